@@ -1,0 +1,115 @@
+#include "shell/RMemory.h"
+
+#include "shell/RLog.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+cRMemoryStack gMemoryStack;
+
+namespace
+{
+    std::mutex gMemoryLock;
+
+    const uint8_t kGuardFront[RSHELL_MEMORY_GUARD] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
+    const uint8_t kGuardBack[RSHELL_MEMORY_GUARD] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
+
+    int FindEntry(const cRMemoryStack& stack, void* block)
+    {
+        for (int i = 0; i < stack.m_Count; i++)
+            if (stack.m_Entries[i].m_Block == block)
+                return i;
+        return -1;
+    }
+}
+
+bool cRMemoryStack::Push(const char* tag, void* block, uint32_t size)
+{
+    (void)tag;
+    if (m_Count >= RSHELL_MEMORY_STACK_MAX)
+    {
+        RShellError("Memory Stack Full");
+        return false;
+    }
+    m_Entries[m_Count].m_Block = block;
+    m_Entries[m_Count].m_Size = size;
+    m_Count++;
+    return true;
+}
+
+uint32_t cRMemoryStack::FindSize(void* block) const
+{
+    int index = FindEntry(*this, block);
+    if (index < 0)
+    {
+        RShellError("Cannot find Memory Size");
+        return 0;
+    }
+    return m_Entries[index].m_Size;
+}
+
+int cRMemoryStack::Remove(void* block)
+{
+    int index = FindEntry(*this, block);
+    if (index < 0)
+        return m_Count;
+    memmove(&m_Entries[index], &m_Entries[index + 1], (m_Count - index - 1) * sizeof(cRMemoryEntry));
+    m_Count--;
+    return m_Count;
+}
+
+void* RShellAlloc(uint32_t length, const char* tag)
+{
+    uint32_t size = length + 2 * RSHELL_MEMORY_GUARD;
+    uint8_t* block = static_cast<uint8_t*>(malloc(size));
+    if (!block)
+    {
+        RShellError("Not enough memory\n\n");
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(gMemoryLock);
+        // A block the full stack cannot record still serves its caller; it is simply
+        // never freed.
+        gMemoryStack.Push(tag, block, size);
+    }
+    memcpy(block, kGuardFront, RSHELL_MEMORY_GUARD);
+    memset(block + RSHELL_MEMORY_GUARD, 0, length);
+    memcpy(block + RSHELL_MEMORY_GUARD + length, kGuardBack, RSHELL_MEMORY_GUARD);
+    return block + RSHELL_MEMORY_GUARD;
+}
+
+void RShellFree(void* address)
+{
+    if (!address)
+        return;
+    void* block = static_cast<uint8_t*>(address) - RSHELL_MEMORY_GUARD;
+    std::lock_guard<std::mutex> lock(gMemoryLock);
+    // Releasing a block the stack does not hold would be a double or foreign free.
+    if (gMemoryStack.FindSize(block) == 0)
+        return;
+    gMemoryStack.Remove(block);
+    free(block);
+}
+
+void RShellSetMemoryMark()
+{
+    std::lock_guard<std::mutex> lock(gMemoryLock);
+    gMemoryStack.m_Mark = gMemoryStack.m_Count;
+}
+
+void RShellFreeToMark()
+{
+    for (;;)
+    {
+        void* address;
+        {
+            std::lock_guard<std::mutex> lock(gMemoryLock);
+            if (gMemoryStack.m_Count <= gMemoryStack.m_Mark)
+                return;
+            address = static_cast<uint8_t*>(gMemoryStack.m_Entries[gMemoryStack.m_Count - 1].m_Block) + RSHELL_MEMORY_GUARD;
+        }
+        RShellFree(address);
+    }
+}

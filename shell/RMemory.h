@@ -1,0 +1,45 @@
+#pragma once
+// The tracked allocator: every long-lived heap block of the game comes from here, is
+// zero-filled, sits between two guard words and is recorded on one fixed stack, so that
+// shutdown can free whatever lies above the start mark in one sweep, newest first.
+// Safe to call from a worker thread while the main thread uses it.
+
+#include <cstdint>
+
+#define RSHELL_MEMORY_STACK_MAX 15000
+#define RSHELL_MEMORY_GUARD 8   // guard bytes before and after the caller's bytes
+
+struct cRMemoryEntry
+{
+    void* m_Block;     // start of the block as the system handed it out
+    uint32_t m_Size;   // requested length + both guards
+};
+
+class cRMemoryStack
+{
+public:
+    int m_Count;   // entries in use, oldest first
+    int m_Mark;    // the count when the mark was set
+    cRMemoryEntry m_Entries[RSHELL_MEMORY_STACK_MAX];
+
+    // Records a block at the top; a full stack reports "Memory Stack Full" and records nothing.
+    // The tag only documents the caller. Returns false when the block was not recorded.
+    bool Push(const char* tag, void* block, uint32_t size);
+    // The recorded size of a block, oldest entry first; 0 and "Cannot find Memory Size"
+    // when the block is not on the stack.
+    uint32_t FindSize(void* block) const;
+    // Removes the entry, closing the gap; returns the new count.
+    int Remove(void* block);
+};
+
+extern cRMemoryStack gMemoryStack;
+
+// length zero-filled bytes between guards; null after "Not enough memory" when the
+// system has none.
+void* RShellAlloc(uint32_t length, const char* tag);
+// Frees a block RShellAlloc returned. An address the stack does not hold is reported and
+// nothing is released.
+void RShellFree(void* address);
+void RShellSetMemoryMark();
+// Frees every block allocated since the mark, newest first.
+void RShellFreeToMark();

@@ -1,0 +1,59 @@
+#include "shell/RLog.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    int gShown = 0;
+    int gReleased = 0;
+    void CountShow(bool show) { gShown += show ? 1 : 0; }
+    void CountRelease() { gReleased++; }
+}
+
+TEST(LogTest, PrintersAddTheirPrefixesAndBreaks)
+{
+    LogCapture log;
+    RShellError("bad %d", 1);
+    RShellWarning("odd %s", "thing");
+    RShellPrint("plain %c", 'x');
+    RShellLog("|%s|", "end");
+    EXPECT_EQ(log.Text(), "***** ERROR ***** bad 1\n* WARNING * odd thing\nplain x|end|");
+}
+
+TEST(LogTest, TextWithPercentSignsIsWrittenAsData)
+{
+    LogCapture log;
+    const char* fromAFile = "100% sure %s %n";
+    RShellWarning("%s", fromAFile);
+    RShellLog("%s", fromAFile);
+    EXPECT_EQ(log.Text(), "* WARNING * 100% sure %s %n\n100% sure %s %n");
+}
+
+TEST(LogTest, LongLinesAreCutAtTheBuffer)
+{
+    LogCapture log;
+    std::string longText(5000, 'a');
+    EXPECT_EQ(RShellLog("%s", longText.c_str()), RSHELL_LOG_BUFFER - 1);
+    EXPECT_EQ(log.Text().size(), (size_t)RSHELL_LOG_BUFFER - 1);
+}
+
+TEST(LogTest, NothingIsWrittenWithoutTheDebugLog)
+{
+    RShellCloseDebugWindow();
+    EXPECT_EQ(RShellLog("quiet"), 5);
+}
+
+TEST(LogTest, ErrorFreesThePointerEvenWithoutALog)
+{
+    RShellCloseDebugWindow();
+    gShown = gReleased = 0;
+    RShellSetErrorPointerHooks({CountShow, CountRelease});
+    RShellError("no one is reading");
+    RShellWarning("warnings leave the pointer alone");
+    RShellSetErrorPointerHooks({nullptr, nullptr});
+    EXPECT_EQ(gShown, 1);
+    EXPECT_EQ(gReleased, 1);
+}

@@ -1,0 +1,112 @@
+#include "shell/RMemory.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    // Each test allocates above a mark of its own and sweeps back to it.
+    class MemoryStackTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_SavedMark = gMemoryStack.m_Mark;
+            m_Base = gMemoryStack.m_Count;
+            RShellSetMemoryMark();
+        }
+        void TearDown() override
+        {
+            RShellFreeToMark();
+            gMemoryStack.m_Mark = m_SavedMark;
+        }
+        void* BlockAt(int i) const { return gMemoryStack.m_Entries[m_Base + i].m_Block; }
+
+        int m_SavedMark = 0;
+        int m_Base = 0;
+    };
+}
+
+TEST_F(MemoryStackTest, AllocationIsZeroedBetweenGuards)
+{
+    uint8_t* p = static_cast<uint8_t*>(RShellAlloc(5, "NOT GIVEN"));
+    ASSERT_NE(p, nullptr);
+    const uint8_t front[8] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
+    const uint8_t back[8] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
+    EXPECT_EQ(memcmp(p - 8, front, 8), 0);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(p[i], 0);
+    EXPECT_EQ(memcmp(p + 5, back, 8), 0);
+    EXPECT_EQ(gMemoryStack.m_Count, m_Base + 1);
+    EXPECT_EQ(gMemoryStack.m_Entries[m_Base].m_Size, 21u);
+}
+
+TEST_F(MemoryStackTest, ZeroLengthBlockIsOnlyGuards)
+{
+    void* p = RShellAlloc(0, "NOT GIVEN");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(gMemoryStack.FindSize(static_cast<uint8_t*>(p) - 8), 16u);
+    RShellFree(p);
+    EXPECT_EQ(gMemoryStack.m_Count, m_Base);
+}
+
+TEST_F(MemoryStackTest, FreeingNewestAndOldestKeepsOrder)
+{
+    void* a = RShellAlloc(1, "a");
+    void* b = RShellAlloc(2, "b");
+    void* c = RShellAlloc(3, "c");
+    void* d = RShellAlloc(4, "d");
+    auto block = [](void* p) { return static_cast<uint8_t*>(p) - 8; };
+
+    RShellFree(d);
+    ASSERT_EQ(gMemoryStack.m_Count, m_Base + 3);
+    EXPECT_EQ(BlockAt(0), block(a));
+    EXPECT_EQ(BlockAt(2), block(c));
+
+    RShellFree(a);
+    ASSERT_EQ(gMemoryStack.m_Count, m_Base + 2);
+    EXPECT_EQ(BlockAt(0), block(b));
+    EXPECT_EQ(BlockAt(1), block(c));
+    EXPECT_EQ(gMemoryStack.m_Entries[m_Base].m_Size, 18u);
+}
+
+TEST_F(MemoryStackTest, FreeToMarkFreesOnlyWhatCameAfterIt)
+{
+    void* kept = RShellAlloc(8, "kept");
+    RShellSetMemoryMark();
+    for (int i = 0; i < 10; i++)
+        RShellAlloc(i, "swept");
+    RShellFreeToMark();
+    EXPECT_EQ(gMemoryStack.m_Count, m_Base + 1);
+    EXPECT_EQ(BlockAt(0), static_cast<uint8_t*>(kept) - 8);
+    gMemoryStack.m_Mark = m_Base;
+}
+
+TEST_F(MemoryStackTest, FreeingAnUnknownAddressReleasesNothing)
+{
+    LogCapture log;
+    void* p = RShellAlloc(4, "once");
+    RShellFree(p);
+    RShellFree(p);   // a second free must not reach the system allocator again
+    EXPECT_EQ(gMemoryStack.m_Count, m_Base);
+    EXPECT_NE(log.Text().find("***** ERROR ***** Cannot find Memory Size\n"), std::string::npos);
+}
+
+TEST_F(MemoryStackTest, FullStackRecordsNothingBeyondItsTable)
+{
+    std::vector<void*> blocks;
+    while (gMemoryStack.m_Count < RSHELL_MEMORY_STACK_MAX)
+        blocks.push_back(RShellAlloc(1, "filler"));
+    cRMemoryEntry last = gMemoryStack.m_Entries[RSHELL_MEMORY_STACK_MAX - 1];
+
+    LogCapture log;
+    void* extra = RShellAlloc(1, "one too many");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(gMemoryStack.m_Count, RSHELL_MEMORY_STACK_MAX);
+    EXPECT_EQ(gMemoryStack.m_Entries[RSHELL_MEMORY_STACK_MAX - 1].m_Block, last.m_Block);
+    EXPECT_NE(log.Text().find("***** ERROR ***** Memory Stack Full\n"), std::string::npos);
+    free(static_cast<uint8_t*>(extra) - 8);   // the stack never knew it
+}

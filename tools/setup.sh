@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Shared by play.sh and test.sh: installs the Debian packages the build needs
+# (only when one is missing) and builds the game in build/<kind>.
+#   qx_install_packages
+#   qx_build <kind> <cmake options...>
+set -euo pipefail
+
+QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+QX_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
+    libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
+    libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core
+    zlib1g-dev libpng-dev libjpeg-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+qx_install_packages() {
+    local missing=()
+    local p
+    for p in "${QX_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+qx_build() {
+    local kind="$1"; shift
+    local dir="$QX_ROOT/build/$kind"
+    cmake -S "$QX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
