@@ -1,0 +1,596 @@
+#include "platform/win/Win.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+struct cWinWindow
+{
+    SDL_Window* m_Sdl;   // null while the slot is free
+    tWinProc m_Proc;
+};
+
+namespace
+{
+    struct cWinState
+    {
+        bool m_Video;
+        int m_HeadlessSet;   // -1 not decided, 0 or 1
+        int m_CursorCount;
+        bool m_Clipped;
+        cWinRect m_Clip;
+        cWinWindow m_Windows[WIN_WINDOW_MAX];
+        cWinMessage m_Posted[WIN_POSTED_MAX];
+        int m_PostedFirst;
+        int m_PostedCount;
+    };
+
+    cWinState gWin = {false, -1, 0, false, {0, 0, 0, 0}, {}, {}, 0, 0};
+
+    cWinWindow* FromSdlId(Uint32 id)
+    {
+        SDL_Window* sdl = SDL_GetWindowFromID(id);
+        if (!sdl)
+            return nullptr;
+        for (cWinWindow& w : gWin.m_Windows)
+            if (w.m_Sdl == sdl)
+                return &w;
+        return nullptr;
+    }
+
+    bool Alive(cWinWindow* window)
+    {
+        return window && window->m_Sdl;
+    }
+
+    // The frame around a window's client area; nothing when the window manager draws none.
+    void Borders(cWinWindow* window, int* top, int* left, int* bottom, int* right)
+    {
+        *top = *left = *bottom = *right = 0;
+        if (Alive(window) && SDL_GetWindowBordersSize(window->m_Sdl, top, left, bottom, right) != 0)
+            *top = *left = *bottom = *right = 0;
+    }
+
+    // The clip is a desktop rectangle; SDL holds it relative to the window's client area.
+    void ApplyClip()
+    {
+        cWinWindow* main = WinMainWindow();
+        if (!main)
+            return;
+        if (!gWin.m_Clipped)
+        {
+            SDL_SetWindowMouseRect(main->m_Sdl, nullptr);
+            return;
+        }
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(main->m_Sdl, &x, &y);
+        SDL_Rect r = {gWin.m_Clip.m_Left - x, gWin.m_Clip.m_Top - y,
+                      gWin.m_Clip.m_Right - gWin.m_Clip.m_Left, gWin.m_Clip.m_Bottom - gWin.m_Clip.m_Top};
+        if (r.w < 1)
+            r.w = 1;
+        if (r.h < 1)
+            r.h = 1;
+        SDL_SetWindowMouseRect(main->m_Sdl, &r);
+    }
+
+    // One SDL event as a window message; false for events the game has no use for.
+    bool Translate(const SDL_Event& e, cWinMessage* m)
+    {
+        m->m_Value = 0;
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            m->m_Window = nullptr;
+            m->m_Type = WINMSG_QUIT;
+            return true;
+        case SDL_WINDOWEVENT:
+            m->m_Window = FromSdlId(e.window.windowID);
+            switch (e.window.event)
+            {
+            case SDL_WINDOWEVENT_MINIMIZED:
+                m->m_Type = WINMSG_SIZE;
+                m->m_Value = WINSIZE_MINIMISED;
+                break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                m->m_Type = WINMSG_SIZE;
+                m->m_Value = WINSIZE_MAXIMISED;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                m->m_Type = WINMSG_SIZE;
+                m->m_Value = WINSIZE_RESTORED;
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                m->m_Type = WINMSG_CLOSE;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                m->m_Type = WINMSG_ACTIVATE;
+                m->m_Value = 1;
+                if (gWin.m_Clipped)
+                    ApplyClip();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                m->m_Type = WINMSG_ACTIVATE;
+                break;
+            case SDL_WINDOWEVENT_TAKE_FOCUS:
+                m->m_Type = WINMSG_MOUSEACTIVATE;
+                break;
+            default:
+                return false;
+            }
+            return m->m_Window != nullptr;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            m->m_Window = FromSdlId(e.button.windowID);
+            m->m_Type = e.type == SDL_MOUSEBUTTONDOWN ? WINMSG_BUTTONDOWN : WINMSG_BUTTONUP;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                m->m_Value = WINBUTTON_LEFT;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                m->m_Value = WINBUTTON_RIGHT;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                m->m_Value = WINBUTTON_MIDDLE;
+            else
+                return false;
+            return m->m_Window != nullptr;
+        case SDL_MOUSEWHEEL:
+        {
+            m->m_Window = FromSdlId(e.wheel.windowID);
+            m->m_Type = WINMSG_WHEEL;
+            int clicks = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                clicks = -clicks;
+            m->m_Value = clicks;
+            return m->m_Window != nullptr && clicks != 0;
+        }
+        default:
+            return false;
+        }
+    }
+}
+
+bool WinInit()
+{
+    if (gWin.m_Video)
+        return true;
+    // Closing the last window is the game's decision (its close message), not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    gWin.m_Video = true;
+    gWin.m_CursorCount = 0;
+    return true;
+}
+
+void WinUnInit()
+{
+    if (!gWin.m_Video)
+        return;
+    for (cWinWindow& w : gWin.m_Windows)
+        if (w.m_Sdl)
+            WinDestroyWindow(&w);
+    gWin.m_PostedCount = 0;
+    gWin.m_Clipped = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    gWin.m_Video = false;
+}
+
+bool WinHasDisplay()
+{
+    return gWin.m_Video;
+}
+
+void WinSetHeadless(bool headless)
+{
+    gWin.m_HeadlessSet = headless ? 1 : 0;
+}
+
+bool WinIsHeadless()
+{
+    if (gWin.m_HeadlessSet >= 0)
+        return gWin.m_HeadlessSet == 1;
+    const char* env = getenv("QUANDRELIX_HEADLESS");
+    if (env && env[0] && strcmp(env, "0") != 0)
+        return true;
+    return !gWin.m_Video && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
+}
+
+cWinWindow* WinCreateWindow(const char* title, int x, int y, int clientWidth, int clientHeight,
+                            bool visible, tWinProc proc)
+{
+    if (!gWin.m_Video)
+        return nullptr;
+    cWinWindow* slot = nullptr;
+    for (cWinWindow& w : gWin.m_Windows)
+        if (!w.m_Sdl)
+        {
+            slot = &w;
+            break;
+        }
+    if (!slot)
+        return nullptr;
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, clientWidth, clientHeight, flags);
+    if (!sdl)
+        return nullptr;
+    slot->m_Sdl = sdl;
+    slot->m_Proc = proc;
+    // The position asked for is the outer corner; the frame is known once the window exists.
+    int top, left, bottom, right;
+    Borders(slot, &top, &left, &bottom, &right);
+    if (top || left)
+        SDL_SetWindowPosition(sdl, x + left, y + top);
+    return slot;
+}
+
+void WinDestroyWindow(cWinWindow* window)
+{
+    if (!Alive(window))
+        return;
+    SDL_DestroyWindow(window->m_Sdl);
+    window->m_Sdl = nullptr;
+    window->m_Proc = nullptr;
+    for (int i = 0; i < gWin.m_PostedCount; i++)
+    {
+        cWinMessage& m = gWin.m_Posted[(gWin.m_PostedFirst + i) % WIN_POSTED_MAX];
+        if (m.m_Window == window)
+            m.m_Window = nullptr;
+    }
+}
+
+void WinShowWindow(cWinWindow* window, bool show)
+{
+    if (!Alive(window))
+        return;
+    if (show)
+        SDL_ShowWindow(window->m_Sdl);
+    else
+        SDL_HideWindow(window->m_Sdl);
+}
+
+bool WinIsVisible(cWinWindow* window)
+{
+    return Alive(window) && (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_SHOWN);
+}
+
+void WinSetForeground(cWinWindow* window)
+{
+    if (!Alive(window))
+        return;
+    SDL_RaiseWindow(window->m_Sdl);
+    SDL_SetWindowInputFocus(window->m_Sdl);
+}
+
+bool WinIsForeground(cWinWindow* window)
+{
+    return Alive(window) && (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+void WinFlashWindow(cWinWindow* window)
+{
+    if (Alive(window))
+        SDL_FlashWindow(window->m_Sdl, SDL_FLASH_BRIEFLY);
+}
+
+void WinMinimise(cWinWindow* window)
+{
+    if (Alive(window))
+        SDL_MinimizeWindow(window->m_Sdl);
+}
+
+void WinRestore(cWinWindow* window)
+{
+    if (Alive(window))
+        SDL_RestoreWindow(window->m_Sdl);
+}
+
+bool WinIsMinimised(cWinWindow* window)
+{
+    return Alive(window) && (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_MINIMIZED);
+}
+
+bool WinGetWindowRect(cWinWindow* window, cWinRect* rect)
+{
+    *rect = {0, 0, 0, 0};
+    if (!Alive(window))
+        return false;
+    int x, y, w, h, top, left, bottom, right;
+    SDL_GetWindowPosition(window->m_Sdl, &x, &y);
+    SDL_GetWindowSize(window->m_Sdl, &w, &h);
+    Borders(window, &top, &left, &bottom, &right);
+    *rect = {x - left, y - top, x + w + right, y + h + bottom};
+    return true;
+}
+
+bool WinGetClientRect(cWinWindow* window, cWinRect* rect)
+{
+    *rect = {0, 0, 0, 0};
+    if (!Alive(window))
+        return false;
+    int w, h;
+    SDL_GetWindowSize(window->m_Sdl, &w, &h);
+    *rect = {0, 0, w, h};
+    return true;
+}
+
+void WinAdjustRect(cWinWindow* window, cWinRect* rect)
+{
+    int top, left, bottom, right;
+    Borders(window, &top, &left, &bottom, &right);
+    rect->m_Left -= left;
+    rect->m_Top -= top;
+    rect->m_Right += right;
+    rect->m_Bottom += bottom;
+}
+
+bool WinSetWindowPos(cWinWindow* window, int x, int y, int outerWidth, int outerHeight)
+{
+    if (!Alive(window))
+        return false;
+    int top, left, bottom, right;
+    Borders(window, &top, &left, &bottom, &right);
+    int w = outerWidth - left - right;
+    int h = outerHeight - top - bottom;
+    if (w < 1 || h < 1)
+        return false;
+    if (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(window->m_Sdl, 0);
+    SDL_SetWindowSize(window->m_Sdl, w, h);
+    SDL_SetWindowPosition(window->m_Sdl, x + left, y + top);
+    if (gWin.m_Clipped && window == WinMainWindow())
+        ApplyClip();
+    return true;
+}
+
+bool WinSetFullScreen(cWinWindow* window, bool fullScreen, int width, int height)
+{
+    if (!Alive(window))
+        return false;
+    if (!fullScreen)
+        return SDL_SetWindowFullscreen(window->m_Sdl, 0) == 0;
+    SDL_DisplayMode want = {SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr};
+    SDL_DisplayMode got;
+    int display = SDL_GetWindowDisplayIndex(window->m_Sdl);
+    if (display < 0 || !SDL_GetClosestDisplayMode(display, &want, &got))
+        return false;
+    if (SDL_SetWindowDisplayMode(window->m_Sdl, &got) != 0)
+        return false;
+    return SDL_SetWindowFullscreen(window->m_Sdl, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+bool WinIsFullScreen(cWinWindow* window)
+{
+    return Alive(window) && (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
+cWinWindow* WinMainWindow()
+{
+    for (cWinWindow& w : gWin.m_Windows)
+        if (w.m_Sdl)
+            return &w;
+    return nullptr;
+}
+
+void* WinCreateGLContext(cWinWindow* window)
+{
+    if (!Alive(window))
+        return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The device draws into its own buffers; the window's need no depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GLContext context = SDL_GL_CreateContext(window->m_Sdl);
+    return context;
+}
+
+void WinDeleteGLContext(void* context)
+{
+    if (context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+bool WinMakeGLCurrent(cWinWindow* window, void* context)
+{
+    return Alive(window) && SDL_GL_MakeCurrent(window->m_Sdl, static_cast<SDL_GLContext>(context)) == 0;
+}
+
+void WinSwapGLWindow(cWinWindow* window)
+{
+    if (Alive(window))
+        SDL_GL_SwapWindow(window->m_Sdl);
+}
+
+void WinGetGLDrawableSize(cWinWindow* window, int* width, int* height)
+{
+    *width = *height = 0;
+    if (Alive(window))
+        SDL_GL_GetDrawableSize(window->m_Sdl, width, height);
+}
+
+bool WinPeekMessage(cWinMessage* message)
+{
+    if (gWin.m_PostedCount > 0)
+    {
+        *message = gWin.m_Posted[gWin.m_PostedFirst];
+        gWin.m_PostedFirst = (gWin.m_PostedFirst + 1) % WIN_POSTED_MAX;
+        gWin.m_PostedCount--;
+        return true;
+    }
+    if (!gWin.m_Video)
+        return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (Translate(e, message))
+            return true;
+    return false;
+}
+
+void WinDispatchMessage(const cWinMessage& message)
+{
+    if (message.m_Type == WINMSG_QUIT || !Alive(message.m_Window) || !message.m_Window->m_Proc)
+        return;
+    message.m_Window->m_Proc(message.m_Window, message);
+}
+
+bool WinWaitMessage(int milliseconds)
+{
+    if (gWin.m_PostedCount > 0)
+        return true;
+    if (!gWin.m_Video)
+        return false;
+    // Without an event to fill, SDL leaves the event on its queue for WinPeekMessage.
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
+}
+
+bool WinPostMessage(cWinWindow* window, int type, int value)
+{
+    if (gWin.m_PostedCount == WIN_POSTED_MAX)
+        return false;
+    cWinMessage& m = gWin.m_Posted[(gWin.m_PostedFirst + gWin.m_PostedCount) % WIN_POSTED_MAX];
+    m.m_Window = window;
+    m.m_Type = type;
+    m.m_Value = value;
+    gWin.m_PostedCount++;
+    return true;
+}
+
+void WinPostQuitMessage()
+{
+    WinPostMessage(nullptr, WINMSG_QUIT, 0);
+}
+
+bool WinEnumDisplayMode(int index, cWinDisplayMode* mode)
+{
+    if (!gWin.m_Video || index < 0 || index >= WIN_MODE_MAX || index >= SDL_GetNumDisplayModes(0))
+        return false;
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, index, &m) != 0)
+        return false;
+    *mode = {m.w, m.h, m.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(m.format))};
+    // 24 bits of colour in a 32-bit pixel is what the desktop calls 32-bit colour.
+    if (mode->m_Bits == 24 && SDL_BYTESPERPIXEL(m.format) == 4)
+        mode->m_Bits = 32;
+    return true;
+}
+
+bool WinGetDesktopMode(cWinDisplayMode* mode)
+{
+    SDL_DisplayMode m;
+    if (!gWin.m_Video || SDL_GetDesktopDisplayMode(0, &m) != 0)
+        return false;
+    *mode = {m.w, m.h, m.refresh_rate, static_cast<int>(SDL_BITSPERPIXEL(m.format))};
+    if (mode->m_Bits == 24 && SDL_BYTESPERPIXEL(m.format) == 4)
+        mode->m_Bits = 32;
+    return true;
+}
+
+bool WinGetDesktopRect(cWinRect* rect)
+{
+    SDL_Rect r;
+    if (!gWin.m_Video || SDL_GetDisplayBounds(0, &r) != 0)
+    {
+        *rect = {0, 0, 0, 0};
+        return false;
+    }
+    *rect = {r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+}
+
+void WinRestoreDesktopMode()
+{
+    for (cWinWindow& w : gWin.m_Windows)
+        if (w.m_Sdl && (SDL_GetWindowFlags(w.m_Sdl) & SDL_WINDOW_FULLSCREEN))
+            SDL_SetWindowFullscreen(w.m_Sdl, 0);
+}
+
+int WinShowCursor(bool show)
+{
+    gWin.m_CursorCount += show ? 1 : -1;
+    if (gWin.m_Video)
+        SDL_ShowCursor(gWin.m_CursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return gWin.m_CursorCount;
+}
+
+bool WinGetCursorPos(int* x, int* y)
+{
+    *x = *y = 0;
+    if (!gWin.m_Video)
+        return false;
+    SDL_GetGlobalMouseState(x, y);
+    return true;
+}
+
+bool WinSetCursorPos(int x, int y)
+{
+    return gWin.m_Video && SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+bool WinClipCursor(const cWinRect* rect)
+{
+    gWin.m_Clipped = rect != nullptr;
+    if (rect)
+        gWin.m_Clip = *rect;
+    if (!WinMainWindow())
+        return false;
+    ApplyClip();
+    return true;
+}
+
+void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon)
+{
+    if (WinIsHeadless())
+    {
+        fprintf(stderr, "[%s] %s\n", caption, text);
+        return;
+    }
+    Uint32 flags = icon == WINBOX_ERROR     ? SDL_MESSAGEBOX_ERROR
+                   : icon == WINBOX_WARNING ? SDL_MESSAGEBOX_WARNING
+                                            : SDL_MESSAGEBOX_INFORMATION;
+    SDL_Window* parent = Alive(owner) ? owner->m_Sdl : nullptr;
+    if (SDL_ShowSimpleMessageBox(flags, caption, text, parent) != 0)
+        fprintf(stderr, "[%s] %s\n", caption, text);
+}
+
+bool WinSetClipboardText(const char* text)
+{
+    return gWin.m_Video && SDL_SetClipboardText(text) == 0;
+}
+
+bool WinGetClipboardText(char* buffer, int size)
+{
+    if (size > 0)
+        buffer[0] = 0;
+    if (!gWin.m_Video || size <= 0 || !SDL_HasClipboardText())
+        return false;
+    char* text = SDL_GetClipboardText();
+    if (!text)
+        return false;
+    snprintf(buffer, size, "%s", text);
+    SDL_free(text);
+    return true;
+}
+
+bool WinClaimSingleInstance(const char* name)
+{
+    const char* dir = getenv("XDG_RUNTIME_DIR");
+    if (!dir || !dir[0])
+        dir = "/tmp";
+    char path[512];
+    snprintf(path, sizeof path, "%s/%s-%u.lock", dir, name, static_cast<unsigned>(getuid()));
+    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;   // nowhere to keep the lock: let this copy run rather than none
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
+        close(fd);
+        return false;
+    }
+    return true;   // the descriptor stays open, and the lock held, until the process ends
+}

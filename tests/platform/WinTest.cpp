@@ -1,0 +1,239 @@
+#include "platform/win/Win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+    struct cSeen
+    {
+        cWinWindow* m_Window;
+        int m_Type;
+        int m_Value;
+    };
+    std::vector<cSeen> gSeen;
+
+    void Record(cWinWindow* window, const cWinMessage& message)
+    {
+        gSeen.push_back({window, message.m_Type, message.m_Value});
+    }
+
+    class WinTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!WinInit())
+                GTEST_SKIP() << "no display";
+            WinSetHeadless(true);
+            gSeen.clear();
+            // Whatever SDL queued before the test (window events of earlier tests) is not ours.
+            cWinMessage m;
+            while (WinPeekMessage(&m))
+            {
+            }
+        }
+        void TearDown() override
+        {
+            WinUnInit();
+        }
+        // Dispatches every waiting message.
+        void Pump()
+        {
+            cWinMessage m;
+            while (WinPeekMessage(&m))
+                WinDispatchMessage(m);
+        }
+    };
+}
+
+TEST_F(WinTest, PostedMessagesReachTheirOwnWindowInOrder)
+{
+    cWinWindow* a = WinCreateWindow("a", 0, 0, 64, 48, false, Record);
+    cWinWindow* b = WinCreateWindow("b", 0, 0, 64, 48, false, Record);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(WinMainWindow(), a);
+
+    ASSERT_TRUE(WinPostMessage(a, WINMSG_SIZE, WINSIZE_MINIMISED));
+    ASSERT_TRUE(WinPostMessage(b, WINMSG_WHEEL, -1));
+    ASSERT_TRUE(WinPostMessage(a, WINMSG_BUTTONDOWN, WINBUTTON_MIDDLE));
+    Pump();
+
+    ASSERT_EQ(gSeen.size(), 3u);
+    EXPECT_EQ(gSeen[0].m_Window, a);
+    EXPECT_EQ(gSeen[0].m_Type, WINMSG_SIZE);
+    EXPECT_EQ(gSeen[0].m_Value, WINSIZE_MINIMISED);
+    EXPECT_EQ(gSeen[1].m_Window, b);
+    EXPECT_EQ(gSeen[1].m_Value, -1);
+    EXPECT_EQ(gSeen[2].m_Type, WINMSG_BUTTONDOWN);
+    EXPECT_EQ(gSeen[2].m_Value, WINBUTTON_MIDDLE);
+}
+
+TEST_F(WinTest, QuitIsTakenButNeverDispatched)
+{
+    WinCreateWindow("a", 0, 0, 64, 48, false, Record);
+    WinPostQuitMessage();
+    EXPECT_TRUE(WinWaitMessage(0));
+    cWinMessage m;
+    ASSERT_TRUE(WinPeekMessage(&m));
+    EXPECT_EQ(m.m_Type, WINMSG_QUIT);
+    EXPECT_EQ(m.m_Window, nullptr);
+    WinDispatchMessage(m);
+    EXPECT_TRUE(gSeen.empty());
+}
+
+TEST_F(WinTest, MessagesForADestroyedWindowGoNowhere)
+{
+    cWinWindow* a = WinCreateWindow("a", 0, 0, 64, 48, false, Record);
+    WinPostMessage(a, WINMSG_CLOSE, 0);
+    WinDestroyWindow(a);
+    Pump();
+    EXPECT_TRUE(gSeen.empty());
+    EXPECT_EQ(WinMainWindow(), nullptr);
+}
+
+TEST_F(WinTest, PostedQueueRefusesWhenFull)
+{
+    cWinWindow* a = WinCreateWindow("a", 0, 0, 64, 48, false, Record);
+    for (int i = 0; i < WIN_POSTED_MAX; i++)
+        ASSERT_TRUE(WinPostMessage(a, WINMSG_WHEEL, i + 1));
+    EXPECT_FALSE(WinPostMessage(a, WINMSG_WHEEL, 99));
+    Pump();
+    ASSERT_EQ(gSeen.size(), static_cast<size_t>(WIN_POSTED_MAX));
+    EXPECT_EQ(gSeen.back().m_Value, WIN_POSTED_MAX);
+}
+
+TEST_F(WinTest, WindowSlotsAreLimited)
+{
+    std::vector<cWinWindow*> made;
+    for (int i = 0; i < WIN_WINDOW_MAX; i++)
+    {
+        made.push_back(WinCreateWindow("w", 0, 0, 32, 32, false, nullptr));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    EXPECT_EQ(WinCreateWindow("one too many", 0, 0, 32, 32, false, nullptr), nullptr);
+    WinDestroyWindow(made[1]);
+    EXPECT_NE(WinCreateWindow("reuses the slot", 0, 0, 32, 32, false, nullptr), nullptr);
+}
+
+TEST_F(WinTest, RectanglesFollowTheClientSizeAndFrame)
+{
+    cWinWindow* w = WinCreateWindow("rect", 30, 40, 640, 480, false, nullptr);
+    ASSERT_NE(w, nullptr);
+    cWinRect client, outer, adjusted = {0, 0, 640, 480};
+    ASSERT_TRUE(WinGetClientRect(w, &client));
+    EXPECT_EQ(client.m_Left, 0);
+    EXPECT_EQ(client.m_Top, 0);
+    EXPECT_EQ(client.m_Right, 640);
+    EXPECT_EQ(client.m_Bottom, 480);
+
+    ASSERT_TRUE(WinGetWindowRect(w, &outer));
+    WinAdjustRect(w, &adjusted);
+    EXPECT_EQ(outer.m_Left, 30);
+    EXPECT_EQ(outer.m_Top, 40);
+    EXPECT_EQ(outer.m_Right - outer.m_Left, adjusted.m_Right - adjusted.m_Left);
+    EXPECT_EQ(outer.m_Bottom - outer.m_Top, adjusted.m_Bottom - adjusted.m_Top);
+
+    ASSERT_TRUE(WinSetWindowPos(w, 5, 6, adjusted.m_Right - adjusted.m_Left + 160,
+                                adjusted.m_Bottom - adjusted.m_Top + 120));
+    ASSERT_TRUE(WinGetClientRect(w, &client));
+    EXPECT_EQ(client.m_Right, 800);
+    EXPECT_EQ(client.m_Bottom, 600);
+    ASSERT_TRUE(WinGetWindowRect(w, &outer));
+    EXPECT_EQ(outer.m_Left, 5);
+    EXPECT_EQ(outer.m_Top, 6);
+
+    EXPECT_FALSE(WinSetWindowPos(w, 0, 0, 0, 0));
+}
+
+TEST_F(WinTest, DestroyedOrNullWindowsReadAsNothing)
+{
+    cWinRect r = {1, 2, 3, 4};
+    EXPECT_FALSE(WinGetWindowRect(nullptr, &r));
+    EXPECT_EQ(r.m_Right, 0);
+    EXPECT_FALSE(WinGetClientRect(nullptr, &r));
+    EXPECT_FALSE(WinIsForeground(nullptr));
+    EXPECT_FALSE(WinIsMinimised(nullptr));
+    EXPECT_FALSE(WinSetWindowPos(nullptr, 0, 0, 10, 10));
+}
+
+TEST_F(WinTest, CursorCountRisesAndFalls)
+{
+    // The count starts at 0 (shown); each call moves it by one.
+    const bool calls[] = {false, false, true, true, true};
+    const int counts[] = {-1, -2, -1, 0, 1};
+    for (size_t i = 0; i < sizeof calls; i++)
+        EXPECT_EQ(WinShowCursor(calls[i]), counts[i]) << "call " << i;
+    WinShowCursor(false);
+}
+
+TEST_F(WinTest, CursorMovesWhereItIsPut)
+{
+    WinCreateWindow("cursor", 0, 0, 200, 200, true, nullptr);
+    ASSERT_TRUE(WinSetCursorPos(50, 60));
+    int x, y;
+    ASSERT_TRUE(WinGetCursorPos(&x, &y));
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+    cWinRect clip = {10, 10, 100, 100};
+    EXPECT_TRUE(WinClipCursor(&clip));
+    EXPECT_TRUE(WinClipCursor(nullptr));
+}
+
+TEST_F(WinTest, DisplayModesEndAndTheDesktopIsOneOfThem)
+{
+    cWinDisplayMode desktop, m;
+    ASSERT_TRUE(WinGetDesktopMode(&desktop));
+    EXPECT_GT(desktop.m_Width, 0);
+    bool found = false;
+    int count = 0;
+    while (WinEnumDisplayMode(count, &m))
+    {
+        found |= m.m_Width == desktop.m_Width && m.m_Height == desktop.m_Height;
+        count++;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(WinEnumDisplayMode(-1, &m));
+    cWinRect r;
+    ASSERT_TRUE(WinGetDesktopRect(&r));
+    EXPECT_EQ(r.m_Right - r.m_Left, desktop.m_Width);
+}
+
+TEST_F(WinTest, HeadlessMessageBoxAnswersAtOnceAndPrints)
+{
+    ::testing::internal::CaptureStderr();
+    WinMessageBox(nullptr, "Quandrelix 2 failed to start.", "ERROR", WINBOX_WARNING);
+    std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("[ERROR] Quandrelix 2 failed to start."), std::string::npos);
+}
+
+TEST_F(WinTest, ClipboardKeepsWhatWasPut)
+{
+    WinCreateWindow("clip", 0, 0, 32, 32, false, nullptr);
+    ASSERT_TRUE(WinSetClipboardText("Level set\r\nline two"));
+    char buffer[64];
+    ASSERT_TRUE(WinGetClipboardText(buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "Level set\r\nline two");
+    char small[6];
+    ASSERT_TRUE(WinGetClipboardText(small, sizeof small));
+    EXPECT_STREQ(small, "Level");
+}
+
+TEST(WinSingleInstance, SecondClaimOfTheSameNameIsRefused)
+{
+    std::string name = "qx-test-" + std::to_string(getpid());
+    EXPECT_TRUE(WinClaimSingleInstance(name.c_str()));
+    EXPECT_FALSE(WinClaimSingleInstance(name.c_str()));
+    std::string other = name + "-other";
+    EXPECT_TRUE(WinClaimSingleInstance(other.c_str()));
+    const char* dir = getenv("XDG_RUNTIME_DIR");
+    std::string base = (dir && dir[0]) ? dir : "/tmp";
+    unlink((base + "/" + name + "-" + std::to_string(getuid()) + ".lock").c_str());
+    unlink((base + "/" + other + "-" + std::to_string(getuid()) + ".lock").c_str());
+}
