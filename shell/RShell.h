@@ -2,8 +2,11 @@
 // The platform shell: everything the game asks of the machine goes through here.
 // This header starts and stops the shell and gathers the shell's parts.
 
+#include "shell/RFile.h"
+#include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
+#include "shell/RScramble.h"
 #include "shell/RString.h"
 #include "shell/RTimer.h"
 

@@ -1,0 +1,592 @@
+#include "shell/RFile.h"
+
+#include "shell/RLoadingScreen.h"
+#include "shell/RLog.h"
+#include "shell/RMemory.h"
+#include "shell/RScramble.h"
+#include "shell/RString.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    enum class eFolders
+    {
+        Find,          // only look: nothing is created
+        MakeParents,   // create every folder before the last part
+        MakeAll,       // every part is a folder: create them all
+    };
+
+    bool IsSeparator(char c)
+    {
+        return c == '/' || c == '\\';
+    }
+
+    char Lower(char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c;
+    }
+
+    bool SameNoCase(const char* a, const char* b)
+    {
+        for (; *a && *b; a++, b++)
+            if (Lower(*a) != Lower(*b))
+                return false;
+        return *a == *b;
+    }
+
+    void CurrentFolder(char (&text)[RSHELL_FOLDER_TEXT_MAX])
+    {
+        if (!getcwd(text, sizeof text))
+            Rstrlcpy(text, sizeof text, "?");
+    }
+
+    bool Append(char* out, uint32_t outSize, const char* text)
+    {
+        size_t used = strlen(out);
+        size_t add = strlen(text);
+        if (used + add + 1 > outSize)
+            return false;
+        memcpy(out + used, text, add + 1);
+        return true;
+    }
+
+    // Finds the entry of folder (a disk path, "" for the working folder) named like part
+    // without regard to case; of several, the first in byte order, so the choice is stable.
+    bool FindNoCase(const char* folder, const char* part, char (&found)[RSHELL_NAME_PART_MAX + 1])
+    {
+        DIR* dir = opendir(*folder ? folder : ".");
+        if (!dir)
+            return false;
+        bool any = false;
+        while (dirent* entry = readdir(dir))
+        {
+            if (!SameNoCase(entry->d_name, part))
+                continue;
+            if (!any || strcmp(entry->d_name, found) < 0)
+                Rstrlcpy(found, sizeof found, entry->d_name);
+            any = true;
+        }
+        closedir(dir);
+        return any;
+    }
+
+    // Joins path onto out part by part as the disk has it (see RFile.h), creating folders
+    // as asked. False when a part is too long, the result does not fit or a folder cannot be made.
+    bool Resolve(const char* path, char* out, uint32_t outSize, eFolders folders)
+    {
+        if (outSize == 0)
+            return false;
+        out[0] = 0;
+        if (IsSeparator(path[0]) && !Append(out, outSize, "/"))
+            return false;
+
+        const char* p = path;
+        while (*p)
+        {
+            while (IsSeparator(*p))
+                p++;
+            if (!*p)
+                break;
+            const char* end = p;
+            while (*end && !IsSeparator(*end))
+                end++;
+            size_t length = end - p;
+            if (length > RSHELL_NAME_PART_MAX)
+                return false;
+            char part[RSHELL_NAME_PART_MAX + 1];
+            memcpy(part, p, length);
+            part[length] = 0;
+            const char* rest = end;
+            while (IsSeparator(*rest))
+                rest++;
+            bool last = *rest == 0;
+            p = end;
+            if (strcmp(part, ".") == 0)
+                continue;
+
+            size_t folderLength = strlen(out);
+            char found[RSHELL_NAME_PART_MAX + 1];
+            struct stat info;
+            if (!Append(out, outSize, part))
+                return false;
+            if (strcmp(part, "..") != 0 && lstat(out, &info) != 0)
+            {
+                out[folderLength] = 0;
+                bool match = FindNoCase(out, part, found);
+                if (!Append(out, outSize, match ? found : part))
+                    return false;
+                bool makeFolder = !match && (folders == eFolders::MakeAll || (folders == eFolders::MakeParents && !last));
+                if (makeFolder && mkdir(out, 0777) != 0 && errno != EEXIST)
+                    return false;
+            }
+            if (!last && !Append(out, outSize, "/"))
+                return false;
+        }
+        return true;
+    }
+
+    bool IsRegularFile(const char* diskPath)
+    {
+        struct stat info;
+        return stat(diskPath, &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    // Opens an existing regular file for reading; null when there is none.
+    FILE* OpenForReading(const char* path)
+    {
+        char diskPath[RSHELL_PATH_MAX];
+        if (!*path || !Resolve(path, diskPath, sizeof diskPath, eFolders::Find) || !IsRegularFile(diskPath))
+            return nullptr;
+        return fopen(diskPath, "rb");
+    }
+
+    void LogMissing(const char* path, bool toStandardOutput)
+    {
+        char cwd[RSHELL_FOLDER_TEXT_MAX];
+        CurrentFolder(cwd);
+        if (toStandardOutput)
+        {
+            printf("WARNING:Cannot find file : %s (from %s)\n", path, cwd);
+            fflush(stdout);
+        }
+        else
+            RShellPrint("WARNING:Cannot find file : %s (from %s)\n", path, cwd);
+    }
+
+    // How much of a file of size bytes goes into a caller's buffer of capacity bytes.
+    uint32_t FitToBuffer(const char* path, uint32_t size, uint32_t capacity)
+    {
+        if (size <= capacity)
+            return size;
+        RShellWarning("File %s is larger than its buffer: %u of %u bytes loaded", path, capacity, size);
+        return capacity;
+    }
+
+    // Reads up to want bytes of an open file into buffer or, when null, a new tracked block
+    // of want bytes. Gives the buffer and the count read.
+    void* ReadOpenFile(FILE* file, void* buffer, uint32_t want, uint32_t* got)
+    {
+        void* target = buffer ? buffer : RShellAlloc(want, "NOT GIVEN");
+        *got = target ? (uint32_t)fread(target, 1, want, file) : 0;
+        return target;
+    }
+
+    uint32_t SizeOfOpenFile(const char* path, FILE* file)
+    {
+        long size = RShellOpenFileSize(file);
+        if (size < 0 || (unsigned long)size > 0xFFFFFFF0ul)
+        {
+            RShellWarning("File %s cannot be sized or is too large", path);
+            return 0;
+        }
+        return (uint32_t)size;
+    }
+
+    std::atomic<unsigned> gTempSerial{0};
+
+    bool WriteAll(int fd, const uint8_t* bytes, uint32_t length)
+    {
+        while (length > 0)
+        {
+            ssize_t written = write(fd, bytes, length);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            bytes += written;
+            length -= (uint32_t)written;
+        }
+        return true;
+    }
+
+    // Writes the bytes (scrambled from position 0 when asked, through a scratch copy so the
+    // caller's data stays as it is) to a fresh file beside diskPath, makes it durable and
+    // then puts it in place of the old file in one step.
+    bool WriteReplacing(const char* diskPath, const void* data, uint32_t length, bool scramble)
+    {
+        char temp[RSHELL_PATH_MAX];
+        int fd = -1;
+        for (int attempt = 0; attempt < 8 && fd < 0; attempt++)
+        {
+            int used = snprintf(temp, sizeof temp, "%s.%d-%u.tmp", diskPath, (int)getpid(), gTempSerial++);
+            if (used < 0 || used >= (int)sizeof temp)
+                return false;
+            fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                return false;
+        }
+        if (fd < 0)
+            return false;
+
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        bool ok = true;
+        if (scramble)
+        {
+            uint8_t chunk[16384];
+            for (uint32_t done = 0; ok && done < length;)
+            {
+                uint32_t count = length - done < sizeof chunk ? length - done : (uint32_t)sizeof chunk;
+                memcpy(chunk, bytes + done, count);
+                RShellScrambleRange(chunk, count, done);
+                ok = WriteAll(fd, chunk, count);
+                done += count;
+            }
+        }
+        else
+            ok = WriteAll(fd, bytes, length);
+
+        ok = ok && fsync(fd) == 0;
+        ok = close(fd) == 0 && ok;
+        ok = ok && rename(temp, diskPath) == 0;
+        if (!ok)
+            unlink(temp);
+        return ok;
+    }
+
+    bool AppendToFile(const char* diskPath, const void* data, uint32_t length)
+    {
+        int fd = open(diskPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), length);
+        return close(fd) == 0 && ok;
+    }
+
+    // Writes a disk file, creating its folders; false when any step fails.
+    bool SaveToDisk(const char* path, const void* data, uint32_t length, bool append, bool scramble)
+    {
+        char diskPath[RSHELL_PATH_MAX];
+        if (!*path || !Resolve(path, diskPath, sizeof diskPath, eFolders::MakeParents))
+            return false;
+        return append ? AppendToFile(diskPath, data, length) : WriteReplacing(diskPath, data, length, scramble);
+    }
+
+    // Names in the pattern's sense: '*' any run, '?' one character, ASCII letters without
+    // regard to case; the whole name must be taken.
+    bool MatchName(const char* pattern, const char* name)
+    {
+        const char* starPattern = nullptr;
+        const char* starName = nullptr;
+        while (*name)
+        {
+            if (*pattern == '*')
+            {
+                starPattern = ++pattern;
+                starName = name;
+            }
+            else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name)))
+            {
+                pattern++;
+                name++;
+            }
+            else if (starPattern)
+            {
+                pattern = starPattern;
+                name = ++starName;
+            }
+            else
+                return false;
+        }
+        while (*pattern == '*')
+            pattern++;
+        return *pattern == 0;
+    }
+
+    bool AddRow(const char* folder, const char* name, int* count, char (*rows)[RSHELL_FILE_NAME_MAX], int capacity)
+    {
+        if (strlen(name) >= RSHELL_FILE_NAME_MAX)
+        {
+            RShellWarning("File name too long to list in %s : %s", folder, name);
+            return true;
+        }
+        if (*count >= capacity)
+        {
+            RShellWarning("Too many files in %s : only %d listed", folder, capacity);
+            return false;
+        }
+        Rstrcpy(rows[*count], name);
+        (*count)++;
+        return true;
+    }
+}
+
+void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
+{
+    gLoadingScreen.Pump();
+    if (lengthOut)
+        *lengthOut = 0;
+    if (!path || !*path)
+        return nullptr;
+    RShellLog("RShellLoadFile:%s\n", path);
+
+    FILE* file = OpenForReading(path);
+    if (!file)
+    {
+        LogMissing(path, false);
+        return nullptr;
+    }
+    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
+    uint32_t got = 0;
+    void* result = ReadOpenFile(file, buffer, want, &got);
+    fclose(file);
+    if (result && got < want)
+        RShellWarning("File %s could not be read whole: %u of %u bytes", path, got, want);
+    if (lengthOut && result)
+        *lengthOut = got;
+    return result;
+}
+
+void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut)
+{
+    return RShellLoadFile(path, nullptr, 0, lengthOut);
+}
+
+void* RShellReadFile(const char* path, void* buffer, uint32_t length)
+{
+    gLoadingScreen.Pump();
+    if (!path || !*path)
+        return nullptr;
+    FILE* file = OpenForReading(path);
+    if (!file)
+    {
+        LogMissing(path, false);
+        return nullptr;
+    }
+    uint32_t got = 0;
+    void* result = ReadOpenFile(file, buffer, length, &got);
+    fclose(file);
+    return result;
+}
+
+bool RShellFileExists(const char* path, bool diskOnly)
+{
+    (void)diskOnly;
+    return RShellDiskFileExists(path);
+}
+
+uint32_t RShellFileSize(const char* path)
+{
+    char diskPath[RSHELL_PATH_MAX];
+    struct stat info;
+    if (!path || !*path || !Resolve(path, diskPath, sizeof diskPath, eFolders::Find) || stat(diskPath, &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return 0;
+    return (uint32_t)info.st_size;
+}
+
+bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool toArchive, bool append)
+{
+    (void)toArchive;
+    if (SaveToDisk(path, data, length, append, false))
+        return true;
+    char cwd[RSHELL_FOLDER_TEXT_MAX];
+    CurrentFolder(cwd);
+    RShellPrint("ERROR:Cannot save file : %s (from %s)\n", path, cwd);
+    return false;
+}
+
+bool RShellCheckOutsideName(const char* name)
+{
+    bool safe = name && *name && !IsSeparator(name[0]) && !strchr(name, ':');
+    for (const char* p = name; safe && *p;)
+    {
+        const char* end = p;
+        while (*end && !IsSeparator(*end))
+            end++;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.')
+            safe = false;
+        p = *end ? end + 1 : end;
+    }
+    if (!safe)
+        RShellWarning("Refused file name : %s", name ? name : "");
+    return safe;
+}
+
+bool RShellSaveOutsideFile(const char* folder, const char* name, const void* data, uint32_t length)
+{
+    if (!RShellCheckOutsideName(name))
+        return false;
+    char path[RSHELL_PATH_MAX];
+    int used = snprintf(path, sizeof path, "%s/%s", folder, name);
+    if (used < 0 || used >= (int)sizeof path)
+    {
+        RShellWarning("Refused file name : %s", name);
+        return false;
+    }
+    return RShellSaveFile(path, data, length, false, false);
+}
+
+bool RShellDeleteFile(const char* path)
+{
+    RShellPrint("*Deleting file* :%s\n", path);
+    char diskPath[RSHELL_PATH_MAX];
+    bool ok = *path && Resolve(path, diskPath, sizeof diskPath, eFolders::Find) &&
+              (unlink(diskPath) == 0 || errno == ENOENT || errno == ENOTDIR);
+    if (!ok)
+    {
+        char cwd[RSHELL_FOLDER_TEXT_MAX];
+        CurrentFolder(cwd);
+        RShellPrint("ERROR:Cannot delete file : %s (from %s)\n", path, cwd);
+    }
+    return ok;
+}
+
+int RShellEnterDirectory(const char* folder)
+{
+    if (!*folder)
+        return 0;
+    if (((folder[0] >= 'a' && folder[0] <= 'z') || (folder[0] >= 'A' && folder[0] <= 'Z')) && folder[1] == ':')
+    {
+        // A drive's root is the file system's root here.
+        if (chdir("/") != 0 || !folder[2])
+            return 0;
+        folder += IsSeparator(folder[2]) ? 3 : 2;
+        if (!*folder)
+            return 0;
+    }
+    char diskPath[RSHELL_PATH_MAX];
+    if (Resolve(folder, diskPath, sizeof diskPath, eFolders::MakeAll) && chdir(*diskPath ? diskPath : ".") == 0)
+        return 0;
+    char cwd[RSHELL_FOLDER_TEXT_MAX];
+    CurrentFolder(cwd);
+    RShellPrint("ERROR: cannot find directory %s (from %s)\n", folder, cwd);
+    return 1;
+}
+
+void RShellListFiles(const char* folder, const char* pattern, int* countOut, char (*rows)[RSHELL_FILE_NAME_MAX],
+                     int capacity)
+{
+    int count = 0;
+    *countOut = 0;
+
+    char diskPath[RSHELL_PATH_MAX];
+    DIR* dir = nullptr;
+    if (Resolve(folder, diskPath, sizeof diskPath, eFolders::MakeAll))
+        dir = opendir(*diskPath ? diskPath : ".");
+    if (!dir)
+    {
+        char cwd[RSHELL_FOLDER_TEXT_MAX];
+        CurrentFolder(cwd);
+        RShellPrint("ERROR: cannot find directory %s (from %s)\n", folder, cwd);
+        *countOut = count;
+        return;
+    }
+    bool room = true;
+    while (dirent* entry = room ? readdir(dir) : nullptr)
+    {
+        struct stat info;
+        if (!MatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        room = AddRow(folder, entry->d_name, &count, rows, capacity);
+    }
+    closedir(dir);
+    *countOut = count;
+    qsort(rows, count, RSHELL_FILE_NAME_MAX, RShellCompareNames);
+}
+
+int RShellCompareNames(const void* a, const void* b)
+{
+    const unsigned char* x = static_cast<const unsigned char*>(a);
+    const unsigned char* y = static_cast<const unsigned char*>(b);
+    for (int i = 0; i < RSHELL_FILE_NAME_MAX; i++)
+    {
+        if (x[i] != y[i])
+            return x[i] - y[i];
+        if (!x[i])
+            return 0;
+    }
+    return 0;
+}
+
+long RShellOpenFileSize(FILE* file)
+{
+    long here = ftell(file);
+    if (here < 0 || fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    long size = ftell(file);
+    if (fseek(file, here, SEEK_SET) != 0)
+        return -1;
+    return size;
+}
+
+bool RShellResolveDiskPath(const char* path, char* out, uint32_t outSize)
+{
+    return Resolve(path, out, outSize, eFolders::Find);
+}
+
+void* RShellLoadScrambledFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut, uint32_t length)
+{
+    if (lengthOut)
+        *lengthOut = 0;
+    FILE* file = OpenForReading(path);
+    if (!file)
+    {
+        LogMissing(path, true);
+        return nullptr;
+    }
+    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t want = length ? length : size;
+    if (buffer)
+        want = FitToBuffer(path, want, capacity);
+    void* target = buffer ? buffer : malloc(want ? want : 1);
+    uint32_t got = target ? (uint32_t)fread(target, 1, want, file) : 0;
+    fclose(file);
+    if (!target)
+    {
+        RShellError("Not enough memory\n\n");
+        return nullptr;
+    }
+    if (got < want)
+        RShellWarning("File %s is shorter than expected: %u of %u bytes", path, got, want);
+    RShellScrambleBuffer(target, got);
+    if (lengthOut)
+        *lengthOut = got;
+    return target;
+}
+
+void* RShellLoadScrambledFileInto(const char* path, void* buffer, uint32_t capacity)
+{
+    return RShellLoadScrambledFile(path, buffer, capacity, nullptr, 0);
+}
+
+bool RShellSaveScrambledFile(const char* path, const void* data, uint32_t length)
+{
+    if (SaveToDisk(path, data, length, false, true))
+        return true;
+    char cwd[RSHELL_FOLDER_TEXT_MAX];
+    CurrentFolder(cwd);
+    RShellWarning("Cannot save file : %s (from %s)", path, cwd);
+    return false;
+}
+
+uint32_t RShellDiskFileSize(const char* path)
+{
+    FILE* file = OpenForReading(path);
+    if (!file)
+    {
+        LogMissing(path, true);
+        return 0;
+    }
+    uint32_t size = SizeOfOpenFile(path, file);
+    fclose(file);
+    return size;
+}
+
+bool RShellDiskFileExists(const char* path)
+{
+    FILE* file = OpenForReading(path);
+    if (!file)
+        return false;
+    fclose(file);
+    return true;
+}
