@@ -1,0 +1,283 @@
+#pragma once
+// Player profiles and their progress. Eight cRPlayer records live in the settings record
+// and are also saved alone as "Players.cfg"; the progress per level set lives in the
+// progress table, "Players.dat", one 96-byte row per (player, level set). Both records are
+// file formats: every field sits at a fixed little-endian offset, checked below.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+class cRLevelSet;
+
+#define RPLAYER_SLOTS 8
+#define RPLAYER_NAME_SIZE 32
+#define RPLAYER_LEVELS 24            // progress bytes, one per level of a set
+#define RPLAYER_SET_SLOTS 1024       // per-set counters, by level-set index
+#define RPLAYER_STEM_SIZE 33
+#define RPLAYER_ORB_ROWS 9
+#define RPLAYER_UPGRADES 8
+#define RPLAYER_MUSIC_TRACKS 12      // playlist entries before its end marker
+#define RPLAYER_DEVELOPER_NAME "R23" // the default of the developer name setting
+
+// Progress byte bits.
+#define RPROGRESS_SOLVED 0x1
+#define RPROGRESS_PERFECT 0x2
+#define RPROGRESS_MARKED 0x4         // the play screen's result kind 6
+#define RPROGRESS_SOLUTION 0x10      // solution bought
+#define RPROGRESS_PASSED 0x20        // level passed (bought)
+#define RPROGRESS_HINT 0x40          // hint bought
+
+#define RPROGRESS_ROWS 8000
+#define RPROGRESS_ROW_SIZE 96
+#define RPROGRESS_FILE "Players.dat"
+
+static_assert(std::endian::native == std::endian::little, "the player files are little-endian");
+
+// One player profile, 17,232 bytes, the same in memory and in both files. Fields marked
+// "kept" are left alone by Reset.
+class cRPlayer
+{
+public:
+    void Reset(int slot);
+
+    // Makes the named set current for the 24 progress bytes.
+    void LoadSetProgress(const char* stem);
+    // Recounts stars, gold, silver, purchases and star points over the built-in sets
+    // (an index below 36) or over that one set.
+    void CountProgress(int setIndex);
+    // (silver + 2 × gold + extra) / 8, toward zero.
+    int ProgressScore(int extra) const;
+    // Awards a level result; only in a built-in set.
+    void AddStars(int points, int kind);
+    void UpdateUpgradeLevel();
+    void SetUpgradeType(int type);
+    // The nine variants of the current upgrade type; null, with an error, for another type.
+    const int32_t* GetUpgrades() const;
+    int GetUpgradeType() const { return m_UpgradeType; }
+
+    // Brings every value that steers the game into its range after the record was read
+    // from a file: a damaged record must not crash or stall the game.
+    void BringIntoRange();
+
+    uint8_t m_InUse;                  // 1 once the slot has a player
+    uint8_t m_Pad1[3];
+    int32_t m_Key;                    // with the name, identifies the progress rows
+    char m_Name[RPLAYER_NAME_SIZE];
+    int32_t m_Character;              // the chosen Glimmet, 0 or 1; kept
+    uint8_t m_Progress[RPLAYER_LEVELS];   // of the current level set
+    int32_t m_Stars;                  // 2 per perfect level, 1 per other solved level
+    int32_t m_StarBalance;            // stars less 3 per solution and 2 per pass bought
+    int32_t m_Silver;
+    int32_t m_Gold;
+    int32_t m_Solutions;
+    int32_t m_Passes;
+    int32_t m_StarPoints;             // what the star shop can spend; kept
+    int32_t m_Hints;                  // kept
+    int32_t m_Solved;
+    int32_t m_MoonscapeValue;         // read by the moonscape
+    int32_t m_SolvedPerSet[RPLAYER_SET_SLOTS];
+    int32_t m_PerfectPerSet[RPLAYER_SET_SLOTS];
+    float m_PointerSpeed;             // mouse speed factor
+    uint8_t m_Reserved8304[8];
+    int32_t m_MusicTrack;             // playlist position
+    uint8_t m_Reserved8316;
+    uint8_t m_Reserved8317[4999];     // kept
+    int32_t m_Reserved13316;          // also cleared by CountProgress
+    uint8_t m_Reserved13320[3456];
+    int32_t m_ShownTooltips;
+    uint8_t m_Reserved16780[8];       // kept
+    float m_GameSpeed;                // 0 to 1; ticks come (speed × 2 + 1) times as often
+    float m_StarField;                // 0 to 100, amount of the background star field
+    uint8_t m_LevelSetScreens16796;
+    uint8_t m_Pad16797[3];
+    int32_t m_LevelSetScreens16800;
+    int32_t m_LevelSetScreens16804;
+    uint8_t m_Reserved16808[33];      // kept
+    uint8_t m_Editor16841;
+    uint8_t m_Pad16842[2];
+    int32_t m_Editor16844;
+    int32_t m_Editor16848;
+    char m_CurrentSet[RPLAYER_STEM_SIZE];   // file stem of the current level set
+    uint8_t m_DeveloperMark;          // 1 for the developer name
+    uint8_t m_Editor16886;
+    uint8_t m_Pad16887;
+    int32_t m_LevelSetScreens16888[3];
+    uint8_t m_PlayScreen16900[2];
+    uint8_t m_Pad16902[2];
+    float m_UpgradeLevel;
+    float m_UpgradeValues[RPLAYER_UPGRADES];
+    int32_t m_UpgradeType;            // 0 or 1
+    uint8_t m_Owned[RPLAYER_ORB_ROWS];     // scenery upgrades owned, by orb row
+    uint8_t m_Pad16953[3];
+    int32_t m_StoryCount;             // levels solved in the story sets 32 to 34
+    int32_t m_UpgradeBase;            // solved count where the progress factor starts; -1 none
+    float m_ProgressFactor;
+    float m_TypeFactor;               // kept
+    uint8_t m_EditorOption16972;
+    uint8_t m_Pad16973[3];
+    int32_t m_EditorOption16976;
+    uint8_t m_EditorOption16980;
+    uint8_t m_Pad16981[3];
+    int32_t m_EditorOption16984;
+    uint8_t m_EditorOption16988;
+    uint8_t m_EditorOption16989;
+    uint8_t m_RandomFlags[RPLAYER_ORB_ROWS];  // the orb's variant may change between levels
+    uint8_t m_SolutionsButton;
+    uint8_t m_ActionsAndWork;
+    uint8_t m_Pad17001[7];
+    double m_GroundHue[3];            // hue in degrees, saturation and value
+    uint8_t m_Reserved17032[128];
+    int32_t m_VariantSet0[RPLAYER_ORB_ROWS];  // variant 0 to 5 of each orb row, type 0
+    int32_t m_VariantSet1[RPLAYER_ORB_ROWS];  // the same for type 1
+};
+
+static_assert(sizeof(cRPlayer) == 17232);
+static_assert(offsetof(cRPlayer, m_InUse) == 0);
+static_assert(offsetof(cRPlayer, m_Key) == 4);
+static_assert(offsetof(cRPlayer, m_Name) == 8);
+static_assert(offsetof(cRPlayer, m_Character) == 40);
+static_assert(offsetof(cRPlayer, m_Progress) == 44);
+static_assert(offsetof(cRPlayer, m_Stars) == 68);
+static_assert(offsetof(cRPlayer, m_StarBalance) == 72);
+static_assert(offsetof(cRPlayer, m_Silver) == 76);
+static_assert(offsetof(cRPlayer, m_Gold) == 80);
+static_assert(offsetof(cRPlayer, m_Solutions) == 84);
+static_assert(offsetof(cRPlayer, m_Passes) == 88);
+static_assert(offsetof(cRPlayer, m_StarPoints) == 92);
+static_assert(offsetof(cRPlayer, m_Hints) == 96);
+static_assert(offsetof(cRPlayer, m_Solved) == 100);
+static_assert(offsetof(cRPlayer, m_MoonscapeValue) == 104);
+static_assert(offsetof(cRPlayer, m_SolvedPerSet) == 108);
+static_assert(offsetof(cRPlayer, m_PerfectPerSet) == 4204);
+static_assert(offsetof(cRPlayer, m_PointerSpeed) == 8300);
+static_assert(offsetof(cRPlayer, m_Reserved8304) == 8304);
+static_assert(offsetof(cRPlayer, m_MusicTrack) == 8312);
+static_assert(offsetof(cRPlayer, m_Reserved8316) == 8316);
+static_assert(offsetof(cRPlayer, m_Reserved8317) == 8317);
+static_assert(offsetof(cRPlayer, m_Reserved13316) == 13316);
+static_assert(offsetof(cRPlayer, m_Reserved13320) == 13320);
+static_assert(offsetof(cRPlayer, m_ShownTooltips) == 16776);
+static_assert(offsetof(cRPlayer, m_Reserved16780) == 16780);
+static_assert(offsetof(cRPlayer, m_GameSpeed) == 16788);
+static_assert(offsetof(cRPlayer, m_StarField) == 16792);
+static_assert(offsetof(cRPlayer, m_LevelSetScreens16796) == 16796);
+static_assert(offsetof(cRPlayer, m_LevelSetScreens16800) == 16800);
+static_assert(offsetof(cRPlayer, m_LevelSetScreens16804) == 16804);
+static_assert(offsetof(cRPlayer, m_Reserved16808) == 16808);
+static_assert(offsetof(cRPlayer, m_Editor16841) == 16841);
+static_assert(offsetof(cRPlayer, m_Editor16844) == 16844);
+static_assert(offsetof(cRPlayer, m_Editor16848) == 16848);
+static_assert(offsetof(cRPlayer, m_CurrentSet) == 16852);
+static_assert(offsetof(cRPlayer, m_DeveloperMark) == 16885);
+static_assert(offsetof(cRPlayer, m_Editor16886) == 16886);
+static_assert(offsetof(cRPlayer, m_LevelSetScreens16888) == 16888);
+static_assert(offsetof(cRPlayer, m_PlayScreen16900) == 16900);
+static_assert(offsetof(cRPlayer, m_UpgradeLevel) == 16904);
+static_assert(offsetof(cRPlayer, m_UpgradeValues) == 16908);
+static_assert(offsetof(cRPlayer, m_UpgradeType) == 16940);
+static_assert(offsetof(cRPlayer, m_Owned) == 16944);
+static_assert(offsetof(cRPlayer, m_StoryCount) == 16956);
+static_assert(offsetof(cRPlayer, m_UpgradeBase) == 16960);
+static_assert(offsetof(cRPlayer, m_ProgressFactor) == 16964);
+static_assert(offsetof(cRPlayer, m_TypeFactor) == 16968);
+static_assert(offsetof(cRPlayer, m_EditorOption16972) == 16972);
+static_assert(offsetof(cRPlayer, m_EditorOption16976) == 16976);
+static_assert(offsetof(cRPlayer, m_EditorOption16980) == 16980);
+static_assert(offsetof(cRPlayer, m_EditorOption16984) == 16984);
+static_assert(offsetof(cRPlayer, m_EditorOption16988) == 16988);
+static_assert(offsetof(cRPlayer, m_EditorOption16989) == 16989);
+static_assert(offsetof(cRPlayer, m_RandomFlags) == 16990);
+static_assert(offsetof(cRPlayer, m_SolutionsButton) == 16999);
+static_assert(offsetof(cRPlayer, m_ActionsAndWork) == 17000);
+static_assert(offsetof(cRPlayer, m_GroundHue) == 17008);
+static_assert(offsetof(cRPlayer, m_Reserved17032) == 17032);
+static_assert(offsetof(cRPlayer, m_VariantSet0) == 17160);
+static_assert(offsetof(cRPlayer, m_VariantSet1) == 17196);
+
+// One row of "Players.dat": a player's progress in one level set.
+struct cRProgressRow
+{
+    int32_t m_Key;                       // -1 in an empty row
+    char m_Name[RPLAYER_STEM_SIZE];
+    char m_Stem[RPLAYER_STEM_SIZE];
+    uint8_t m_Progress[RPLAYER_LEVELS];
+    uint8_t m_Pad[2];
+};
+
+static_assert(sizeof(cRProgressRow) == RPROGRESS_ROW_SIZE);
+static_assert(offsetof(cRProgressRow, m_Key) == 0);
+static_assert(offsetof(cRProgressRow, m_Name) == 4);
+static_assert(offsetof(cRProgressRow, m_Stem) == 37);
+static_assert(offsetof(cRProgressRow, m_Progress) == 70);
+static_assert(offsetof(cRProgressRow, m_Pad) == 94);
+
+// The progress rows of every player, 8,000 at most, in one tracked block.
+class cRProgressTable
+{
+public:
+    cRProgressTable();
+
+    // Allocates and initialises the rows, then loads the file. Called once at start-up.
+    void Init();
+    // Reads "Players.dat" when it exists (at most 8,000 rows); otherwise starts empty and
+    // writes the empty file at once.
+    void Load();
+    // Stores the three checksums in the settings record and writes count × 96 bytes.
+    void Save();
+
+    // The first row of (key, name, stem), names and stems without regard to case; or null.
+    cRProgressRow* FindRow(int key, const char* name, const char* stem);
+    // A new initialised row at the end; null with a warning when the table is full.
+    cRProgressRow* AddRow();
+    static void InitRow(cRProgressRow* row);
+    // Finds or adds the current player's row of the set, copies the player's progress into
+    // it and saves the settings.
+    void StoreCurrent(const char* stem);
+    // Removes every row of (key, name) and saves the settings.
+    void DeleteRows(int key, const char* name);
+
+    // The three sums of the rows in use (a byte sum, a count of changes between
+    // neighbouring bytes, a sum of their products), each starting at 1.
+    void ComputeChecksums(uint32_t checksums[3]) const;
+
+    uint32_t m_Checksums[3];
+    cRProgressRow* m_Rows;   // RPROGRESS_ROWS rows
+    int m_Count;
+};
+
+// What the player progress reads and sets elsewhere in the game; cRGame fills it in.
+struct cRPlayerLinks
+{
+    cRLevelSet* m_LevelSet;            // current set, file stems and level counts
+    uint8_t* m_NextStepFlag;           // the play screen's: a progress step is reached
+    const uint8_t* m_TestPlayFlag;     // the editor's: a test play records nothing
+    void (*m_RequestBrightnessReload)();   // the renderer re-tints its textures
+};
+
+// Knows the current player and owns the progress table. The game's manager registers
+// itself as gPlayerManager when it is built.
+class cRPlayerManager
+{
+public:
+    cRPlayerManager();
+    ~cRPlayerManager();
+
+    cRPlayer* GetCurrentPlayer();
+    // Records a result of level 0 to 23 of the current set for the current player.
+    void RecordLevelResult(int level, int kind);
+    void SaveTable() { m_ProgressTable.Save(); }
+    void LoadTable() { m_ProgressTable.Load(); }
+
+    // The stem of the current level set: the level set's, else the player's own record.
+    const char* CurrentStem();
+
+    cRProgressTable m_ProgressTable;
+    cRPlayerLinks m_Links;
+    // Debug mode or command letter 'd': the developer name marks every level done.
+    bool m_DeveloperMode;
+    // The developer name setting; $QUANDRELIX_DEVELOPER_NAME replaces its default.
+    char m_DeveloperName[RPLAYER_NAME_SIZE];
+};
+
+extern cRPlayerManager* gPlayerManager;
