@@ -1,5 +1,6 @@
 #include "shell/RFile.h"
 
+#include "shell/RArchive.h"
 #include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
@@ -190,6 +191,44 @@ namespace
         return (uint32_t)size;
     }
 
+    void* LoadFromDisk(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
+    {
+        FILE* file = OpenForReading(path);
+        if (!file)
+        {
+            LogMissing(path, false);
+            return nullptr;
+        }
+        uint32_t size = SizeOfOpenFile(path, file);
+        uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
+        uint32_t got = 0;
+        void* result = ReadOpenFile(file, buffer, want, &got);
+        fclose(file);
+        if (result && got < want)
+            RShellWarning("File %s could not be read whole: %u of %u bytes", path, got, want);
+        if (lengthOut && result)
+            *lengthOut = got;
+        return result;
+    }
+
+    void* LoadFromArchive(const char* path, int index, uint32_t size, void* buffer, uint32_t capacity,
+                          uint32_t* lengthOut)
+    {
+        uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
+        void* target = buffer ? buffer : RShellAlloc(want, "NOT GIVEN");
+        if (!target)
+            return nullptr;
+        if (want > 0 && RShellReadDatEntry(index, 0, target, want) != want)
+        {
+            if (!buffer)
+                RShellFree(target);
+            return nullptr;
+        }
+        if (lengthOut)
+            *lengthOut = want;
+        return target;
+    }
+
     std::atomic<unsigned> gTempSerial{0};
 
     bool WriteAll(int fd, const uint8_t* bytes, uint32_t length)
@@ -316,6 +355,43 @@ namespace
         (*count)++;
         return true;
     }
+
+    // The archive's names in folder matching pattern, in index order. Names are stored
+    // upper-case with '\' between folders (RArchive.h), so the folder is compared in that
+    // form. False when the caller's rows ran out.
+    bool ListArchive(const char* folder, const char* pattern, int* count, char (*rows)[RSHELL_FILE_NAME_MAX],
+                     int capacity)
+    {
+        if (!RShellDatIsOpen())
+            return true;
+        char stored[RSHELL_PATH_MAX];
+        size_t length = 0;
+        for (const char* p = folder; *p && length + 1 < sizeof stored; p++)
+            stored[length++] = IsSeparator(*p) ? '\\' : Rtoupper(*p);
+        while (length > 0 && stored[length - 1] == '\\')
+            length--;
+        stored[length] = 0;
+
+        cRDatEntry entry;
+        for (int i = 0; RShellGetDatEntry(i, &entry); i++)
+        {
+            const char* rest = entry.m_Name;
+            if (entry.m_Usage == DAT_USAGE_FILL || !*rest)
+                continue;
+            if (length > 0)
+            {
+                if (strncmp(rest, stored, length) != 0 || rest[length] != '\\')
+                    continue;
+                rest += length + 1;
+            }
+            // Only the folder's own files, as the disk lists them.
+            if (strchr(rest, '\\') || strchr(rest, '/') || !MatchName(pattern, rest))
+                continue;
+            if (!AddRow(folder, rest, count, rows, capacity))
+                return false;
+        }
+        return true;
+    }
 }
 
 void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
@@ -327,22 +403,22 @@ void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t
         return nullptr;
     RShellLog("RShellLoadFile:%s\n", path);
 
-    FILE* file = OpenForReading(path);
-    if (!file)
+    cRDatEntry entry;
+    int index = RShellFindDatEntry(path);
+    if (index >= 0 && RShellGetDatEntry(index, &entry))
     {
-        LogMissing(path, false);
-        return nullptr;
+        if (entry.m_Usage == DAT_USAGE_FILL)
+            return nullptr;
+        RShellNoteDatUse(index);
+        if (entry.m_Usage != DAT_USAGE_DISK_FILE)
+            return LoadFromArchive(path, index, entry.m_Size, buffer, capacity, lengthOut);
+        if (entry.m_Copy)
+        {
+            RShellLog("*Cache Load %s\n", path);
+            return RShellCopyDatMemory(index, buffer, capacity, lengthOut);
+        }
     }
-    uint32_t size = SizeOfOpenFile(path, file);
-    uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
-    uint32_t got = 0;
-    void* result = ReadOpenFile(file, buffer, want, &got);
-    fclose(file);
-    if (result && got < want)
-        RShellWarning("File %s could not be read whole: %u of %u bytes", path, got, want);
-    if (lengthOut && result)
-        *lengthOut = got;
-    return result;
+    return LoadFromDisk(path, buffer, capacity, lengthOut);
 }
 
 void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut)
@@ -355,6 +431,21 @@ void* RShellReadFile(const char* path, void* buffer, uint32_t length)
     gLoadingScreen.Pump();
     if (!path || !*path)
         return nullptr;
+    cRDatEntry entry;
+    int index = RShellFindDatEntry(path);
+    if (index >= 0 && RShellGetDatEntry(index, &entry))
+    {
+        if (entry.m_Usage == DAT_USAGE_FILL)
+            return nullptr;
+        void* target = buffer ? buffer : RShellAlloc(length, "NOT GIVEN");
+        if (target && length > 0 && entry.m_Size > 0 && RShellReadDatEntry(index, 0, target, length) == 0)
+        {
+            if (!buffer)
+                RShellFree(target);
+            return nullptr;
+        }
+        return target;
+    }
     FILE* file = OpenForReading(path);
     if (!file)
     {
@@ -369,12 +460,26 @@ void* RShellReadFile(const char* path, void* buffer, uint32_t length)
 
 bool RShellFileExists(const char* path, bool diskOnly)
 {
-    (void)diskOnly;
-    return RShellDiskFileExists(path);
+    if (diskOnly || !RShellDatIsOpen())
+        return RShellDiskFileExists(path);
+    cRDatEntry entry;
+    int index = RShellFindDatEntry(path);
+    if (index < 0 || !RShellGetDatEntry(index, &entry))
+        return false;
+    if (entry.m_Usage == DAT_USAGE_FILL)
+    {
+        RShellLog("%s Usage==DAT_USAGE_FILL    Find FAIL\n", path);
+        return false;
+    }
+    return true;
 }
 
 uint32_t RShellFileSize(const char* path)
 {
+    cRDatEntry entry;
+    int index = RShellFindDatEntry(path);
+    if (index >= 0 && RShellGetDatEntry(index, &entry) && entry.m_Usage != DAT_USAGE_FILL)
+        return entry.m_Size;
     char diskPath[RSHELL_PATH_MAX];
     struct stat info;
     if (!path || !*path || !Resolve(path, diskPath, sizeof diskPath, eFolders::Find) || stat(diskPath, &info) != 0 ||
@@ -385,9 +490,27 @@ uint32_t RShellFileSize(const char* path)
 
 bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool toArchive, bool append)
 {
-    (void)toArchive;
+    cRDatEntry entry;
+    int index = RShellFindDatEntry(path);
+    bool inArchive = index >= 0 && RShellGetDatEntry(index, &entry);
+    if (toArchive && inArchive && entry.m_Size >= length)
+        return RShellWriteDatEntry(index, data, length);
     if (SaveToDisk(path, data, length, append, false))
+    {
+        // A kept memory copy would otherwise serve the old bytes. An appended file is
+        // copied whole again.
+        if (inArchive && entry.m_Copy)
+        {
+            if (!append)
+                RShellUpdateDatMemory(index, data, length);
+            else if (void* whole = LoadFromDisk(path, nullptr, 0, &length))
+            {
+                RShellUpdateDatMemory(index, whole, length);
+                RShellFree(whole);
+            }
+        }
         return true;
+    }
     char cwd[RSHELL_FOLDER_TEXT_MAX];
     CurrentFolder(cwd);
     RShellPrint("ERROR:Cannot save file : %s (from %s)\n", path, cwd);
@@ -467,6 +590,7 @@ void RShellListFiles(const char* folder, const char* pattern, int* countOut, cha
 {
     int count = 0;
     *countOut = 0;
+    bool room = ListArchive(folder, pattern, &count, rows, capacity);
 
     char diskPath[RSHELL_PATH_MAX];
     DIR* dir = nullptr;
@@ -480,7 +604,6 @@ void RShellListFiles(const char* folder, const char* pattern, int* countOut, cha
         *countOut = count;
         return;
     }
-    bool room = true;
     while (dirent* entry = room ? readdir(dir) : nullptr)
     {
         struct stat info;

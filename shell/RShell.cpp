@@ -4,10 +4,13 @@ bool RShellInit()
 {
     gMemoryStack.m_Count = 0;
     RShellSetMemoryMark();
+    RShellOpenDat("Quandrelix2.dat");
     return true;
 }
 
 void RShellUnInit()
 {
+    // The archive frees its own blocks first, so the sweep below does not meet them again.
+    RShellCloseDat();
     RShellFreeToMark();
 }

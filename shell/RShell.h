@@ -2,6 +2,7 @@
 // The platform shell: everything the game asks of the machine goes through here.
 // This header starts and stops the shell and gathers the shell's parts.
 
+#include "shell/RArchive.h"
 #include "shell/RFile.h"
 #include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
