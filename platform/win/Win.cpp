@@ -407,6 +407,11 @@ void WinSwapGLWindow(cWinWindow* window)
         SDL_GL_SwapWindow(window->m_Sdl);
 }
 
+bool WinSetGLSwapInterval(int interval)
+{
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
 void WinGetGLDrawableSize(cWinWindow* window, int* width, int* height)
 {
     *width = *height = 0;

@@ -1,0 +1,859 @@
+// The OpenGL 3.3 core back end. One GLSL program stands in for the fixed-function states
+// the renderer sets; the back buffer is a framebuffer object whose row 0 is the top row,
+// copied (flipped and scaled) to the window on Present.
+
+#include "platform/d3d/D3D.h"
+#include "platform/win/Win.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <cstdio>
+#include <cstring>
+
+bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
+                  int32_t pool);
+
+namespace
+{
+    // The smallest picture size every supported card must offer.
+    const uint32_t MAX_TEXTURE = 4096;
+
+    const char* VERTEX_SHADER = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aTexCoord;
+uniform mat4 uWorld, uView, uProjection, uTexMatrix;
+uniform bool uHasColour, uHasTexCoord, uTexTransform, uLighting;
+uniform vec4 uAmbient, uMatDiffuse, uMatAmbient, uMatEmissive;
+uniform int uFogMode;
+uniform float uFogStart, uFogEnd, uFogDensity;
+out vec4 vColour;
+out vec2 vTexCoord;
+out float vFog;
+void main()
+{
+    // Matrices arrive row-major for row vectors; read column-major they are the transposes,
+    // so M * v here is v x M there.
+    vec4 eye = uView * (uWorld * vec4(aPosition, 1.0));
+    vec4 clip = uProjection * eye;
+    clip.y = -clip.y;                // row 0 of the back buffer is its top row
+    clip.z = clip.z * 2.0 - clip.w;  // depth 0..1 onto GL's -1..1
+    gl_Position = clip;
+    vec4 c = uHasColour ? aColour : vec4(1.0);
+    if (uLighting)
+        c = vec4(clamp(uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb, 0.0, 1.0),
+                 uHasColour ? c.a : uMatDiffuse.a);
+    vColour = c;
+    vec2 uv = uHasTexCoord ? aTexCoord : vec2(0.0);
+    if (uTexTransform)
+        uv = (uTexMatrix * vec4(uv, 1.0, 0.0)).xy;
+    vTexCoord = uv;
+    float d = abs(eye.z);
+    vFog = 1.0;
+    if (uFogMode == 3)
+        vFog = uFogEnd > uFogStart ? clamp((uFogEnd - d) / (uFogEnd - uFogStart), 0.0, 1.0) : 1.0;
+    else if (uFogMode == 1)
+        vFog = clamp(exp(-d * uFogDensity), 0.0, 1.0);
+    else if (uFogMode == 2)
+        vFog = clamp(exp(-(d * uFogDensity) * (d * uFogDensity)), 0.0, 1.0);
+}
+)";
+
+    const char* FRAGMENT_SHADER = R"(#version 330 core
+in vec4 vColour;
+in vec2 vTexCoord;
+in float vFog;
+uniform sampler2D uTexture;
+uniform bool uHasTexture, uAlphaTest, uFog;
+uniform int uColourOp, uColourArg1, uColourArg2, uAlphaOp, uAlphaArg1, uAlphaArg2, uAlphaFunc;
+uniform float uAlphaRef;
+uniform vec4 uTFactor, uTint, uFogColour;
+out vec4 fragColour;
+vec4 Arg(int a, vec4 tex)
+{
+    if (a == 2) return tex;
+    if (a == 3) return uTFactor;
+    return vColour;
+}
+vec4 Op(int op, vec4 a1, vec4 a2)
+{
+    if (op == 2) return a1;
+    if (op == 3) return a2;
+    if (op == 4) return a1 * a2;
+    return vColour;
+}
+void main()
+{
+    // A stage without a picture reads as opaque white.
+    vec4 tex = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
+    vec3 rgb = Op(uColourOp, Arg(uColourArg1, tex), Arg(uColourArg2, tex)).rgb;
+    float a = Op(uAlphaOp, Arg(uAlphaArg1, tex), Arg(uAlphaArg2, tex)).a;
+    vec4 c = vec4(rgb, a) * uTint;
+    if (uAlphaTest)
+    {
+        float v = floor(c.a * 255.0 + 0.5);
+        bool pass = uAlphaFunc == 8 || (uAlphaFunc == 2 && v < uAlphaRef) || (uAlphaFunc == 3 && v == uAlphaRef) ||
+                    (uAlphaFunc == 4 && v <= uAlphaRef) || (uAlphaFunc == 5 && v > uAlphaRef) ||
+                    (uAlphaFunc == 6 && v != uAlphaRef) || (uAlphaFunc == 7 && v >= uAlphaRef);
+        if (!pass)
+            discard;
+    }
+    if (uFog)
+        c.rgb = mix(uFogColour.rgb, c.rgb, vFog);
+    fragColour = c;
+}
+)";
+
+    enum eUniform
+    {
+        U_WORLD, U_VIEW, U_PROJECTION, U_TEXMATRIX, U_HASCOLOUR, U_HASTEXCOORD, U_TEXTRANSFORM, U_LIGHTING,
+        U_AMBIENT, U_MATDIFFUSE, U_MATAMBIENT, U_MATEMISSIVE, U_FOGMODE, U_FOGSTART, U_FOGEND, U_FOGDENSITY,
+        U_TEXTURE, U_HASTEXTURE, U_ALPHATEST, U_FOG, U_COLOUROP, U_COLOURARG1, U_COLOURARG2, U_ALPHAOP,
+        U_ALPHAARG1, U_ALPHAARG2, U_ALPHAFUNC, U_ALPHAREF, U_TFACTOR, U_TINT, U_FOGCOLOUR, U_COUNT
+    };
+    const char* UNIFORM_NAMES[U_COUNT] = {
+        "uWorld", "uView", "uProjection", "uTexMatrix", "uHasColour", "uHasTexCoord", "uTexTransform",
+        "uLighting", "uAmbient", "uMatDiffuse", "uMatAmbient", "uMatEmissive", "uFogMode", "uFogStart",
+        "uFogEnd", "uFogDensity", "uTexture", "uHasTexture", "uAlphaTest", "uFog", "uColourOp",
+        "uColourArg1", "uColourArg2", "uAlphaOp", "uAlphaArg1", "uAlphaArg2", "uAlphaFunc", "uAlphaRef",
+        "uTFactor", "uTint", "uFogColour"};
+
+    float BitsFloat(uint32_t u)
+    {
+        float f;
+        memcpy(&f, &u, 4);
+        return f;
+    }
+
+    void ColourOf(uint32_t argb, float out[4])
+    {
+        out[0] = ((argb >> 16) & 0xFF) / 255.0f;
+        out[1] = ((argb >> 8) & 0xFF) / 255.0f;
+        out[2] = (argb & 0xFF) / 255.0f;
+        out[3] = (argb >> 24) / 255.0f;
+    }
+
+    GLenum BlendFactor(uint32_t f)
+    {
+        switch (f)
+        {
+        case DXBLEND_ZERO: return GL_ZERO;
+        case DXBLEND_SRCCOLOR: return GL_SRC_COLOR;
+        case DXBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+        case DXBLEND_SRCALPHA: return GL_SRC_ALPHA;
+        case DXBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+        case DXBLEND_DESTALPHA: return GL_DST_ALPHA;
+        case DXBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+        case DXBLEND_DESTCOLOR: return GL_DST_COLOR;
+        case DXBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+        default: return GL_ONE;
+        }
+    }
+
+    GLenum CompareFunc(uint32_t f)
+    {
+        switch (f)
+        {
+        case DXCMP_NEVER: return GL_NEVER;
+        case DXCMP_LESS: return GL_LESS;
+        case DXCMP_EQUAL: return GL_EQUAL;
+        case DXCMP_LESSEQUAL: return GL_LEQUAL;
+        case DXCMP_GREATER: return GL_GREATER;
+        case DXCMP_NOTEQUAL: return GL_NOTEQUAL;
+        case DXCMP_GREATEREQUAL: return GL_GEQUAL;
+        default: return GL_ALWAYS;
+        }
+    }
+
+    GLint Address(uint32_t a)
+    {
+        return a == DXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == DXTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : GL_REPEAT;
+    }
+
+    GLuint Compile(GLenum kind, const char* source)
+    {
+        GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
+        {
+            char log[1024];
+            glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+            fprintf(stderr, "Device shader: %s\n", log);
+            glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    }
+
+    class cD3DGLDevice : public cD3DDevice
+    {
+    public:
+        bool Create(cWinWindow* window, const cDXPresentParameters& parameters);
+
+        DXRESULT TestCooperativeLevel() override { return DX_OK; }   // a GL context is never lost
+        DXRESULT Reset(const cDXPresentParameters& parameters) override;
+        uint32_t GetAvailableTextureMem() override;
+        DXRESULT CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t format, int32_t pool,
+                                    cD3DVertexBuffer** buffer) override;
+        DXRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
+                                   cD3DIndexBuffer** buffer) override;
+        DXRESULT SetRenderState(int state, uint32_t value) override;
+        DXRESULT SetTextureStageState(int stage, int type, uint32_t value) override;
+        DXRESULT SetTransform(int transform, const float* matrix) override;
+        DXRESULT SetViewport(const cDXViewport& viewport) override;
+        DXRESULT SetMaterial(const cDXMaterial& material) override;
+        DXRESULT SetVertexShader(uint32_t format) override;
+        DXRESULT SetStreamSource(int stream, cD3DVertexBuffer* buffer, uint32_t stride) override;
+        DXRESULT SetIndices(cD3DIndexBuffer* buffer, uint32_t baseVertex) override;
+        DXRESULT Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+        DXRESULT BeginScene() override;
+        DXRESULT EndScene() override;
+        DXRESULT DrawPrimitive(int type, uint32_t startVertex, uint32_t primitives) override;
+        DXRESULT DrawIndexedPrimitive(int type, uint32_t minIndex, uint32_t vertices, uint32_t startIndex,
+                                      uint32_t primitives) override;
+        DXRESULT Present() override;
+        DXRESULT ReadBackBuffer(int x, int y, int width, int height, uint8_t* pixels) override;
+        void Release() override;
+        void UploadBuffer(cD3DBuffer* buffer) override;
+        void ForgetBuffer(cD3DBuffer* buffer) override;
+
+    private:
+        void DefaultStates();
+        bool MakeBackBuffer(const cDXPresentParameters& parameters);
+        void ApplyDisplay(const cDXPresentParameters& parameters);
+        void ApplyStates();
+        bool PrepareDraw();
+
+        cWinWindow* m_Window = nullptr;
+        void* m_Context = nullptr;
+        GLuint m_Program = 0, m_Vao = 0, m_Framebuffer = 0, m_Colour = 0, m_Depth = 0, m_Sampler = 0;
+        GLint m_Uniforms[U_COUNT] = {};
+        uint32_t m_Width = 0, m_Height = 0;
+        bool m_InScene = false;
+        bool m_Dirty = true;
+        uint32_t m_RenderStates[DXRS_COUNT] = {};
+        uint32_t m_StageStates[DX_STAGE_MAX][DXTSS_COUNT] = {};
+        float m_Transforms[DXTS_COUNT][16] = {};
+        cDXViewport m_Viewport = {};
+        cDXMaterial m_Material = {};
+        uint32_t m_VertexFormat = 0;
+        cD3DVertexBuffer* m_Stream = nullptr;
+        uint32_t m_Stride = 0;
+        cD3DIndexBuffer* m_Indices = nullptr;
+        uint32_t m_BaseVertex = 0;
+    };
+
+    class cD3DGL : public cD3D
+    {
+    public:
+        DXRESULT GetAdapterDisplayMode(int adapter, cDXDisplayMode* mode) override
+        {
+            cWinDisplayMode m;
+            if (adapter != 0 || !WinGetDesktopMode(&m))
+                return DXERR_NOTAVAILABLE;
+            mode->m_Width = m.m_Width;
+            mode->m_Height = m.m_Height;
+            mode->m_RefreshRate = m.m_RefreshRate;
+            mode->m_Format = m.m_Bits == 16 ? DXFMT_R5G6B5 : DXFMT_X8R8G8B8;
+            return DX_OK;
+        }
+        // What every GL 3.3 card offers; CreateDevice refuses a context that falls short.
+        DXRESULT GetDeviceCaps(int adapter, int deviceType, cDXCaps* caps) override
+        {
+            if (adapter != 0 || deviceType != DXDEVTYPE_HAL)
+                return DXERR_INVALIDCALL;
+            *caps = {};
+            caps->m_Caps2 = DXCAPS2_DYNAMICTEXTURES;
+            caps->m_DevCaps = DXDEVCAPS_HWTRANSFORMANDLIGHT;
+            caps->m_AlphaCmpCaps = DXPCMPCAPS_GREATEREQUAL;
+            caps->m_MaxTextureWidth = caps->m_MaxTextureHeight = MAX_TEXTURE;
+            caps->m_MaxPrimitiveCount = 0xFFFFF;
+            caps->m_MaxVertexIndex = 0xFFFFF;
+            caps->m_VertexShaderVersion = 0x101;
+            caps->m_PixelShaderVersion = 0x101;
+            return DX_OK;
+        }
+        DXRESULT CreateDevice(int adapter, int deviceType, cWinWindow* focusWindow, uint32_t,
+                              cDXPresentParameters* parameters, cD3DDevice** device) override
+        {
+            *device = nullptr;
+            if (adapter != 0 || deviceType != DXDEVTYPE_HAL)
+                return DXERR_INVALIDCALL;
+            cWinWindow* window = parameters->m_DeviceWindow ? parameters->m_DeviceWindow : focusWindow;
+            if (!window)
+                return DXERR_INVALIDCALL;
+            cD3DGLDevice* d = new cD3DGLDevice;
+            if (!d->Create(window, *parameters))
+            {
+                d->Release();
+                return DXERR_NOTAVAILABLE;
+            }
+            *device = d;
+            return DX_OK;
+        }
+        void Release() override { delete this; }
+    };
+
+    void Identity(float* m)
+    {
+        memset(m, 0, 16 * sizeof(float));
+        m[0] = m[5] = m[10] = m[15] = 1.0f;
+    }
+}
+
+cD3D* DXCreateGL()
+{
+    return new cD3DGL;
+}
+
+void cD3DGLDevice::DefaultStates()
+{
+    memset(m_RenderStates, 0, sizeof m_RenderStates);
+    m_RenderStates[DXRS_ZENABLE] = 1;
+    m_RenderStates[DXRS_FILLMODE] = DXFILL_SOLID;
+    m_RenderStates[DXRS_ZWRITEENABLE] = 1;
+    m_RenderStates[DXRS_LASTPIXEL] = 1;
+    m_RenderStates[DXRS_SRCBLEND] = DXBLEND_ONE;
+    m_RenderStates[DXRS_DESTBLEND] = DXBLEND_ZERO;
+    m_RenderStates[DXRS_CULLMODE] = DXCULL_CCW;
+    m_RenderStates[DXRS_ZFUNC] = DXCMP_LESSEQUAL;
+    m_RenderStates[DXRS_ALPHAFUNC] = DXCMP_ALWAYS;
+    m_RenderStates[DXRS_FOGEND] = 0x3F800000;       // 1.0
+    m_RenderStates[DXRS_FOGDENSITY] = 0x3F800000;   // 1.0
+    m_RenderStates[DXRS_CLIPPING] = 1;
+    m_RenderStates[DXRS_LIGHTING] = 1;
+    m_RenderStates[DXRS_MULTISAMPLEANTIALIAS] = 1;
+    memset(m_StageStates, 0, sizeof m_StageStates);
+    for (int s = 0; s < DX_STAGE_MAX; s++)
+    {
+        uint32_t* st = m_StageStates[s];
+        st[DXTSS_COLOROP] = s == 0 ? DXTOP_MODULATE : DXTOP_DISABLE;
+        st[DXTSS_ALPHAOP] = s == 0 ? DXTOP_SELECTARG1 : DXTOP_DISABLE;
+        st[DXTSS_COLORARG1] = st[DXTSS_ALPHAARG1] = DXTA_TEXTURE;
+        st[DXTSS_COLORARG2] = st[DXTSS_ALPHAARG2] = DXTA_CURRENT;
+        st[DXTSS_ADDRESSU] = st[DXTSS_ADDRESSV] = DXTADDRESS_WRAP;
+        st[DXTSS_MAGFILTER] = st[DXTSS_MINFILTER] = DXTEXF_POINT;
+        st[DXTSS_MAXANISOTROPY] = 1;
+    }
+    for (float* m : m_Transforms)
+        Identity(m);
+    m_Material = {};
+    m_Viewport = {0, 0, m_Width, m_Height, 0.0f, 1.0f};
+    m_Dirty = true;
+}
+
+bool cD3DGLDevice::MakeBackBuffer(const cDXPresentParameters& parameters)
+{
+    uint32_t w = parameters.m_BackBufferWidth, h = parameters.m_BackBufferHeight;
+    if (w == 0 || h == 0)
+    {
+        cWinRect client;
+        WinGetClientRect(m_Window, &client);
+        w = client.m_Right;
+        h = client.m_Bottom;
+    }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(most) || h > static_cast<uint32_t>(most))
+        return false;
+    if (!m_Framebuffer)
+    {
+        glGenFramebuffers(1, &m_Framebuffer);
+        glGenRenderbuffers(1, &m_Colour);
+        glGenRenderbuffers(1, &m_Depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    m_Width = w;
+    m_Height = h;
+    return true;
+}
+
+void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
+{
+    if (parameters.m_Windowed)
+        WinSetFullScreen(m_Window, false, 0, 0);
+    else
+        WinSetFullScreen(m_Window, true, m_Width, m_Height);
+    // Only the full-screen copy waits for the display's refresh.
+    WinSetGLSwapInterval(parameters.m_SwapEffect == DXSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+}
+
+bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parameters)
+{
+    m_Window = window;
+    m_Context = WinCreateGLContext(window);
+    if (!m_Context)
+        return false;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (static_cast<uint32_t>(most) < MAX_TEXTURE)
+        return false;
+
+    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+    if (!vs || !fs)
+        return false;
+    m_Program = glCreateProgram();
+    glAttachShader(m_Program, vs);
+    glAttachShader(m_Program, fs);
+    glLinkProgram(m_Program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+    if (!linked)
+        return false;
+    glUseProgram(m_Program);
+    for (int i = 0; i < U_COUNT; i++)
+        m_Uniforms[i] = glGetUniformLocation(m_Program, UNIFORM_NAMES[i]);
+    glUniform1i(m_Uniforms[U_TEXTURE], 0);
+
+    glGenVertexArrays(1, &m_Vao);
+    glBindVertexArray(m_Vao);
+    glGenSamplers(1, &m_Sampler);
+    glBindSampler(0, m_Sampler);
+    if (!MakeBackBuffer(parameters))
+        return false;
+    DefaultStates();
+    ApplyDisplay(parameters);
+    glFrontFace(GL_CCW);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return glGetError() == GL_NO_ERROR;
+}
+
+void cD3DGLDevice::Release()
+{
+    if (m_Context)
+    {
+        if (m_Framebuffer)
+        {
+            glDeleteFramebuffers(1, &m_Framebuffer);
+            glDeleteRenderbuffers(1, &m_Colour);
+            glDeleteRenderbuffers(1, &m_Depth);
+        }
+        if (m_Sampler)
+            glDeleteSamplers(1, &m_Sampler);
+        if (m_Vao)
+            glDeleteVertexArrays(1, &m_Vao);
+        if (m_Program)
+            glDeleteProgram(m_Program);
+        WinDeleteGLContext(m_Context);
+    }
+    delete this;
+}
+
+DXRESULT cD3DGLDevice::Reset(const cDXPresentParameters& parameters)
+{
+    if (m_DefaultPoolBuffers > 0 || m_InScene)
+        return DXERR_INVALIDCALL;
+    cDXPresentParameters p = parameters;
+    if (!p.m_DeviceWindow)
+        p.m_DeviceWindow = m_Window;
+    // Full screen first, so a back buffer sized from the window sees the new size.
+    if (!p.m_Windowed)
+        WinSetFullScreen(m_Window, true, p.m_BackBufferWidth, p.m_BackBufferHeight);
+    if (!MakeBackBuffer(p))
+        return DXERR_INVALIDCALL;
+    ApplyDisplay(p);
+    DefaultStates();
+    return DX_OK;
+}
+
+uint32_t cD3DGLDevice::GetAvailableTextureMem()
+{
+    // Cards that tell (in KiB) are believed; the rest are taken to have a comfortable 512 MiB.
+    const GLenum GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX = 0x9049;
+    const GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
+    GLint kib[4] = {0, 0, 0, 0};
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glGetIntegerv(GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX, kib);
+    if (glGetError() != GL_NO_ERROR || kib[0] <= 0)
+    {
+        kib[0] = 0;
+        glGetIntegerv(TEXTURE_FREE_MEMORY_ATI, kib);
+        if (glGetError() != GL_NO_ERROR)
+            kib[0] = 0;
+    }
+    if (kib[0] <= 0)
+        return 512u << 20;
+    uint64_t bytes = static_cast<uint64_t>(kib[0]) << 10;
+    return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+DXRESULT cD3DGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t format, int32_t pool,
+                                          cD3DVertexBuffer** buffer)
+{
+    *buffer = nullptr;
+    if (length == 0)
+        return DXERR_INVALIDCALL;
+    cD3DVertexBuffer* b = new cD3DVertexBuffer;
+    if (!DXInitBuffer(b, this, length, usage, format, pool))
+    {
+        delete b;
+        return DXERR_OUTOFMEMORY;
+    }
+    glGenBuffers(1, &b->m_Name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+    {
+        b->Release();
+        return DXERR_OUTOFVIDEOMEMORY;
+    }
+    *buffer = b;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
+                                         cD3DIndexBuffer** buffer)
+{
+    *buffer = nullptr;
+    if (length == 0 || format != DXFMT_INDEX16)
+        return DXERR_INVALIDCALL;
+    cD3DIndexBuffer* b = new cD3DIndexBuffer;
+    if (!DXInitBuffer(b, this, length, usage, format, pool))
+    {
+        delete b;
+        return DXERR_OUTOFMEMORY;
+    }
+    glGenBuffers(1, &b->m_Name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+    {
+        b->Release();
+        return DXERR_OUTOFVIDEOMEMORY;
+    }
+    *buffer = b;
+    return DX_OK;
+}
+
+void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
+{
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, buffer->m_LockOffset, buffer->m_LockSize,
+                    buffer->m_Data + buffer->m_LockOffset);
+}
+
+void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
+{
+    if (m_Stream == buffer)
+        m_Stream = nullptr;
+    if (m_Indices == buffer)
+        m_Indices = nullptr;
+    if (buffer->m_Name)
+        glDeleteBuffers(1, &buffer->m_Name);
+    buffer->m_Name = 0;
+}
+
+DXRESULT cD3DGLDevice::SetRenderState(int state, uint32_t value)
+{
+    if (state < 0 || state >= DXRS_COUNT)
+        return DXERR_INVALIDCALL;
+    m_RenderStates[state] = value;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetTextureStageState(int stage, int type, uint32_t value)
+{
+    if (stage < 0 || stage >= DX_STAGE_MAX || type < 0 || type >= DXTSS_COUNT)
+        return DXERR_INVALIDCALL;
+    m_StageStates[stage][type] = value;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetTransform(int transform, const float* matrix)
+{
+    if (transform < 0 || transform >= DXTS_COUNT)
+        return DXERR_INVALIDCALL;
+    memcpy(m_Transforms[transform], matrix, sizeof m_Transforms[transform]);
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetViewport(const cDXViewport& viewport)
+{
+    if (viewport.m_X + viewport.m_Width > m_Width || viewport.m_Y + viewport.m_Height > m_Height)
+        return DXERR_INVALIDCALL;
+    m_Viewport = viewport;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetMaterial(const cDXMaterial& material)
+{
+    m_Material = material;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetVertexShader(uint32_t format)
+{
+    m_VertexFormat = format;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetStreamSource(int stream, cD3DVertexBuffer* buffer, uint32_t stride)
+{
+    if (stream != 0)
+        return DXERR_INVALIDCALL;
+    m_Stream = buffer;
+    m_Stride = stride;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetIndices(cD3DIndexBuffer* buffer, uint32_t baseVertex)
+{
+    m_Indices = buffer;
+    m_BaseVertex = baseVertex;
+    return DX_OK;
+}
+
+void cD3DGLDevice::ApplyStates()
+{
+    const uint32_t* rs = m_RenderStates;
+    glViewport(m_Viewport.m_X, m_Viewport.m_Y, m_Viewport.m_Width, m_Viewport.m_Height);
+    glDepthRange(m_Viewport.m_MinZ, m_Viewport.m_MaxZ);
+
+    if (rs[DXRS_ZENABLE])
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(rs[DXRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    glDepthFunc(CompareFunc(rs[DXRS_ZFUNC]));
+    // On screen clockwise is anticlockwise to GL here, because the back buffer's rows run
+    // downwards: GL's front faces are the device's clockwise ones.
+    if (rs[DXRS_CULLMODE] == DXCULL_CW)
+    {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+    }
+    else if (rs[DXRS_CULLMODE] == DXCULL_CCW)
+    {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    else
+        glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, rs[DXRS_FILLMODE] == DXFILL_WIREFRAME ? GL_LINE
+                                     : rs[DXRS_FILLMODE] == DXFILL_POINT   ? GL_POINT
+                                                                           : GL_FILL);
+    if (rs[DXRS_ALPHABLENDENABLE])
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(rs[DXRS_SRCBLEND]), BlendFactor(rs[DXRS_DESTBLEND]));
+    }
+    else
+        glDisable(GL_BLEND);
+
+    const uint32_t* st = m_StageStates[0];
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, Address(st[DXTSS_ADDRESSU]));
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, Address(st[DXTSS_ADDRESSV]));
+    bool magPoint = st[DXTSS_MAGFILTER] == DXTEXF_POINT || st[DXTSS_MAGFILTER] == DXTEXF_NONE;
+    bool minPoint = st[DXTSS_MINFILTER] == DXTEXF_POINT || st[DXTSS_MINFILTER] == DXTEXF_NONE;
+    GLint minFilter = minPoint ? GL_NEAREST : GL_LINEAR;
+    if (st[DXTSS_MIPFILTER] == DXTEXF_POINT)
+        minFilter = minPoint ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    else if (st[DXTSS_MIPFILTER] >= DXTEXF_LINEAR)
+        minFilter = minPoint ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, magPoint ? GL_NEAREST : GL_LINEAR);
+    glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+
+    const GLint* u = m_Uniforms;
+    glUniformMatrix4fv(u[U_WORLD], 1, GL_FALSE, m_Transforms[DXTS_WORLD]);
+    glUniformMatrix4fv(u[U_VIEW], 1, GL_FALSE, m_Transforms[DXTS_VIEW]);
+    glUniformMatrix4fv(u[U_PROJECTION], 1, GL_FALSE, m_Transforms[DXTS_PROJECTION]);
+    glUniformMatrix4fv(u[U_TEXMATRIX], 1, GL_FALSE, m_Transforms[DXTS_TEXTURE0]);
+    glUniform1i(u[U_HASCOLOUR], (m_VertexFormat & DXFVF_DIFFUSE) != 0);
+    glUniform1i(u[U_HASTEXCOORD], (m_VertexFormat & DXFVF_TEX1) != 0);
+    glUniform1i(u[U_TEXTRANSFORM], st[DXTSS_TEXTURETRANSFORMFLAGS] == DXTTFF_COUNT2);
+    glUniform1i(u[U_LIGHTING], rs[DXRS_LIGHTING] != 0);
+    float c[4];
+    ColourOf(rs[DXRS_AMBIENT], c);
+    glUniform4fv(u[U_AMBIENT], 1, c);
+    glUniform4fv(u[U_MATDIFFUSE], 1, &m_Material.m_Diffuse.r);
+    glUniform4fv(u[U_MATAMBIENT], 1, &m_Material.m_Ambient.r);
+    glUniform4fv(u[U_MATEMISSIVE], 1, &m_Material.m_Emissive.r);
+    uint32_t fogMode = rs[DXRS_FOGTABLEMODE] != DXFOG_NONE ? rs[DXRS_FOGTABLEMODE] : rs[DXRS_FOGVERTEXMODE];
+    bool fog = rs[DXRS_FOGENABLE] && fogMode != DXFOG_NONE;
+    glUniform1i(u[U_FOGMODE], fog ? static_cast<GLint>(fogMode) : 0);
+    glUniform1i(u[U_FOG], fog);
+    glUniform1f(u[U_FOGSTART], BitsFloat(rs[DXRS_FOGSTART]));
+    glUniform1f(u[U_FOGEND], BitsFloat(rs[DXRS_FOGEND]));
+    glUniform1f(u[U_FOGDENSITY], BitsFloat(rs[DXRS_FOGDENSITY]));
+    ColourOf(rs[DXRS_FOGCOLOR], c);
+    glUniform4fv(u[U_FOGCOLOUR], 1, c);
+    glUniform1i(u[U_HASTEXTURE], 0);
+    glUniform1i(u[U_COLOUROP], st[DXTSS_COLOROP]);
+    glUniform1i(u[U_COLOURARG1], st[DXTSS_COLORARG1]);
+    glUniform1i(u[U_COLOURARG2], st[DXTSS_COLORARG2]);
+    glUniform1i(u[U_ALPHAOP], st[DXTSS_ALPHAOP]);
+    glUniform1i(u[U_ALPHAARG1], st[DXTSS_ALPHAARG1]);
+    glUniform1i(u[U_ALPHAARG2], st[DXTSS_ALPHAARG2]);
+    glUniform1i(u[U_ALPHATEST], rs[DXRS_ALPHATESTENABLE] != 0);
+    glUniform1i(u[U_ALPHAFUNC], rs[DXRS_ALPHAFUNC]);
+    glUniform1f(u[U_ALPHAREF], static_cast<float>(rs[DXRS_ALPHAREF] & 0xFF));
+    glUniform4f(u[U_TFACTOR], 1, 1, 1, 1);
+    glUniform4f(u[U_TINT], 1, 1, 1, 1);
+    m_Dirty = false;
+}
+
+bool cD3DGLDevice::PrepareDraw()
+{
+    if (!m_Stream || !(m_VertexFormat & DXFVF_XYZ) || m_Stride == 0)
+        return false;
+    if (m_Dirty)
+        ApplyStates();
+    glBindBuffer(GL_ARRAY_BUFFER, m_Stream->m_Name);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, m_Stride, nullptr);
+    uintptr_t offset = 12;
+    if (m_VertexFormat & DXFVF_DIFFUSE)
+    {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, m_Stride, reinterpret_cast<void*>(offset));
+        offset += 4;
+    }
+    else
+        glDisableVertexAttribArray(1);
+    if (m_VertexFormat & DXFVF_TEX1)
+    {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, m_Stride, reinterpret_cast<void*>(offset));
+    }
+    else
+        glDisableVertexAttribArray(2);
+    return true;
+}
+
+namespace
+{
+    bool Shape(int type, uint32_t primitives, GLenum* mode, GLsizei* count)
+    {
+        switch (type)
+        {
+        case DXPT_LINELIST: *mode = GL_LINES; *count = primitives * 2; return true;
+        case DXPT_TRIANGLELIST: *mode = GL_TRIANGLES; *count = primitives * 3; return true;
+        case DXPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *count = primitives + 2; return true;
+        default: return false;
+        }
+    }
+}
+
+DXRESULT cD3DGLDevice::DrawPrimitive(int type, uint32_t startVertex, uint32_t primitives)
+{
+    GLenum mode;
+    GLsizei count;
+    if (!Shape(type, primitives, &mode, &count) || !PrepareDraw())
+        return DXERR_INVALIDCALL;
+    if ((startVertex + count) * static_cast<uint64_t>(m_Stride) > m_Stream->m_Length)
+        return DXERR_INVALIDCALL;
+    if (primitives)
+        glDrawArrays(mode, startVertex, count);
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::DrawIndexedPrimitive(int type, uint32_t, uint32_t, uint32_t startIndex, uint32_t primitives)
+{
+    GLenum mode;
+    GLsizei count;
+    if (!m_Indices || !Shape(type, primitives, &mode, &count) || !PrepareDraw())
+        return DXERR_INVALIDCALL;
+    if ((startIndex + count) * 2ull > m_Indices->m_Length)
+        return DXERR_INVALIDCALL;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Indices->m_Name);
+    if (primitives)
+        glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(startIndex * 2ull),
+                                 m_BaseVertex);
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t)
+{
+    GLbitfield bits = 0;
+    if (flags & DXCLEAR_TARGET)
+    {
+        float c[4];
+        ColourOf(colour, c);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & DXCLEAR_ZBUFFER)
+    {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    // A clear covers the viewport only.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_Viewport.m_X, m_Viewport.m_Y, m_Viewport.m_Width, m_Viewport.m_Height);
+    glClear(bits);
+    glDisable(GL_SCISSOR_TEST);
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::BeginScene()
+{
+    if (m_InScene)
+        return DXERR_INVALIDCALL;
+    m_InScene = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::EndScene()
+{
+    if (!m_InScene)
+        return DXERR_INVALIDCALL;
+    m_InScene = false;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::Present()
+{
+    int w, h;
+    WinGetGLDrawableSize(m_Window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return DX_OK;   // nothing to show into (minimised)
+    // The back buffer's top row goes to the window's top: GL counts the window from the bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      static_cast<uint32_t>(w) == m_Width && static_cast<uint32_t>(h) == m_Height ? GL_NEAREST : GL_LINEAR);
+    WinSwapGLWindow(m_Window);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::ReadBackBuffer(int x, int y, int width, int height, uint8_t* pixels)
+{
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || static_cast<uint32_t>(x + width) > m_Width ||
+        static_cast<uint32_t>(y + height) > m_Height)
+        return DXERR_INVALIDCALL;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    return DX_OK;
+}

@@ -1,0 +1,208 @@
+// The GL back end against the device rules, drawing for real (Mesa under the test display).
+
+#include "platform/d3d/D3D.h"
+#include "platform/win/Win.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    struct cVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+        float u, v;
+    };
+
+    const int W = 64, H = 48;
+    const float IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    class D3DGLTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!WinInit())
+                GTEST_SKIP() << "no display";
+            m_Window = WinCreateWindow("device", 0, 0, W, H, false, nullptr);
+            ASSERT_NE(m_Window, nullptr);
+            DXSelectBackEnd(DXBACKEND_GL);
+            m_D3D = DXCreate(DX_SDK_VERSION);
+            ASSERT_NE(m_D3D, nullptr);
+            cDXPresentParameters p = {};
+            p.m_BackBufferWidth = W;
+            p.m_BackBufferHeight = H;
+            p.m_Windowed = 1;
+            p.m_SwapEffect = DXSWAPEFFECT_COPY;
+            p.m_DeviceWindow = m_Window;
+            p.m_EnableAutoDepthStencil = 1;
+            p.m_AutoDepthStencilFormat = DXFMT_D16;
+            ASSERT_EQ(m_D3D->CreateDevice(0, DXDEVTYPE_HAL, m_Window, DXCREATE_HARDWARE_VERTEXPROCESSING, &p, &m_Device),
+                      DX_OK);
+            for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
+                m_Device->SetTransform(t, IDENTITY);
+            m_Device->SetRenderState(DXRS_LIGHTING, 0);
+            m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
+            m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+            m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
+            ASSERT_EQ(m_Device->CreateVertexBuffer(sizeof(cVertex) * 3, DXUSAGE_WRITEONLY,
+                                                   DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1, DXPOOL_MANAGED, &m_Buffer),
+                      DX_OK);
+            m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
+        }
+        void TearDown() override
+        {
+            if (m_Buffer)
+                m_Buffer->Release();
+            if (m_Device)
+                m_Device->Release();
+            if (m_D3D)
+                m_D3D->Release();
+            // SDL video stays up: closing the display would unload the GL driver, whose
+            // own leftovers could then no longer be told apart from ours.
+            WinDestroyWindow(m_Window);
+        }
+        // A triangle in device coordinates (x right, y up, z 0..1) of one colour.
+        void Triangle(const float (&p)[3][3], uint32_t colour)
+        {
+            uint8_t* data;
+            ASSERT_EQ(m_Buffer->Lock(0, 0, &data, 0), DX_OK);
+            cVertex* v = reinterpret_cast<cVertex*>(data);
+            for (int i = 0; i < 3; i++)
+                v[i] = {p[i][0], p[i][1], p[i][2], colour, 0, 0};
+            ASSERT_EQ(m_Buffer->Unlock(), DX_OK);
+            ASSERT_EQ(m_Device->DrawPrimitive(DXPT_TRIANGLELIST, 0, 1), DX_OK);
+        }
+        uint32_t Pixel(int x, int y)
+        {
+            uint8_t bgra[4];
+            EXPECT_EQ(m_Device->ReadBackBuffer(x, y, 1, 1, bgra), DX_OK);
+            uint32_t argb;
+            memcpy(&argb, bgra, 4);
+            return argb;
+        }
+
+        cWinWindow* m_Window = nullptr;
+        cD3D* m_D3D = nullptr;
+        cD3DDevice* m_Device = nullptr;
+        cD3DVertexBuffer* m_Buffer = nullptr;
+    };
+
+    // Top-left quarter of the screen; clockwise as the player sees it.
+    const float TOP_LEFT[3][3] = {{-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}};
+    // The same corner, wound the other way.
+    const float TOP_LEFT_CCW[3][3] = {{-1, 1, 0.5f}, {-1, 0, 0.5f}, {0, 1, 0.5f}};
+}
+
+TEST_F(D3DGLTest, RowZeroIsTheTopAndColoursAreBgraBytes)
+{
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF102030, 1.0f, 0);
+    Triangle(TOP_LEFT, 0xFFC08040);
+    EXPECT_EQ(Pixel(2, 2), 0xFFC08040u);
+    EXPECT_EQ(Pixel(W - 3, H - 3), 0xFF102030u);
+    EXPECT_EQ(Pixel(2, H - 3), 0xFF102030u);
+    uint8_t bgra[4];
+    m_Device->ReadBackBuffer(2, 2, 1, 1, bgra);
+    EXPECT_EQ(bgra[0], 0x40);
+    EXPECT_EQ(bgra[1], 0x80);
+    EXPECT_EQ(bgra[2], 0xC0);
+    EXPECT_EQ(bgra[3], 0xFF);
+}
+
+TEST_F(D3DGLTest, CullModesFollowTheWindingOnScreen)
+{
+    struct
+    {
+        uint32_t m_Cull;
+        const float (*m_Triangle)[3];
+        bool m_Drawn;
+    } cases[] = {
+        {DXCULL_NONE, TOP_LEFT, true},     {DXCULL_NONE, TOP_LEFT_CCW, true},
+        {DXCULL_CCW, TOP_LEFT, true},      {DXCULL_CCW, TOP_LEFT_CCW, false},
+        {DXCULL_CW, TOP_LEFT, false},      {DXCULL_CW, TOP_LEFT_CCW, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        m_Device->SetRenderState(DXRS_CULLMODE, c.m_Cull);
+        Triangle(*reinterpret_cast<const float(*)[3][3]>(c.m_Triangle), 0xFFFFFFFF);
+        EXPECT_EQ(Pixel(2, 2) == 0xFFFFFFFFu, c.m_Drawn) << "cull " << c.m_Cull;
+    }
+}
+
+TEST_F(D3DGLTest, NearerDepthWinsAndDepthRunsZeroToOne)
+{
+    const float nearer[3][3] = {{-1, 1, 0.1f}, {0, 1, 0.1f}, {-1, 0, 0.1f}};
+    const float farther[3][3] = {{-1, 1, 0.9f}, {0, 1, 0.9f}, {-1, 0, 0.9f}};
+    const float beyond[3][3] = {{-1, 1, 1.5f}, {0, 1, 1.5f}, {-1, 0, 1.5f}};
+    m_Device->SetRenderState(DXRS_ZFUNC, DXCMP_LESSEQUAL);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Triangle(nearer, 0xFFFF0000);
+    Triangle(farther, 0xFF00FF00);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+
+    // A depth of 0.9 still lies in front of a buffer cleared to 1; 1.5 is clipped away.
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Triangle(beyond, 0xFF0000FF);
+    EXPECT_EQ(Pixel(2, 2), 0xFF000000u);
+    Triangle(farther, 0xFF00FF00);
+    EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
+}
+
+TEST_F(D3DGLTest, ClearCoversOnlyTheViewportAndThePictureSurvivesPresent)
+{
+    cDXViewport whole = {0, 0, W, H, 0, 1};
+    cDXViewport left = {0, 0, W / 2, H, 0, 1};
+    m_Device->SetViewport(whole);
+    m_Device->Clear(DXCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    m_Device->SetViewport(left);
+    m_Device->Clear(DXCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    EXPECT_EQ(Pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(W - 2, 1), 0xFF0000FFu);
+    EXPECT_EQ(m_Device->Present(), DX_OK);
+    EXPECT_EQ(Pixel(1, H - 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(W - 2, H - 2), 0xFF0000FFu);
+    cDXViewport outside = {W / 2, 0, W, H, 0, 1};
+    EXPECT_EQ(m_Device->SetViewport(outside), DXERR_INVALIDCALL);
+}
+
+TEST_F(D3DGLTest, BuffersKeepWhatWasWrittenAndLocksStayInside)
+{
+    uint8_t* data;
+    ASSERT_EQ(m_Buffer->Lock(4, 8, &data, 0), DX_OK);
+    memset(data, 0xAB, 8);
+    EXPECT_EQ(m_Buffer->Lock(0, 0, &data, 0), DXERR_INVALIDCALL);   // already locked
+    ASSERT_EQ(m_Buffer->Unlock(), DX_OK);
+    EXPECT_EQ(m_Buffer->Unlock(), DXERR_INVALIDCALL);
+    ASSERT_EQ(m_Buffer->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
+    EXPECT_EQ(data[3], 0);
+    EXPECT_EQ(data[4], 0xAB);
+    EXPECT_EQ(data[11], 0xAB);
+    EXPECT_EQ(data[12], 0);
+    m_Buffer->Unlock();
+    EXPECT_EQ(m_Buffer->Lock(m_Buffer->m_Length - 4, 8, &data, 0), DXERR_INVALIDCALL);
+    EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
+{
+    cD3DVertexBuffer* dynamic = nullptr;
+    ASSERT_EQ(m_Device->CreateVertexBuffer(240, DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, DXFVF_XYZ, DXPOOL_DEFAULT, &dynamic),
+              DX_OK);
+    cDXPresentParameters p = {};
+    p.m_BackBufferWidth = 32;
+    p.m_BackBufferHeight = 16;
+    p.m_Windowed = 1;
+    p.m_SwapEffect = DXSWAPEFFECT_COPY;
+    EXPECT_EQ(m_Device->Reset(p), DXERR_INVALIDCALL);
+    dynamic->Release();
+    ASSERT_EQ(m_Device->Reset(p), DX_OK);
+    uint8_t pixel[4];
+    EXPECT_EQ(m_Device->ReadBackBuffer(31, 15, 1, 1, pixel), DX_OK);
+    EXPECT_EQ(m_Device->ReadBackBuffer(32, 15, 1, 1, pixel), DXERR_INVALIDCALL);
+}
