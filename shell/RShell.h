@@ -7,8 +7,10 @@
 #include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
+#include "shell/RPictureReaders.h"
 #include "shell/RScramble.h"
 #include "shell/RString.h"
+#include "shell/RTga.h"
 #include "shell/RTimer.h"
 
 // Empties the memory stack and sets the mark at 0, opens the working data archive and

@@ -1,0 +1,359 @@
+#include "shell/RPictureReaders.h"
+
+#include "shell/RFile.h"
+#include "shell/RLog.h"
+#include "shell/RMemory.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+// libjpeg and libpng report errors by jumping back to the caller, so the functions that
+// set the jump points below hold no objects with destructors, and every local they change
+// after the jump point is volatile.
+
+namespace
+{
+    uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+    const uint32_t kBmpFileHeader = 14;
+    const uint32_t kBmpInfoHeader = 40;   // the Windows information header, the one this reader takes
+
+    struct cRJpegError
+    {
+        jpeg_error_mgr m_Manager;   // first, so libjpeg's pointer to it is a pointer to the whole
+        jmp_buf m_Jump;
+        const char* m_Path;
+    };
+
+    // Shows libjpeg's message and gives control back to the reader, which releases the
+    // decoder and returns no picture.
+    [[noreturn]] void RShellJpegErrorExit(j_common_ptr decoder)
+    {
+        cRJpegError* error = reinterpret_cast<cRJpegError*>(decoder->err);
+        char text[JMSG_LENGTH_MAX];
+        (*decoder->err->format_message)(decoder, text);
+        RShellWarning("JPEG Fatal Error: %s (%s)", text, error->m_Path);
+        longjmp(error->m_Jump, 1);
+    }
+
+    // libjpeg's warnings are about damaged data (a cut-off file, a bad marker); the
+    // reader counts them and gives no picture, so the first one is shown.
+    void JpegEmitMessage(j_common_ptr decoder, int level)
+    {
+        if (level >= 0)
+            return;
+        if (decoder->err->num_warnings == 0)
+        {
+            char text[JMSG_LENGTH_MAX];
+            (*decoder->err->format_message)(decoder, text);
+            RShellWarning("JPEG : damaged picture %s: %s", reinterpret_cast<cRJpegError*>(decoder->err)->m_Path, text);
+        }
+        decoder->err->num_warnings++;
+    }
+
+    // The game's names ignore letter case; the disk's do not.
+    FILE* OpenDiskFile(const char* path)
+    {
+        char diskPath[RSHELL_PATH_MAX];
+        if (!RShellResolveDiskPath(path, diskPath, sizeof diskPath))
+            return nullptr;
+        return fopen(diskPath, "rb");
+    }
+
+    // Opens a JPEG file for reading; null with the warning when it cannot be opened.
+    FILE* OpenJpeg(const char* path)
+    {
+        FILE* file = OpenDiskFile(path);
+        if (!file)
+            RShellWarning("JPEG :\nCan't open %s", path);
+        return file;
+    }
+
+    void InstallJpegErrors(jpeg_decompress_struct* decoder, cRJpegError* error, const char* path)
+    {
+        decoder->err = jpeg_std_error(&error->m_Manager);
+        error->m_Manager.error_exit = RShellJpegErrorExit;
+        error->m_Manager.emit_message = JpegEmitMessage;
+        error->m_Path = path;
+    }
+
+    [[noreturn]] void PngError(png_structp png, png_const_charp message)
+    {
+        RShellWarning("PNG : damaged picture %s: %s", static_cast<const char*>(png_get_error_ptr(png)), message);
+        png_longjmp(png, 1);
+    }
+
+    // libpng's warnings concern chunks it drops or mends; the picture itself is sound.
+    void PngWarning(png_structp png, png_const_charp message)
+    {
+        RShellLog("PNG : %s: %s\n", static_cast<const char*>(png_get_error_ptr(png)), message);
+    }
+
+    // The background chunk's colour in the 8 bits per channel the decoded rows have.
+    void PngBackground(png_structp png, png_infop info, unsigned char* background)
+    {
+        png_color_16p colour;
+        if (!png_get_bKGD(png, info, &colour))
+            return;
+        const png_uint_16 channels[3] = {colour->red, colour->green, colour->blue};
+        int depth = png_get_bit_depth(png, info);
+        bool palette = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+        for (int i = 0; i < 3; i++)
+        {
+            unsigned value = channels[i];
+            if (!palette && depth == 16)
+                value >>= 8;
+            else if (!palette && depth < 8)
+                value = value * 255 / ((1u << depth) - 1);
+            background[i] = static_cast<unsigned char>(value);
+        }
+    }
+}
+
+cRTga* RShellReadBmp(const void* data, uint32_t length, const char* name)
+{
+    const uint8_t* file = static_cast<const uint8_t*>(data);
+    if (!file || length < kBmpFileHeader + kBmpInfoHeader || file[0] != 'B' || file[1] != 'M')
+    {
+        RShellWarning("BMP : %s is not a BMP picture", name);
+        return nullptr;
+    }
+    uint32_t offset = Read32(file + 10);
+    uint32_t infoSize = Read32(file + 14);
+    int64_t width = int32_t(Read32(file + 18));
+    int64_t height = int32_t(Read32(file + 22));
+    int bits = Read16(file + 28);
+    uint32_t compression = Read32(file + 30);
+    if (infoSize < kBmpInfoHeader || compression != 0 || (bits != 24 && bits != 32))
+    {
+        RShellWarning("BMP : %s is not an uncompressed 24- or 32-bit picture (%i bits, compression %u)", name, bits,
+                      compression);
+        return nullptr;
+    }
+    // Rows must be stored bottom row first (a positive height).
+    if (!RShellTgaFits(width, height, 32))
+    {
+        RShellWarning("BMP : %s has an unusable size (%lld x %lld)", name, static_cast<long long>(width),
+                      static_cast<long long>(height));
+        return nullptr;
+    }
+    int bytesPerPixel = bits / 8;
+    uint64_t rowBytes = uint64_t(width) * bytesPerPixel;
+    uint64_t stride = (rowBytes + 3) & ~uint64_t(3);
+    // The last row may lack its padding; every pixel must be there.
+    if (offset < kBmpFileHeader + infoSize || offset + stride * uint64_t(height - 1) + rowBytes > length)
+    {
+        RShellWarning("BMP : %s is cut short or its pixels lie outside it", name);
+        return nullptr;
+    }
+
+    cRTga* picture = RShellNewTga(int(width), int(height), 32);
+    if (!picture)
+        return nullptr;
+    uint8_t* out = picture->Pixels();
+    for (int64_t y = 0; y < height; y++)
+    {
+        const uint8_t* in = file + offset + stride * uint64_t(y);
+        for (int64_t x = 0; x < width; x++, in += bytesPerPixel, out += 4)
+        {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = bits == 32 ? in[3] : 255;
+        }
+    }
+    return picture;
+}
+
+cRTga* RShellLoadBmp(const char* path)
+{
+    uint32_t length = 0;
+    void* data = RShellLoadFileAlloc(path, &length);
+    if (!data)
+        return nullptr;
+    cRTga* picture = RShellReadBmp(data, length, path);
+    RShellFree(data);
+    return picture;
+}
+
+unsigned char* RShellLoadJpeg(const char* path, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    FILE* file = OpenJpeg(path);
+    if (!file)
+        return nullptr;
+
+    jpeg_decompress_struct decoder;
+    cRJpegError error;
+    unsigned char* volatile buffer = nullptr;
+    InstallJpegErrors(&decoder, &error, path);
+    if (setjmp(error.m_Jump))
+    {
+        jpeg_destroy_decompress(&decoder);
+        fclose(file);
+        free(buffer);
+        return nullptr;
+    }
+    jpeg_create_decompress(&decoder);
+    jpeg_stdio_src(&decoder, file);
+    jpeg_read_header(&decoder, TRUE);
+    // The archive unpacker turns the result into a 32-bit picture.
+    if (!RShellTgaFits(decoder.image_width, decoder.image_height, 32))
+    {
+        RShellWarning("JPEG : %s has an unusable size (%u x %u)", path, decoder.image_width, decoder.image_height);
+        longjmp(error.m_Jump, 1);
+    }
+    jpeg_start_decompress(&decoder);
+    int components = decoder.output_components;
+    if (components != 3 && components != 1)
+    {
+        RShellWarning("JPEG : %s has %i colour components; only colour and grey pictures are read", path, components);
+        longjmp(error.m_Jump, 1);
+    }
+    size_t stride = size_t(decoder.output_width) * 3;
+    buffer = static_cast<unsigned char*>(malloc(stride * decoder.output_height));
+    if (!buffer)
+    {
+        RShellWarning("JpegFile :\nOut of memory");
+        longjmp(error.m_Jump, 1);
+    }
+    while (decoder.output_scanline < decoder.output_height)
+    {
+        unsigned char* row = buffer + stride * decoder.output_scanline;
+        JSAMPROW rows[1] = {row};
+        jpeg_read_scanlines(&decoder, rows, 1);
+        // A grey line was read into the start of its row; spread it from the end so no
+        // byte is overwritten before it is used.
+        if (components == 1)
+            for (int x = int(decoder.output_width) - 1; x >= 0; x--)
+                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+    }
+    jpeg_finish_decompress(&decoder);
+    if (error.m_Manager.num_warnings > 0)
+        longjmp(error.m_Jump, 1);
+    *width = int(decoder.output_width);
+    *height = int(decoder.output_height);
+    jpeg_destroy_decompress(&decoder);
+    fclose(file);
+    return buffer;
+}
+
+bool RShellReadJpegSize(const char* path, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    FILE* file = OpenJpeg(path);
+    if (!file)
+        return false;
+
+    jpeg_decompress_struct decoder;
+    cRJpegError error;
+    InstallJpegErrors(&decoder, &error, path);
+    if (setjmp(error.m_Jump))
+    {
+        jpeg_destroy_decompress(&decoder);
+        fclose(file);
+        return false;
+    }
+    jpeg_create_decompress(&decoder);
+    jpeg_stdio_src(&decoder, file);
+    jpeg_read_header(&decoder, TRUE);
+    *width = int(decoder.image_width);
+    *height = int(decoder.image_height);
+    jpeg_destroy_decompress(&decoder);
+    fclose(file);
+    return true;
+}
+
+int RShellLoadPng(const char* path, unsigned char** data, int* width, int* height, int* channels,
+                  unsigned char* background, long offset)
+{
+    free(*data);
+    *data = nullptr;
+    *width = 0;
+    *height = 0;
+    *channels = 0;
+    FILE* file = OpenDiskFile(path);
+    if (!file)
+        return 0;
+    png_byte signature[8];
+    if ((offset != 0 && fseek(file, offset, SEEK_SET) != 0) || fread(signature, 1, 8, file) != 8 ||
+        png_sig_cmp(signature, 0, 8) != 0)
+    {
+        RShellWarning("PNG : %s is not a PNG picture", path);
+        fclose(file);
+        return 0;
+    }
+
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(path), PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info)
+    {
+        RShellWarning("PNG : no memory to read %s", path);
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        fclose(file);
+        return 0;
+    }
+    unsigned char* volatile rows = nullptr;
+    png_bytep* volatile rowTable = nullptr;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        fclose(file);
+        free(rows);
+        free(rowTable);
+        return 0;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, RTGA_DIMENSION_MAX, RTGA_DIMENSION_MAX);
+    png_read_info(png, info);
+
+    png_set_strip_16(png);
+    png_set_expand(png);   // palette to RGB, grey of 1, 2 or 4 bits to 8, transparency to alpha
+    png_set_gray_to_rgb(png);
+    // The background is reported, not blended in: blending would drop the alpha channel.
+    PngBackground(png, info, background);
+    double gamma;
+    if (png_get_gAMA(png, info, &gamma))
+        png_set_gamma(png, 2.2, gamma);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    png_uint_32 w = png_get_image_width(png, info);
+    png_uint_32 h = png_get_image_height(png, info);
+    int c = png_get_channels(png, info);
+    size_t rowBytes = png_get_rowbytes(png, info);
+    if ((c != 3 && c != 4) || rowBytes != size_t(w) * c || !RShellTgaFits(w, h, c * 8))
+    {
+        RShellWarning("PNG : %s has an unusable layout (%u x %u, %i channels)", path, w, h, c);
+        png_longjmp(png, 1);
+    }
+    rows = static_cast<unsigned char*>(malloc(rowBytes * h));
+    rowTable = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
+    if (!rows || !rowTable)
+    {
+        RShellWarning("PNG : no memory to read %s", path);
+        png_longjmp(png, 1);
+    }
+    for (png_uint_32 y = 0; y < h; y++)
+        rowTable[y] = rows + rowBytes * y;
+    png_read_image(png, rowTable);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    free(rowTable);
+
+    *data = rows;
+    *width = int(w);
+    *height = int(h);
+    *channels = c;
+    return 1;
+}
