@@ -20,6 +20,7 @@ int main(int argc, char** argv)
         RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
     RShellProbeNatHelper();
 
+    RShellInitMaths();
     RShellLog("RShellInit+\n");
     RShellInit();
     RShellLog("RShellInit-\n");
