@@ -4,6 +4,7 @@
 
 #include "shell/RArchive.h"
 #include "shell/RFile.h"
+#include "shell/RHsv.h"
 #include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMaths.h"
