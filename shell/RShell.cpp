@@ -5,6 +5,7 @@ bool RShellInit()
     gMemoryStack.m_Count = 0;
     RShellSetMemoryMark();
     RShellOpenDat("Quandrelix2.dat");
+    RShellResetInputSlots();
     return true;
 }
 
