@@ -229,7 +229,7 @@ int32_t RShellTickCount()
     return gTickCounter ? *gTickCounter : 0;
 }
 
-int RShellInitKeyboard(void* window)
+int RShellInitKeyboard(cWinWindow* window)
 {
     RShellReleaseJoysticks();
     RShellReleaseKeyboard();
@@ -340,7 +340,7 @@ void RShellReleaseKeyboard()
     InputStop();
 }
 
-int RShellInitJoysticks(void* window, int* count)
+int RShellInitJoysticks(cWinWindow* window, int* count)
 {
     RShellReleaseJoysticks();
     *count = 0;
@@ -405,7 +405,7 @@ void RShellReleaseJoysticks()
     gJoystickStarted = false;
 }
 
-void RShellInitMouse(void* window)
+void RShellInitMouse(cWinWindow* window)
 {
     gPointerSlots[0].m_AccumulatorX = 320.0f;
     gPointerSlots[0].m_AccumulatorY = 240.0f;

@@ -100,7 +100,7 @@ int32_t RShellTickCount();
 // Releases the joysticks, then creates the keyboard (exclusive, foreground, following the
 // window's focus), acquires it and clears the key tables. Returns the first failing input
 // result or 0; a keyboard that was created stays even when it could not be acquired yet.
-int RShellInitKeyboard(void* window);
+int RShellInitKeyboard(cWinWindow* window);
 
 // Once per tick: auto-repeat, then the keys are read and the pad word and the arrow axes
 // built into slot 0. While the keys cannot be read every key is up.
@@ -121,7 +121,7 @@ void RShellReleaseKeyboard();
 // Opens up to four attached joysticks (those that will not open are skipped), each
 // exclusive, foreground, axes -1,000 to 1,000. *count = joysticks opened. Returns the
 // first failing input result of the set-up, or 0.
-int RShellInitJoysticks(void* window, int* count);
+int RShellInitJoysticks(cWinWindow* window, int* count);
 
 // Once per tick after the keyboard: merges the first joystick into slot 0 and each one
 // in turn into slot 1. A joystick that cannot be read is re-acquired and skipped this tick.
@@ -131,7 +131,7 @@ void RShellReleaseJoysticks();
 
 // Slot 0's pointer accumulator to (320, 240), the cursor-inside flag set; creates and
 // acquires the mouse device. Failures leave the mouse absent (no motion).
-void RShellInitMouse(void* window);
+void RShellInitMouse(cWinWindow* window);
 
 // Reads the mouse motion into gMouseDx, gMouseDy; 0 while the mouse cannot be read.
 void RShellReadMouse();

@@ -26,7 +26,7 @@ namespace
 struct cInputDevice
 {
     int m_Kind;
-    void* m_Window;
+    cWinWindow* m_Window;
     int m_Flags;
     bool m_Acquired;
     bool m_Unplugged;
@@ -190,7 +190,7 @@ int InputCreateJoystick(int index, cInputDevice** device)
     return INPUT_OK;
 }
 
-int InputSetCooperativeLevel(cInputDevice* device, void* window, int flags)
+int InputSetCooperativeLevel(cInputDevice* device, cWinWindow* window, int flags)
 {
     if (!device || device->m_Kind == DEVICE_FREE)
         return INPUT_ERR_INVALIDPARAM;

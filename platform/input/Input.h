@@ -9,7 +9,7 @@
 // is no longer acquired; reads of a device that is not acquired answer
 // INPUT_ERR_NOTACQUIRED. No call waits; every failure is a result.
 //
-// The state comes from SDL (the window layer pumps its events) or, for tests, from a
+// The state comes from SDL (the window layer pumps its events and tells the focus) or, for tests, from a
 // cInputFake that InputUseFake installs.
 
 #include <cstdint>
@@ -206,6 +206,7 @@ struct cInputJoystickState
     uint8_t m_Buttons[INPUT_JOYSTICK_BUTTONS];  // INPUT_HELD when held
 };
 
+struct cWinWindow;     // the window layer's window
 struct cInputDevice;   // one keyboard, mouse or joystick; the layer owns a fixed set of them
 
 // Starts the system's input (joysticks included); every create needs it. Counted: each
@@ -224,7 +225,7 @@ int InputCreateJoystick(int index, cInputDevice** device);
 
 // The window whose focus a foreground device follows (null: any window of the game) and
 // the INPUT_COOP_ flags; on failure the device keeps its level.
-int InputSetCooperativeLevel(cInputDevice* device, void* window, int flags);
+int InputSetCooperativeLevel(cInputDevice* device, cWinWindow* window, int flags);
 
 // Sets the range every axis and slider of a joystick is scaled to.
 int InputSetAxisRange(cInputDevice* device, int32_t minimum, int32_t maximum);

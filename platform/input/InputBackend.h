@@ -8,7 +8,7 @@ struct cInputBackend
 {
     bool (*Start)();                                   // counted by the caller: once per first start
     void (*Stop)();
-    bool (*HasFocus)(void* window);                    // null: any window of the game
+    bool (*HasFocus)(cWinWindow* window);              // null: any window of the game
     void (*ReadKeys)(uint8_t keys[INPUT_KEY_COUNT]);   // INPUT_HELD or 0 per key code
     void (*ReadMouse)(cInputMouseState* state);        // motion and wheel since the last read
     int (*CountJoysticks)();

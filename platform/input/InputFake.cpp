@@ -8,7 +8,7 @@ namespace
 
     bool FakeStart() { return !gFake->m_StartFails; }
     void FakeStop() {}
-    bool FakeHasFocus(void*) { return gFake->m_Focused; }
+    bool FakeHasFocus(cWinWindow*) { return gFake->m_Focused; }
 
     void FakeReadKeys(uint8_t keys[INPUT_KEY_COUNT])
     {

@@ -1,5 +1,7 @@
 #include "platform/input/InputBackend.h"
 
+#include "platform/win/Win.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -186,10 +188,9 @@ namespace
         SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
     }
 
-    bool SdlHasFocus(void* window)
+    bool SdlHasFocus(cWinWindow* window)
     {
-        SDL_Window* focused = SDL_GetKeyboardFocus();
-        return focused && (!window || focused == (SDL_Window*)window);
+        return window ? WinIsForeground(window) : SDL_GetKeyboardFocus() != nullptr;
     }
 
     void SdlReadKeys(uint8_t keys[INPUT_KEY_COUNT])
