@@ -11,6 +11,7 @@
 #include "shell/RMaths.h"
 #include "shell/RMathsTables.h"
 #include "shell/RMemory.h"
+#include "shell/RPictureFilters.h"
 #include "shell/RPictureReaders.h"
 #include "shell/RPointer.h"
 #include "shell/RRandom.h"
