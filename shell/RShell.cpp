@@ -5,6 +5,7 @@ bool RShellInit()
     gMemoryStack.m_Count = 0;
     RShellSetMemoryMark();
     RShellOpenDat("Quandrelix2.dat");
+    gSoundSlotCount = 0;
     RShellResetInputSlots();
     return true;
 }

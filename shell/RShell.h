@@ -16,6 +16,7 @@
 #include "shell/RPointer.h"
 #include "shell/RRandom.h"
 #include "shell/RScramble.h"
+#include "shell/RSound.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
 #include "shell/RTimer.h"
