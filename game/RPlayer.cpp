@@ -103,9 +103,7 @@ void cRPlayer::Reset(int slot)
     memset(m_RandomFlags, 0, sizeof(m_RandomFlags));
     m_SolutionsButton = 0;
     m_ActionsAndWork = 0;
-    m_GroundHue[0] = 60.0;
-    m_GroundHue[1] = 1.0;
-    m_GroundHue[2] = 1.0;
+    m_GroundHue.Set(60.0, 1.0, 1.0);
     memset(m_Reserved17032, 0, sizeof(m_Reserved17032));
     memset(m_VariantSet0, 0, sizeof(m_VariantSet0));
     memset(m_VariantSet1, 0, sizeof(m_VariantSet1));

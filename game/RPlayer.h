@@ -4,6 +4,8 @@
 // progress table, "Players.dat", one 96-byte row per (player, level set). Both records are
 // file formats: every field sits at a fixed little-endian offset, checked below.
 
+#include "shell/RHsv.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -126,7 +128,7 @@ public:
     uint8_t m_SolutionsButton;
     uint8_t m_ActionsAndWork;
     uint8_t m_Pad17001[7];
-    double m_GroundHue[3];            // hue in degrees, saturation and value
+    cRHsv m_GroundHue;                // stepped by the scenery upgrades
     uint8_t m_Reserved17032[128];
     int32_t m_VariantSet0[RPLAYER_ORB_ROWS];  // variant 0 to 5 of each orb row, type 0
     int32_t m_VariantSet1[RPLAYER_ORB_ROWS];  // the same for type 1
@@ -190,7 +192,7 @@ static_assert(offsetof(cRPlayer, m_EditorOption16989) == 16989);
 static_assert(offsetof(cRPlayer, m_RandomFlags) == 16990);
 static_assert(offsetof(cRPlayer, m_SolutionsButton) == 16999);
 static_assert(offsetof(cRPlayer, m_ActionsAndWork) == 17000);
-static_assert(offsetof(cRPlayer, m_GroundHue) == 17008);
+static_assert(offsetof(cRPlayer, m_GroundHue) == 17008 && sizeof(cRHsv) == 24);
 static_assert(offsetof(cRPlayer, m_Reserved17032) == 17032);
 static_assert(offsetof(cRPlayer, m_VariantSet0) == 17160);
 static_assert(offsetof(cRPlayer, m_VariantSet1) == 17196);

@@ -41,9 +41,9 @@ TEST_F(PlayerTest, ResetGivesTheDefaultsAndKeepsTheKeptFields)
     EXPECT_EQ(player.m_EditorOption16972, 1);
     EXPECT_EQ(player.m_EditorOption16980, 1);
     EXPECT_EQ(player.m_EditorOption16989, 1);
-    EXPECT_DOUBLE_EQ(player.m_GroundHue[0], 60.0);
-    EXPECT_DOUBLE_EQ(player.m_GroundHue[1], 1.0);
-    EXPECT_DOUBLE_EQ(player.m_GroundHue[2], 1.0);
+    EXPECT_DOUBLE_EQ(player.m_GroundHue.m_Hue, 60.0);
+    EXPECT_DOUBLE_EQ(player.m_GroundHue.m_Saturation, 1.0);
+    EXPECT_DOUBLE_EQ(player.m_GroundHue.m_Value, 1.0);
     // Kept.
     EXPECT_EQ(player.m_Character, 1);
     EXPECT_EQ(player.m_StarPoints, 17);
