@@ -338,8 +338,6 @@ bool WinSetWindowPos(cWinWindow* window, int x, int y, int outerWidth, int outer
     int h = outerHeight - top - bottom;
     if (w < 1 || h < 1)
         return false;
-    if (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_FULLSCREEN)
-        SDL_SetWindowFullscreen(window->m_Sdl, 0);
     SDL_SetWindowSize(window->m_Sdl, w, h);
     SDL_SetWindowPosition(window->m_Sdl, x + left, y + top);
     if (gWin.m_Clipped && window == WinMainWindow())

@@ -88,7 +88,8 @@ bool WinGetWindowRect(cWinWindow* window, cWinRect* rect);
 bool WinGetClientRect(cWinWindow* window, cWinRect* rect);
 // Grows a client rectangle by the frame the window has (or would have) around it.
 void WinAdjustRect(cWinWindow* window, cWinRect* rect);
-// Moves the outer rectangle to (x, y) with that outer size, windowed. False on failure.
+// Moves the outer rectangle to (x, y) with that outer size; in full screen the size picks
+// the display mode and the place is ignored. False on failure.
 bool WinSetWindowPos(cWinWindow* window, int x, int y, int outerWidth, int outerHeight);
 // Full screen at the display mode nearest width × height, or back to a window.
 bool WinSetFullScreen(cWinWindow* window, bool fullScreen, int width, int height);

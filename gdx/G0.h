@@ -1,0 +1,186 @@
+#pragma once
+// The renderer: the one object GDX through which everything the player sees is drawn.
+// It owns the main window, the graphics device and its reset, the two buffer pools, the
+// quad-batch buffers and the render-state caches. Main thread only.
+//
+// What the renderer offers is the public part of cGDX below; what it needs from the rest of
+// the game (sound, input, the pointer, the main loop) it asks through cGDXImports, which
+// the program fills before CreateDXWindow. A missing import is skipped.
+
+#include "gdx/GBufferPool.h"
+#include "platform/d3d/D3D.h"
+#include "platform/win/Win.h"
+#include "shell/RMaths.h"
+
+#include <cstdint>
+
+#define GDX_RENDER_STATES 200
+#define GDX_STAGE_STATES 32
+#define GDX_BLEND_MODES 34
+#define GDX_ALPHA_QUADS 256
+#define GDX_BATCH_VERTICES 64
+#define GDX_BATCH_INDICES 96
+#define GDX_FOREGROUND_ROUNDS 5    // seconds-long tries for the window to come forward at start
+#define GDX_RESET_TRIES 8          // device resets before the old parameters are put back
+#define GDX_CLEAR_COLOUR 0x00000100
+
+// What the renderer needs from the rest of the game.
+struct cGDXImports
+{
+    void (*FatalStartError)();                 // ends start-up (the "failed to start" box)
+    void (*MeasureDesktop)(cWinRect* desktop); // the desktop rectangle windows are centred in
+    bool (*InitInput)(cWinWindow* window);     // keyboard, joysticks and mouse; false ends start-up
+    void (*ReleaseInput)();
+    void (*ShowCursor)(bool show);             // the system cursor's show count
+    bool (*CursorReleased)();                  // a system window owns the mouse (mailing a set)
+    void (*PauseSound)();
+    void (*ResumeSound)();
+    bool (*IsMinimised)();                     // the main loop's minimised flag
+    void (*SetMinimised)(bool minimised);
+    void (*Quit)();                            // sets the main loop's quit flag
+    void (*MouseButton)(int button, bool down);   // WINBUTTON_..., into the mouse latches
+    void (*MouseWheel)(int step);              // +1 or -1, into the wheel latch
+    void (*RestoreDisplayMode)();              // the desktop's own display mode and cursor
+    bool (*OnePass)();                         // command letter 'q': hidden window, one pass
+    bool (*LoadingScreenShown)();
+    void (*RepaintLoadingScreen)();            // its next redraws paint everything again
+};
+
+struct cGDXRenderStateEntry
+{
+    uint8_t m_Valid;
+    uint32_t m_Value;
+};
+
+struct cGDXStageStateEntry
+{
+    uint8_t m_Valid;
+    int32_t m_Type;
+    uint32_t m_Value;
+};
+
+// Per-frame figures of the debug line.
+struct cGDXFrameStats
+{
+    int64_t m_Primitives;
+    int32_t m_DrawCalls;
+    int32_t m_TextureChanges;
+    int32_t m_VertexLocks;
+    int32_t m_BatchFlushes;
+};
+extern cGDXFrameStats gFrameStats;
+
+// The vertex of meshes, sprites and 2D quads (format 0x142).
+struct cGDXVertex
+{
+    float x, y, z;
+    uint32_t m_Colour;   // 0xAARRGGBB
+    float u, v;
+};
+#define GDX_VERTEX_FORMAT (DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1)
+
+class cGDX
+{
+public:
+    // --- window and device ---
+    // Makes the main window, the device and the input devices. False after a start-up
+    // failure has been reported (FatalStartError).
+    bool CreateDXWindow(const char* title);
+    // Start values, the device (windowed) and the fixed buffers. False when the device
+    // cannot be made (after FatalStartError).
+    bool InitDX();
+    // Releases everything the renderer holds; the window itself is the program's to destroy.
+    void KillDXWindow();
+    // 1 culls clockwise faces, 2 anticlockwise, anything else none.
+    void SetCullMode(int kind);
+    void Update();
+    // The main window's procedure.
+    static void WindowProc(cWinWindow* window, const cWinMessage& message);
+    void SetImports(const cGDXImports& imports);
+
+    // --- display switching and device reset ---
+    void SetDisplayMode(bool fullScreen, bool firstTime);
+    void ResetDisplayMode(bool fullScreen, bool firstTime);
+    // False while the device is lost and cannot be reset yet; a device that can be reset is
+    // reset to a window (and the settings follow).
+    bool CheckDevice();
+    void FitWindow();   // once per pass of the main loop
+    void FitWindowToMode(bool fullScreen);
+    void FillPresentParameters(bool fullScreen);
+    // Caches forgotten, the fixed states set, the back buffer cleared twice.
+    void ApplyInitialStates();
+    // The client size of the window the settings choose: 640 × 480, 800 × 600 or 1024 × 768.
+    static void WindowedSize(int* width, int* height);
+    // The chosen full-screen mode; false (and 0 × 0) when the mode list is empty.
+    static bool ChosenMode(int* width, int* height);
+
+    // --- state caches and blend modes ---
+    DXRESULT SetRenderState(int state, uint32_t value);
+    DXRESULT SetTextureStageState(int stage, int type, uint32_t value);
+    void ClearRenderStateCache();
+    void ClearStageStateCache();
+    // Blend mode 0 to 33 as the three alpha-blend states; others are reported.
+    void SetBlendMode(int mode);
+
+    // --- what a device reset releases and restores (render targets, textures) ---
+    void ReleaseRenderTargets();
+    void ReleaseAllTextures();
+    void ReloadAllTextures();
+
+    // "Draw Primitive Error": every checked device call that fails.
+    void ReportFailure();
+
+    // --- members ---
+    uint8_t m_Ready;
+    cD3D* m_D3D;
+    cD3DDevice* m_Device;
+    cDXPresentParameters m_Present;
+    int32_t m_DesktopFormat;
+    int32_t m_DeviceType;
+    int32_t m_Width, m_Height;        // the back-buffer size of the next creation or reset
+    uint32_t m_Behaviour;
+    int32_t m_DepthFormat;
+    int32_t m_MultiSampling;
+    cDXCaps m_Caps;
+    uint8_t m_FullScreen;
+    cDXVertexBufferPool m_VertexBuffers;
+    cDXIndexBufferPool m_IndexBuffers;
+    cDXVertexBuffer* m_BatchVertices[2];   // 2D quads, sprites
+    cDXIndexBuffer* m_BatchIndices[2];
+    cDXVertexBuffer* m_PlainQuad;
+    cDXVertexBuffer* m_AlphaQuads[GDX_ALPHA_QUADS];
+    cDXVertexBuffer* m_CurrentAlphaQuad;
+    uint8_t m_DynamicTextures;
+    uint8_t m_HardwareVertex;
+    uint8_t m_PureDevice;
+    char m_MotionBlurOwner[128];
+    uint8_t m_MotionBlurLock;
+    int32_t m_MaxTextureWidth, m_MaxTextureHeight;
+    int32_t m_TextureMemory;          // MiB
+    uint8_t m_LowTextureMemory;       // below 200 MiB: textures load at half size
+    uint8_t m_MainLoopRunning;
+    uint8_t m_SmallRenderTexture;
+    int32_t m_SceneNesting;
+    cGDXRenderStateEntry m_RenderStates[GDX_RENDER_STATES];
+    cGDXStageStateEntry m_StageStates[GDX_STAGE_STATES];
+    int32_t m_BlendMode;              // the last blend mode set, -1 none
+    uint8_t m_SuppressPresent;
+    uint8_t m_BrightnessReload;
+    uint8_t m_TintReload;
+    uint8_t m_PixelShaders;
+    uint32_t m_PixelShader;
+    cRColour m_Tint;
+
+    cWinWindow* m_Window;
+    cGDXImports m_Imports;
+    cWinRect m_RememberedRect;        // the window before the last switch to full screen
+    uint8_t m_Remembered;
+
+private:
+    bool CreateDevice();
+    void CreateFixedBuffers();
+    void HandleMessage(const cWinMessage& message);
+    bool OnePass() const;
+};
+
+extern cGDX GDX;
