@@ -182,6 +182,224 @@ cRTga* RShellLoadBmp(const char* path)
     return picture;
 }
 
+namespace
+{
+    // Where a JPEG or PNG reader takes its bytes from: an open file, or a block in memory
+    // (the archive unpacker decodes entries where they lie, without temporary files).
+    struct cRPictureSource
+    {
+        FILE* m_File;
+        const uint8_t* m_Data;
+        uint32_t m_Length;
+        uint32_t m_Position;   // of the next byte in memory
+        const char* m_Name;    // for the warnings
+    };
+
+    cRPictureSource FileSource(FILE* file, const char* path)
+    {
+        return {file, nullptr, 0, 0, path};
+    }
+
+    cRPictureSource MemorySource(const void* data, uint32_t length, const char* name)
+    {
+        return {nullptr, static_cast<const uint8_t*>(data), data ? length : 0, 0, name};
+    }
+
+    void AttachJpeg(jpeg_decompress_struct* decoder, cRPictureSource* source)
+    {
+        if (source->m_File)
+            jpeg_stdio_src(decoder, source->m_File);
+        else
+            jpeg_mem_src(decoder, source->m_Data, source->m_Length);
+    }
+
+    // The whole JPEG, see RShellLoadJpeg; the caller opens and closes a file source.
+    unsigned char* DecodeJpeg(cRPictureSource* source, int* width, int* height)
+    {
+        *width = 0;
+        *height = 0;
+        const char* name = source->m_Name;
+        jpeg_decompress_struct decoder;
+        cRJpegError error;
+        unsigned char* volatile buffer = nullptr;
+        InstallJpegErrors(&decoder, &error, name);
+        if (setjmp(error.m_Jump))
+        {
+            jpeg_destroy_decompress(&decoder);
+            free(buffer);
+            return nullptr;
+        }
+        jpeg_create_decompress(&decoder);
+        AttachJpeg(&decoder, source);
+        jpeg_read_header(&decoder, TRUE);
+        // The archive unpacker turns the result into a 32-bit picture.
+        if (!RShellTgaFits(decoder.image_width, decoder.image_height, 32))
+        {
+            RShellWarning("JPEG : %s has an unusable size (%u x %u)", name, decoder.image_width, decoder.image_height);
+            longjmp(error.m_Jump, 1);
+        }
+        jpeg_start_decompress(&decoder);
+        int components = decoder.output_components;
+        if (components != 3 && components != 1)
+        {
+            RShellWarning("JPEG : %s has %i colour components; only colour and grey pictures are read", name,
+                          components);
+            longjmp(error.m_Jump, 1);
+        }
+        size_t stride = size_t(decoder.output_width) * 3;
+        buffer = static_cast<unsigned char*>(malloc(stride * decoder.output_height));
+        if (!buffer)
+        {
+            RShellWarning("JpegFile :\nOut of memory");
+            longjmp(error.m_Jump, 1);
+        }
+        while (decoder.output_scanline < decoder.output_height)
+        {
+            unsigned char* row = buffer + stride * decoder.output_scanline;
+            JSAMPROW rows[1] = {row};
+            jpeg_read_scanlines(&decoder, rows, 1);
+            // A grey line was read into the start of its row; spread it from the end so no
+            // byte is overwritten before it is used.
+            if (components == 1)
+                for (int x = int(decoder.output_width) - 1; x >= 0; x--)
+                    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
+        }
+        jpeg_finish_decompress(&decoder);
+        if (error.m_Manager.num_warnings > 0)
+            longjmp(error.m_Jump, 1);
+        *width = int(decoder.output_width);
+        *height = int(decoder.output_height);
+        jpeg_destroy_decompress(&decoder);
+        return buffer;
+    }
+
+    bool JpegSize(cRPictureSource* source, int* width, int* height)
+    {
+        *width = 0;
+        *height = 0;
+        jpeg_decompress_struct decoder;
+        cRJpegError error;
+        InstallJpegErrors(&decoder, &error, source->m_Name);
+        if (setjmp(error.m_Jump))
+        {
+            jpeg_destroy_decompress(&decoder);
+            return false;
+        }
+        jpeg_create_decompress(&decoder);
+        AttachJpeg(&decoder, source);
+        jpeg_read_header(&decoder, TRUE);
+        *width = int(decoder.image_width);
+        *height = int(decoder.image_height);
+        jpeg_destroy_decompress(&decoder);
+        return true;
+    }
+
+    // libpng's reader for a memory source; running out of bytes is damage.
+    void ReadPngMemory(png_structp png, png_bytep out, png_size_t length)
+    {
+        cRPictureSource* source = static_cast<cRPictureSource*>(png_get_io_ptr(png));
+        if (length > source->m_Length - source->m_Position)
+            png_error(png, "the picture is cut short");
+        memcpy(out, source->m_Data + source->m_Position, length);
+        source->m_Position += uint32_t(length);
+    }
+
+    // Reads and checks the 8-byte signature from the source's current place.
+    bool PngSignature(cRPictureSource* source)
+    {
+        png_byte signature[8];
+        if (source->m_File)
+        {
+            if (fread(signature, 1, 8, source->m_File) != 8)
+                return false;
+        }
+        else
+        {
+            if (source->m_Length - source->m_Position < 8)
+                return false;
+            memcpy(signature, source->m_Data + source->m_Position, 8);
+            source->m_Position += 8;
+        }
+        return png_sig_cmp(signature, 0, 8) == 0;
+    }
+
+    // The PNG after its signature, see RShellLoadPng. With data null only the header is
+    // read: the size and channels the rows would have.
+    int DecodePng(cRPictureSource* source, unsigned char** data, int* width, int* height, int* channels,
+                  unsigned char* background)
+    {
+        const char* name = source->m_Name;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(name), PngError, PngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (!info)
+        {
+            RShellWarning("PNG : no memory to read %s", name);
+            png_destroy_read_struct(&png, nullptr, nullptr);
+            return 0;
+        }
+        unsigned char* volatile rows = nullptr;
+        png_bytep* volatile rowTable = nullptr;
+        if (setjmp(png_jmpbuf(png)))
+        {
+            png_destroy_read_struct(&png, &info, nullptr);
+            free(rows);
+            free(rowTable);
+            return 0;
+        }
+        if (source->m_File)
+            png_init_io(png, source->m_File);
+        else
+            png_set_read_fn(png, source, ReadPngMemory);
+        png_set_sig_bytes(png, 8);
+        png_set_user_limits(png, RTGA_DIMENSION_MAX, RTGA_DIMENSION_MAX);
+        png_read_info(png, info);
+
+        png_set_strip_16(png);
+        png_set_expand(png);   // palette to RGB, grey of 1, 2 or 4 bits to 8, transparency to alpha
+        png_set_gray_to_rgb(png);
+        // The background is reported, not blended in: blending would drop the alpha channel.
+        if (background)
+            PngBackground(png, info, background);
+        double gamma;
+        if (png_get_gAMA(png, info, &gamma))
+            png_set_gamma(png, 2.2, gamma);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+
+        png_uint_32 w = png_get_image_width(png, info);
+        png_uint_32 h = png_get_image_height(png, info);
+        int c = png_get_channels(png, info);
+        size_t rowBytes = png_get_rowbytes(png, info);
+        if ((c != 3 && c != 4) || rowBytes != size_t(w) * c || !RShellTgaFits(w, h, c * 8))
+        {
+            RShellWarning("PNG : %s has an unusable layout (%u x %u, %i channels)", name, w, h, c);
+            png_longjmp(png, 1);
+        }
+        if (data)
+        {
+            rows = static_cast<unsigned char*>(malloc(rowBytes * h));
+            rowTable = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
+            if (!rows || !rowTable)
+            {
+                RShellWarning("PNG : no memory to read %s", name);
+                png_longjmp(png, 1);
+            }
+            for (png_uint_32 y = 0; y < h; y++)
+                rowTable[y] = rows + rowBytes * y;
+            png_read_image(png, rowTable);
+            png_read_end(png, nullptr);
+            *data = rows;
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        free(rowTable);
+
+        *width = int(w);
+        *height = int(h);
+        *channels = c;
+        return 1;
+    }
+}
+
 unsigned char* RShellLoadJpeg(const char* path, int* width, int* height)
 {
     *width = 0;
@@ -189,58 +407,8 @@ unsigned char* RShellLoadJpeg(const char* path, int* width, int* height)
     FILE* file = OpenJpeg(path);
     if (!file)
         return nullptr;
-
-    jpeg_decompress_struct decoder;
-    cRJpegError error;
-    unsigned char* volatile buffer = nullptr;
-    InstallJpegErrors(&decoder, &error, path);
-    if (setjmp(error.m_Jump))
-    {
-        jpeg_destroy_decompress(&decoder);
-        fclose(file);
-        free(buffer);
-        return nullptr;
-    }
-    jpeg_create_decompress(&decoder);
-    jpeg_stdio_src(&decoder, file);
-    jpeg_read_header(&decoder, TRUE);
-    // The archive unpacker turns the result into a 32-bit picture.
-    if (!RShellTgaFits(decoder.image_width, decoder.image_height, 32))
-    {
-        RShellWarning("JPEG : %s has an unusable size (%u x %u)", path, decoder.image_width, decoder.image_height);
-        longjmp(error.m_Jump, 1);
-    }
-    jpeg_start_decompress(&decoder);
-    int components = decoder.output_components;
-    if (components != 3 && components != 1)
-    {
-        RShellWarning("JPEG : %s has %i colour components; only colour and grey pictures are read", path, components);
-        longjmp(error.m_Jump, 1);
-    }
-    size_t stride = size_t(decoder.output_width) * 3;
-    buffer = static_cast<unsigned char*>(malloc(stride * decoder.output_height));
-    if (!buffer)
-    {
-        RShellWarning("JpegFile :\nOut of memory");
-        longjmp(error.m_Jump, 1);
-    }
-    while (decoder.output_scanline < decoder.output_height)
-    {
-        unsigned char* row = buffer + stride * decoder.output_scanline;
-        JSAMPROW rows[1] = {row};
-        jpeg_read_scanlines(&decoder, rows, 1);
-        // A grey line was read into the start of its row; spread it from the end so no
-        // byte is overwritten before it is used.
-        if (components == 1)
-            for (int x = int(decoder.output_width) - 1; x >= 0; x--)
-                row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = row[x];
-    }
-    jpeg_finish_decompress(&decoder);
-    if (error.m_Manager.num_warnings > 0)
-        longjmp(error.m_Jump, 1);
-    *width = int(decoder.output_width);
-    *height = int(decoder.output_height);
-    jpeg_destroy_decompress(&decoder);
+    cRPictureSource source = FileSource(file, path);
+    unsigned char* buffer = DecodeJpeg(&source, width, height);
     fclose(file);
     return buffer;
 }
@@ -252,24 +420,22 @@ bool RShellReadJpegSize(const char* path, int* width, int* height)
     FILE* file = OpenJpeg(path);
     if (!file)
         return false;
-
-    jpeg_decompress_struct decoder;
-    cRJpegError error;
-    InstallJpegErrors(&decoder, &error, path);
-    if (setjmp(error.m_Jump))
-    {
-        jpeg_destroy_decompress(&decoder);
-        fclose(file);
-        return false;
-    }
-    jpeg_create_decompress(&decoder);
-    jpeg_stdio_src(&decoder, file);
-    jpeg_read_header(&decoder, TRUE);
-    *width = int(decoder.image_width);
-    *height = int(decoder.image_height);
-    jpeg_destroy_decompress(&decoder);
+    cRPictureSource source = FileSource(file, path);
+    bool ok = JpegSize(&source, width, height);
     fclose(file);
-    return true;
+    return ok;
+}
+
+unsigned char* RShellDecodeJpeg(const void* data, uint32_t length, const char* name, int* width, int* height)
+{
+    cRPictureSource source = MemorySource(data, length, name);
+    return DecodeJpeg(&source, width, height);
+}
+
+bool RShellReadJpegSizeInMemory(const void* data, uint32_t length, const char* name, int* width, int* height)
+{
+    cRPictureSource source = MemorySource(data, length, name);
+    return JpegSize(&source, width, height);
 }
 
 int RShellLoadPng(const char* path, unsigned char** data, int* width, int* height, int* channels,
@@ -283,77 +449,46 @@ int RShellLoadPng(const char* path, unsigned char** data, int* width, int* heigh
     FILE* file = OpenDiskFile(path);
     if (!file)
         return 0;
-    png_byte signature[8];
-    if ((offset != 0 && fseek(file, offset, SEEK_SET) != 0) || fread(signature, 1, 8, file) != 8 ||
-        png_sig_cmp(signature, 0, 8) != 0)
+    cRPictureSource source = FileSource(file, path);
+    if ((offset != 0 && fseek(file, offset, SEEK_SET) != 0) || !PngSignature(&source))
     {
         RShellWarning("PNG : %s is not a PNG picture", path);
         fclose(file);
         return 0;
     }
-
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char*>(path), PngError, PngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info)
-    {
-        RShellWarning("PNG : no memory to read %s", path);
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        fclose(file);
-        return 0;
-    }
-    unsigned char* volatile rows = nullptr;
-    png_bytep* volatile rowTable = nullptr;
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(file);
-        free(rows);
-        free(rowTable);
-        return 0;
-    }
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_set_user_limits(png, RTGA_DIMENSION_MAX, RTGA_DIMENSION_MAX);
-    png_read_info(png, info);
-
-    png_set_strip_16(png);
-    png_set_expand(png);   // palette to RGB, grey of 1, 2 or 4 bits to 8, transparency to alpha
-    png_set_gray_to_rgb(png);
-    // The background is reported, not blended in: blending would drop the alpha channel.
-    PngBackground(png, info, background);
-    double gamma;
-    if (png_get_gAMA(png, info, &gamma))
-        png_set_gamma(png, 2.2, gamma);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-
-    png_uint_32 w = png_get_image_width(png, info);
-    png_uint_32 h = png_get_image_height(png, info);
-    int c = png_get_channels(png, info);
-    size_t rowBytes = png_get_rowbytes(png, info);
-    if ((c != 3 && c != 4) || rowBytes != size_t(w) * c || !RShellTgaFits(w, h, c * 8))
-    {
-        RShellWarning("PNG : %s has an unusable layout (%u x %u, %i channels)", path, w, h, c);
-        png_longjmp(png, 1);
-    }
-    rows = static_cast<unsigned char*>(malloc(rowBytes * h));
-    rowTable = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
-    if (!rows || !rowTable)
-    {
-        RShellWarning("PNG : no memory to read %s", path);
-        png_longjmp(png, 1);
-    }
-    for (png_uint_32 y = 0; y < h; y++)
-        rowTable[y] = rows + rowBytes * y;
-    png_read_image(png, rowTable);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
+    int ok = DecodePng(&source, data, width, height, channels, background);
     fclose(file);
-    free(rowTable);
+    return ok;
+}
 
-    *data = rows;
-    *width = int(w);
-    *height = int(h);
-    *channels = c;
-    return 1;
+int RShellDecodePng(const void* data, uint32_t length, const char* name, unsigned char** rows, int* width,
+                    int* height, int* channels)
+{
+    free(*rows);
+    *rows = nullptr;
+    *width = 0;
+    *height = 0;
+    *channels = 0;
+    cRPictureSource source = MemorySource(data, length, name);
+    if (!PngSignature(&source))
+    {
+        RShellWarning("PNG : %s is not a PNG picture", name);
+        return 0;
+    }
+    return DecodePng(&source, rows, width, height, channels, nullptr);
+}
+
+bool RShellReadPngSizeInMemory(const void* data, uint32_t length, const char* name, int* width, int* height,
+                               int* channels)
+{
+    *width = 0;
+    *height = 0;
+    *channels = 0;
+    cRPictureSource source = MemorySource(data, length, name);
+    if (!PngSignature(&source))
+    {
+        RShellWarning("PNG : %s is not a PNG picture", name);
+        return false;
+    }
+    return DecodePng(&source, nullptr, width, height, channels, nullptr) == 1;
 }

@@ -26,6 +26,11 @@ unsigned char* RShellLoadJpeg(const char* path, int* width, int* height);
 // Reads only a JPEG file's header: true and its size, or false (outs 0) with a warning.
 bool RShellReadJpegSize(const char* path, int* width, int* height);
 
+// RShellLoadJpeg and RShellReadJpegSize of a JPEG held in memory (name only for the
+// warnings): the archive unpacker decodes entries where they lie.
+unsigned char* RShellDecodeJpeg(const void* data, uint32_t length, const char* name, int* width, int* height);
+bool RShellReadJpegSizeInMemory(const void* data, uint32_t length, const char* name, int* width, int* height);
+
 // Decodes a PNG file from the disk, starting at the file offset (0 = start of the file),
 // into rows from the top down of 8-bit red, green, blue and, when the picture has alpha
 // (an alpha channel or a transparency chunk), alpha. Palette, grey and 16-bit pictures are
@@ -37,3 +42,13 @@ bool RShellReadJpegSize(const char* path, int* width, int* height);
 // be opened, with a warning when it is not a PNG or is damaged.
 int RShellLoadPng(const char* path, unsigned char** data, int* width, int* height, int* channels,
                   unsigned char* background, long offset);
+
+// RShellLoadPng of a PNG held in memory (name only for the warnings), without the
+// background report; 0 with a warning when it is not a PNG.
+int RShellDecodePng(const void* data, uint32_t length, const char* name, unsigned char** rows, int* width,
+                    int* height, int* channels);
+
+// Reads only the header of a PNG held in memory: true with the size and the channels (3 or
+// 4) its decoded rows would have, or false with a warning.
+bool RShellReadPngSizeInMemory(const void* data, uint32_t length, const char* name, int* width, int* height,
+                               int* channels);
