@@ -1,0 +1,6 @@
+#include "tools/datpack/DatPack.h"
+
+int main(int argc, char** argv)
+{
+    return DatPackMain(argc, argv);
+}
