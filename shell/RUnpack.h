@@ -18,7 +18,8 @@
 //       others   a PNG, unpacked at 24 or 32 bits as it has three or four channels.
 //   - Folder entries (usage 2) are named; the unpacker creates the folder and empties the
 //     name. Usage-1 entries are also written to the disk when no file of that name exists.
-//   - The largest-entry word is at least the size of every entry after unpacking.
+//   - The largest-entry word is at least the size of every entry after unpacking, and of
+//     every entry that is not a picture as stored (alpha companions among them).
 // The stamp names the build: the packer makes it from the content, so an unchanged
 // archive keeps its stamp and is not unpacked again.
 

@@ -307,7 +307,8 @@ namespace
         {
             headerLength += e.m_Name.size() + 1;
             total += e.m_Data.size();
-            largest = std::max(largest, e.m_Unpacked);
+            // The unpacker also reads each entry's stored bytes against this size.
+            largest = std::max({largest, e.m_Unpacked, uint64_t(e.m_Data.size())});
         }
         if (headerLength + total > 0xFFFFFFFFu || largest > 0xFFFFFFFFu - RUNPACK_SLACK - 64)
             return cFault(error, "")("the archive would pass 4 GB");
