@@ -1,0 +1,58 @@
+#pragma once
+// The texture table: every picture the renderer draws is an entry of TextureList, found by
+// its file name. Entries are registered during start-up and never removed, so an entry's
+// index never changes and pointers to entries stay good for the whole run.
+
+#include "shell/RTga.h"
+
+#include <cstdint>
+
+#define GDX_TEXTURE_MAX 1000
+#define GDX_TEXTURE_NAME 128
+
+// Entry flags (those the sprites and the quad batches read).
+#define RTEXTURE_HELD 0x20            // the file's picture is held in memory
+#define RTEXTURE_REGISTERED 0x400     // set by every registration
+#define RTEXTURE_OWN 0x800            // never share: always a new entry
+#define RTEXTURE_ANIMATED 0x2000      // sprites step through the entries that follow it
+#define RTEXTURE_ALPHA 0x10000        // the loaded picture has an alpha channel
+#define RTEXTURE_BACKWARDS 0x80000    // with RTEXTURE_ANIMATED: the frames run backwards
+
+class cRTexture
+{
+public:
+    uint32_t m_Flags;
+    int32_t m_Width, m_Height;
+    char m_FileName[GDX_TEXTURE_NAME];
+    int32_t m_Index;              // its own place in the table
+    int32_t m_FrameCount;         // the animation of sprites that show it; the table never
+    float m_FrameRate;            // reads these (frames per tick)
+    cRTga* m_Image;               // the held picture, or null
+    int32_t m_MipLevels;
+    int32_t m_NameSum;            // the name's characters summed as signed bytes
+    int32_t m_ColourRow;
+    double m_Hue[3];
+    char m_LastName[GDX_TEXTURE_NAME];   // what the device texture was last made from
+    float m_LastAmount;
+    double m_LastHue[3];
+    float m_LastLevels[3];
+    uint8_t m_Loaded;
+};
+
+class cRTextureList
+{
+public:
+    int32_t m_Count;
+    int32_t m_Limit;
+    cRTexture m_Entries[GDX_TEXTURE_MAX];
+
+    // No entries; at most limit (up to GDX_TEXTURE_MAX) may be registered.
+    void Init(int limit);
+    // The entry of that file name, with flags added to it, or a new one. An entry matches
+    // when its name sum is the same and its name begins with the given one, letter case
+    // ignored; flags RTEXTURE_OWN always makes a new entry. A full table is reported and
+    // gives null.
+    cRTexture* Add(const char* fileName, cRTga* picture, uint32_t flags);
+};
+
+extern cRTextureList TextureList;
