@@ -8,11 +8,16 @@
 // the program fills before CreateDXWindow. A missing import is skipped.
 
 #include "gdx/GBufferPool.h"
+#include "gdx/GQuadBatch.h"
+#include "gdx/GTexture.h"
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>
+
+class cRSprite;
+class cRView;
 
 #define GDX_RENDER_STATES 200
 #define GDX_STAGE_STATES 32
@@ -127,6 +132,33 @@ public:
     void ReleaseAllTextures();
     void ReloadAllTextures();
 
+    // --- textures (GTexture.cpp) ---
+    // Binds an entry on stage 0 with the address modes of its flags; binding the current
+    // entry again is skipped unless forced.
+    void SetTexture(cRTexture* entry, bool force);
+    // Copies the entry's held picture into its device texture (after it changed in memory).
+    void UploadTextureImage(int index);
+
+    // --- sprites, 2D quads and the tint (GQuadBatch.cpp) ---
+    // Opens the 2D batch for a 2D pass: no texture, no blend mode, no quads, buffer locked.
+    void Begin2DBatch();
+    // Adds a quad to the 2D batch, or flushes and closes it (the quad's command).
+    void DrawQuad(const cGDXQuad& quad);
+    // Sprites one draw each, with their own world and texture matrices. DrawSprite takes
+    // the position in the camera's frame.
+    void BeginSpritePass(const cRView* view);
+    void DrawSprite(const cRVector& position, cRSprite* sprite);
+    void EndSpritePass();
+    // Sprites as camera-facing quads in world space, 16 to a draw; built from the sprite's
+    // own position.
+    void BeginSpriteBatch();
+    void BatchSprite(const cRVector& position, cRSprite* sprite, int command);
+    void FlushSpriteBatch();
+    // The tint of meshes and sprites: the alpha quad of its alpha without pixel shaders.
+    void SetTint(const cRColour& colour, bool force);
+    // The lit variant: the colour becomes the material's emissive colour.
+    void SetMaterialTint(const cRColour& colour);
+
     // "Draw Primitive Error": every checked device call that fails.
     void ReportFailure();
 
@@ -170,6 +202,16 @@ public:
     uint8_t m_PixelShaders;
     uint32_t m_PixelShader;
     cRColour m_Tint;
+    cRTexture* m_CurrentTexture;      // bound on stage 0, null none
+    cRView* m_CurrentView;            // the view opened last
+    cRMatrix m_ViewMatrix;            // its view transform
+    cRMatrix m_CameraMatrix;          // its camera (mirrored with the view)
+    cGDXBatch m_Batches[2];           // GDX_BATCH_2D, GDX_BATCH_SPRITES
+    cGDXTurn m_Turn;                  // set by the print queue for the 2D batch
+    cGDXShift m_Shift;
+    cRMatrix m_SpriteWorld;
+    cDXMaterial m_SpriteMaterial;
+    uint8_t m_SpriteMirrored;         // the sprite pass is in a mirrored view
 
     cWinWindow* m_Window;
     cGDXImports m_Imports;
@@ -181,6 +223,10 @@ private:
     void CreateFixedBuffers();
     void HandleMessage(const cWinMessage& message);
     bool OnePass() const;
+    void FlushBatch(int batch, int command);
+    void CloseBatch(int batch);
+    void OpenBatch(int batch);
+    void DrawFailed();
 };
 
 extern cGDX GDX;

@@ -1,5 +1,7 @@
 #include "gdx/GTexture.h"
 
+#include "gdx/G0.h"
+
 #include "shell/RLog.h"
 #include "shell/RString.h"
 
@@ -54,4 +56,33 @@ cRTexture* cRTextureList::Add(const char* fileName, cRTga* picture, uint32_t fla
         hue = -1.0;
     m_Count++;
     return &entry;
+}
+
+// --- binding ------------------------------------------------------------------------------
+
+void cGDX::SetTexture(cRTexture* entry, bool force)
+{
+    if (entry == m_CurrentTexture && !force)
+        return;
+    m_CurrentTexture = entry;
+    gFrameStats.m_TextureChanges++;
+    if (!entry)
+        return;
+    uint32_t u = DXTADDRESS_CLAMP, v = DXTADDRESS_CLAMP;
+    if (entry->m_Flags & RTEXTURE_WRAP_U)
+        u = DXTADDRESS_WRAP;
+    else if (entry->m_Flags & RTEXTURE_WRAP_V)
+        v = DXTADDRESS_WRAP;
+    else if (entry->m_Flags & RTEXTURE_WRAP)
+        u = v = DXTADDRESS_WRAP;
+    else if (entry->m_Flags & RTEXTURE_MIRROR)
+        u = v = DXTADDRESS_MIRROR;
+    SetTextureStageState(0, DXTSS_ADDRESSU, u);
+    SetTextureStageState(0, DXTSS_ADDRESSV, v);
+}
+
+// Device textures are made when the table's entries are loaded; until an entry has one
+// there is nothing to copy its picture into.
+void cGDX::UploadTextureImage(int)
+{
 }

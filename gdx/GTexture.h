@@ -11,11 +11,15 @@
 #define GDX_TEXTURE_NAME 128
 
 // Entry flags (those the sprites and the quad batches read).
+#define RTEXTURE_WRAP_U 0x1           // address U wrap, V clamp
+#define RTEXTURE_WRAP_V 0x2           // address U clamp, V wrap
 #define RTEXTURE_HELD 0x20            // the file's picture is held in memory
 #define RTEXTURE_REGISTERED 0x400     // set by every registration
 #define RTEXTURE_OWN 0x800            // never share: always a new entry
+#define RTEXTURE_WRAP 0x1000          // address wrap in U and V
 #define RTEXTURE_ANIMATED 0x2000      // sprites step through the entries that follow it
 #define RTEXTURE_ALPHA 0x10000        // the loaded picture has an alpha channel
+#define RTEXTURE_MIRROR 0x40000       // address mirror in U and V
 #define RTEXTURE_BACKWARDS 0x80000    // with RTEXTURE_ANIMATED: the frames run backwards
 
 class cRTexture

@@ -1,6 +1,9 @@
 #include "gdx/RSprite.h"
 
+#include "gdx/G0.h"
 #include "shell/RLog.h"
+
+#include <cstring>
 
 cSpriteManager gSpriteManager;
 
@@ -368,4 +371,50 @@ cRTga* cSpriteManager::GetImage(int slot)
 {
     cRTexture* texture = GetTexture(slot);
     return texture ? texture->m_Image : nullptr;
+}
+
+void cSpriteManager::SetReferenceImage(int slot, const cRTga* picture, const cRTga* background, bool grey)
+{
+    cRTexture* entry = GetTexture(slot);
+    cRTga* held = entry ? entry->m_Image : nullptr;
+    if (!held)
+    {
+        RShellWarning("Sprite reference %i holds no picture", slot);
+        return;
+    }
+    // The held block is only as large as its own picture.
+    if (picture->Size() > held->Size())
+    {
+        RShellWarning("Picture of %u bytes does not fit sprite reference %i (%u bytes)", picture->Size(), slot,
+                      held->Size());
+        return;
+    }
+    memcpy(held, picture, picture->Size());
+
+    int width = held->Width(), height = held->Height();
+    int bytes = held->Bits() / 8;
+    uint8_t* pixels = held->Pixels();
+    if (background && held->Bits() == 32 && background->Bits() == 32)
+    {
+        // Pixel positions both pictures have.
+        int w = background->Width() < width ? background->Width() : width;
+        int h = background->Height() < height ? background->Height() : height;
+        const uint8_t* under = background->Pixels();
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+            {
+                uint8_t* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+                if (p[3] == 0)
+                    memcpy(p, under + (static_cast<size_t>(y) * background->Width() + x) * 4, 4);
+            }
+    }
+    if (grey)
+        for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; i++)
+        {
+            uint8_t* p = pixels + i * bytes;
+            uint8_t m = p[0] > p[1] ? p[0] : p[1];
+            m = p[2] > m ? p[2] : m;
+            p[0] = p[1] = p[2] = m;
+        }
+    GDX.UploadTextureImage(entry->m_Index);
 }

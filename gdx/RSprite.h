@@ -152,6 +152,11 @@ public:
     // owner is told that its sprite died.
     void Process();
 
+    // Copies a picture over the held picture of the slot's texture entry and uploads it
+    // again. Where a 32-bit picture has alpha 0 a 32-bit background takes over; grey makes
+    // each pixel its largest channel. A slot without a held picture, or a picture larger
+    // than the held one, is refused with a warning and nothing changes.
+    void SetReferenceImage(int slot, const cRTga* picture, const cRTga* background, bool grey);
     cRTexture* GetTexture(int slot);      // null for an empty or unknown slot
     int GetTextureIndex(int slot);        // -1 for an empty or unknown slot
     cRTga* GetImage(int slot);            // the entry's held picture, or null

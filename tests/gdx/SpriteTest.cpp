@@ -1,9 +1,11 @@
 #include "gdx/RSprite.h"
+#include "shell/RMemory.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -268,7 +270,9 @@ TEST_F(SpriteTest, ADelayedSpriteAppearsOnTheTickAfterItsDelayPassesOne)
         EXPECT_EQ(shown, c.firstShown);
         EXPECT_EQ(s->m_DelayStep, 0.0f);
         if (c.delayStep > 0.0f)
+        {
             EXPECT_GT(s->m_Delay, 1.0f) << "the delay is not clamped";
+        }
     }
 }
 
@@ -694,6 +698,140 @@ TEST_F(SpriteTest, SetReferenceShowsAFrameOfTheSlot)
     EXPECT_STREQ(s->m_Texture->m_FileName, "Sprites/Eye0.tga");
     s->SetReference(90, 50);
     EXPECT_STREQ(s->m_Texture->m_FileName, "Sprites/Eye0.tga") << "no entry that far: the slot's own";
+}
+
+
+// Pictures for SetReferenceImage: a tracked picture whose pixel i is the four bytes given.
+cRTga* Picture(int width, int height, int bits, std::vector<uint32_t> pixels = {})
+{
+    cRTga* picture = RShellNewTga(width, height, bits);
+    for (size_t i = 0; i < pixels.size(); i++)
+        memcpy(picture->Pixels() + i * (bits / 8), &pixels[i], bits / 8);
+    return picture;
+}
+
+uint32_t PixelAt(const cRTga* picture, int i)
+{
+    uint32_t p = 0;
+    memcpy(&p, picture->Pixels() + i * (picture->Bits() / 8), picture->Bits() / 8);
+    return p;
+}
+
+class ReferenceImageTest : public SpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTest::SetUp();
+        gSpriteManager.AddReferenceEx("Sprites/Thumb.tga", 39, 0x2820C20, 0, 0, 1, 1);
+        m_Held = Picture(2, 2, 32, {0x11111111, 0x22222222, 0x33333333, 0x44444444});
+        gSpriteManager.GetTexture(39)->m_Image = m_Held;
+    }
+    void TearDown() override
+    {
+        for (cRTga* p : m_Free)
+            RShellFree(p);
+        RShellFree(m_Held);
+        SpriteTest::TearDown();
+    }
+    cRTga* Keep(cRTga* p)
+    {
+        m_Free.push_back(p);
+        return p;
+    }
+
+    cRTga* m_Held = nullptr;
+    std::vector<cRTga*> m_Free;
+};
+
+TEST_F(ReferenceImageTest, ThePictureIsCopiedOverTheHeldOne)
+{
+    cRTga* picture = Keep(Picture(2, 2, 32, {0xFF000102, 0xFF030405, 0xFF060708, 0xFF090A0B}));
+    gSpriteManager.SetReferenceImage(39, picture, nullptr, false);
+    EXPECT_EQ(gSpriteManager.GetImage(39), m_Held);
+    EXPECT_EQ(memcmp(m_Held, picture, picture->Size()), 0);
+}
+
+TEST_F(ReferenceImageTest, WhatDoesNotFitIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        int slot, width, height, bits;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"wider", 39, 3, 2, 32, "does not fit sprite reference 39"},
+        {"taller", 39, 1, 5, 32, "does not fit sprite reference 39"},
+        {"a slot without a picture", 2, 1, 1, 32, "Sprite reference 2 holds no picture"},
+        {"an empty slot", 77, 1, 1, 32, "Sprite reference 77 holds no picture"},
+        {"a slot past the table", 500, 1, 1, 32, "Sprite reference 500 holds no picture"},
+    };
+    std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(m_Held), reinterpret_cast<uint8_t*>(m_Held) + m_Held->Size());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cRTga* picture = Keep(Picture(c.width, c.height, c.bits));
+        LogCapture log;
+        gSpriteManager.SetReferenceImage(c.slot, picture, nullptr, true);
+        EXPECT_NE(log.Text().find(c.warning), std::string::npos) << log.Text();
+        EXPECT_EQ(memcmp(m_Held, before.data(), before.size()), 0);
+    }
+    // A smaller picture fits.
+    cRTga* small = Keep(Picture(1, 2, 32, {0xFF010203, 0xFF040506}));
+    gSpriteManager.SetReferenceImage(39, small, nullptr, false);
+    EXPECT_EQ(m_Held->Width(), 1);
+    EXPECT_EQ(PixelAt(m_Held, 1), 0xFF040506u);
+}
+
+TEST_F(ReferenceImageTest, TheBackgroundShowsWhereThePictureIsClear)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        std::vector<uint32_t> background;
+        std::vector<uint32_t> expected;
+    };
+    const std::vector<uint32_t> picture = {0xFF0000AA, 0x000000BB, 0x000000CC, 0x800000DD};
+    const Case cases[] = {
+        {"the same size", 2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004},
+         {0xFF0000AA, 0xFF000002, 0xFF000003, 0x800000DD}},
+        {"wider and lower: only the common pixels", 3, 1, {0xFF000001, 0xFF000002, 0xFF000009},
+         {0xFF0000AA, 0xFF000002, 0x000000CC, 0x800000DD}},
+        {"narrower and taller", 1, 3, {0xFF000001, 0xFF000005, 0xFF000006},
+         {0xFF0000AA, 0x000000BB, 0xFF000005, 0x800000DD}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cRTga* p = Keep(Picture(2, 2, 32, picture));
+        cRTga* background = Keep(Picture(c.width, c.height, 32, c.background));
+        gSpriteManager.SetReferenceImage(39, p, background, false);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(PixelAt(m_Held, i), c.expected[i]) << "pixel " << i;
+    }
+}
+
+TEST_F(ReferenceImageTest, GreyTakesTheLargestChannel)
+{
+    struct Case
+    {
+        int bits;
+        std::vector<uint32_t> pixels, expected;
+    };
+    const Case cases[] = {
+        {32, {0x80102030, 0x00FF0001, 0xFF0A0B0C, 0x01000000}, {0x80303030, 0x00FFFFFF, 0xFF0C0C0C, 0x01000000}},
+        {24, {0x102030, 0x400001, 0x0A0B0C, 0x000000}, {0x303030, 0x404040, 0x0C0C0C, 0x000000}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bits);
+        cRTga* p = Keep(Picture(2, 2, c.bits, c.pixels));
+        gSpriteManager.SetReferenceImage(39, p, nullptr, true);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(PixelAt(m_Held, i), c.expected[i]) << "pixel " << i;
+    }
 }
 
 }   // namespace
