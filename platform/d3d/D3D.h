@@ -1,9 +1,11 @@
 #pragma once
 // The graphics device layer: an object that reports the adapter and makes devices, and a
 // device with present parameters, a lost state and reset, render and texture-stage
-// states, transforms, a viewport, a material, lockable vertex and index buffers, indexed
-// and plain draws of triangle lists, strips and line lists, clear, scene brackets and
-// present. Two back ends: OpenGL 3.3 core (the game) and a recording fake (tests).
+// states, transforms, a viewport, a material, lockable vertex and index buffers, lockable
+// textures, render-target textures and depth surfaces, a pixel shader, indexed and plain
+// draws of triangle lists, strips and line lists, clear, scene brackets and present. Two
+// back ends: OpenGL 3.3 core (the game) and a recording fake (tests). Beside the device:
+// the matrix builders, textures made from picture files, and saving a surface as a BMP.
 //
 // Rules every back end keeps:
 // - colours are 32-bit words 0xAARRGGBB, bytes B, G, R, A in memory;
@@ -16,8 +18,14 @@
 // - a clear covers only the viewport;
 // - every buffer keeps a copy of its bytes in memory: a lock of a write-only buffer reads
 //   back what was written;
-// - buffers in DXPOOL_DEFAULT must all be released before a Reset, which otherwise
-//   fails with DXERR_INVALIDCALL; managed buffers survive a Reset.
+// - buffers, textures and depth surfaces in DXPOOL_DEFAULT must all be released before a
+//   Reset, which otherwise fails with DXERR_INVALIDCALL; managed ones survive a Reset;
+// - a texture's pixels are A8R8G8B8 words, rows from the top of the picture; a managed or
+//   dynamic texture keeps a copy of every level in memory, a render-target texture keeps
+//   its picture on the card only and cannot be locked;
+// - a texture or surface released while the device still uses it (bound on a stage, the
+//   render target or its depth surface) is first taken off the device: the stage is
+//   emptied, and the back buffer and its depth become the target again.
 // Main thread only.
 
 #include <cstdint>
@@ -32,6 +40,7 @@ typedef int32_t DXRESULT;
 #define DXERR_OUTOFVIDEOMEMORY -4
 #define DXERR_OUTOFMEMORY -5
 #define DXERR_NOTAVAILABLE -6
+#define DXERR_INVALIDDATA -7   // a picture file that cannot be read
 #define DX_FAILED(r) ((r) < 0)
 
 #define DX_SDK_VERSION 220   // the only version DXCreate accepts
@@ -56,6 +65,7 @@ typedef int32_t DXRESULT;
 #define DXCREATE_HARDWARE_VERTEXPROCESSING 64
 #define DXPOOL_DEFAULT 0
 #define DXPOOL_MANAGED 1
+#define DXUSAGE_RENDERTARGET 0x1
 #define DXUSAGE_WRITEONLY 0x8
 #define DXUSAGE_DYNAMIC 0x200
 #define DXLOCK_READONLY 0x10
@@ -172,6 +182,11 @@ enum eDXStageState
 #define DXTTFF_COUNT2 2   // (u, v, 1, 0) × the texture matrix gives the new u, v
 #define DX_STAGE_MAX 8
 
+// Textures.
+#define DX_TEXTURE_LEVEL_MAX 14   // a full chain of a 8192-pixel picture
+#define DX_PIXEL_SHADER_CONSTANTS 8
+#define DX_SHADER_TOKEN_MAX 256
+
 // Transforms.
 enum eDXTransform { DXTS_WORLD, DXTS_VIEW, DXTS_PROJECTION, DXTS_TEXTURE0, DXTS_COUNT };
 
@@ -227,7 +242,22 @@ struct cDXMaterial
     float m_Power;
 };
 
+struct cDXSurfaceDesc
+{
+    int32_t m_Format;
+    uint32_t m_Usage;
+    int32_t m_Pool;
+    uint32_t m_Width, m_Height;
+};
+
+struct cDXLockedRect
+{
+    int32_t m_Pitch;   // bytes from one row to the next
+    uint8_t* m_Bits;   // the top row
+};
+
 class cD3DDevice;
+class cD3DTexture;
 
 // A vertex or index buffer: the bytes in memory, mirrored on the card by the GL back end.
 class cD3DBuffer
@@ -255,6 +285,61 @@ public:
 class cD3DVertexBuffer : public cD3DBuffer {};
 class cD3DIndexBuffer : public cD3DBuffer {};
 
+// A picture on the device: a level of a texture, a depth-stencil surface, the back buffer
+// or the back buffer's depth. A level counts its references with its texture's.
+enum eDXSurfaceKind { DXSURFACE_LEVEL, DXSURFACE_DEPTH, DXSURFACE_BACKBUFFER, DXSURFACE_BACKDEPTH };
+class cD3DSurface
+{
+public:
+    DXRESULT GetDesc(cDXSurfaceDesc* desc);
+    uint32_t AddRef();
+    // The references left; a depth surface dies at 0, a level with its texture; the back
+    // buffer's two surfaces live as long as their device.
+    uint32_t Release();
+
+    cD3DDevice* m_Device;
+    int m_Kind;               // eDXSurfaceKind
+    cD3DTexture* m_Texture;   // of a level
+    uint32_t m_Level;
+    cDXSurfaceDesc m_Desc;
+    uint32_t m_References;
+    uint32_t m_Name;          // the back end's own handle
+};
+
+// A texture of one or more levels, each half the size of the one before (at least 1).
+class cD3DTexture
+{
+public:
+    uint32_t GetLevelCount() const;
+    DXRESULT GetLevelDesc(uint32_t level, cDXSurfaceDesc* desc);
+    // Points at a level's pixels in memory. Not for render targets, a locked level or a
+    // level that does not exist (DXERR_INVALIDCALL).
+    DXRESULT LockRect(uint32_t level, cDXLockedRect* locked, uint32_t flags);
+    // Hands the level's pixels to the card.
+    DXRESULT UnlockRect(uint32_t level);
+    // The level's surface, with one more reference.
+    DXRESULT GetSurfaceLevel(uint32_t level, cD3DSurface** surface);
+    uint32_t AddRef();
+    // The references left; at 0 the texture and its level surfaces are dead.
+    uint32_t Release();
+
+    cD3DDevice* m_Device;
+    uint32_t m_Width, m_Height, m_Levels, m_Usage;
+    int32_t m_Format, m_Pool;
+    uint8_t* m_Pixels[DX_TEXTURE_LEVEL_MAX];   // null for a render target
+    cD3DSurface m_Surfaces[DX_TEXTURE_LEVEL_MAX];
+    uint32_t m_LockedLevels;                  // bit per level
+    uint32_t m_References;
+    uint32_t m_Name;                          // the back end's own handle
+};
+
+// The assembled form of a pixel shader's text.
+struct cDXShaderCode
+{
+    uint32_t m_Tokens[DX_SHADER_TOKEN_MAX];
+    uint32_t m_Count;
+};
+
 // The device. Every call returns DX_OK or a DXERR_ value unless it says otherwise.
 class cD3DDevice
 {
@@ -270,6 +355,30 @@ public:
                                         cD3DVertexBuffer** buffer) = 0;
     virtual DXRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
                                        cD3DIndexBuffer** buffer) = 0;
+    // A texture of DXFMT_A8R8G8B8, its levels zero-filled; levels 0 makes the full chain.
+    // Usage DXUSAGE_RENDERTARGET needs DXPOOL_DEFAULT and one level. A size above the
+    // maximum texture size: DXERR_INVALIDCALL; no room: DXERR_OUTOFVIDEOMEMORY.
+    virtual DXRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                   int32_t pool, cD3DTexture** texture) = 0;
+    // A DXFMT_D16 depth-stencil surface (in DXPOOL_DEFAULT).
+    virtual DXRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                               cD3DSurface** surface) = 0;
+    // Draws and clears go to colour (a render-target level or the back buffer; null keeps
+    // the current one) and depth (null: no depth buffer), which must be at least as large.
+    // The viewport becomes the whole target.
+    virtual DXRESULT SetRenderTarget(cD3DSurface* colour, cD3DSurface* depth) = 0;
+    // The current target and depth surface, each with one more reference (null when none).
+    virtual DXRESULT GetRenderTarget(cD3DSurface** surface) = 0;
+    virtual DXRESULT GetDepthStencilSurface(cD3DSurface** surface) = 0;
+    // The texture a stage reads (null: none); the device holds no reference.
+    virtual DXRESULT SetTexture(int stage, cD3DTexture* texture) = 0;
+    // A shader from assembled code (DXAssembleShader); handles are never 0. The shader
+    // multiplies the stage-0 colour by constant 0 when it is selected.
+    virtual DXRESULT CreatePixelShader(const cDXShaderCode& code, uint32_t* handle) = 0;
+    virtual DXRESULT SetPixelShader(uint32_t handle) = 0;   // 0: none
+    virtual DXRESULT DeletePixelShader(uint32_t handle) = 0;
+    // count four-float constants from register.
+    virtual DXRESULT SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t count) = 0;
 
     virtual DXRESULT SetRenderState(int state, uint32_t value) = 0;
     virtual DXRESULT SetTextureStageState(int stage, int type, uint32_t value) = 0;
@@ -293,13 +402,21 @@ public:
     // Copies width × height pixels from (x, y) of the back buffer, rows from the top,
     // bytes B, G, R, A, into pixels.
     virtual DXRESULT ReadBackBuffer(int x, int y, int width, int height, uint8_t* pixels) = 0;
+    // Copies a whole colour surface (a texture level or the back buffer), rows from the
+    // top, bytes B, G, R, A, into pixels.
+    virtual DXRESULT ReadSurface(cD3DSurface* surface, uint8_t* pixels) = 0;
     virtual void Release() = 0;
 
-    // A buffer tells its device when it is unlocked and released.
+    // A buffer tells its device when it is unlocked and released, a texture when a level
+    // is unlocked and when it or a depth surface dies.
     virtual void UploadBuffer(cD3DBuffer* buffer) = 0;
     virtual void ForgetBuffer(cD3DBuffer* buffer) = 0;
+    virtual void UploadTexture(cD3DTexture* texture, uint32_t level) = 0;
+    virtual void ForgetTexture(cD3DTexture* texture) = 0;
+    virtual void ForgetSurface(cD3DSurface* surface) = 0;
 
-    int m_DefaultPoolBuffers = 0;   // live DXPOOL_DEFAULT buffers (a Reset needs none)
+    int m_DefaultPoolBuffers = 0;    // live DXPOOL_DEFAULT buffers (a Reset needs none)
+    int m_DefaultPoolTextures = 0;   // live DXPOOL_DEFAULT textures and depth surfaces (the same)
 };
 
 // The object that stands for the graphics adapter.
@@ -313,6 +430,55 @@ public:
                                   cDXPresentParameters* parameters, cD3DDevice** device) = 0;
     virtual void Release() = 0;
 };
+
+// --- matrices (row vectors, as the device takes them) -----------------------------------
+struct cDXVector3
+{
+    float x, y, z;
+};
+// Right-handed perspective: field of view fovY (radians) upwards, aspect width / height,
+// depth 0 at zNear and 1 at zFar.
+void DXMatrixPerspectiveFovRH(float* out, float fovY, float aspect, float zNear, float zFar);
+// Right-handed camera at eye looking at target, up the way up points.
+void DXMatrixLookAtRH(float* out, const cDXVector3& eye, const cDXVector3& target, const cDXVector3& up);
+// Right-handed orthographic: width × height around the origin, depth 0 at zNear, 1 at zFar.
+void DXMatrixOrthoRH(float* out, float width, float height, float zNear, float zFar);
+void DXMatrixTranslation(float* out, float x, float y, float z);
+
+// --- pictures and shaders ---------------------------------------------------------------
+struct cDXImageInfo
+{
+    uint32_t m_Width, m_Height;   // of the picture in the file
+    uint32_t m_Depth;             // bits per pixel in the file
+    int32_t m_FileFormat;         // DXIFF_...
+};
+#define DXIFF_BMP 0
+#define DXIFF_JPG 1
+#define DXIFF_TGA 2
+#define DXIFF_PNG 3
+
+// A texture of the picture's own size from a picture file in memory: a BMP (24 or 32 bits,
+// uncompressed), a JPEG, a PNG or a TGA (type 2, 24 or 32 bits, rows from the bottom or,
+// with origin bit 0x20, from the top); the kind is told by the bytes. The pixels become
+// A8R8G8B8 (alpha 255 where the file has none); a pixel then equal to colourKey becomes
+// 0 (transparent black); colourKey 0 keys nothing. Lower levels are box-filtered (each
+// pixel the average of the four above it); a picture larger than the device's maximum is
+// halved the same way until it fits. The format must be DXFMT_A8R8G8B8. A damaged picture
+// gives DXERR_INVALIDDATA with a warning and reads nothing past the data. info may be null.
+DXRESULT DXCreateTextureFromFileInMemoryEx(cD3DDevice* device, const void* data, uint32_t length, uint32_t levels,
+                                           uint32_t usage, int32_t format, int32_t pool, uint32_t colourKey,
+                                           cDXImageInfo* info, cD3DTexture** texture);
+// The same from a file (through the game's file layer: archive first, then the disk),
+// one level, managed, no colour key. A missing file gives DXERR_INVALIDDATA.
+DXRESULT DXCreateTextureFromFile(cD3DDevice* device, const char* path, cD3DTexture** texture);
+// Saves a whole colour surface as a 24-bit uncompressed BMP (the only format, DXIFF_BMP),
+// through the game's file layer to the disk; DXERR_INVALIDCALL when it cannot be written.
+DXRESULT DXSaveSurfaceToFile(const char* path, int32_t format, cD3DSurface* surface);
+// Checks a pixel shader's text (length bytes, stopping early at a zero byte): a version
+// line "ps.1.0" to "ps.1.4", then one instruction per line of def, tex, texcoord, mov,
+// add, sub, mul, mad, lrp, dp3, dp4 or cnd; ';' and "//" start comments. Any other text
+// gives DXERR_INVALIDDATA with the line in the warning.
+DXRESULT DXAssembleShader(const char* text, uint32_t length, cDXShaderCode* code);
 
 // --- making the object ------------------------------------------------------------------
 enum eDXBackEnd { DXBACKEND_GL, DXBACKEND_FAKE };
@@ -342,6 +508,8 @@ enum eDXFakeCall
     DXCALL_SETTEXTURESTAGESTATE, DXCALL_SETTRANSFORM, DXCALL_SETVIEWPORT, DXCALL_SETMATERIAL,
     DXCALL_SETVERTEXSHADER, DXCALL_SETSTREAMSOURCE, DXCALL_SETINDICES, DXCALL_CLEAR, DXCALL_BEGINSCENE,
     DXCALL_ENDSCENE, DXCALL_DRAWPRIMITIVE, DXCALL_DRAWINDEXEDPRIMITIVE, DXCALL_PRESENT, DXCALL_UPLOAD,
+    DXCALL_CREATETEXTURE, DXCALL_CREATEDEPTHSURFACE, DXCALL_SETRENDERTARGET, DXCALL_SETTEXTURE,
+    DXCALL_CREATEPIXELSHADER, DXCALL_SETPIXELSHADER, DXCALL_SETPIXELSHADERCONSTANT, DXCALL_UPLOADTEXTURE,
     DXCALL_COUNT
 };
 #define DX_FAKE_HISTORY 512   // the most recent calls kept in order
@@ -363,6 +531,18 @@ public:
                                 cD3DVertexBuffer** buffer) override;
     DXRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
                                cD3DIndexBuffer** buffer) override;
+    DXRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                           int32_t pool, cD3DTexture** texture) override;
+    DXRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                       cD3DSurface** surface) override;
+    DXRESULT SetRenderTarget(cD3DSurface* colour, cD3DSurface* depth) override;
+    DXRESULT GetRenderTarget(cD3DSurface** surface) override;
+    DXRESULT GetDepthStencilSurface(cD3DSurface** surface) override;
+    DXRESULT SetTexture(int stage, cD3DTexture* texture) override;
+    DXRESULT CreatePixelShader(const cDXShaderCode& code, uint32_t* handle) override;
+    DXRESULT SetPixelShader(uint32_t handle) override;
+    DXRESULT DeletePixelShader(uint32_t handle) override;
+    DXRESULT SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t count) override;
     DXRESULT SetRenderState(int state, uint32_t value) override;
     DXRESULT SetTextureStageState(int stage, int type, uint32_t value) override;
     DXRESULT SetTransform(int transform, const float* matrix) override;
@@ -379,9 +559,13 @@ public:
                                   uint32_t primitives) override;
     DXRESULT Present() override;
     DXRESULT ReadBackBuffer(int x, int y, int width, int height, uint8_t* pixels) override;
+    DXRESULT ReadSurface(cD3DSurface* surface, uint8_t* pixels) override;
     void Release() override;
     void UploadBuffer(cD3DBuffer* buffer) override;
     void ForgetBuffer(cD3DBuffer* buffer) override;
+    void UploadTexture(cD3DTexture* texture, uint32_t level) override;
+    void ForgetTexture(cD3DTexture* texture) override;
+    void ForgetSurface(cD3DSurface* surface) override;
 
     // Forgets the counts and the history (the states set stay).
     void ClearCounts();
@@ -393,6 +577,10 @@ public:
     bool m_NotReset = false;      // TestCooperativeLevel: DXERR_DEVICENOTRESET (wins over m_Lost)
     int m_FailResets = 0;         // that many Resets fail with DXERR_DEVICELOST
     bool m_FailBuffers = false;   // buffer creation fails with DXERR_OUTOFVIDEOMEMORY
+    bool m_FailTextures = false;  // texture creation fails with DXERR_OUTOFVIDEOMEMORY
+    bool m_FailDepthSurfaces = false;   // depth-surface creation fails with DXERR_OUTOFVIDEOMEMORY
+    // Render-target textures of more pixels than this fail with DXERR_OUTOFVIDEOMEMORY.
+    uint32_t m_RenderTargetPixelLimit = 0xFFFFFFFFu;
 
     // What it saw.
     int m_Calls[DXCALL_COUNT] = {};
@@ -412,6 +600,16 @@ public:
     float m_ClearZ = 0;
     int m_InScene = 0;
     int m_LiveBuffers = 0;
+    int m_LiveTextures = 0;
+    int m_LiveDepthSurfaces = 0;
+    cD3DTexture* m_Textures[DX_STAGE_MAX] = {};
+    cD3DSurface* m_Target = nullptr;   // the back buffer's surface until SetRenderTarget
+    cD3DSurface* m_Depth = nullptr;
+    uint32_t m_PixelShader = 0;
+    uint32_t m_PixelShadersMade = 0;
+    float m_PixelConstants[DX_PIXEL_SHADER_CONSTANTS][4] = {};
+    cD3DSurface m_BackBuffer = {};
+    cD3DSurface m_BackDepth = {};
 
 private:
     void Note(int call, uint32_t a, uint32_t b, uint32_t c);

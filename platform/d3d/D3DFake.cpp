@@ -6,6 +6,10 @@
 
 bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
                   int32_t pool);
+bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uint32_t height, uint32_t levels,
+                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool* outOfMemory);
+void DXInitDepthSurface(cD3DSurface* surface, cD3DDevice* device, uint32_t width, uint32_t height, int32_t format);
+void DXInitBackSurfaces(cD3DSurface* colour, cD3DSurface* depth, cD3DDevice* device, uint32_t width, uint32_t height);
 
 cDXFakeSetup gDXFakeSetup;
 
@@ -66,6 +70,10 @@ namespace
                 return DXERR_NOTAVAILABLE;
             cD3DFakeDevice* fake = new cD3DFakeDevice;
             fake->m_Parameters = *parameters;
+            DXInitBackSurfaces(&fake->m_BackBuffer, &fake->m_BackDepth, fake, parameters->m_BackBufferWidth,
+                               parameters->m_BackBufferHeight);
+            fake->m_Target = &fake->m_BackBuffer;
+            fake->m_Depth = &fake->m_BackDepth;
             *device = fake;
             return DX_OK;
         }
@@ -110,7 +118,7 @@ DXRESULT cD3DFakeDevice::TestCooperativeLevel()
 DXRESULT cD3DFakeDevice::Reset(const cDXPresentParameters& parameters)
 {
     Note(DXCALL_RESET, parameters.m_BackBufferWidth, parameters.m_BackBufferHeight, parameters.m_Windowed);
-    if (m_DefaultPoolBuffers > 0)
+    if (m_DefaultPoolBuffers > 0 || m_DefaultPoolTextures > 0)
         return DXERR_INVALIDCALL;
     if (m_FailResets > 0)
     {
@@ -119,6 +127,9 @@ DXRESULT cD3DFakeDevice::Reset(const cDXPresentParameters& parameters)
     }
     m_Parameters = parameters;
     m_Lost = m_NotReset = false;
+    DXInitBackSurfaces(&m_BackBuffer, &m_BackDepth, this, parameters.m_BackBufferWidth, parameters.m_BackBufferHeight);
+    m_Target = &m_BackBuffer;
+    m_Depth = &m_BackDepth;
     return DX_OK;
 }
 
@@ -162,6 +173,124 @@ DXRESULT cD3DFakeDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, int3
     }
     m_LiveBuffers++;
     *buffer = b;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                       int32_t format, int32_t pool, cD3DTexture** texture)
+{
+    Note(DXCALL_CREATETEXTURE, width, height, usage);
+    *texture = nullptr;
+    bool target = (usage & DXUSAGE_RENDERTARGET) != 0;
+    if (m_FailTextures || (target && uint64_t(width) * height > m_RenderTargetPixelLimit))
+        return DXERR_OUTOFVIDEOMEMORY;
+    cD3DTexture* t = new cD3DTexture;
+    bool outOfMemory;
+    uint32_t most = gDXFakeSetup.m_Caps.m_MaxTextureWidth < gDXFakeSetup.m_Caps.m_MaxTextureHeight
+                        ? gDXFakeSetup.m_Caps.m_MaxTextureWidth
+                        : gDXFakeSetup.m_Caps.m_MaxTextureHeight;
+    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, most, &outOfMemory))
+    {
+        delete t;
+        return outOfMemory ? DXERR_OUTOFMEMORY : DXERR_INVALIDCALL;
+    }
+    m_LiveTextures++;
+    *texture = t;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t,
+                                                   cD3DSurface** surface)
+{
+    Note(DXCALL_CREATEDEPTHSURFACE, width, height, format);
+    *surface = nullptr;
+    if (m_FailDepthSurfaces)
+        return DXERR_OUTOFVIDEOMEMORY;
+    if (width == 0 || height == 0 || format != DXFMT_D16)
+        return DXERR_INVALIDCALL;
+    cD3DSurface* s = new cD3DSurface;
+    DXInitDepthSurface(s, this, width, height, format);
+    m_LiveDepthSurfaces++;
+    *surface = s;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::SetRenderTarget(cD3DSurface* colour, cD3DSurface* depth)
+{
+    Note(DXCALL_SETRENDERTARGET, colour ? colour->m_Kind + 1 : 0, depth ? depth->m_Kind + 1 : 0, 0);
+    cD3DSurface* target = colour ? colour : m_Target;
+    if (target->m_Kind != DXSURFACE_BACKBUFFER &&
+        (target->m_Kind != DXSURFACE_LEVEL || !(target->m_Desc.m_Usage & DXUSAGE_RENDERTARGET)))
+        return DXERR_INVALIDCALL;
+    if (depth && (depth->m_Kind == DXSURFACE_LEVEL || depth->m_Kind == DXSURFACE_BACKBUFFER ||
+                  depth->m_Desc.m_Width < target->m_Desc.m_Width || depth->m_Desc.m_Height < target->m_Desc.m_Height))
+        return DXERR_INVALIDCALL;
+    m_Target = target;
+    m_Depth = depth;
+    m_Viewport = {0, 0, target->m_Desc.m_Width, target->m_Desc.m_Height, 0.0f, 1.0f};
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::GetRenderTarget(cD3DSurface** surface)
+{
+    m_Target->AddRef();
+    *surface = m_Target;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::GetDepthStencilSurface(cD3DSurface** surface)
+{
+    *surface = m_Depth;
+    if (!m_Depth)
+        return DXERR_NOTAVAILABLE;
+    m_Depth->AddRef();
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::SetTexture(int stage, cD3DTexture* texture)
+{
+    Note(DXCALL_SETTEXTURE, stage, texture ? texture->m_Width : 0, texture ? texture->m_Height : 0);
+    if (stage < 0 || stage >= DX_STAGE_MAX)
+        return DXERR_INVALIDCALL;
+    m_Textures[stage] = texture;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::CreatePixelShader(const cDXShaderCode& code, uint32_t* handle)
+{
+    Note(DXCALL_CREATEPIXELSHADER, code.m_Count, 0, 0);
+    *handle = 0;
+    uint32_t version = code.m_Count ? code.m_Tokens[0] : 0;
+    if ((version >> 16) != 0xFFFF || (version & 0xFFFF) > gDXFakeSetup.m_Caps.m_PixelShaderVersion)
+        return DXERR_INVALIDCALL;
+    *handle = ++m_PixelShadersMade;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::SetPixelShader(uint32_t handle)
+{
+    Note(DXCALL_SETPIXELSHADER, handle, 0, 0);
+    if (handle > m_PixelShadersMade)
+        return DXERR_INVALIDCALL;
+    m_PixelShader = handle;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::DeletePixelShader(uint32_t handle)
+{
+    if (handle == 0 || handle > m_PixelShadersMade)
+        return DXERR_INVALIDCALL;
+    if (m_PixelShader == handle)
+        m_PixelShader = 0;
+    return DX_OK;
+}
+
+DXRESULT cD3DFakeDevice::SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t count)
+{
+    Note(DXCALL_SETPIXELSHADERCONSTANT, reg, count, values ? FloatBits(values[0]) : 0);
+    if (reg >= DX_PIXEL_SHADER_CONSTANTS || count > DX_PIXEL_SHADER_CONSTANTS - reg)
+        return DXERR_INVALIDCALL;
+    memcpy(m_PixelConstants[reg], values, count * 4 * sizeof(float));
     return DX_OK;
 }
 
@@ -285,9 +414,50 @@ DXRESULT cD3DFakeDevice::ReadBackBuffer(int, int, int width, int height, uint8_t
     return DX_OK;
 }
 
+DXRESULT cD3DFakeDevice::ReadSurface(cD3DSurface* surface, uint8_t* pixels)
+{
+    const cDXSurfaceDesc& d = surface->m_Desc;
+    if (surface->m_Kind == DXSURFACE_LEVEL && surface->m_Texture->m_Pixels[surface->m_Level])
+    {
+        memcpy(pixels, surface->m_Texture->m_Pixels[surface->m_Level], size_t(d.m_Width) * d.m_Height * 4);
+        return DX_OK;
+    }
+    if (surface->m_Kind != DXSURFACE_LEVEL && surface->m_Kind != DXSURFACE_BACKBUFFER)
+        return DXERR_INVALIDCALL;
+    return ReadBackBuffer(0, 0, d.m_Width, d.m_Height, pixels);
+}
+
 void cD3DFakeDevice::Release()
 {
     delete this;
+}
+
+void cD3DFakeDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
+{
+    Note(DXCALL_UPLOADTEXTURE, texture->m_Width, texture->m_Height, level);
+}
+
+void cD3DFakeDevice::ForgetTexture(cD3DTexture* texture)
+{
+    for (cD3DTexture*& bound : m_Textures)
+        if (bound == texture)
+            bound = nullptr;
+    if (m_Target->m_Kind == DXSURFACE_LEVEL && m_Target->m_Texture == texture)
+    {
+        m_Target = &m_BackBuffer;
+        m_Depth = &m_BackDepth;
+    }
+    m_LiveTextures--;
+}
+
+void cD3DFakeDevice::ForgetSurface(cD3DSurface* surface)
+{
+    if (m_Depth == surface)
+    {
+        m_Target = &m_BackBuffer;
+        m_Depth = &m_BackDepth;
+    }
+    m_LiveDepthSurfaces--;
 }
 
 void cD3DFakeDevice::UploadBuffer(cD3DBuffer* buffer)

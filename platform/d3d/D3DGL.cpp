@@ -13,6 +13,10 @@
 
 bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
                   int32_t pool);
+bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uint32_t height, uint32_t levels,
+                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool* outOfMemory);
+void DXInitDepthSurface(cD3DSurface* surface, cD3DDevice* device, uint32_t width, uint32_t height, int32_t format);
+void DXInitBackSurfaces(cD3DSurface* colour, cD3DSurface* depth, cD3DDevice* device, uint32_t width, uint32_t height);
 
 namespace
 {
@@ -201,6 +205,18 @@ void main()
                                     cD3DVertexBuffer** buffer) override;
         DXRESULT CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
                                    cD3DIndexBuffer** buffer) override;
+        DXRESULT CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                               int32_t pool, cD3DTexture** texture) override;
+        DXRESULT CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t multiSample,
+                                           cD3DSurface** surface) override;
+        DXRESULT SetRenderTarget(cD3DSurface* colour, cD3DSurface* depth) override;
+        DXRESULT GetRenderTarget(cD3DSurface** surface) override;
+        DXRESULT GetDepthStencilSurface(cD3DSurface** surface) override;
+        DXRESULT SetTexture(int stage, cD3DTexture* texture) override;
+        DXRESULT CreatePixelShader(const cDXShaderCode& code, uint32_t* handle) override;
+        DXRESULT SetPixelShader(uint32_t handle) override;
+        DXRESULT DeletePixelShader(uint32_t handle) override;
+        DXRESULT SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t count) override;
         DXRESULT SetRenderState(int state, uint32_t value) override;
         DXRESULT SetTextureStageState(int stage, int type, uint32_t value) override;
         DXRESULT SetTransform(int transform, const float* matrix) override;
@@ -217,9 +233,13 @@ void main()
                                       uint32_t primitives) override;
         DXRESULT Present() override;
         DXRESULT ReadBackBuffer(int x, int y, int width, int height, uint8_t* pixels) override;
+        DXRESULT ReadSurface(cD3DSurface* surface, uint8_t* pixels) override;
         void Release() override;
         void UploadBuffer(cD3DBuffer* buffer) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
+        void UploadTexture(cD3DTexture* texture, uint32_t level) override;
+        void ForgetTexture(cD3DTexture* texture) override;
+        void ForgetSurface(cD3DSurface* surface) override;
 
     private:
         void DefaultStates();
@@ -227,6 +247,8 @@ void main()
         void ApplyDisplay(const cDXPresentParameters& parameters);
         void ApplyStates();
         bool PrepareDraw();
+        bool BindTarget(cD3DSurface* colour, cD3DSurface* depth);
+        void TargetBackBuffer();
 
         cWinWindow* m_Window = nullptr;
         void* m_Context = nullptr;
@@ -245,6 +267,16 @@ void main()
         uint32_t m_Stride = 0;
         cD3DIndexBuffer* m_Indices = nullptr;
         uint32_t m_BaseVertex = 0;
+        cD3DTexture* m_Textures[DX_STAGE_MAX] = {};
+        // Draws go to the back buffer's framebuffer, or to the offscreen one that holds any
+        // other pair of colour and depth surfaces.
+        GLuint m_Offscreen = 0;
+        cD3DSurface m_BackBuffer = {}, m_BackDepth = {};
+        cD3DSurface* m_Target = nullptr;
+        cD3DSurface* m_DepthTarget = nullptr;
+        uint32_t m_TargetWidth = 0, m_TargetHeight = 0;
+        uint32_t m_PixelShader = 0, m_PixelShadersMade = 0;
+        float m_PixelConstants[DX_PIXEL_SHADER_CONSTANTS][4] = {};
     };
 
     class cD3DGL : public cD3D
@@ -377,7 +409,43 @@ bool cD3DGLDevice::MakeBackBuffer(const cDXPresentParameters& parameters)
         return false;
     m_Width = w;
     m_Height = h;
+    DXInitBackSurfaces(&m_BackBuffer, &m_BackDepth, this, w, h);
+    m_BackBuffer.m_Name = m_Colour;
+    m_BackDepth.m_Name = m_Depth;
+    TargetBackBuffer();
     return true;
+}
+
+void cD3DGLDevice::TargetBackBuffer()
+{
+    m_Target = &m_BackBuffer;
+    m_DepthTarget = &m_BackDepth;
+    m_TargetWidth = m_Width;
+    m_TargetHeight = m_Height;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    m_Viewport = {0, 0, m_Width, m_Height, 0.0f, 1.0f};
+    m_Dirty = true;
+}
+
+bool cD3DGLDevice::BindTarget(cD3DSurface* colour, cD3DSurface* depth)
+{
+    if (colour == &m_BackBuffer && depth == &m_BackDepth)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        return true;
+    }
+    if (!m_Offscreen)
+        glGenFramebuffers(1, &m_Offscreen);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Offscreen);
+    if (colour->m_Kind == DXSURFACE_BACKBUFFER)
+    {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
+    }
+    else
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->m_Texture->m_Name, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->m_Name : 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
@@ -430,6 +498,7 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     ApplyDisplay(parameters);
     glFrontFace(GL_CCW);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -437,6 +506,8 @@ void cD3DGLDevice::Release()
 {
     if (m_Context)
     {
+        if (m_Offscreen)
+            glDeleteFramebuffers(1, &m_Offscreen);
         if (m_Framebuffer)
         {
             glDeleteFramebuffers(1, &m_Framebuffer);
@@ -456,7 +527,7 @@ void cD3DGLDevice::Release()
 
 DXRESULT cD3DGLDevice::Reset(const cDXPresentParameters& parameters)
 {
-    if (m_DefaultPoolBuffers > 0 || m_InScene)
+    if (m_DefaultPoolBuffers > 0 || m_DefaultPoolTextures > 0 || m_InScene)
         return DXERR_INVALIDCALL;
     cDXPresentParameters p = parameters;
     if (!p.m_DeviceWindow)
@@ -595,7 +666,7 @@ DXRESULT cD3DGLDevice::SetTransform(int transform, const float* matrix)
 
 DXRESULT cD3DGLDevice::SetViewport(const cDXViewport& viewport)
 {
-    if (viewport.m_X + viewport.m_Width > m_Width || viewport.m_Y + viewport.m_Height > m_Height)
+    if (viewport.m_X + viewport.m_Width > m_TargetWidth || viewport.m_Y + viewport.m_Height > m_TargetHeight)
         return DXERR_INVALIDCALL;
     m_Viewport = viewport;
     m_Dirty = true;
@@ -706,7 +777,7 @@ void cD3DGLDevice::ApplyStates()
     glUniform1f(u[U_FOGDENSITY], BitsFloat(rs[DXRS_FOGDENSITY]));
     ColourOf(rs[DXRS_FOGCOLOR], c);
     glUniform4fv(u[U_FOGCOLOUR], 1, c);
-    glUniform1i(u[U_HASTEXTURE], 0);
+    glUniform1i(u[U_HASTEXTURE], m_Textures[0] != nullptr);
     glUniform1i(u[U_COLOUROP], st[DXTSS_COLOROP]);
     glUniform1i(u[U_COLOURARG1], st[DXTSS_COLORARG1]);
     glUniform1i(u[U_COLOURARG2], st[DXTSS_COLORARG2]);
@@ -717,7 +788,11 @@ void cD3DGLDevice::ApplyStates()
     glUniform1i(u[U_ALPHAFUNC], rs[DXRS_ALPHAFUNC]);
     glUniform1f(u[U_ALPHAREF], static_cast<float>(rs[DXRS_ALPHAREF] & 0xFF));
     glUniform4f(u[U_TFACTOR], 1, 1, 1, 1);
-    glUniform4f(u[U_TINT], 1, 1, 1, 1);
+    // The pixel shader's part: the picture and colour times constant 0.
+    if (m_PixelShader)
+        glUniform4fv(u[U_TINT], 1, m_PixelConstants[0]);
+    else
+        glUniform4f(u[U_TINT], 1, 1, 1, 1);
     m_Dirty = false;
 }
 
@@ -727,6 +802,8 @@ bool cD3DGLDevice::PrepareDraw()
         return false;
     if (m_Dirty)
         ApplyStates();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_Textures[0] ? m_Textures[0]->m_Name : 0);
     glBindBuffer(GL_ARRAY_BUFFER, m_Stream->m_Name);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, m_Stride, nullptr);
@@ -844,7 +921,7 @@ DXRESULT cD3DGLDevice::Present()
     glBlitFramebuffer(0, 0, m_Width, m_Height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                       static_cast<uint32_t>(w) == m_Width && static_cast<uint32_t>(h) == m_Height ? GL_NEAREST : GL_LINEAR);
     WinSwapGLWindow(m_Window);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    BindTarget(m_Target, m_DepthTarget);
     return DX_OK;
 }
 
@@ -856,4 +933,192 @@ DXRESULT cD3DGLDevice::ReadBackBuffer(int x, int y, int width, int height, uint8
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
     glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::ReadSurface(cD3DSurface* surface, uint8_t* pixels)
+{
+    const cDXSurfaceDesc& d = surface->m_Desc;
+    if (surface->m_Kind == DXSURFACE_BACKBUFFER)
+        return ReadBackBuffer(0, 0, d.m_Width, d.m_Height, pixels);
+    if (surface->m_Kind != DXSURFACE_LEVEL)
+        return DXERR_INVALIDCALL;
+    cD3DTexture* t = surface->m_Texture;
+    if (t->m_Pixels[surface->m_Level])
+    {
+        memcpy(pixels, t->m_Pixels[surface->m_Level], size_t(d.m_Width) * d.m_Height * 4);
+        return DX_OK;
+    }
+    // A render target's rows were drawn top first, like the back buffer's.
+    glBindTexture(GL_TEXTURE_2D, t->m_Name);
+    glGetTexImage(GL_TEXTURE_2D, surface->m_Level, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, int32_t format,
+                                     int32_t pool, cD3DTexture** texture)
+{
+    *texture = nullptr;
+    cD3DTexture* t = new cD3DTexture;
+    bool outOfMemory;
+    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, MAX_TEXTURE, &outOfMemory))
+    {
+        delete t;
+        return outOfMemory ? DXERR_OUTOFMEMORY : DXERR_INVALIDCALL;
+    }
+    glGenTextures(1, &t->m_Name);
+    glBindTexture(GL_TEXTURE_2D, t->m_Name);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (uint32_t l = 0; l < t->m_Levels; l++)
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, t->m_Pixels[l]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t->m_Levels - 1);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+    {
+        t->Release();
+        return DXERR_OUTOFVIDEOMEMORY;
+    }
+    *texture = t;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t,
+                                                 cD3DSurface** surface)
+{
+    *surface = nullptr;
+    if (width == 0 || height == 0 || width > MAX_TEXTURE || height > MAX_TEXTURE || format != DXFMT_D16)
+        return DXERR_INVALIDCALL;
+    cD3DSurface* s = new cD3DSurface;
+    DXInitDepthSurface(s, this, width, height, format);
+    glGenRenderbuffers(1, &s->m_Name);
+    glBindRenderbuffer(GL_RENDERBUFFER, s->m_Name);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+    {
+        s->Release();
+        return DXERR_OUTOFVIDEOMEMORY;
+    }
+    *surface = s;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetRenderTarget(cD3DSurface* colour, cD3DSurface* depth)
+{
+    cD3DSurface* target = colour ? colour : m_Target;
+    if (target->m_Kind != DXSURFACE_BACKBUFFER &&
+        (target->m_Kind != DXSURFACE_LEVEL || !(target->m_Desc.m_Usage & DXUSAGE_RENDERTARGET)))
+        return DXERR_INVALIDCALL;
+    if (depth && (depth->m_Kind == DXSURFACE_LEVEL || depth->m_Kind == DXSURFACE_BACKBUFFER ||
+                  depth->m_Desc.m_Width < target->m_Desc.m_Width || depth->m_Desc.m_Height < target->m_Desc.m_Height))
+        return DXERR_INVALIDCALL;
+    if (!BindTarget(target, depth))
+    {
+        BindTarget(m_Target, m_DepthTarget);
+        return DXERR_INVALIDCALL;
+    }
+    m_Target = target;
+    m_DepthTarget = depth;
+    m_TargetWidth = target->m_Desc.m_Width;
+    m_TargetHeight = target->m_Desc.m_Height;
+    m_Viewport = {0, 0, m_TargetWidth, m_TargetHeight, 0.0f, 1.0f};
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::GetRenderTarget(cD3DSurface** surface)
+{
+    m_Target->AddRef();
+    *surface = m_Target;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::GetDepthStencilSurface(cD3DSurface** surface)
+{
+    *surface = m_DepthTarget;
+    if (!m_DepthTarget)
+        return DXERR_NOTAVAILABLE;
+    m_DepthTarget->AddRef();
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetTexture(int stage, cD3DTexture* texture)
+{
+    if (stage < 0 || stage >= DX_STAGE_MAX)
+        return DXERR_INVALIDCALL;
+    m_Textures[stage] = texture;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::CreatePixelShader(const cDXShaderCode& code, uint32_t* handle)
+{
+    *handle = 0;
+    uint32_t version = code.m_Count ? code.m_Tokens[0] : 0;
+    if ((version >> 16) != 0xFFFF || (version & 0xFFFF) > 0x101)
+        return DXERR_INVALIDCALL;
+    *handle = ++m_PixelShadersMade;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetPixelShader(uint32_t handle)
+{
+    if (handle > m_PixelShadersMade)
+        return DXERR_INVALIDCALL;
+    m_PixelShader = handle;
+    m_Dirty = true;
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::DeletePixelShader(uint32_t handle)
+{
+    if (handle == 0 || handle > m_PixelShadersMade)
+        return DXERR_INVALIDCALL;
+    if (m_PixelShader == handle)
+        SetPixelShader(0);
+    return DX_OK;
+}
+
+DXRESULT cD3DGLDevice::SetPixelShaderConstant(uint32_t reg, const float* values, uint32_t count)
+{
+    if (reg >= DX_PIXEL_SHADER_CONSTANTS || count > DX_PIXEL_SHADER_CONSTANTS - reg)
+        return DXERR_INVALIDCALL;
+    memcpy(m_PixelConstants[reg], values, count * 4 * sizeof(float));
+    m_Dirty = true;
+    return DX_OK;
+}
+
+void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
+{
+    const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
+    glBindTexture(GL_TEXTURE_2D, texture->m_Name);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, d.m_Width, d.m_Height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    texture->m_Pixels[level]);
+}
+
+void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
+{
+    for (cD3DTexture*& bound : m_Textures)
+        if (bound == texture)
+        {
+            bound = nullptr;
+            m_Dirty = true;
+        }
+    if (m_Target->m_Kind == DXSURFACE_LEVEL && m_Target->m_Texture == texture)
+        TargetBackBuffer();
+    if (texture->m_Name)
+        glDeleteTextures(1, &texture->m_Name);
+    texture->m_Name = 0;
+}
+
+void cD3DGLDevice::ForgetSurface(cD3DSurface* surface)
+{
+    if (m_DepthTarget == surface)
+        TargetBackBuffer();
+    if (surface->m_Name)
+        glDeleteRenderbuffers(1, &surface->m_Name);
+    surface->m_Name = 0;
 }

@@ -206,3 +206,154 @@ TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
     EXPECT_EQ(m_Device->ReadBackBuffer(31, 15, 1, 1, pixel), DX_OK);
     EXPECT_EQ(m_Device->ReadBackBuffer(32, 15, 1, 1, pixel), DXERR_INVALIDCALL);
 }
+
+namespace
+{
+    // Red top-left, green top-right, blue bottom-left, white bottom-right, as the player sees it.
+    const uint32_t CORNERS[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFFFF}};
+
+    class D3DGLPictureTest : public D3DGLTest
+    {
+    protected:
+        void SetUp() override
+        {
+            D3DGLTest::SetUp();
+            if (!m_Device)
+                return;
+            ASSERT_EQ(m_Device->CreateVertexBuffer(sizeof(cVertex) * 6, DXUSAGE_WRITEONLY,
+                                                   DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1, DXPOOL_MANAGED, &m_Quad),
+                      DX_OK);
+            uint8_t* data;
+            ASSERT_EQ(m_Quad->Lock(0, 0, &data, 0), DX_OK);
+            const cVertex corners[6] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0},  {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                                        {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0},
+                                        {1, -1, 0.5f, 0xFFFFFFFF, 1, 1},  {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1}};
+            memcpy(data, corners, sizeof corners);
+            m_Quad->Unlock();
+            m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
+            m_Device->SetTextureStageState(0, DXTSS_MAGFILTER, DXTEXF_POINT);
+            m_Device->SetTextureStageState(0, DXTSS_MINFILTER, DXTEXF_POINT);
+            m_Device->SetTextureStageState(0, DXTSS_ADDRESSU, DXTADDRESS_CLAMP);
+            m_Device->SetTextureStageState(0, DXTSS_ADDRESSV, DXTADDRESS_CLAMP);
+        }
+        void TearDown() override
+        {
+            if (m_Quad)
+                m_Quad->Release();
+            D3DGLTest::TearDown();
+        }
+        // The whole target covered by stage 0's picture (times the vertex colour).
+        void DrawQuad()
+        {
+            m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_MODULATE);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_MODULATE);
+            m_Device->SetTextureStageState(0, DXTSS_COLORARG1, DXTA_TEXTURE);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG1, DXTA_TEXTURE);
+            m_Device->SetStreamSource(0, m_Quad, sizeof(cVertex));
+            ASSERT_EQ(m_Device->DrawPrimitive(DXPT_TRIANGLELIST, 0, 2), DX_OK);
+            m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
+        }
+        void ExpectCorners(const char* what)
+        {
+            for (int y = 0; y < 2; y++)
+                for (int x = 0; x < 2; x++)
+                    EXPECT_EQ(Pixel(x * (W - 4) + 2, y * (H - 4) + 2), CORNERS[y][x]) << what << " " << x << "," << y;
+        }
+
+        cD3DVertexBuffer* m_Quad = nullptr;
+    };
+}
+
+TEST_F(D3DGLPictureTest, TexturesAreSampledWithTheirTopRowAtVZero)
+{
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(2, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+    cDXLockedRect r;
+    ASSERT_EQ(t->LockRect(0, &r, 0), DX_OK);
+    for (int y = 0; y < 2; y++)
+        memcpy(r.m_Bits + y * r.m_Pitch, CORNERS[y], 8);
+    ASSERT_EQ(t->UnlockRect(0), DX_OK);
+    m_Device->SetTexture(0, t);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad();
+    ExpectCorners("texture");
+
+    // Released while bound: the stage is emptied and the next draw shows the vertex colour.
+    t->Release();
+    DrawQuad();
+    EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
+}
+
+TEST_F(D3DGLPictureTest, AFrameDrawnIntoATextureLaysOverTheBackBuffer)
+{
+    cD3DTexture* target = nullptr;
+    cD3DSurface* depth = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(32, 32, 1, DXUSAGE_RENDERTARGET, DXFMT_A8R8G8B8, DXPOOL_DEFAULT, &target), DX_OK);
+    ASSERT_EQ(m_Device->CreateDepthStencilSurface(32, 32, DXFMT_D16, DXMULTISAMPLE_NONE, &depth), DX_OK);
+    cD3DSurface* level = nullptr;
+    target->GetSurfaceLevel(0, &level);
+    cD3DSurface* backColour = nullptr;
+    cD3DSurface* backDepth = nullptr;
+    m_Device->GetRenderTarget(&backColour);
+    m_Device->GetDepthStencilSurface(&backDepth);
+
+    ASSERT_EQ(m_Device->SetRenderTarget(level, depth), DX_OK);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    Triangle(TOP_LEFT, 0xFFFF0000);   // the target's top-left quarter
+    std::vector<uint8_t> grabbed(32 * 32 * 4);
+    ASSERT_EQ(m_Device->ReadSurface(level, grabbed.data()), DX_OK);
+    uint32_t topLeft, bottomRight;
+    memcpy(&topLeft, &grabbed[(2 * 32 + 2) * 4], 4);
+    memcpy(&bottomRight, &grabbed[(29 * 32 + 29) * 4], 4);
+    EXPECT_EQ(topLeft, 0xFFFF0000u) << "the surface's rows run from the top";
+    EXPECT_EQ(bottomRight, 0xFF0000FFu);
+
+    ASSERT_EQ(m_Device->SetRenderTarget(backColour, backDepth), DX_OK);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_Device->SetTexture(0, target);
+    DrawQuad();
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(W - 3, H - 3), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(W - 3, 2), 0xFF0000FFu);
+
+    level->Release();
+    depth->Release();
+    backColour->Release();
+    backDepth->Release();
+    EXPECT_EQ(target->Release(), 0u);
+    cDXPresentParameters p = {};
+    p.m_BackBufferWidth = W;
+    p.m_BackBufferHeight = H;
+    p.m_Windowed = 1;
+    p.m_DeviceWindow = m_Window;
+    m_Buffer->Release();
+    m_Buffer = nullptr;
+    EXPECT_EQ(m_Device->Reset(p), DX_OK) << "nothing of the default pool is left";
+}
+
+TEST_F(D3DGLPictureTest, ThePixelShaderMultipliesByConstantZero)
+{
+    const char text[] = "ps.1.1\ntex t0\nmul r0, t0, v0\nmul r0, r0, c0\n";
+    cDXShaderCode code;
+    ASSERT_EQ(DXAssembleShader(text, sizeof text - 1, &code), DX_OK);
+    uint32_t shader = 0;
+    ASSERT_EQ(m_Device->CreatePixelShader(code, &shader), DX_OK);
+    const float tint[4] = {0.5f, 1.0f, 0.0f, 1.0f};
+    m_Device->SetPixelShaderConstant(0, tint, 1);
+
+    struct
+    {
+        uint32_t m_Shader;
+        uint32_t m_Expected;
+    } cases[] = {{shader, 0xFF80FF00}, {0, 0xFFFFFFFF}};
+    for (const auto& c : cases)
+    {
+        m_Device->SetPixelShader(c.m_Shader);
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        DrawQuad();
+        uint32_t got = Pixel(2, 2);
+        EXPECT_NEAR(int((got >> 16) & 0xFF), int((c.m_Expected >> 16) & 0xFF), 1) << std::hex << got;
+        EXPECT_EQ(got & 0xFF00FFFF, c.m_Expected & 0xFF00FFFF) << std::hex << got;
+    }
+    EXPECT_EQ(m_Device->DeletePixelShader(shader), DX_OK);
+}
