@@ -1,0 +1,559 @@
+#include "game/RBorder.h"
+
+#include "game/RBorderManager.h"
+#include "shell/RInput.h"
+#include "shell/RLog.h"
+#include "shell/RRandom.h"
+#include "shell/RString.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#define RBORDER_PRESS_STEP 0.04902f   // 1/20.4: the press turn lasts about 20 ticks
+#define RBORDER_GLOW_STEP (1.0f / 240.0f)
+#define RBORDER_FADE_STEP (1.0f / 27.0f)
+#define RBORDER_SCREEN_WIDTH 640.0f
+#define RBORDER_SCREEN_HEIGHT 480.0f
+#define RBORDER_SCREEN_CENTRE 320.0f
+
+namespace
+{
+    enum StyleColour
+    {
+        COLOUR_NONE,     // left as the owner set it
+        COLOUR_GOLD,
+        COLOUR_YELLOW,
+        COLOUR_SILVER,
+        COLOUR_WHITE,
+        COLOUR_TEAL,
+        COLOUR_BLUE,
+        COLOUR_CREAM,
+        COLOUR_PLAYER,   // the tooltip frame, tinted after the current player's character
+    };
+
+    struct cBorderStyle
+    {
+        int m_Code;
+        int m_Font;
+        float m_Size;
+        float m_FrameSize;
+        float m_Margin;
+        float m_Gap;
+        StyleColour m_TextColour;
+        StyleColour m_FrameColour;
+        float m_FrameAlpha;
+        uint32_t m_Flags;
+        uint32_t m_Flags2;
+    };
+
+    // Font 2 is a slot without a font: those styles show no caption.
+    const cBorderStyle kStyles[] = {
+        {0, 0, 0.7f, 16, 16, 5, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {1, 0, 0.8f, 12, 20, -4, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {2, 0, 1.25f, 12, 20, 37, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {3, 0, 0.3f, 6, 9, 0, COLOUR_WHITE, COLOUR_NONE, 1, 0, 0},
+        {4, 2, 1.25f, 8, 11, 18, COLOUR_WHITE, COLOUR_BLUE, 0.8f, 0, 0},
+        {5, 0, 0.45f, 10, 13, 18, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {6, 0, 0.35f, 10, 13, 18, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {7, 0, 0.68f, 13, 18, -3, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {8, 0, 0.88f, 13, 18, -3, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {9, 0, 0.52f, 13, 18, -3, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {10, 0, 0.7f, 0, 0, 0, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {11, 1, 0.74f, 13, 18, -3, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {12, 0, 0.342857f, 10, 13, 23, COLOUR_CREAM, COLOUR_PLAYER, 1, 0, 0},
+        {13, 0, 0.25f, 10, 13, 23, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {14, 0, 0.7f, 13, 18, 2, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {15, 0, 0.6f, 8, 12, -3, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {16, 0, 0.5f, 10, 17, -4, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {17, 0, 1.0f, 7, 10, 13, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {18, 0, 0.45f, 5, 9, -3, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {19, 0, 0.7f, 10, 18, -3, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {20, 2, 1.25f, 8, 11, 18, COLOUR_WHITE, COLOUR_BLUE, 0.8f, 0, 0},
+        {21, 0, 0.8f, 8, 12, -3, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {22, 0, 1.1f, 7, 10, 3, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {23, 0, 0.72f, 7, 11, -2, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {24, 0, 0.8f, 9, 13, -5, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {25, 0, 0.8f, 9, 13, 0, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {26, 0, 0.8f, 9, 13, 12, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {27, 2, 1.25f, 1, 11, 1, COLOUR_WHITE, COLOUR_WHITE, 0.8f, RBORDER_NO_FRAME, 0},
+        {28, 0, 1.25f, 16, 20, 60, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {29, 0, 0.9f, 8, 12, -2, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {30, 0, 1.08f, 9.6f, 14.4f, -2.4f, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {31, 0, 1.1f, 12, 20, -4, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {32, 0, 0.9f, 8, 12, -2, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {33, 0, 1.2f, 16, 24, 80, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {34, 1, 1.3f, 16, 16, 5, COLOUR_WHITE, COLOUR_YELLOW, 1, RBORDER_NO_FRAME,
+         RBORDER2_SHADOW | RBORDER2_BEAT_PULSE},
+        {35, 0, 0.85f, 10, 18, -4, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {36, 0, 0.4f, 7, 7, 0, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {37, 0, 1.1f, 7, 10, 8, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {38, 0, 0.82f, 12, 20, -4, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {39, 0, 1.0f, 12, 20, -4, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {40, 0, 1.25f, 7, 10, 8, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {41, 0, 1.25f, 7, 10, 8, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {42, 0, 0.65f, 6, 8, 1, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {43, 0, 0.64f, 6, 10, 0, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {44, 0, 0.8f, 7, 10, 1, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {45, 0, 1.1f, 8, 12, 1, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {46, 0, 0.4f, 8, 12, -1, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {47, 0, 0.72f, 9, 13, -2, COLOUR_GOLD, COLOUR_TEAL, 1, 0, 0},
+        {48, 1, 1.0f, 11, 15, 0, COLOUR_WHITE, COLOUR_TEAL, 1, 0, 0},
+        {50, 2, 2.0f, 8, 11, 18, COLOUR_WHITE, COLOUR_BLUE, 0.9f, 0, 0},
+        {51, 0, 0.8f, 16, 16, 5, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+        {52, 0, 0.4f, 4, 7, 0, COLOUR_WHITE, COLOUR_TEAL, 1, 0, 0},
+        {53, 1, 0.7f, 12, 20, -4, COLOUR_YELLOW, COLOUR_TEAL, 1, 0, 0},
+        {54, 0, 0.25f, 5, 8, -1, COLOUR_SILVER, COLOUR_TEAL, 1, 0, 0},
+        {11111, 0, 1.25f, 12, 18, 2, COLOUR_GOLD, COLOUR_YELLOW, 1, 0, 0},
+    };
+
+    // Returns false for COLOUR_NONE, leaving the colour alone.
+    bool StyleColourValue(StyleColour which, float alpha, int playerCharacter, cRColour* colour)
+    {
+        switch (which)
+        {
+        case COLOUR_NONE: return false;
+        case COLOUR_GOLD: colour->SetRGBA(1.0f, 1.0f, 0.1835f, alpha); break;
+        case COLOUR_YELLOW: colour->SetRGBA(0.8902f, 0.8902f, 0.1412f, alpha); break;
+        case COLOUR_SILVER: colour->SetRGBA(0.6322f, 0.9075f, 0.8718f, alpha); break;
+        case COLOUR_WHITE: colour->SetRGBA(1.0f, 1.0f, 1.0f, alpha); break;
+        case COLOUR_TEAL: colour->SetRGBA(0.2118f, 0.6196f, 0.5922f, alpha); break;
+        case COLOUR_BLUE: colour->SetRGBA(0.0f, 0.1f, 1.0f, alpha); break;
+        case COLOUR_CREAM: colour->SetRGBA(1.0f, 1.0f, 0.8667f, alpha); break;
+        case COLOUR_PLAYER:
+            colour->SetRGBA(0.7922f, 0.8157f, playerCharacter == 0 ? 0.1961f : 0.6667f, alpha);
+            break;
+        }
+        return true;
+    }
+}
+
+bool cRBorder::IsNone() const
+{
+    return this == &m_Manager->m_None;
+}
+
+void cRBorder::Link()
+{
+    m_Manager->m_Host->NodeList()->AddAfter(this, m_Manager);
+}
+
+void cRBorder::Free()
+{
+    if (m_Flags & RBOD_LINKED)
+        m_Manager->m_Host->NodeList()->Remove(this);
+    CloseToolTip();
+    m_BorderFlags = 0;
+    m_BorderFlags2 = 0;
+}
+
+void cRBorder::Process()
+{
+    if (m_Manager->m_Frozen)
+        return;
+    m_PreviousFlags = m_BorderFlags;
+    m_PreviousFlags2 = m_BorderFlags2;
+    m_BorderFlags &= ~RBORDER_POINTER_OVER;
+    if (IsFree())
+    {
+        // Left linked when the walk would not let it go; it goes now.
+        Free();
+        return;
+    }
+    if (m_BorderFlags & RBORDER_DYING)
+    {
+        m_BorderFlags &= ~RBORDER_DYING;
+        if (m_Manager->m_Stack.Contains(this))
+            RShellLog("*** BorderManager Error Can't Kill Border on Stack!\n");
+        Free();
+    }
+}
+
+void cRBorder::ResetCommon()
+{
+    m_PulseValue = 0.0f;
+    m_PulseStep = 0.0f;
+    m_PressValue = 0.0f;
+    m_PressStep = RBORDER_PRESS_STEP;
+    m_PressAngle = 0.0f;
+    m_SpriteHitInset = 0.0f;
+    m_WobbleAngle = 0.0f;
+    m_Wobble = 0.0f;
+    m_WobbleSpeed = 0.0f;
+    m_OuterLeft = m_OuterTop = m_OuterRight = m_OuterBottom = 0.0f;
+    m_GroupNext = nullptr;
+    m_OwnFade = 1.0f;
+    m_OwnFadeSpeed = 0.0f;
+    // The star and film-strip decorations rock from a phase of their own.
+    m_GlowPhase = RShellRandomSigned(std::numbers::pi_v<float>);
+    m_GlowStep = RBORDER_GLOW_STEP;
+    m_ExtraTarget = 0.0f;
+    m_Extra = 0.0f;
+    m_FadeKillValue = 0.0f;
+    m_FadeKillStep = 0.0f;
+    m_SizingTextWidth = 0.0f;
+    m_ToolTip.m_State = RTOOLTIP_IDLE;
+    m_ToolTip.m_Border = nullptr;
+}
+
+void cRBorder::ApplyStyle(int style)
+{
+    for (const cBorderStyle& s : kStyles)
+    {
+        if (s.m_Code != style)
+            continue;
+        int character = m_Manager->m_Host->PlayerCharacter();
+        m_Font = s.m_Font;
+        m_Size = s.m_Size;
+        m_FrameSize = s.m_FrameSize;
+        m_Margin = s.m_Margin;
+        m_Gap = s.m_Gap;
+        StyleColourValue(s.m_TextColour, 1.0f, character, &m_TextColour);
+        StyleColourValue(s.m_FrameColour, s.m_FrameAlpha, character, &m_FrameColour);
+        m_BorderFlags |= s.m_Flags;
+        m_BorderFlags2 |= s.m_Flags2;
+        return;
+    }
+    RShellError("Unknown Border Type");
+}
+
+void cRBorder::InitText(uint32_t flags, uint32_t flags2, const char* text, int style, float x, float y,
+                        int alignment, float alignX)
+{
+    if (IsNone())
+        return;
+    ResetCommon();
+    m_Style = style;
+    Link();
+    m_BorderFlags = flags | RBORDER_IN_USE | RBORDER_SNAP;
+    m_BorderFlags2 = flags2;
+    m_PreviousFlags = m_BorderFlags;
+    m_PreviousFlags2 = m_BorderFlags2;
+    ApplyStyle(style);
+    m_DrawnColour = m_TextColour;
+    m_SliderValue = 0.25f;
+    m_SliderSteps = 0.0f;
+    Show();
+    Rstrlcpy(m_Text, sizeof m_Text, text);
+    m_RequestX = x;
+    m_RequestY = y;
+    if ((m_BorderFlags & RBORDER_LIT) || (m_BorderFlags2 & RBORDER2_FULL_BRIGHT))
+        SetHighlightFull();
+    else
+        SetHighlightMedium();
+    m_Brightness = m_IdleBrightness;
+    m_TargetInset = m_FrameSize;
+    m_FrameInset = m_FrameSize;
+    m_Alignment = alignment;
+    m_AlignX = alignX;
+    m_CreationCountdown = 1;
+    m_PointerX = gInputSlots[0].m_PointerX;
+    m_PointerY = gInputSlots[0].m_PointerY;
+    Layout();
+}
+
+void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float x, float y, float alignX,
+                          int blend)
+{
+    if (IsNone())
+        return;
+    Link();
+    ResetCommon();
+    m_CreationCountdown = 0;
+    Rstrlcpy(m_SizingText, sizeof m_SizingText, "0");
+    m_Font = 0;
+    m_Size = 1.0f;
+    m_FrameSize = 10.0f;
+    m_Margin = 15.0f;
+    m_Gap = 20.0f;
+    m_SpriteExtraSize = 0.0f;
+    Show();
+    m_BorderFlags = flags | RBORDER_IN_USE | RBORDER_SPRITE | RBORDER_SNAP;
+    m_BorderFlags2 = flags2;
+    m_PreviousFlags = m_BorderFlags;
+    m_PreviousFlags2 = m_BorderFlags2;
+    m_Text[0] = 0;
+    m_FrameColour.SetRGBA(0.2118f, 0.6196f, 0.5922f, 1.0f);
+    m_TextColour.SetWhite();
+    m_DrawnColour.SetWhite();
+    m_IdleBrightness = 1.0f;
+    m_Brightness = 1.0f;
+    m_TargetInset = 10.0f;
+    m_FrameInset = 10.0f;
+    m_Alignment = RBORDER_ALIGN_NONE;
+    m_AlignX = alignX;
+    m_X = m_RequestX = x;
+    m_Y = m_RequestY = y;
+    m_SpriteSlot = spriteSlot;
+    m_SpriteBlend = blend;
+    m_Manager->m_Host->SlotSize(spriteSlot, &m_SpriteWidth, &m_SpriteHeight);
+    m_Width = m_SpriteWidth;
+    m_Height = m_SpriteHeight;
+    Layout();
+    m_PointerX = gInputSlots[0].m_PointerX;
+    m_PointerY = gInputSlots[0].m_PointerY;
+}
+
+void cRBorder::Layout()
+{
+    if (IsNone())
+        return;
+    if (IsSprite())
+    {
+        m_RequestX = m_X;
+        m_RequestY = m_Y;
+        if (m_Alignment == RBORDER_ALIGN_CENTRE)
+            m_X = RBORDER_SCREEN_CENTRE - m_Width / 2.0f;
+    }
+    else
+    {
+        const char* measured = m_SizingTextWidth != 0.0f ? m_SizingText : m_Text;
+        m_Manager->m_Host->Print(measured, m_Font, m_Size, m_RequestX, m_RequestY, &m_X, &m_Y, &m_Width, &m_Height,
+                                 false, m_Alignment, m_AlignX, RBORDER_LAYER, m_TextColour, true, false);
+    }
+
+    float screenX = m_X;
+    float screenY = m_Y;
+    if (!(m_BorderFlags & RBORDER_FREE_POSITION))
+    {
+        if (m_Width + m_Margin + m_X > RBORDER_SCREEN_WIDTH)
+            screenX = RBORDER_SCREEN_WIDTH - m_Margin - m_Width;
+        else if (m_X - m_Margin < 0.0f)
+            screenX = m_Margin;
+        // Only the top edge is kept on the screen: a tall caption may run below it.
+        if (m_Margin + m_Y > RBORDER_SCREEN_HEIGHT)
+            screenY = RBORDER_SCREEN_HEIGHT - m_Margin;
+        else if (m_Y - m_Margin < 0.0f)
+            screenY = m_Margin;
+    }
+    // The request follows the move, so the next layout lands in the same place.
+    m_AlignX += screenX - m_X;
+    m_RequestX += screenX - m_X;
+    m_RequestY += screenY - m_Y;
+    m_X = m_ScreenX = screenX;
+    m_Y = m_ScreenY = screenY;
+
+    if ((m_BorderFlags & RBORDER_SLIDER) || (m_BorderFlags2 & RBORDER2_RIGHT_SLIDER))
+    {
+        m_SliderLeft = m_X;
+        m_SliderRight = m_X + m_Width;
+        m_SliderTop = m_Y;
+        m_SliderBottom = m_Y + m_Height;
+    }
+}
+
+float cRBorder::LeftEdge() const
+{
+    if (m_Alignment == RBORDER_ALIGN_CENTRE)
+        return RBORDER_SCREEN_CENTRE + m_AlignX - m_Width / 2.0f - m_Margin;
+    return m_RequestX - m_Margin;
+}
+
+float cRBorder::RightEdge() const
+{
+    if (m_Alignment == RBORDER_ALIGN_CENTRE)
+        return RBORDER_SCREEN_CENTRE + m_AlignX + m_Width / 2.0f + m_Margin;
+    return m_RequestX + m_Width + m_Margin;
+}
+
+void cRBorder::PlaceBelow(const cRBorder* above)
+{
+    if (IsNone() || !above || above->IsNone())
+        return;
+    float y = above->m_RequestY + above->m_Gap + m_Gap + above->m_Height + above->m_Margin + m_Margin;
+    if (!IsSprite())
+        m_RequestY = y;
+    else if (above->IsSprite())
+        m_Y = m_RequestY = m_Gap + above->m_SpriteHeight + above->m_Y;
+    else
+        m_Y = m_RequestY = y;
+    Layout();
+}
+
+void cRBorder::PlaceRightOf(const cRBorder* left)
+{
+    if (IsNone() || !left || left->IsNone())
+        return;
+    int a = left->m_Alignment;
+    if (IsSprite())
+    {
+        float x;
+        if (a == RBORDER_ALIGN_NONE)
+            x = left->m_Width + left->m_RequestX + m_Gap;
+        else if (a == RBORDER_ALIGN_RIGHT)
+            x = RBORDER_SCREEN_CENTRE + left->m_AlignX + left->m_Gap + left->m_Margin;
+        else
+            x = left->RightEdge();
+        m_X = m_RequestX = x;
+        m_Y = m_RequestY = left->m_RequestY;
+    }
+    else
+    {
+        float edge = a != RBORDER_ALIGN_NONE ? left->RightEdge()
+                                             : left->m_RequestX + left->m_Gap + left->m_Width + left->m_Margin;
+        if (m_Alignment != RBORDER_ALIGN_NONE)
+        {
+            m_RequestX = 0.0f;
+            m_AlignX = edge + m_Margin + m_Gap + m_Width / 2.0f - RBORDER_SCREEN_CENTRE;
+        }
+        else
+            m_RequestX = edge + m_Gap + m_Margin;
+        m_RequestY = left->m_RequestY;
+    }
+    Layout();
+}
+
+void cRBorder::PlaceLeftOf(const cRBorder* right)
+{
+    if (IsNone() || !right || right->IsNone())
+        return;
+    int a = right->m_Alignment;
+    if (IsSprite())
+    {
+        // The sprite ends where the other's left edge, less the gap, begins.
+        float x;
+        if (a == RBORDER_ALIGN_NONE)
+            x = right->m_RequestX - m_Gap - m_Width;
+        else if (a == RBORDER_ALIGN_RIGHT)
+            x = RBORDER_SCREEN_CENTRE + right->m_AlignX - right->m_Width - m_Width - right->m_Margin - right->m_Gap;
+        else
+            x = RBORDER_SCREEN_CENTRE + right->m_AlignX - right->m_Width / 2.0f - right->m_Margin - right->m_Gap -
+                m_Width;
+        m_X = m_RequestX = x;
+        m_Y = m_RequestY = right->m_RequestY;
+    }
+    else
+    {
+        float edge = a != RBORDER_ALIGN_NONE
+                         ? RBORDER_SCREEN_CENTRE + right->m_AlignX - right->m_Width / 2.0f - right->m_Margin -
+                               right->m_Gap
+                         : right->m_RequestX - right->m_Margin - right->m_Gap;
+        if (m_Alignment != RBORDER_ALIGN_NONE)
+        {
+            m_RequestX = 0.0f;
+            m_AlignX = edge - (m_Margin + m_Gap + m_Width / 2.0f) - RBORDER_SCREEN_CENTRE;
+        }
+        else
+            m_RequestX = edge - (m_Gap + m_Width + m_Margin);
+        m_RequestY = right->m_RequestY;
+    }
+    Layout();
+}
+
+void cRBorder::CopyStyle(const cRBorder* other)
+{
+    if (IsNone() || !other || other->IsNone())
+        return;
+    m_Font = other->m_Font;
+    m_Size = other->m_Size;
+    m_FrameSize = other->m_FrameSize;
+    m_Margin = other->m_Margin;
+    m_Gap = other->m_Gap;
+    m_TextColour = other->m_TextColour;
+    m_FrameColour = other->m_FrameColour;
+    Layout();
+}
+
+void cRBorder::SetText(const char* text)
+{
+    if (IsNone())
+        return;
+    Rstrlcpy(m_SizingText, sizeof m_SizingText, text);
+    m_SizingTextWidth = m_Manager->m_Host->TextWidth(m_SizingText, m_Font, m_Size);
+    Layout();
+}
+
+void cRBorder::AppendNumber(int number)
+{
+    if (IsNone())
+        return;
+    char digits[16];
+    snprintf(digits, sizeof digits, "%d", number);
+    size_t length = strlen(m_Text);
+    Rstrlcpy(m_Text + length, sizeof m_Text - length, digits);
+}
+
+void cRBorder::SetShortcut(int keyCode)
+{
+    m_ShortcutKey = keyCode;
+    m_BorderFlags |= RBORDER_HAS_SHORTCUT;
+}
+
+void cRBorder::SetCircle(float centreX, float centreY, float radius)
+{
+    m_CircleX = centreX;
+    m_CircleY = centreY;
+    m_CircleRadius = radius;
+    m_BorderFlags |= RBORDER_CIRCLE;
+}
+
+void cRBorder::ScaleSize(float factor)
+{
+    m_Width *= factor;
+    m_Height *= factor;
+    m_SpriteWidth *= factor;
+    m_SpriteHeight *= factor;
+}
+
+void cRBorder::SetHighlightLow()
+{
+    m_IdleBrightness = 0.3f;
+    m_TargetInset = m_FrameSize;
+}
+
+void cRBorder::SetHighlightMedium()
+{
+    m_IdleBrightness = 0.8f;
+    m_TargetInset = m_FrameSize;
+}
+
+void cRBorder::SetHighlightFull()
+{
+    m_IdleBrightness = 1.0f;
+    m_TargetInset = m_Margin;
+}
+
+void cRBorder::StartPulse()
+{
+    m_PulseValue = 1.0f / 39.6f;
+    m_PulseStep = 1.0f / 39.6f;
+}
+
+void cRBorder::Hide()
+{
+    if (m_BorderFlags & RBORDER_HIDDEN)
+        return;
+    m_Alpha = 0.0f;
+    m_BorderFlags |= RBORDER_HIDDEN;
+    CloseToolTip();
+}
+
+void cRBorder::Show()
+{
+    m_Alpha = 1.0f;
+    m_BorderFlags &= ~RBORDER_HIDDEN;
+}
+
+void cRBorder::FadeIn()
+{
+    m_OwnFade = 0.0f;
+    m_OwnFadeSpeed = RBORDER_FADE_STEP;
+}
+
+void cRBorder::FadeOut()
+{
+    m_OwnFade = 1.0f;
+    m_OwnFadeSpeed = -RBORDER_FADE_STEP;
+}
+
+void cRBorder::CloseToolTip()
+{
+    if (m_ToolTip.m_State == RTOOLTIP_COUNTING)
+        m_ToolTip.m_State = RTOOLTIP_IDLE;
+    else if (m_ToolTip.m_State == RTOOLTIP_SHOWN)
+    {
+        m_Manager->KillBorder(&m_ToolTip.m_Border);
+        m_ToolTip.m_State = RTOOLTIP_IDLE;
+    }
+}

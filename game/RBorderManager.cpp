@@ -1,0 +1,413 @@
+#include "game/RBorderManager.h"
+
+#include "shell/RLog.h"
+#include "shell/RRandom.h"
+
+#include <cmath>
+
+#define RBORDER_STACK_MESSAGE "*** BorderManager Error Can't Kill Border on Stack!\n"
+
+void cRBorderStack::Clear()
+{
+    m_LevelCount = 0;
+    m_EntryCount = 0;
+}
+
+bool cRBorderStack::Contains(const cRBorder* border) const
+{
+    for (int i = 0; i < m_EntryCount; i++)
+        if (m_Entries[i].m_Border == border)
+            return true;
+    return false;
+}
+
+void cRBorderStack::Forget(const cRBorder* border)
+{
+    int kept = 0;
+    for (int i = 0; i < m_EntryCount; i++)
+        if (m_Entries[i].m_Border != border)
+            m_Entries[kept++] = m_Entries[i];
+    m_EntryCount = kept;
+}
+
+static void ResetSlot(cRBorder* border, cRBorderManager* manager)
+{
+    border->m_Manager = manager;
+    border->m_Self = border;
+    border->m_BorderFlags = 0;
+    border->m_BorderFlags2 = 0;
+    border->m_OwnerSlot = nullptr;
+    border->m_ToolTip.m_State = RTOOLTIP_IDLE;
+    border->m_ToolTip.m_Owner = border;
+    border->m_ToolTip.m_Border = nullptr;
+    border->m_Sparkle.m_State = 0;
+    border->m_Edit.m_OkButton = nullptr;
+    border->m_BackgroundOffset = (float)RShellRandomInt(17);
+}
+
+void cRBorderManager::Init()
+{
+    m_Stack.Clear();
+    m_Stack.m_Manager = this;
+    m_ClickPending = 0;
+    m_ClickFlags = 0;
+    m_ClickFlags2 = 0;
+    m_ClickTimer = 0.0f;
+    m_ClickStep = RBORDER_CLICK_STEP;
+    m_ClickBorder = nullptr;
+    m_ClickCooldown = 0;
+    StartFade(RBORDER_FADE_IN, 1.0f, 1.0f / 16.8f, 1.0f, 0);
+    for (cRBorder& border : m_Borders)
+        ResetSlot(&border, this);
+    ResetSlot(&m_None, this);
+    m_NoneOwnerCount = 0;
+    m_OrbitRing.m_State = 0;
+    m_OrbitRing.m_ItemCount = 0;
+    m_Drift = 0.0f;
+    m_DriftStep = 1.0f / 4320.0f;
+    m_Frozen = 0;
+}
+
+cRBorder* cRBorderManager::NewBorder(cRBorder** owner)
+{
+    for (cRBorder& border : m_Borders)
+    {
+        if (!border.IsFree())
+            continue;
+        border.m_BorderFlags = RBORDER_IN_USE;
+        border.m_BorderFlags2 = 0;
+        border.m_CreationTick = m_Host->TickCounter();
+        border.m_OwnerSlot = owner;
+        return &border;
+    }
+    RShellError("Run out of Borders - Increase RGAME_BORDER_NUMBER");
+    // Owners go on to fill in what they were given; the stand-in takes it and shows
+    // nothing, and their pointer reads null from the next tick on.
+    ResetSlot(&m_None, this);
+    if (owner && m_NoneOwnerCount < RBORDER_NONE_OWNERS)
+        m_NoneOwners[m_NoneOwnerCount++] = owner;
+    return &m_None;
+}
+
+void cRBorderManager::Kill(cRBorder* border)
+{
+    border->m_BorderFlags &= ~(RBORDER_LIT | RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_CLICKED |
+                               RBORDER_RIGHT_CLICKABLE | RBORDER_RIGHT_CLICKED);
+    // Only an owner still pointing at this border is told; one that has moved on to
+    // another border keeps it.
+    if (border->m_OwnerSlot && *border->m_OwnerSlot == border)
+        *border->m_OwnerSlot = nullptr;
+    border->m_OwnerSlot = nullptr;
+    // A slot taken but never filled in has no tick to free it.
+    if (!(border->m_Flags & RBOD_LINKED))
+        border->Free();
+    else
+        border->m_BorderFlags |= RBORDER_DYING;
+}
+
+void cRBorderManager::KillBorder(cRBorder** owner)
+{
+    cRBorder* border = *owner;
+    *owner = nullptr;
+    if (border && m_Stack.Contains(border))
+    {
+        RShellLog(RBORDER_STACK_MESSAGE);
+        // A later pop would otherwise show whatever takes the slot next.
+        m_Stack.Forget(border);
+    }
+    if (!border || border->IsNone() || !border->IsLive())
+        return;
+    Kill(border);
+}
+
+void cRBorderManager::KillAll()
+{
+    for (cRBorder& border : m_Borders)
+    {
+        if (!border.IsLive() || (border.m_BorderFlags & RBORDER_PERMANENT))
+            continue;
+        if (m_Stack.Contains(&border))
+        {
+            RShellLog(RBORDER_STACK_MESSAGE);
+            m_Stack.Forget(&border);
+        }
+        Kill(&border);
+    }
+}
+
+void cRBorderManager::DeactivateAllExcept(cRBorder* const* kept, int keptCount)
+{
+    for (cRBorder& border : m_Borders)
+    {
+        if (!border.IsLive())
+            continue;
+        bool keep = false;
+        for (int i = 0; i < keptCount; i++)
+            keep = keep || kept[i] == &border;
+        if (keep)
+            continue;
+        if (border.m_BorderFlags & RBORDER_INACTIVE)
+            border.m_BorderFlags |= RBORDER_WAS_INACTIVE;
+        border.m_BorderFlags |= RBORDER_INACTIVE;
+    }
+}
+
+void cRBorderManager::DeactivateAll()
+{
+    DeactivateAllExcept(nullptr, 0);
+    if (m_ClickPending && m_ClickBorder->IsLive())
+    {
+        m_ClickPending = 0;
+        m_ClickBorder->m_BorderFlags2 &= ~RBORDER2_CLICK_PENDING;
+        RShellLog("Deactibvate Delay border click\n");
+    }
+}
+
+void cRBorderManager::DeactivateAllBut1(cRBorder* a)
+{
+    cRBorder* kept[] = {a};
+    DeactivateAllExcept(kept, 1);
+}
+
+void cRBorderManager::DeactivateAllBut3(cRBorder* a, cRBorder* b, cRBorder* c)
+{
+    cRBorder* kept[] = {a, b, c};
+    DeactivateAllExcept(kept, 3);
+}
+
+void cRBorderManager::DeactivateAllBut4(cRBorder* a, cRBorder* b, cRBorder* c, cRBorder* d)
+{
+    cRBorder* kept[] = {a, b, c, d};
+    DeactivateAllExcept(kept, 4);
+}
+
+void cRBorderManager::ReactivateAll()
+{
+    for (cRBorder& border : m_Borders)
+    {
+        if (!(border.m_BorderFlags & RBORDER_WAS_INACTIVE))
+            border.m_BorderFlags &= ~RBORDER_INACTIVE;
+        border.m_BorderFlags &= ~RBORDER_WAS_INACTIVE;
+    }
+}
+
+bool cRBorderManager::IsMouseOverAny() const
+{
+    for (const cRBorder& border : m_Borders)
+        if (border.IsLive() && (border.m_BorderFlags & RBORDER_POINTER_OVER))
+            return true;
+    return false;
+}
+
+bool cRBorderManager::IsDragging() const
+{
+    for (const cRBorder& border : m_Borders)
+        if (border.IsLive() &&
+            ((border.m_BorderFlags & RBORDER_DRAGGING) || (border.m_BorderFlags2 & RBORDER2_RIGHT_DRAGGING)))
+            return true;
+    return false;
+}
+
+void cRBorderManager::StartFade(int state, float value, float speed, float alpha, int withScreen)
+{
+    m_FadeState = state;
+    m_FadeValue = value;
+    m_FadeSpeed = speed;
+    m_FadeAlpha = alpha;
+    m_FadeWithScreen = withScreen;
+}
+
+void cRBorderManager::DelayClick(cRBorder* border, uint32_t flags, uint32_t flags2)
+{
+    if (m_ClickPending || border->IsNone())
+        return;
+    m_ClickBorder = border;
+    m_ClickFlags = flags;
+    m_ClickFlags2 = flags2;
+    m_ClickTimer = 0.0f;
+    m_ClickStep = RBORDER_CLICK_STEP;
+    m_ClickPending = 1;
+    border->m_BorderFlags2 |= RBORDER2_CLICK_PENDING;
+    if (!(border->m_BorderFlags2 & RBORDER2_NO_FADE))
+        border->m_PressValue = border->m_PressStep;
+    if (border->m_BorderFlags2 & RBORDER2_RIPPLE)
+        m_Host->StartRipple();
+    // The click fades run at whatever speed the last fade had, out and back in.
+    if (border->m_BorderFlags & RBORDER_CLICK_FADE)
+        StartFade(RBORDER_FADE_IN, 1.0f, -std::fabs(m_FadeSpeed), 1.0f, 0);
+    if (border->m_BorderFlags2 & RBORDER2_CLICK_BLACK)
+        StartFade(RBORDER_FADE_IN, 1.0f, -std::fabs(m_FadeSpeed), 1.0f, 1);
+}
+
+void cRBorderManager::ApplyDelayedClick(const char* deadMessage, const char* inactiveMessage)
+{
+    cRBorder* border = m_ClickBorder;
+    if (border->IsFree())
+        RShellLog("%s", deadMessage);
+    else if (border->m_BorderFlags2 & RBORDER2_UNHOVERABLE)
+        RShellLog("%s", inactiveMessage);
+    else
+    {
+        border->m_BorderFlags |= m_ClickFlags;
+        border->m_BorderFlags2 |= m_ClickFlags2;
+    }
+    border->m_BorderFlags2 &= ~RBORDER2_CLICK_PENDING;
+    m_ClickPending = 0;
+    m_ClickCooldown = RBORDER_CLICK_COOLDOWN;
+}
+
+void cRBorderManager::FadeIn()
+{
+    StartFade(RBORDER_FADE_IN, 1.0f / 27.0f, 1.0f / 27.0f, 0.001f, 0);
+}
+
+void cRBorderManager::FadeInWithScreen()
+{
+    StartFade(RBORDER_FADE_IN, 1.0f / 27.0f, 1.0f / 27.0f, 0.001f, 1);
+}
+
+void cRBorderManager::FadeOut()
+{
+    StartFade(RBORDER_FADE_OUT, 26.0f / 27.0f, -1.0f / 27.0f, 1.0f, 0);
+}
+
+void cRBorderManager::FadeOutWithScreen()
+{
+    StartFade(RBORDER_FADE_OUT, 26.0f / 27.0f, -1.0f / 27.0f, 1.0f, 1);
+}
+
+// Black at value 0, clear at value 1.
+void cRBorderManager::QueueBlackScreen()
+{
+    cRColour colour(1.0f, 1.0f, 1.0f, 1.0f - m_FadeValue);
+    m_Host->QueueQuad(1, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER, colour, 17, 0);
+}
+
+void cRBorderManager::Process()
+{
+    for (int i = 0; i < m_NoneOwnerCount; i++)
+        if (*m_NoneOwners[i] == &m_None)
+            *m_NoneOwners[i] = nullptr;
+    m_NoneOwnerCount = 0;
+
+    float divisor = m_Host->SpeedDivisor();
+    if (m_ClickCooldown > 0)
+        m_ClickCooldown--;
+    m_Drift += m_DriftStep / divisor;
+    if (m_Drift > 8.0f)
+        m_Drift -= 8.0f;
+
+    if (m_ClickPending)
+    {
+        m_ClickTimer += m_ClickStep / divisor;
+        if (m_ClickTimer > 1.0f)
+        {
+            // The click waits for every fade to end.
+            if (m_FadeState != RBORDER_FADE_IDLE || m_FadeAlpha != 1.0f)
+                m_ClickTimer = 1.0f;
+            else
+                ApplyDelayedClick("Dead Border Delay Click cancled!!!\n", "Inactive Border Delay Click cancled!!!\n");
+        }
+    }
+
+    if (m_FadeState == RBORDER_FADE_IN)
+    {
+        if (m_FadeWithScreen)
+            QueueBlackScreen();
+        m_FadeValue += m_FadeSpeed / divisor;
+        if (m_FadeValue < 0.0f)
+        {
+            // The bottom of a click fade: the click lands while nothing is seen, then the
+            // borders come back at the same speed.
+            if (m_ClickPending && m_ClickTimer == 1.0f)
+                ApplyDelayedClick("Dead Border Delay Click canceled!!!\n",
+                                  "Inactive Border Delay Click canceled!!!\n");
+            m_FadeValue = 0.0f;
+            m_FadeSpeed = std::fabs(m_FadeSpeed);
+            m_FadeAlpha = 0.0f;
+            return;
+        }
+        if (m_FadeValue > 1.0f)
+        {
+            m_FadeValue = 1.0f;
+            m_FadeState = RBORDER_FADE_IDLE;
+        }
+        m_FadeAlpha = m_FadeValue;
+    }
+    else if (m_FadeState == RBORDER_FADE_OUT)
+    {
+        if (m_FadeWithScreen)
+            QueueBlackScreen();
+        m_FadeValue += m_FadeSpeed / divisor;
+        if (m_FadeValue < 0.0f)
+        {
+            m_FadeValue = 0.0f;
+            m_FadeState = RBORDER_FADE_IDLE;
+        }
+        m_FadeAlpha = m_FadeValue;
+    }
+}
+
+void cRBorderManager::CentreRow(const cRBorder* border)
+{
+    if (border->IsNone())
+        return;
+    float rowY = border->m_RequestY;
+    auto inRow = [rowY](const cRBorder& b) {
+        return (b.m_BorderFlags & RBORDER_IN_USE) && !(b.m_BorderFlags & (RBORDER_DYING | RBORDER_FADING_OUT)) &&
+               !(b.m_BorderFlags & RBORDER_HIDDEN) && b.m_RequestY == rowY;
+    };
+    float left = 10000.0f;
+    float right = -10000.0f;
+    bool any = false;
+    for (const cRBorder& b : m_Borders)
+    {
+        if (!inRow(b))
+            continue;
+        any = true;
+        left = std::fmin(left, b.LeftEdge());
+        right = std::fmax(right, b.RightEdge());
+    }
+    if (!any)
+        return;
+    float shift = std::floor((left + 640.0f - right) / 2.0f - left);
+    if (shift == 0.0f)
+        return;
+    for (cRBorder& b : m_Borders)
+    {
+        if (!inRow(b))
+            continue;
+        b.m_X += shift;
+        b.m_RequestX += shift;
+        b.m_AlignX += shift;
+        b.Layout();
+    }
+}
+
+void cRBorderManager::LinkGroup(std::initializer_list<cRBorder*> borders)
+{
+    int count = 0;
+    for (cRBorder* border : borders)
+        if (border && !border->IsNone())
+            count++;
+    // One border alone is a member without a head: it draws no frame.
+    cRBorder* previous = nullptr;
+    for (cRBorder* border : borders)
+    {
+        if (!border || border->IsNone())
+            continue;
+        if (previous)
+            previous->m_GroupNext = border;
+        border->m_GroupNext = nullptr;
+        border->m_BorderFlags2 |= (!previous && count > 1) ? RBORDER2_GROUP_HEAD : RBORDER2_GROUP_MEMBER;
+        previous = border;
+    }
+}
+
+int cRBorderManager::SlotIndex(const cRBorder* border) const
+{
+    for (int i = 0; i < RGAME_BORDER_NUMBER; i++)
+        if (&m_Borders[i] == border)
+            return i;
+    return -1;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// A border manager on a fake host: a font metric of 10 × size pixels a character and 25 ×
+// size a line, a print queue that records its quads and texts, sprite slots of given
+// sizes, and the game's speed divisor, tick counter and player character as plain values.
+
+#include "game/RBorderManager.h"
+#include "shell/RInput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RecordedQuad
+{
+    int m_Slot;
+    float m_X, m_Y, m_Width, m_Height;
+    uint32_t m_Layer;
+    cRColour m_Colour;
+    int m_Blend;
+};
+
+class FakeBorderHost : public cRBorderHost
+{
+public:
+    static constexpr float kCharWidth = 10.0f;
+    static constexpr float kLineHeight = 25.0f;
+
+    cRBodList* NodeList() override { return &m_List; }
+
+    void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
+               float* widthOut, float* heightOut, bool, int alignment, float alignX, uint32_t, const cRColour&,
+               bool measureOnly, bool) override
+    {
+        float width = TextWidth(text, font, size);
+        float height = (float)(1 + std::count(text, text + strlen(text), '>')) * kLineHeight * size;
+        float left = x;
+        if (alignment == RBORDER_ALIGN_CENTRE)
+            left = 320.0f + alignX - width / 2.0f;
+        else if (alignment == RBORDER_ALIGN_LEFT)
+            left = 320.0f + alignX;
+        else if (alignment == RBORDER_ALIGN_RIGHT)
+            left = 320.0f + alignX - width;
+        if (xOut)
+            *xOut = left;
+        if (yOut)
+            *yOut = y;
+        if (widthOut)
+            *widthOut = width;
+        if (heightOut)
+            *heightOut = height;
+        if (!measureOnly)
+            m_Texts.push_back(text);
+        m_Measured.push_back(text);
+    }
+
+    float TextWidth(const char* text, int, float size) override
+    {
+        size_t widest = 0, line = 0;
+        for (const char* c = text; *c; c++)
+        {
+            if (*c == '>')
+                line = 0;
+            else
+                widest = std::max(widest, ++line);
+        }
+        return (float)widest * kCharWidth * size;
+    }
+
+    void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
+                   int blend, int) override
+    {
+        m_Quads.push_back({slot, x, y, width, height, layer, colour, blend});
+    }
+
+    void SlotSize(int slot, float* width, float* height) override
+    {
+        auto it = m_SlotSizes.find(slot);
+        *width = it == m_SlotSizes.end() ? 0.0f : it->second.first;
+        *height = it == m_SlotSizes.end() ? 0.0f : it->second.second;
+    }
+
+    float SpeedDivisor() override { return m_Divisor; }
+    int32_t TickCounter() override { return m_Tick; }
+    int32_t PlayerCharacter() override { return m_Character; }
+    void StartRipple() override { m_Ripples++; }
+
+    cRBodList m_List;
+    std::vector<std::string> m_Texts;
+    std::vector<std::string> m_Measured;
+    std::vector<RecordedQuad> m_Quads;
+    std::map<int, std::pair<float, float>> m_SlotSizes;
+    float m_Divisor = 1.0f;
+    int32_t m_Tick = 0;
+    int32_t m_Character = 0;
+    int m_Ripples = 0;
+};
+
+class BorderFixture : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        m_Manager = std::make_unique<cRBorderManager>();
+        m_Manager->SetHost(&m_Host);
+        m_Host.m_List.Add(m_Manager.get());
+        m_Manager->Init();
+        gInputSlots[0].m_PointerX = 320.0f;
+        gInputSlots[0].m_PointerY = 240.0f;
+    }
+
+    // One game tick: the manager and every border, in list order.
+    void Tick()
+    {
+        m_Host.m_Tick++;
+        m_Host.m_List.ProcessAll();
+    }
+
+    // Runs the start-up fade to its end.
+    void SettleFade()
+    {
+        for (int i = 0; i < 100 && m_Manager->m_FadeState != RBORDER_FADE_IDLE; i++)
+            Tick();
+        ASSERT_EQ(m_Manager->m_FadeState, RBORDER_FADE_IDLE);
+        ASSERT_EQ(m_Manager->m_FadeAlpha, 1.0f);
+    }
+
+    cRBorder* Text(cRBorder** owner, const char* text, int style, float x, float y, uint32_t flags = 0,
+                   uint32_t flags2 = 0, int alignment = RBORDER_ALIGN_NONE, float alignX = 0.0f)
+    {
+        *owner = m_Manager->NewBorder(owner);
+        (*owner)->InitText(flags, flags2, text, style, x, y, alignment, alignX);
+        return *owner;
+    }
+
+    bool Linked(const cRBorder* border) const
+    {
+        for (cRBod* node = m_Host.m_List.m_Head; node; node = node->m_Next)
+            if (node == border)
+                return true;
+        return false;
+    }
+
+    FakeBorderHost m_Host;
+    std::unique_ptr<cRBorderManager> m_Manager;
+};
