@@ -1,6 +1,7 @@
 #include "game/RBorder.h"
 
 #include "game/RBorderManager.h"
+#include "gdx/RSprite.h"
 #include "shell/RInput.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
@@ -287,7 +288,15 @@ void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float
     m_Y = m_RequestY = y;
     m_SpriteSlot = spriteSlot;
     m_SpriteBlend = blend;
-    m_Manager->m_Host->SlotSize(spriteSlot, &m_SpriteWidth, &m_SpriteHeight);
+    // The slot's rectangle in pixels; nothing to show for an empty slot.
+    const cRSpriteRef* reference = gSpriteManager.Reference(spriteSlot);
+    m_SpriteWidth = 0.0f;
+    m_SpriteHeight = 0.0f;
+    if (reference && reference->m_Texture)
+    {
+        m_SpriteWidth = (float)reference->m_Texture->m_Width * reference->m_UScale;
+        m_SpriteHeight = (float)reference->m_Texture->m_Height * reference->m_VScale;
+    }
     m_Width = m_SpriteWidth;
     m_Height = m_SpriteHeight;
     Layout();

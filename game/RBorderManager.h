@@ -43,9 +43,6 @@ public:
     // cRFont::QueueQuad: an axis-aligned quad of a fixed sprite slot's whole texture.
     virtual void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
                            const cRColour& colour, int blend, int frame) = 0;
-    // A fixed sprite slot's rectangle in pixels: its texture's width × u scale and height ×
-    // v scale; 0 × 0 for an empty slot.
-    virtual void SlotSize(int slot, float* width, float* height) = 0;
     // 1, or the current player's game speed × 2 + 1 while the main loop's game-speed flag
     // is set: every per-tick step of the borders is divided by it.
     virtual float SpeedDivisor() = 0;

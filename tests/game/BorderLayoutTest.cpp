@@ -161,7 +161,7 @@ namespace
 
     TEST_F(BorderCreationTest, ASpriteBorderTakesItsSlotsSizeAndCentresWhenAligned)
     {
-        m_Host.m_SlotSizes[40] = {64.0f, 32.0f};
+        SetSlot(40, 64, 32);
         cRBorder* b = m_Manager->NewBorder(&b);
         b->InitSprite(RBORDER_CLICKABLE, RBORDER2_SILENT, 40, 100, 200, 7.0f, 4);
         EXPECT_TRUE(Linked(b));
@@ -190,6 +190,15 @@ namespace
         b->m_Alignment = RBORDER_ALIGN_CENTRE;
         b->Layout();
         EXPECT_EQ(b->m_X, 320.0f - 32.0f);
+
+        // Slots without a texture, or outside the table, show nothing and take no room.
+        for (int slot : {41, -1, RSPRITE_REFERENCE_MAX})
+        {
+            cRBorder* empty = m_Manager->NewBorder(&empty);
+            empty->InitSprite(0, 0, slot, 100, 200, 0, 4);
+            EXPECT_EQ(empty->m_Width, 0.0f);
+            EXPECT_EQ(empty->m_Height, 0.0f);
+        }
     }
 
     using BorderLayoutTest = BorderFixture;
@@ -240,7 +249,7 @@ namespace
 
     TEST_F(BorderLayoutTest, PlaceBelowStacksByHeightMarginsAndGaps)
     {
-        m_Host.m_SlotSizes[9] = {40.0f, 30.0f};
+        SetSlot(9, 40, 30);
         cRBorder* top = nullptr;
         cRBorder* below = nullptr;
         Text(&top, "Top", 1, 100, 100);
@@ -298,7 +307,7 @@ namespace
 
     TEST_F(BorderLayoutTest, ASpritePlacedBesideATextBorderEndsUpOnThatSide)
     {
-        m_Host.m_SlotSizes[9] = {40.0f, 30.0f};
+        SetSlot(9, 40, 30);
         for (int alignment : {RBORDER_ALIGN_NONE, RBORDER_ALIGN_CENTRE, RBORDER_ALIGN_RIGHT})
         {
             SCOPED_TRACE(alignment);

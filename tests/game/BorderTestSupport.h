@@ -1,16 +1,17 @@
 #pragma once
 // A border manager on a fake host: a font metric of 10 × size pixels a character and 25 ×
-// size a line, a print queue that records its quads and texts, sprite slots of given
-// sizes, and the game's speed divisor, tick counter and player character as plain values.
+// size a line, a print queue that records its quads and texts, and the game's speed
+// divisor, tick counter and player character as plain values. Sprite slots are set up in
+// the sprite pool's own reference table and put back after the test.
 
 #include "game/RBorderManager.h"
+#include "gdx/RSprite.h"
 #include "shell/RInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,13 +78,6 @@ public:
         m_Quads.push_back({slot, x, y, width, height, layer, colour, blend});
     }
 
-    void SlotSize(int slot, float* width, float* height) override
-    {
-        auto it = m_SlotSizes.find(slot);
-        *width = it == m_SlotSizes.end() ? 0.0f : it->second.first;
-        *height = it == m_SlotSizes.end() ? 0.0f : it->second.second;
-    }
-
     float SpeedDivisor() override { return m_Divisor; }
     int32_t TickCounter() override { return m_Tick; }
     int32_t PlayerCharacter() override { return m_Character; }
@@ -93,7 +87,6 @@ public:
     std::vector<std::string> m_Texts;
     std::vector<std::string> m_Measured;
     std::vector<RecordedQuad> m_Quads;
-    std::map<int, std::pair<float, float>> m_SlotSizes;
     float m_Divisor = 1.0f;
     int32_t m_Tick = 0;
     int32_t m_Character = 0;
@@ -111,6 +104,22 @@ public:
         m_Manager->Init();
         gInputSlots[0].m_PointerX = 320.0f;
         gInputSlots[0].m_PointerY = 240.0f;
+    }
+
+    void TearDown() override
+    {
+        for (auto& [slot, saved] : m_SavedSlots)
+            gSpriteManager.m_References[slot] = saved;
+    }
+
+    // A sprite slot showing a quarter of a picture of twice the size given.
+    void SetSlot(int slot, int width, int height)
+    {
+        m_SavedSlots.emplace_back(slot, gSpriteManager.m_References[slot]);
+        m_Textures.push_back(std::make_unique<cRTexture>());
+        m_Textures.back()->m_Width = width * 2;
+        m_Textures.back()->m_Height = height * 2;
+        gSpriteManager.m_References[slot] = {m_Textures.back().get(), 0.5f, 0.5f, 0.5f, 0.5f};
     }
 
     // One game tick: the manager and every border, in list order.
@@ -147,4 +156,6 @@ public:
 
     FakeBorderHost m_Host;
     std::unique_ptr<cRBorderManager> m_Manager;
+    std::vector<std::pair<int, cRSpriteRef>> m_SavedSlots;
+    std::vector<std::unique_ptr<cRTexture>> m_Textures;
 };
