@@ -1,0 +1,143 @@
+// The two font pictures the build renders, loaded the way the start-up loader loads them.
+
+#include "gdx/font.h"
+#include "shell/RFile.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+    struct Font
+    {
+        const char* file;
+        int shadow;
+        float advanceScale;
+    };
+    const Font kFonts[2] = {{"Objects/Font/Font00.tga", 0, 1.0f}, {"Objects/Font/Font01.tga", 3, 0.94f}};
+
+    class FontPicturesTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Before = std::filesystem::current_path();
+            std::filesystem::current_path(QX_BUILD_DATA);
+            TextureList.Init(GDX_TEXTURE_MAX);
+            cRFont::ZeroCount();
+        }
+        void TearDown() override { std::filesystem::current_path(m_Before); }
+
+        std::filesystem::path m_Before;
+    };
+
+    const cRGlyph& G(const cRFontFace* face, char c) { return face->m_Glyphs[cRFont::GlyphIndex(c)]; }
+
+    TEST_F(FontPicturesTest, BothPicturesAre32BitWithAlpha)
+    {
+        for (const Font& font : kFonts)
+        {
+            uint8_t header[18] = {};
+            ASSERT_NE(RShellReadFile(font.file, header, 18), nullptr) << font.file;
+            EXPECT_EQ(header[2], 2) << font.file;
+            EXPECT_EQ(header[16], 32) << font.file;
+            EXPECT_EQ(header[17] & 0x0F, 8) << font.file;
+            EXPECT_EQ(header[17] & 0x20, 0) << font.file << ": rows from the bottom up";
+        }
+    }
+
+    TEST_F(FontPicturesTest, EveryGlyphIsFoundInReadingOrder)
+    {
+        for (int f = 0; f < 2; f++)
+        {
+            SCOPED_TRACE(kFonts[f].file);
+            LogCapture log;
+            ASSERT_EQ(cRFont::Load(kFonts[f].file, kFonts[f].shadow, 4, kFonts[f].advanceScale), f);
+            EXPECT_EQ(log.Text().find("Too many"), std::string::npos);
+            const cRFontFace* face = cRFont::Face(f);
+            ASSERT_NE(face->m_Texture, nullptr);
+            uint8_t header[18] = {};
+            RShellReadFile(kFonts[f].file, header, 18);
+            int height = header[14] | header[15] << 8;
+
+            // Numbers 0 to 86 less the space: one letter each, and nothing after.
+            EXPECT_EQ(face->m_GlyphCount, 87);
+            float lastBaseline = 1e9f, lastLeft = -1.0f;
+            int rows = 0;
+            for (int g = 0; g <= 86; g++)
+            {
+                if (g == RFONT_SPACE_GLYPH)
+                    continue;
+                const cRGlyph& glyph = face->m_Glyphs[g];
+                EXPECT_GT(glyph.m_BoxWidth, 0.0f) << "glyph " << g;
+                EXPECT_GT(glyph.m_Advance, 4.0f) << "glyph " << g;
+                // Row by row from the top, left to right within a row.
+                float baseline = std::round((1.0f - glyph.m_VTop) * float(height) - glyph.m_Top);
+                if (baseline == lastBaseline)
+                {
+                    EXPECT_GT(glyph.m_ULeft, lastLeft) << "glyph " << g;
+                }
+                else
+                {
+                    EXPECT_LT(baseline, lastBaseline) << "glyph " << g;
+                    rows++;
+                }
+                lastBaseline = baseline;
+                lastLeft = glyph.m_ULeft;
+            }
+            EXPECT_GE(rows, 2);
+            for (int g = 87; g < RFONT_LETTERS_MAX; g++)
+                EXPECT_EQ(face->m_Glyphs[g].m_Advance, 0.0f) << "glyph " << g;
+        }
+    }
+
+    TEST_F(FontPicturesTest, EachNumberHoldsTheLetterOfItsCharacter)
+    {
+        // Shapes that tell the letters apart: a wrong order or a letter split into two
+        // blobs (the dot of an 'i') moves the numbers and breaks these.
+        for (int f = 0; f < 2; f++)
+        {
+            SCOPED_TRACE(kFonts[f].file);
+            ASSERT_EQ(cRFont::Load(kFonts[f].file, kFonts[f].shadow, 4, kFonts[f].advanceScale), f);
+            const cRFontFace* face = cRFont::Face(f);
+            float xHeight = G(face, 'x').m_SolidHeight;
+            float lineHeight = face->m_LineHeight;
+            for (char c : std::string("gjpqy,;"))
+                EXPECT_GT(G(face, c).m_Descent, lineHeight * 0.1f) << c;
+            for (char c : std::string("acemnorsuvwxzABCDEFGHIKLMNOPRSTUVWXYZ0123456789!?:%#&"))
+                EXPECT_LE(std::fabs(G(face, c).m_Descent), 1.0f) << c;
+            for (char c : std::string("-=*\"'"))
+                EXPECT_LT(G(face, c).m_Descent, -2.0f) << c << " stands clear of the baseline";
+            for (char c : std::string("bdfhklt!?ijABZ0123456789%"))
+                EXPECT_GT(G(face, c).m_SolidHeight, xHeight * 1.2f) << c << ": taller than an 'x'";
+            for (char c : std::string("ijl!|.,:;'"))
+                EXPECT_LT(G(face, c).m_Advance, G(face, 'm').m_Advance * 0.6f) << c << " is narrow";
+            EXPECT_GT(G(face, 'W').m_Advance, G(face, 'I').m_Advance * 2.0f);
+            EXPECT_GT(G(face, '"').m_Advance, G(face, '\'').m_Advance);
+            EXPECT_GT(G(face, ':').m_SolidHeight, G(face, '.').m_SolidHeight * 2.0f);
+            EXPECT_GT(G(face, '/').m_Descent, 0.0f);
+            EXPECT_GT(G(face, '(').m_Descent, 0.0f);
+            // Space and '|' are as wide as 'i'.
+            EXPECT_EQ(G(face, ' ').m_Advance, G(face, 'i').m_Advance);
+            EXPECT_EQ(G(face, '|').m_Advance, G(face, 'i').m_Advance);
+            EXPECT_GT(face->m_CapHeight, xHeight);
+        }
+    }
+
+    TEST_F(FontPicturesTest, TheHeadingFontIsTheLarger)
+    {
+        ASSERT_EQ(cRFont::Load(kFonts[0].file, 0, 4, 1.0f), 0);
+        ASSERT_EQ(cRFont::Load(kFonts[1].file, 3, 4, 0.94f), 1);
+        const cRFontFace* body = cRFont::Face(0);
+        const cRFontFace* heading = cRFont::Face(1);
+        EXPECT_GT(heading->m_LineHeight, body->m_LineHeight * 1.2f);
+        EXPECT_GT(heading->m_CapHeight, body->m_CapHeight * 1.2f);
+        // The debug statistics print six lines of font 0 at size 0.3 from y 410 of the
+        // 480-high screen.
+        EXPECT_LE(6.0f * body->m_LineHeight * 0.3f, 70.0f);
+    }
+}
