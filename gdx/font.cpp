@@ -1,5 +1,6 @@
 #include "gdx/font.h"
 
+#include "gdx/G0.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RTga.h"
@@ -385,4 +386,63 @@ void cRFont::Print(const char* text, int font, float size, float x, float y, flo
         *yOut = std::floor(y);
     if (heightOut)
         *heightOut = std::floor(digitsOnly ? capHeight * size : float(lines) * lineHeight * size);
+}
+
+void cRFont::DrawTextEntry(const cRPrintEntry& entry)
+{
+    const cRFontFace* face = FaceOf(entry.m_Font);
+    if (!face || !face->m_Texture)
+        return;
+    float s = entry.m_Size;
+    float pen = entry.m_Corner1.x;
+    if (entry.m_Alignment != RFONT_ALIGN_NONE)
+        pen = AlignedLeft(entry.m_Alignment, pen, entry.m_AlignX, TextWidth(entry.m_Text, entry.m_Font, s));
+    float baseline = entry.m_Corner1.y + s * face->m_CapHeight;
+
+    cRColour current = entry.m_Colour1;
+    cRColour shadow;
+    cGDXQuad quad = {};
+    quad.m_Flags = entry.m_Kind;
+    quad.m_Texture = face->m_Texture;
+    quad.m_BlendMode = RFONT_TEXT_BLEND;
+    quad.m_Command = GDX_BATCH_ADD;
+    for (const char* c = entry.m_Text; *c; c++)
+    {
+        int g = GlyphIndex(*c);
+        const cRGlyph& glyph = face->m_Glyphs[g];
+        switch (g)
+        {
+        case 100: current.r = 1.0f, current.g = 1.0f, current.b = 0.1835f; break;
+        case 101: current.r = 1.0f, current.g = 1.0f, current.b = 1.0f; break;
+        case 102: current.r = 0.2118f, current.g = 0.6196f, current.b = 0.5922f; break;
+        case 104:
+            current.r = entry.m_Colour1.r, current.g = entry.m_Colour1.g, current.b = entry.m_Colour1.b;
+            break;
+        case RFONT_SPACE_GLYPH: break;
+        default:
+            // A box without width would be taken for a free quad: such letters show nothing.
+            if (glyph.m_BoxWidth <= 0.0f || glyph.m_BoxHeight <= 0.0f)
+                break;
+            quad.m_Corners[0] = {pen - s * glyph.m_LeftOffset, baseline - s * glyph.m_Top};
+            quad.m_Width = s * glyph.m_BoxWidth;
+            quad.m_Height = s * glyph.m_BoxHeight;
+            quad.m_U0 = glyph.m_ULeft;
+            quad.m_V0 = glyph.m_VTop;
+            quad.m_U1 = glyph.m_URight;
+            quad.m_V1 = glyph.m_VBottom;
+            if (entry.m_Shadow && face->m_ShadowOffset > 0)
+            {
+                shadow = {0.0f, 0.0f, 0.0f, current.a * 0.8f};
+                cGDXQuad under = quad;
+                under.m_Corners[0].x += float(face->m_ShadowOffset);
+                under.m_Corners[0].y += float(face->m_ShadowOffset);
+                under.m_Colours[0] = &shadow;
+                GDX.DrawQuad(under);
+            }
+            quad.m_Colours[0] = &current;
+            GDX.DrawQuad(quad);
+            break;
+        }
+        pen += std::trunc(glyph.m_Advance * face->m_AdvanceScale * s);
+    }
 }

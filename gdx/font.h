@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+class cRSpriteRef;
+
 #define RFONT_FONT_MAX 3
 #define RFONT_LETTERS_MAX 128
 #define RFONT_PRINT_MAX 2048
@@ -122,6 +124,9 @@ public:
     static void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
                       float* widthOut, float* heightOut, bool shadow, int alignment, float alignX, uint32_t layer,
                       const cRColour& colour, bool measureOnly, bool fadeByHeight);
+    // Draws a text entry glyph by glyph into the 2D quad batch, with the font's drop
+    // shadow when the entry asks for it; the flush calls it.
+    static void DrawTextEntry(const cRPrintEntry& entry);
 
     // --- the print queue ---
     // Empties the queue; the main loop calls it at the start of every tick.
@@ -137,10 +142,40 @@ public:
     // Shift: dx is added to the x of the axis-aligned quads drawn after this entry.
     static void QueueShiftX(float dx, uint32_t layer);
     static void QueueShiftOff(uint32_t layer);
+    // Quads show the texture of a fixed sprite slot, or with frame n the n-th texture-table
+    // entry after it. A slot that does not exist, or a frame past the table's end, is
+    // refused with a warning. Axis-aligned quads of width or height 0 are dropped silently.
+    // QueueQuad shows the whole texture, untouched by the slot's rectangle.
+    static void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                          const cRColour& colour, int blend, int frame);
+    // Part of the slot's rectangle: u, v (0, 0) to (1, 1) is the whole rectangle. A
+    // non-zero angle turns the quad about its middle.
+    static void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
+                            const cRColour& colour, float u0, float v0, float u1, float v1, int blend, float angle,
+                            int frame);
+    // As QueueSprite, with colours 1 to 4 on the top-left, top-right, bottom-right and
+    // bottom-left corners.
+    static void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                                  const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                                  const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
+                                  float angle, int frame);
+    // A free quad through four corners in the quad batch's order (top-left, top-right,
+    // bottom-right, bottom-left for an upright quad); never turned or shifted. The two values
+    // after the corners are not used.
+    static void QueueQuadCorners(int slot, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                                 float y4, float unused1, float unused2, uint32_t layer, const cRColour& colour,
+                                 float u0, float v0, float u1, float v1, int blend, float angle, int frame);
+
+    // Draws the queue for one view, from the last entry to the first, keeping the entries
+    // whose layer mask meets the view flags' top byte. Between the 2D pass's begin and end;
+    // the queue stays as it is for the next view or frame.
+    static void Flush(uint32_t viewFlags);
 
     static int QueueCount();
     static const cRPrintEntry& Entry(int index);   // 0 to QueueCount() - 1
 
 private:
     static cRPrintEntry* NewEntry(bool report);
+    static cRPrintEntry* NewQuad(int slot, int frame, uint32_t kind, const cRSpriteRef** reference);
+    static void DrawQuadEntry(const cRPrintEntry& entry);
 };

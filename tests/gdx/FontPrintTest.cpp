@@ -10,26 +10,6 @@ using namespace fontfixtures;
 
 namespace
 {
-    // The full font's advance of a character, from how the picture was drawn: glyph n is
-    // 2 + n % 3 wide, characters without a letter are as wide as 'i', the colour switches 0.
-    float Advance(char c)
-    {
-        int g = cRFont::GlyphIndex(c);
-        if (g >= 100)
-            return 0.0f;
-        if (g == RFONT_SPACE_GLYPH || c == '|')
-            g = cRFont::GlyphIndex('i');
-        return float(FullWidth(g) + kFullSpacing);
-    }
-
-    float Width(const std::string& line)
-    {
-        float w = 0.0f;
-        for (char c : line)
-            w += Advance(c);
-        return w;
-    }
-
     const float kLineHeight = 9.0f;
     const float kCapHeight = 6.0f;
     const cRColour kWhite = {1.0f, 1.0f, 1.0f, 0.75f};

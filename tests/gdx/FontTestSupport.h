@@ -114,25 +114,43 @@ namespace fontfixtures
         return picture;
     }
 
-    // Each test in a fresh working folder, with an empty texture table, no fonts, an empty
-    // queue and printing on.
-    class FontTest : public ::testing::Test
+    // The full font's advance of a character, from how the picture was drawn: glyph n is
+    // 2 + n % 3 wide, characters without a letter are as wide as 'i', the colour switches 0.
+    inline float Advance(char c)
     {
-    protected:
-        void SetUp() override
+        int g = cRFont::GlyphIndex(c);
+        if (g >= 100)
+            return 0.0f;
+        if (g == RFONT_SPACE_GLYPH || c == '|')
+            g = cRFont::GlyphIndex('i');
+        return float(FullWidth(g) + kFullSpacing);
+    }
+
+    inline float Width(const std::string& line)
+    {
+        float w = 0.0f;
+        for (char c : line)
+            w += Advance(c);
+        return w;
+    }
+
+    // A fresh working folder, an empty texture table, no fonts, an empty queue and printing
+    // on, for the life of the object.
+    class FontState
+    {
+    public:
+        FontState()
         {
             m_Before = std::filesystem::current_path();
             char pattern[] = "/tmp/qx-fonts-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            m_Folder = pattern;
+            m_Folder = mkdtemp(pattern);
             std::filesystem::current_path(m_Folder);
             TextureList.Init(GDX_TEXTURE_MAX);
             cRFont::ZeroCount();
             cRFont::ResetQueue();
             gPrintEnabled = 1;
         }
-
-        void TearDown() override
+        ~FontState()
         {
             cRFont::ResetQueue();
             gPrintEnabled = 0;
@@ -140,14 +158,21 @@ namespace fontfixtures
             std::filesystem::remove_all(m_Folder);
         }
 
-        // The full font saved and loaded with letter spacing 8; its font number.
-        int LoadFullFont(int shadowOffset = 0, float advanceScale = 1.0f)
-        {
-            FullFont().Save("Full.tga");
-            return cRFont::Load("Full.tga", shadowOffset, kFullSpacing, advanceScale);
-        }
-
+    private:
         std::filesystem::path m_Before;
         std::filesystem::path m_Folder;
+    };
+
+    // The full font saved and loaded with letter spacing 8; its font number.
+    inline int LoadFullFont(int shadowOffset = 0, float advanceScale = 1.0f)
+    {
+        FullFont().Save("Full.tga");
+        return cRFont::Load("Full.tga", shadowOffset, kFullSpacing, advanceScale);
+    }
+
+    class FontTest : public ::testing::Test
+    {
+    protected:
+        FontState m_State;
     };
 }
