@@ -42,6 +42,11 @@ public:
     void SetSecondObject(cRObject* object);   // and RBOD_SECOND_OBJECT; never drawn
     bool IsLatePass() const { return (m_Flags & RBOD_LATE) != 0; }
 
+    // Bake a placement into the attached object once, at load (gdx/RObject.cpp).
+    void TransformObject(const cRMatrix& m);          // vertices, and normals turned
+    void TransformObjectVertices(const cRMatrix& m);  // vertices only
+    void TransformBufferVertices(const cRMatrix& m);  // the positions in its vertex buffer
+
     uint32_t m_Flags;
     cRBod* m_Prev;        // nearer the head; null at the head
     cRBod* m_Next;        // nearer the tail; null at the tail
@@ -62,6 +67,8 @@ class cRBodMatrix : public cRBod
 {
 public:
     cRBodMatrix();
+
+    void BakeTransform();  // the object's vertices by m_Matrix
 
     cRMatrix m_Matrix;     // rows 0 to 2 the axes, elements 12 to 14 the position
     float m_Scale;         // uniform scale when drawing

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class cRObject;
 class cRSprite;
 class cRView;
 
@@ -28,6 +29,7 @@ class cRView;
 #define GDX_FOREGROUND_ROUNDS 5    // seconds-long tries for the window to come forward at start
 #define GDX_RESET_TRIES 8          // device resets before the old parameters are put back
 #define GDX_CLEAR_COLOUR 0x00000100
+#define GDX_MESH_VERTEX_MAX 65535  // vertices one uploaded mesh may have: its indices are 16-bit
 
 // What the renderer needs from the rest of the game.
 struct cGDXImports
@@ -49,6 +51,7 @@ struct cGDXImports
     bool (*OnePass)();                         // command letter 'q': hidden window, one pass
     bool (*LoadingScreenShown)();
     void (*RepaintLoadingScreen)();            // its next redraws paint everything again
+    bool (*FogOn)();                           // the scene's fog is on
 };
 
 struct cGDXRenderStateEntry
@@ -162,6 +165,23 @@ public:
     // "Draw Primitive Error": every checked device call that fails.
     void ReportFailure();
 
+    // --- meshes ---
+    // Builds the buffers of a built object: split vertices, the triangle list and, for a
+    // one-texture mesh, one stitched strip. A rebuilt object keeps the records that fit.
+    void UploadObject(cRObject* object);
+    // The source's upload layout with a vertex buffer of the object's own, zeroed; the
+    // index and strip buffers are shared. The source must be uploaded.
+    void CloneObjectBuffers(cRObject* object, cRObject* source);
+    // Every texture group of an uploaded object is drawn with the texture.
+    void SetObjectTexture(cRObject* object, cRTexture* texture);
+    // One indexed draw per texture group with the object's flags, matrix × scale and
+    // blend mode; the u/v values move scrolling textures. Pass 1 draws the groups of the
+    // current pass: those without an alpha channel in the normal pass, those with one late.
+    void DrawObject(cRObject* object, const cRMatrix& matrix, float scale, float uOffset, float vOffset,
+                    float uSize, float vSize, const cRColour& colour, int pass);
+    // The crease edges of an outlined object that turn away from the eye, as lines.
+    void DrawSilhouette(cRObject* object, const cRMatrix& matrix);
+
     // --- members ---
     uint8_t m_Ready;
     cD3D* m_D3D;
@@ -212,6 +232,7 @@ public:
     cRMatrix m_SpriteWorld;
     cDXMaterial m_SpriteMaterial;
     uint8_t m_SpriteMirrored;         // the sprite pass is in a mirrored view
+    uint8_t m_LatePass;               // the view opened last is its late pass
 
     cWinWindow* m_Window;
     cGDXImports m_Imports;
