@@ -87,10 +87,12 @@ inline void BuildCube(cRObject& o, cRTexture* texture)
     }
 }
 
-// A flat grid of w × h quads on the ground, one shared vertex per grid point.
-inline void BuildGrid(cRObject& o, int w, int h, cRTexture* texture)
+// A flat grid of w × h quads on the ground, one shared vertex per grid point. Without
+// clear the object's arrays are reused, as when a level's mesh is built again.
+inline void BuildGrid(cRObject& o, int w, int h, cRTexture* texture, bool clear = true)
 {
-    o.Clear();
+    if (clear)
+        o.Clear();
     o.AllocVertices((w + 1) * (h + 1));
     o.AllocFaceQuads(w * h);
     for (int z = 0; z <= h; z++)
