@@ -259,6 +259,9 @@ void cGDX::UploadObject(cRObject* object)
         return;
     }
 
+    // A mesh uploaded before is built again: the strip made then no longer fits it.
+    if (object->IsUploaded())
+        object->m_Flags &= ~ROBJECT_STRIP;
     object->m_Flags |= ROBJECT_UPLOADED;
     EnsureGroupArrays(*object, object->m_GroupCapacity);
 

@@ -431,6 +431,18 @@ TEST_F(MeshTest, RebuiltMeshReusesItsPoolRecords)
     EXPECT_NE(outline, nullptr);
 }
 
+TEST_F(MeshTest, RebuiltOneTextureMeshGetsAStripOfItsNewFaces)
+{
+    for (int w : {2, 5, 3})
+    {
+        SCOPED_TRACE(std::to_string(w) + " wide");
+        BuildGrid(m_Object, w, 3, &m_A, false);
+        Upload(m_Object);
+        ASSERT_TRUE(m_Object.m_Flags & ROBJECT_STRIP);
+        EXPECT_EQ(StripTriangles(m_Object), FaceTriangles(m_Object));
+    }
+}
+
 TEST_F(MeshTest, CloneSharesIndicesAndOwnsZeroedVertices)
 {
     cRObject source, copy;
