@@ -1,5 +1,6 @@
 #include "shell/RInput.h"
 
+#include "shell/RLog.h"
 #include "shell/RPointer.h"
 
 #include <cstring>
@@ -410,6 +411,8 @@ void RShellInitMouse(cWinWindow* window)
     gPointerSlots[0].m_AccumulatorX = 320.0f;
     gPointerSlots[0].m_AccumulatorY = 240.0f;
     gCursorInside = 1;
+    // From now on an error frees the pointer, so a player in full screen can answer it.
+    RShellSetErrorPointerHooks({RShellShowCursor, RShellReleaseClip});
     RShellReleaseMouse();
     if (InputStart() != INPUT_OK)
         return;

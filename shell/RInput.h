@@ -129,8 +129,9 @@ void RShellPollJoysticks();
 
 void RShellReleaseJoysticks();
 
-// Slot 0's pointer accumulator to (320, 240), the cursor-inside flag set; creates and
-// acquires the mouse device. Failures leave the mouse absent (no motion).
+// Slot 0's pointer accumulator to (320, 240), the cursor-inside flag set; gives the error
+// printer the pointer's show and clip release; creates and acquires the mouse device.
+// Failures leave the mouse absent (no motion).
 void RShellInitMouse(cWinWindow* window);
 
 // Reads the mouse motion into gMouseDx, gMouseDy; 0 while the mouse cannot be read.

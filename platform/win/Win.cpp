@@ -22,6 +22,7 @@ namespace
         bool m_Video;
         int m_HeadlessSet;   // -1 not decided, 0 or 1
         int m_CursorCount;
+        SDL_Cursor* m_Blank;   // made on the first WinSetArrow(false)
         bool m_Clipped;
         cWinRect m_Clip;
         cWinWindow m_Windows[WIN_WINDOW_MAX];
@@ -30,7 +31,7 @@ namespace
         int m_PostedCount;
     };
 
-    cWinState gWin = {false, -1, 0, false, {0, 0, 0, 0}, {}, {}, 0, 0};
+    cWinState gWin = {false, -1, 0, nullptr, false, {0, 0, 0, 0}, {}, {}, 0, 0};
 
     cWinWindow* FromSdlId(Uint32 id)
     {
@@ -175,6 +176,9 @@ void WinUnInit()
             WinDestroyWindow(&w);
     gWin.m_PostedCount = 0;
     gWin.m_Clipped = false;
+    if (gWin.m_Blank)
+        SDL_FreeCursor(gWin.m_Blank);
+    gWin.m_Blank = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     gWin.m_Video = false;
 }
@@ -544,6 +548,24 @@ bool WinClipCursor(const cWinRect* rect)
         return false;
     ApplyClip();
     return true;
+}
+
+void WinSetArrow(bool shown)
+{
+    if (!gWin.m_Video)
+        return;
+    if (shown)
+    {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    if (!gWin.m_Blank)
+    {
+        const Uint8 nothing[1] = {0};
+        gWin.m_Blank = SDL_CreateCursor(nothing, nothing, 8, 1, 0, 0);   // one byte: 8 clear pixels
+    }
+    if (gWin.m_Blank)
+        SDL_SetCursor(gWin.m_Blank);
 }
 
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon)

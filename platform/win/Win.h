@@ -142,6 +142,9 @@ bool WinGetCursorPos(int* x, int* y);
 bool WinSetCursorPos(int x, int y);
 // Keeps the cursor inside a desktop rectangle over the main window; null releases it.
 bool WinClipCursor(const cWinRect* rect);
+// The cursor's shape over the game's windows: the arrow, or nothing while the game draws
+// its own pointer. Independent of the display count.
+void WinSetArrow(bool shown);
 
 // --- message boxes and the clipboard ------------------------------------------------------
 // Shows text with a caption and an OK button and waits for the answer, unless the run is
