@@ -2,6 +2,7 @@
 
 #include "game/Config.h"
 #include "shell/RLog.h"
+#include "shell/RMemory.h"
 #include "shell/RTimer.h"
 
 #include <cstring>
@@ -328,6 +329,9 @@ void cGDX::ApplyInitialStates()
         SetRenderState(DXRS_ALPHAFUNC, DXCMP_GREATEREQUAL);
     }
     m_Device->SetRenderState(DXRS_MULTISAMPLEANTIALIAS, gConfig.m_Multisampling != 0);
+    CreateTestShader();
+    if (m_PixelShaders)
+        m_Device->SetPixelShader(m_PixelShader);
     for (int i = 0; i < 2; i++)
     {
         m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, GDX_CLEAR_COLOUR, 1.0f, 0);
@@ -339,6 +343,11 @@ void cGDX::ApplyInitialStates()
 void cGDX::KillDXWindow()
 {
     ReleaseRenderTargets();
+    ReleaseAllTextures();
+    if (m_TextureSlots)
+        RShellFree(m_TextureSlots);
+    m_TextureSlots = nullptr;
+    m_TextureSlotCount = 0;
     m_VertexBuffers.ReleaseAll();
     m_IndexBuffers.ReleaseAll();
     if (m_Device)

@@ -31,6 +31,14 @@ class cRView;
 #define GDX_CLEAR_COLOUR 0x00000100
 #define GDX_MESH_VERTEX_MAX 65535  // vertices one uploaded mesh may have: its indices are 16-bit
 
+// The game's scene fog, as the views read it.
+struct cGDXFog
+{
+    uint8_t m_On;
+    float m_Start, m_End, m_Density;
+    cRColour m_Colour;
+};
+
 // What the renderer needs from the rest of the game.
 struct cGDXImports
 {
@@ -52,6 +60,8 @@ struct cGDXImports
     bool (*LoadingScreenShown)();
     void (*RepaintLoadingScreen)();            // its next redraws paint everything again
     bool (*FogOn)();                           // the scene's fog is on
+    bool (*RenderGame)();                      // draws every view; false: nothing drawn
+    void (*SceneFog)(cGDXFog* fog);            // the game's scene fog
 };
 
 struct cGDXRenderStateEntry
@@ -131,16 +141,30 @@ public:
     void SetBlendMode(int mode);
 
     // --- what a device reset releases and restores (render targets, textures) ---
-    void ReleaseRenderTargets();
     void ReleaseAllTextures();
     void ReloadAllTextures();
 
     // --- textures (GTexture.cpp) ---
-    // Binds an entry on stage 0 with the address modes of its flags; binding the current
-    // entry again is skipped unless forced.
+    // Binds an entry on stage 0 with the address modes of its flags, and sprite slot 71's
+    // texture on stage 1; binding the current entry again is skipped unless forced.
     void SetTexture(cRTexture* entry, bool force);
     // Copies the entry's held picture into its device texture (after it changed in memory).
     void UploadTextureImage(int index);
+    // One device-texture slot per entry registered so far, and every entry loaded: once,
+    // after start-up has registered everything.
+    void LoadAllTextures();
+    // Sets an entry's file name and loads it; force makes the load ignore the no-change
+    // test. An empty name does nothing and gives false.
+    bool LoadTexture(int index, const char* fileName, bool force);
+    // True when a texture was made from the entry's file or was already up to date; false
+    // for a never-load entry, a missing file (GDX_DEBUG_TEXTURE shown instead) and an
+    // entry registered after LoadAllTextures.
+    bool LoadTextureEntry(int index);
+    // The frame reloads the colour-amount (brightness) or hue (tint) entries.
+    void RequestBrightnessReload();
+    void RequestTintReload();
+    void ReloadBrightnessTextures();
+    void ReloadTintTextures();
 
     // --- sprites, 2D quads and the tint (GQuadBatch.cpp) ---
     // Opens the 2D batch for a 2D pass: no texture, no blend mode, no quads, buffer locked.
@@ -161,6 +185,45 @@ public:
     void SetTint(const cRColour& colour, bool force);
     // The lit variant: the colour becomes the material's emissive colour.
     void SetMaterialTint(const cRColour& colour);
+
+    // --- the frame, views and the 2D set-up (GFrame.cpp) ---
+    // Check, clear, requested reloads, scene begun, the game's views drawn, scene ended:
+    // true when something was drawn.
+    bool RenderFrame();
+    // Shows the back buffer unless the suppress-Present byte is set.
+    void Present();
+    // Zeroes the primitive, draw-call and texture-change counts, then Clear.
+    void ClearFrame();
+    // The whole target; colour and depth, or depth only while motion blur keeps the last picture.
+    void Clear();
+    // Nesting-guarded scene brackets: a nested begin or an unmatched end is logged.
+    void BeginScene();
+    void EndScene();
+    // The view's viewport, projection and camera (mirrored views flip the camera's second
+    // column and test depth the other way), depth and fog states.
+    void BeginView(cRView* view, bool late);
+    // The 640 × 480 virtual screen over the viewport, (0, 0) top-left, the 2D batch open.
+    void Begin2D();
+    // Flushes the 2D batch and puts the current view's projection and camera back.
+    void End2D();
+
+    // --- render to texture, motion blur, grabs and the pixel shader (GRenderTexture.cpp) ---
+    // On takes the motion-blur lock for its owner (refused, with a report, while another
+    // owner holds it); off frees it. Both set the opacity mode to 0.
+    void SetMotionBlur(bool on, const char* owner);
+    // Makes the render texture when needed and, unless prepareOnly, draws into it.
+    void BeginRenderTexture(bool prepareOnly);
+    void DropRenderTexture();
+    // Back to the back buffer, and the render texture laid over it at the fan's opacity.
+    void ComposeRenderTexture();
+    void ReleaseRenderTargets();
+    // Saves the render texture's picture as a BMP file.
+    void GrabBackBuffer(const char* fileName);
+    // The largest power of two not above value; 0 below 1.
+    static int RoundDownPow2(int value);
+    // Assembles "Source/PixelShaderTest.txt" into the pixel shader; without it pixel
+    // shaders are not used.
+    void CreateTestShader();
 
     // "Draw Primitive Error": every checked device call that fails.
     void ReportFailure();
@@ -223,6 +286,8 @@ public:
     uint32_t m_PixelShader;
     cRColour m_Tint;
     cRTexture* m_CurrentTexture;      // bound on stage 0, null none
+    cD3DTexture** m_TextureSlots;     // the device texture of each entry ("DirectX Texture name list")
+    int32_t m_TextureSlotCount;
     cRView* m_CurrentView;            // the view opened last
     cRMatrix m_ViewMatrix;            // its view transform
     cRMatrix m_CameraMatrix;          // its camera (mirrored with the view)
@@ -232,7 +297,20 @@ public:
     cRMatrix m_SpriteWorld;
     cDXMaterial m_SpriteMaterial;
     uint8_t m_SpriteMirrored;         // the sprite pass is in a mirrored view
+    cRMatrix m_ProjectionMatrix;      // of the view opened last
+    cRMatrix m_InverseCameraMatrix;   // its camera's inverse (sprites sort by it)
+    float m_Aspect, m_FieldOfView, m_Near, m_Far;
     uint8_t m_LatePass;               // the view opened last is its late pass
+    // Render to texture.
+    cD3DTexture* m_RenderTexture;
+    cD3DSurface* m_RenderSurface;
+    cD3DSurface* m_RenderDepth;
+    cD3DSurface* m_SavedTarget;       // the back buffer's, while the render texture is selected
+    cD3DSurface* m_SavedDepth;
+    uint8_t m_RenderActive;
+    int32_t m_RenderWidth, m_RenderHeight;
+    cDXVertexBuffer* m_Fan;           // 5 vertices: the corners and the centre
+    cDXIndexBuffer* m_FanIndices;     // 4 triangles
 
     cWinWindow* m_Window;
     cGDXImports m_Imports;
@@ -248,6 +326,7 @@ private:
     void CloseBatch(int batch);
     void OpenBatch(int batch);
     void DrawFailed();
+    void SetVirtualScreen();
 };
 
 extern cGDX GDX;

@@ -297,8 +297,9 @@ void cGDX::SetTint(const cRColour& colour, bool force)
     }
     if (!force && colour.r == m_Tint.r && colour.g == m_Tint.g && colour.b == m_Tint.b && colour.a == m_Tint.a)
         return;
-    // The device's one program multiplies by the tint it is given with the pixel shader.
+    // The pixel shader multiplies by constant 0.
     m_Tint = colour;
+    m_Device->SetPixelShaderConstant(0, &m_Tint.r, 1);
 }
 
 void cGDX::SetMaterialTint(const cRColour& colour)

@@ -188,17 +188,3 @@ void cGDX::FitWindow()
     if (client.m_Right != w || client.m_Bottom != h)
         FitWindowToMode(full);
 }
-
-// Render targets and textures belong to the texture table and the render texture; until
-// those exist the device holds none of either, so a reset has nothing to release or reload.
-void cGDX::ReleaseRenderTargets()
-{
-}
-
-void cGDX::ReleaseAllTextures()
-{
-}
-
-void cGDX::ReloadAllTextures()
-{
-}

@@ -10,7 +10,10 @@
 #define GDX_TEXTURE_MAX 1000
 #define GDX_TEXTURE_NAME 128
 
-// Entry flags (those the sprites and the quad batches read).
+#define GDX_DEBUG_TEXTURE "Sprites/Debug.tga"   // shown in place of a missing or damaged picture
+
+// Entry flags. With none of the four address bits an entry clamps in U and V; of several,
+// the first in the order WRAP_U, WRAP_V, WRAP, MIRROR wins.
 #define RTEXTURE_WRAP_U 0x1           // address U wrap, V clamp
 #define RTEXTURE_WRAP_V 0x2           // address U clamp, V wrap
 #define RTEXTURE_HELD 0x20            // the file's picture is held in memory
@@ -18,9 +21,20 @@
 #define RTEXTURE_OWN 0x800            // never share: always a new entry
 #define RTEXTURE_WRAP 0x1000          // address wrap in U and V
 #define RTEXTURE_ANIMATED 0x2000      // sprites step through the entries that follow it
+#define RTEXTURE_NO_LOAD 0x8000       // the entry only holds a name
 #define RTEXTURE_ALPHA 0x10000        // the loaded picture has an alpha channel
+#define RTEXTURE_DYNAMIC 0x20000      // no colour key, never skipped, dynamic when the card can
 #define RTEXTURE_MIRROR 0x40000       // address mirror in U and V
 #define RTEXTURE_BACKWARDS 0x80000    // with RTEXTURE_ANIMATED: the frames run backwards
+#define RTEXTURE_POINT 0x100000       // point filtering
+#define RTEXTURE_DISK 0x200000        // the file is looked for on the disk only
+#define RTEXTURE_FULL_SIZE 0x800000   // never halved on cards short of texture memory
+#define RTEXTURE_UPLOAD 0x2000000     // the held picture is copied in after loading and survives a release
+#define RTEXTURE_COLOUR 0x4000000     // colour amount from the current player
+#define RTEXTURE_LEVELS 0x8000000     // level preset by FAINT or NOISY; neither: no levels
+#define RTEXTURE_FAINT 0x10000000
+#define RTEXTURE_HUE 0x20000000       // hue turned by the entry's hue shift
+#define RTEXTURE_NOISY 0x40000000
 
 class cRTexture
 {
@@ -57,6 +71,11 @@ public:
     // ignored; flags RTEXTURE_OWN always makes a new entry. A full table is reported and
     // gives null.
     cRTexture* Add(const char* fileName, cRTga* picture, uint32_t flags);
+    // For every named entry: where pattern last matches in its name ('*' any one character,
+    // letter case counts), the replacement is written over the name from there (the rest
+    // stays; the name never grows past GDX_TEXTURE_NAME - 1 characters) and the entry is
+    // loaded again (GDX.LoadTexture, not forced).
+    void ReplaceInNames(const char* pattern, const char* replacement);
 };
 
 extern cRTextureList TextureList;

@@ -34,4 +34,13 @@ public:
           m_SpriteLayer(0), m_Near(2.0f), m_Far(120.0f)
     {
     }
+
+    // Stores the camera and makes the view active.
+    void SetCamera(cRCamera* camera);
 };
+
+#define RVIEW_MAX 8   // the views of the game object
+
+// The active views of the array in drawing order: the highest priority first, equal
+// priorities in array order. Returns how many were put in order (at most RVIEW_MAX).
+int RViewDrawingOrder(cRView* views, int count, cRView** order);

@@ -1,6 +1,7 @@
 #pragma once
 // The renderer on the recording fake device, with the game's side of cGDXImports recorded
-// and a clock that runs a second per reading, so the renderer's waits pass at once.
+// and a clock that runs a second per reading, so the renderer's waits pass at once. Each
+// test runs in a fresh working folder holding the test pixel shader's text.
 
 #include "game/Config.h"
 #include "gdx/G0.h"
@@ -10,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+// The test pixel shader's text as the game's data holds it: texture × colour × tint.
+inline const char* GDX_TEST_SHADER_TEXT = "ps.1.1\ntex t0\nmul r0, t0, v0\nmul r0, r0, c0\n";
 
 struct cImportLog
 {
@@ -58,6 +65,13 @@ class GdxFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_Before = std::filesystem::current_path();
+        char pattern[] = "/tmp/qx-gdx-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_Folder = pattern;
+        std::filesystem::current_path(m_Folder);
+        std::filesystem::create_directories("Source");
+        std::ofstream("Source/PixelShaderTest.txt", std::ios::binary) << GDX_TEST_SHADER_TEXT;
         RShellSetClockSource(&FAST_CLOCK);
         DXSelectBackEnd(DXBACKEND_FAKE);
         DXResetFakeSetup();
@@ -70,6 +84,8 @@ protected:
     {
         GDX.KillDXWindow();
         RShellSetClockSource(nullptr);
+        std::filesystem::current_path(m_Before);
+        std::filesystem::remove_all(m_Folder);
     }
     // The device without a window, as the buffer and state tests need it.
     void StartDevice()
@@ -89,4 +105,5 @@ protected:
     }
 
     cD3DFakeDevice* m_Fake = nullptr;
+    std::filesystem::path m_Before, m_Folder;
 };
