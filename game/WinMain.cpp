@@ -1,9 +1,33 @@
-// The program's entry point: starts the shell, runs the game and stops the shell again.
+// The program's entry point: refuses a second copy, reads the command letter, loads the
+// settings and players, starts sound and the renderer, builds the game object, runs the
+// main loop and shuts everything down in a fixed order.
 
+#include "game/Config.h"
+#include "game/RGame.h"
+#include "game/RMainLoop.h"
+#include "gdx/G0.h"
+#include "gdx/RSprite.h"
 #include "shell/RShell.h"
+#include "shell/RUnpack.h"
 
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <sys/stat.h>
+
+#define RMAIN_KEY_TAB 15
+#define RMAIN_KEY_ALT 56
+#define RMAIN_KEY_LEFT_WINDOWS 219
+#define RMAIN_KEY_APPS 222
+#define RMAIN_LOCK_FILE "Quandrelix2.lock"
+#define RMAIN_MINIMISED_WAIT_MS 250
+
+static uint64_t WallClockMilliseconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (uint64_t)now.tv_sec * 1000u + (uint64_t)(now.tv_nsec / 1000000);
+}
 
 static bool FileExists(const char* path)
 {
@@ -11,24 +35,267 @@ static bool FileExists(const char* path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// --- what the renderer and the sprites ask of the program ---------------------------------
+
+static bool InitInput(cWinWindow* window)
+{
+    // Devices that cannot be acquired yet follow the window's focus later.
+    int joysticks = 0;
+    RShellInitKeyboard(window);
+    RShellInitJoysticks(window, &joysticks);
+    RShellInitMouse(window);
+    return true;
+}
+
+static void ReleaseInput()
+{
+    RShellReleaseJoysticks();
+    RShellReleaseKeyboard();
+    RShellReleaseMouse();
+}
+
+static void MeasureDesktop(cWinRect* desktop)
+{
+    if (!WinGetDesktopRect(desktop))
+        *desktop = {0, 0, 1024, 768};
+}
+
+static void MouseButton(int button, bool down)
+{
+    if (button < 0 || button > 2)
+        return;
+    if (down)
+        gMainLoop.m_ButtonEvent[0][button] = 1;
+    gMainLoop.m_ButtonHeld[0][button] = down ? 1 : 0;
+}
+
+static void FillImports()
+{
+    cGDXImports imports = {};
+    imports.FatalStartError = [] { FatalStartError(); };
+    imports.MeasureDesktop = MeasureDesktop;
+    imports.InitInput = InitInput;
+    imports.ReleaseInput = ReleaseInput;
+    imports.ShowCursor = [](bool show) { WinShowCursor(show); };
+    imports.PauseSound = [] { gSound.Pause(); };
+    imports.ResumeSound = [] { gSound.Resume(); };
+    imports.IsMinimised = [] { return gMainLoop.m_Minimised; };
+    imports.SetMinimised = [](bool minimised) { gMainLoop.m_Minimised = minimised; };
+    imports.Quit = [] { gMainLoop.m_Quit = true; };
+    imports.MouseButton = MouseButton;
+    imports.MouseWheel = [](int step) { gMainLoop.m_WheelStep[0] = step; };
+    imports.RestoreDisplayMode = RestoreDisplayMode;
+    imports.OnePass = [] { return gMainLoop.m_OnePass; };
+    imports.LoadingScreenShown = [] { return gLoadingScreen.m_Active != 0; };
+    GDX.SetImports(imports);
+
+    cSpriteImports sprites = {};
+    sprites.WorldPaused = [] { return gGame && gGame->m_WorldPaused; };
+    sprites.GameSpeedFactor = [] {
+        if (!gMainLoop.m_GameSpeedFlag || !gPlayerManager)
+            return 1.0f;
+        return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
+    };
+    gSpriteManager.SetImports(sprites);
+}
+
+// --- one pass of the main loop, on the real machine ---------------------------------------
+
+class cRProgramHost : public cRMainLoopHost
+{
+public:
+    int32_t TickCounter() override { return gGame->m_TickCounter; }
+    void SetTicksThisPass(int32_t count) override { gGame->m_TicksThisPass = count; }
+    float GameSpeed() override { return gPlayerManager ? gPlayerManager->GetCurrentPlayer()->m_GameSpeed : 0.0f; }
+
+    void PollInput() override
+    {
+        RShellPollKeyboard();
+        RShellPollJoysticks();
+    }
+
+    void FollowFocus() override
+    {
+        cWinWindow* window = GDX.m_Window;
+        if (WinIsForeground(window))
+        {
+            if (gSound.m_DevicePaused)
+                gSound.Resume();
+            if (gMainLoop.m_Minimised)
+                SoftwareMaximizeWindow();
+            return;
+        }
+        if (!gSound.m_DevicePaused)
+            gSound.Pause();
+        WinClipCursor(nullptr);
+        gMainLoop.m_FrameDue = false;
+        if (GDX.m_FullScreen)
+            SoftwareMinimizeWindow();
+    }
+
+    int32_t Tick() override { return gGame->Tick(); }
+    void AfterTick() override { GDX.Update(); }
+    // Frames are drawn once the renderer's frame exists; until then nothing is presented.
+    bool RenderFrame() override { return false; }
+    void Present() override {}
+
+    void StoreFrameRates(int64_t updateRate, int64_t renderRate, int64_t vfps) override
+    {
+        gGame->m_UpdateRate = updateRate;
+        gGame->m_RenderRate = renderRate;
+        gGame->m_Vfps = vfps;
+    }
+
+    void BeforeFrame() override
+    {
+        cWinWindow* window = GDX.m_Window;
+        bool altTab = RShellKeyDown(RMAIN_KEY_ALT) && RShellKeyDown(RMAIN_KEY_TAB);
+        bool windowsKey = !gMainLoop.m_Minimised &&
+                          (RShellKeyDown(RMAIN_KEY_LEFT_WINDOWS) || RShellKeyDown(RMAIN_KEY_APPS));
+        if (GDX.m_FullScreen && (altTab || windowsKey))
+        {
+            RShellLog("Auto Alt Tab Minimize\n");
+            WinMinimise(window);
+            if (!gMainLoop.m_Minimised)
+            {
+                gSound.Pause();
+                gMainLoop.m_Minimised = true;
+            }
+        }
+
+        cWinMessage message;
+        while (WinPeekMessage(&message))
+        {
+            if (message.m_Type == WINMSG_QUIT)
+                gMainLoop.m_Quit = true;
+            else
+                WinDispatchMessage(message);
+        }
+        if (gMainLoop.m_Minimised && !WinIsForeground(window) && !gMainLoop.m_Quit)
+            WinWaitMessage(RMAIN_MINIMISED_WAIT_MS);
+        GDX.FitWindow();
+    }
+};
+
+// --- start-up and shutdown ------------------------------------------------------------------
+
+static void LogSizes()
+{
+    RShellLog("Sizeof:\n");
+    RShellLog("cRGame %i Kb\n", (int)(sizeof(cRGame) / 1024));
+    RShellLog("cSpriteManager %i Kb\n", (int)(sizeof(cSpriteManager) / 1024));
+    RShellLog("cConfig %i b\n", (int)sizeof(cConfig));
+}
+
 int main(int argc, char** argv)
 {
-    (void)argc, (void)argv;
+    cRMainLoop& loop = gMainLoop;
+    if (!WinInit())
+        FatalStartError();
 
-    // The debug log is switched on by the presence of its file in the working folder.
-    if (FileExists("DebugLog.txt"))
-        RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
+    // A second copy in the same working folder is refused before anything starts.
+    if (!WinClaimLockFile(RMAIN_LOCK_FILE))
+    {
+        WinMessageBox(nullptr, "Quandrelix 2 is already running on this computer.", "Quandrelix 2 Startup Erropr",
+                      WINBOX_INFORMATION);
+        return 0;
+    }
     RShellProbeNatHelper();
 
+    // The debug log is switched on by the presence of its file in the working folder.
+    loop.m_Debug = FileExists("DebugLog.txt");
+    if (loop.m_Debug)
+        RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
+
+    const char letter = cRMainLoop::CommandLetter(argc, argv);
+    if (letter == 'q')
+        loop.m_OnePass = true;
+    UnpackArchive();
     RShellInitMaths();
+    if (letter == 'o')
+    {
+        loop.m_Reorder = true;
+        gDat.m_RecordOrder = true;
+    }
     RShellLog("RShellInit+\n");
     RShellInit();
     RShellLog("RShellInit-\n");
+    if (letter == 'b')
+        loop.m_Batch = true;
+    if (letter == 'd')
+        loop.m_Batch = loop.m_Developer = true;
 
+    LoadConfig();
+    if (loop.m_Batch || loop.m_Reorder)
+        gConfig.m_FullScreen = 0;
+    FindDisplayModes(&gConfig);
+
+    SaveDesktopMode();
+    cWinRect desktop;
+    MeasureDesktop(&desktop);
+    if (desktop.m_Right <= 800)
+        gConfig.m_WindowSize = 0;
+    loop.m_Minimised = false;
+
+    LogSizes();
+    LogStartTime();
+
+    loop.m_Running = false;
+    CreateSoundWindow();
+    FillImports();
+    if (!GDX.CreateDXWindow(RLOOP_TITLE))
+        FatalStartError();
+    loop.m_Minimised = false;
+
+    // Warm the random numbers up by a count of the wall clock's milliseconds.
+    for (int n = (int)(WallClockMilliseconds() % 1000); n > 0; n--)
+    {
+        RShellRandomFloat(1.0f);
+        Rrand();
+    }
+
+    if (!CreateGame())
+        FatalStartError();
+    gGame->m_PlayerManager.m_DeveloperMode = loop.m_Debug || loop.m_Developer;
+    RShellSetTickCounter(&gGame->m_TickCounter);
+
+    loop.m_FrameDue = false;
+    ClearMouseLatches();
+    loop.m_Running = true;
+    GDX.m_MainLoopRunning = 1;
+    loop.m_NextTick = 0;
+    gTimer.Start();
+    loop.m_Now = gTimer.Now();
+
+    cRProgramHost host;
+    while (!loop.m_Quit)
+        loop.Pass(host);
+
+    gSound.Stop();
+    DestroySoundWindow();
+    RShellLog("Bass dead\n");
+    SaveConfig();
+    RShellLog("Game Uninit+\n");
+    RShellLog("Game Uninit-\n");
+    RShellLog("delete Game+\n");
+    RShellLog("delete Game-\n");
+    RShellSetTickCounter(nullptr);
     RShellLog("RShellUnInit+\n");
     RShellUnInit();
     RShellLog("RShellUnInit-\n");
-
+    RShellLog("GDX.KillDXWindow()+\n");
+    GDX.KillDXWindow();
+    RShellLog("GDX.KillDXWindow()-\n");
+    loop.m_Quit = true;
+    if (GDX.m_Window)
+    {
+        WinDestroyWindow(GDX.m_Window);
+        GDX.m_Window = nullptr;
+    }
+    RestoreDisplayMode();
+    WinUnInit();
+    RShellLog("Return 0\n");
     fflush(nullptr);
+    DeleteGame();
     return 0;
 }

@@ -609,6 +609,11 @@ bool WinClaimSingleInstance(const char* name)
         dir = "/tmp";
     char path[512];
     snprintf(path, sizeof path, "%s/%s-%u.lock", dir, name, static_cast<unsigned>(getuid()));
+    return WinClaimLockFile(path);
+}
+
+bool WinClaimLockFile(const char* path)
+{
     int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return true;   // nowhere to keep the lock: let this copy run rather than none

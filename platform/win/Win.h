@@ -158,3 +158,5 @@ bool WinGetClipboardText(char* buffer, int size);
 // Takes the advisory lock named name for the rest of the process; false when another
 // process (or an earlier call of this one) holds it.
 bool WinClaimSingleInstance(const char* name);
+// The same lock on the file at path (created when missing), such as one in the working folder.
+bool WinClaimLockFile(const char* path);

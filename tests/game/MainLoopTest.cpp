@@ -1,0 +1,336 @@
+#include "game/RMainLoop.h"
+#include "shell/RTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    int64_t gClockNow = 0;
+    const cRClockSource kClock = {[] { return gClockNow; }, [] { return (int64_t)1000000; }};
+
+    // Counts what a pass asks for; each tick may move the clock on.
+    class FakeHost : public cRMainLoopHost
+    {
+    public:
+        int32_t m_TickCounter = 100;
+        int32_t m_TicksThisPass = -1;
+        float m_Speed = 0.0f;
+        int32_t m_TickResult = 0;
+        int m_Ticks = 0;
+        int m_Polls = 0;
+        bool m_DrawnFrame = false;
+        int m_Renders = 0;
+        int m_Presents = 0;
+        std::vector<bool> m_PrintEnabledAtTick;
+        std::vector<int64_t> m_ClockAtTick;
+
+        int32_t TickCounter() override { return m_TickCounter; }
+        void SetTicksThisPass(int32_t count) override { m_TicksThisPass = count; }
+        float GameSpeed() override { return m_Speed; }
+        void PollInput() override { m_Polls++; }
+        void FollowFocus() override {}
+        int32_t Tick() override
+        {
+            m_Ticks++;
+            m_TickCounter++;
+            m_PrintEnabledAtTick.push_back(gPrintEnabled);
+            m_ClockAtTick.push_back(gMainLoop.m_NextTick);
+            return m_TickResult;
+        }
+        void AfterTick() override {}
+        bool RenderFrame() override
+        {
+            m_Renders++;
+            return m_DrawnFrame;
+        }
+        void Present() override { m_Presents++; }
+        void StoreFrameRates(int64_t, int64_t, int64_t) override {}
+        void BeforeFrame() override {}
+    };
+
+    class MainLoopTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            gClockNow = 0;
+            RShellSetClockSource(&kClock);
+            gTimer = cRTimer();
+            gTimer.Start();
+            gMainLoop = cRMainLoop();
+            gPrintEnabled = false;
+        }
+        void TearDown() override { RShellSetClockSource(nullptr); }
+    };
+}
+
+// How many ticks one pass runs from a given backlog, and the flags that shape it.
+TEST_F(MainLoopTest, TicksPerPassFollowTheBacklogAndTheFlags)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t behind;       // now - T before the pass, µs
+        int32_t tickCounter;
+        bool fastForward;
+        bool speedFlag;
+        float speed;
+        int expectedTicks;
+    };
+    const Case cases[] = {
+        {"on time: nothing due", 0, 100, false, false, 0.0f, 0},
+        {"one tick due", 16666, 100, false, false, 0.0f, 1},
+        {"two ticks due", 33332, 100, false, false, 0.0f, 2},
+        {"a stall of seconds catches up four ticks", 5000000, 100, false, false, 0.0f, 4},
+        {"just over the cap still four", 66667, 100, false, false, 0.0f, 4},
+        {"first ticks after loading: one per pass", 5000000, 0, false, false, 0.0f, 1},
+        {"third tick after loading: one", 50000, 2, false, false, 0.0f, 1},
+        {"fourth tick follows the backlog", 50000, 3, false, false, 0.0f, 3},
+        {"fast forward: sixteen", 0, 100, true, false, 0.0f, 16},
+        {"fast forward after loading still sixteen", 0, 0, true, false, 0.0f, 16},
+        {"game speed 1: three times as many", 16666, 100, false, true, 1.0f, 3},
+        {"game speed 0.5: twice", 16666, 100, false, true, 0.5f, 2},
+        {"game speed flag off: speed ignored", 16666, 100, false, false, 1.0f, 1},
+        {"a broken speed cannot stall the loop", 16666, 100, false, true, -1e30f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gClockNow = 10000000;
+        gMainLoop = cRMainLoop();
+        gMainLoop.m_NextTick = gTimer.Now() - c.behind;
+        gMainLoop.m_FastForward = c.fastForward;
+        gMainLoop.m_GameSpeedFlag = c.speedFlag;
+        FakeHost host;
+        host.m_TickCounter = c.tickCounter;
+        host.m_Speed = c.speed;
+        gMainLoop.RunTicks(host);
+        EXPECT_EQ(host.m_Ticks, c.expectedTicks);
+        EXPECT_EQ(host.m_TicksThisPass, c.expectedTicks);
+        EXPECT_EQ(host.m_Polls, c.expectedTicks);
+        EXPECT_FALSE(gMainLoop.m_StopCatchingUp);
+    }
+}
+
+TEST_F(MainLoopTest, TickIntervalShrinksWithTheGameSpeed)
+{
+    struct Case
+    {
+        bool flag;
+        float speed;
+        int64_t interval;
+    };
+    const Case cases[] = {
+        {false, 1.0f, 16666}, {true, 0.0f, 16666}, {true, 1.0f, 5555},
+        {true, 0.5f, 8333},   {true, 7.0f, 5555},  {true, -3.0f, 16666},
+    };
+    for (const Case& c : cases)
+    {
+        gMainLoop.m_GameSpeedFlag = c.flag;
+        EXPECT_EQ(gMainLoop.TickInterval(c.speed), c.interval) << c.flag << " " << c.speed;
+    }
+    float nan = 0.0f / 0.0f;
+    gMainLoop.m_GameSpeedFlag = true;
+    EXPECT_EQ(gMainLoop.TickInterval(nan), 16666);
+}
+
+TEST_F(MainLoopTest, OnlyTheLastTickBeforeAFrameDraws)
+{
+    gClockNow = 10000000;
+    gMainLoop.m_NextTick = gTimer.Now() - 3 * 16666 - 100;
+    FakeHost host;
+    gMainLoop.RunTicks(host);
+    ASSERT_EQ(host.m_Ticks, 4);
+    EXPECT_EQ(host.m_PrintEnabledAtTick, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(gMainLoop.m_FrameDue);
+    // The fourth tick passed now: the next one is due a part of a tick from now.
+    EXPECT_EQ(gMainLoop.m_NextTick, gTimer.Now() + 4 * 16666 - 3 * 16666 - 100);
+}
+
+TEST_F(MainLoopTest, ATickWithinSixteenMicrosecondsOfNowIsTheLast)
+{
+    gClockNow = 10000000;
+    gMainLoop.m_NextTick = gTimer.Now() - 16666 - 10;
+    FakeHost host;
+    gMainLoop.RunTicks(host);
+    ASSERT_EQ(host.m_Ticks, 1);
+    EXPECT_TRUE(host.m_PrintEnabledAtTick[0]);
+    EXPECT_EQ(gMainLoop.m_NextTick, gTimer.Now());
+}
+
+TEST_F(MainLoopTest, TickResultsEndTheLoop)
+{
+    for (int result : {0, 1, 2, 3, 4, -1})
+    {
+        gClockNow = 10000000;
+        gMainLoop = cRMainLoop();
+        gMainLoop.m_NextTick = gTimer.Now() - 3 * 16666;
+        FakeHost host;
+        host.m_TickResult = result;
+        gMainLoop.RunTicks(host);
+        bool ends = result >= 1 && result <= 3;
+        EXPECT_EQ(gMainLoop.m_Quit, ends) << result;
+        EXPECT_EQ(host.m_Ticks, ends ? 1 : 3) << result;
+    }
+}
+
+TEST_F(MainLoopTest, OnePassRendersTheDueFrameAndRunsNoTick)
+{
+    gClockNow = 10000000;
+    gMainLoop.m_OnePass = true;
+    gMainLoop.m_FrameDue = true;
+    gMainLoop.m_NextTick = 0;
+    FakeHost host;
+    host.m_DrawnFrame = true;
+    gMainLoop.Pass(host);
+    EXPECT_TRUE(gMainLoop.m_Quit);
+    EXPECT_EQ(host.m_Renders, 1);
+    EXPECT_EQ(host.m_Presents, 1);
+    EXPECT_EQ(host.m_Ticks, 0);
+    EXPECT_FALSE(gMainLoop.m_FrameDue);
+}
+
+TEST_F(MainLoopTest, AFrameNotDrawnIsNotPresented)
+{
+    FakeHost host;
+    gMainLoop.m_FrameDue = false;
+    gMainLoop.Frame(host);
+    EXPECT_EQ(host.m_Renders, 0);
+    gMainLoop.m_FrameDue = true;
+    gMainLoop.Frame(host);
+    EXPECT_EQ(host.m_Renders, 1);
+    EXPECT_EQ(host.m_Presents, 0);
+}
+
+TEST_F(MainLoopTest, CommandLetterIsTheFirstLetterOfTheFirstArgument)
+{
+    char name[] = "quandrelix2", q[] = "quick", o[] = "o", empty[] = "";
+    char* none[] = {name, nullptr};
+    char* quick[] = {name, q, nullptr};
+    char* reorder[] = {name, o, nullptr};
+    char* blank[] = {name, empty, nullptr};
+    EXPECT_EQ(cRMainLoop::CommandLetter(1, none), 0);
+    EXPECT_EQ(cRMainLoop::CommandLetter(2, quick), 'q');
+    EXPECT_EQ(cRMainLoop::CommandLetter(2, reorder), 'o');
+    EXPECT_EQ(cRMainLoop::CommandLetter(2, blank), 0);
+}
+
+TEST(MouseLatches, TakingAButtonClearsItsEventAndReturnsHeld)
+{
+    gMainLoop = cRMainLoop();
+    gMainLoop.m_ButtonEvent[0][WINBUTTON_LEFT] = 1;
+    gMainLoop.m_ButtonHeld[0][WINBUTTON_LEFT] = 1;
+    gMainLoop.m_ButtonHeld[1][WINBUTTON_MIDDLE] = 1;
+    gMainLoop.m_WheelStep[1] = -1;
+    EXPECT_TRUE(TakeLeftButton(0));
+    EXPECT_EQ(gMainLoop.m_ButtonEvent[0][WINBUTTON_LEFT], 0);
+    EXPECT_FALSE(TakeRightButton(0));
+    EXPECT_TRUE(TakeMiddleButton(1));
+    EXPECT_EQ(TakeWheelStep(1), -1);
+    EXPECT_EQ(TakeWheelStep(1), 0);
+    gMainLoop.m_WheelStep[0] = 1;
+    ClearMouseLatches();
+    EXPECT_FALSE(TakeLeftButton(0));
+    EXPECT_FALSE(TakeMiddleButton(1));
+    EXPECT_EQ(TakeWheelStep(0), 1);   // the wheel steps are left alone
+}
+
+namespace
+{
+    std::vector<cWinDisplayMode> Offered(std::initializer_list<std::pair<int, int>> sizes, int bits1 = 16,
+                                         int bits2 = 32)
+    {
+        std::vector<cWinDisplayMode> modes;
+        for (auto [w, h] : sizes)
+        {
+            modes.push_back({w, h, 60, bits1});
+            if (bits2)
+                modes.push_back({w, h, 60, bits2});
+        }
+        return modes;
+    }
+}
+
+TEST(DisplayModes, WideListKeepsItsThreeLargestSizes)
+{
+    static cConfig config;
+    SetConfigDefaults(&config);
+    config.m_WideChoice = -1;
+    auto modes = Offered({{1280, 720}, {1280, 800}, {1440, 900}, {1680, 1050}});
+    BuildDisplayModeLists(&config, modes.data(), (int)modes.size());
+    ASSERT_EQ(config.m_WideCount, 3);
+    EXPECT_EQ(config.m_WideModes[0].m_Width, 1280);
+    EXPECT_EQ(config.m_WideModes[0].m_Height, 800);
+    EXPECT_EQ(config.m_WideModes[1].m_Width, 1440);
+    EXPECT_EQ(config.m_WideModes[2].m_Width, 1680);
+    EXPECT_EQ(config.m_WideModes[2].m_Count, 2);
+    EXPECT_EQ(config.m_WideChoice, 1);
+}
+
+TEST(DisplayModes, SquareListKeepsStandardSizesAndDropsSingleDepths)
+{
+    static cConfig config;
+    SetConfigDefaults(&config);
+    config.m_FullScreenChoice = -1;
+    auto modes = Offered({{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}});
+    modes.push_back({1280, 960, 60, 32});    // one depth only: dropped
+    modes.push_back({1400, 1050, 75, 32});   // 75 Hz: not used
+    modes.push_back({1400, 1050, 60, 24});   // 24 bits: not used
+    BuildDisplayModeLists(&config, modes.data(), (int)modes.size());
+    ASSERT_EQ(config.m_FullScreenCount, 3);
+    EXPECT_EQ(config.m_FullScreenModes[0].m_Width, 640);
+    EXPECT_EQ(config.m_FullScreenModes[1].m_Width, 800);
+    EXPECT_EQ(config.m_FullScreenModes[2].m_Width, 1024);
+    EXPECT_EQ(config.m_FullScreenChoice, 1);
+    EXPECT_EQ(config.m_SizeCounters[0], 2);   // 640 × 480 in two depths
+    EXPECT_EQ(config.m_SizeCounters[3], 2);   // 1280 × 1024
+    EXPECT_EQ(config.m_SizeCounters[4], 2);   // 1600 × 1200
+    // No wide mode: list 1 takes list 2's choice as it was stored then.
+    EXPECT_EQ(config.m_WideCount, 0);
+    EXPECT_EQ(config.m_WideChoice, -1);
+}
+
+TEST(DisplayModes, ChosenIndicesFitTheLists)
+{
+    struct Case
+    {
+        int32_t choice;
+        int sizes;
+        int32_t expected;
+    };
+    // Five standard-free wide sizes trim to three; two stay two.
+    const Case cases[] = {{-1, 2, 1}, {-1, 3, 1}, {7, 3, 2}, {0, 3, 0}, {2, 2, 1}};
+    const std::pair<int, int> wide[] = {{1280, 800}, {1440, 900}, {1680, 1050}};
+    for (const Case& c : cases)
+    {
+        static cConfig config;
+        SetConfigDefaults(&config);
+        config.m_WideChoice = c.choice;
+        std::vector<cWinDisplayMode> modes;
+        for (int i = 0; i < c.sizes; i++)
+        {
+            modes.push_back({wide[i].first, wide[i].second, 0, 16});
+            modes.push_back({wide[i].first, wide[i].second, 0, 32});
+        }
+        BuildDisplayModeLists(&config, modes.data(), (int)modes.size());
+        EXPECT_EQ(config.m_WideChoice, c.expected) << c.choice << " of " << c.sizes;
+    }
+}
+
+TEST(DisplayModes, StandardSizesStayAndModesCompareByWidthThenHeight)
+{
+    static cConfig config;
+    SetConfigDefaults(&config);
+    config.m_FullScreenChoice = -1;
+    // The three standard sizes survive the trim.
+    auto modes = Offered({{640, 480}, {800, 600}, {1024, 768}});
+    BuildDisplayModeLists(&config, modes.data(), (int)modes.size());
+    EXPECT_EQ(config.m_FullScreenChoice, 1);
+    cRDisplayModeEntry a = {800, 600, 1}, b = {800, 480, 1}, c = {1024, 768, 1};
+    EXPECT_GT(CompareModes(&a, &b), 0);
+    EXPECT_LT(CompareModes(&a, &c), 0);
+    EXPECT_EQ(CompareModes(&a, &a), 0);
+}
