@@ -29,7 +29,7 @@ float cRGameMusicHost::PlayerGameSpeed()
 
 uint8_t cRGameMusicHost::MusicOn() { return gConfig.m_MusicOn; }
 float cRGameMusicHost::MusicVolume() { return gConfig.m_MusicVolume; }
-bool cRGameMusicHost::PrintEnabled() { return gPrintEnabled; }
+bool cRGameMusicHost::PrintEnabled() { return gPrintEnabled != 0; }
 bool cRGameMusicHost::WorldPaused() { return gGame && gGame->m_WorldPaused; }
 // The editor options screen comes with the editor.
 bool cRGameMusicHost::EditorOptionsShown() { return false; }

@@ -12,7 +12,6 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-bool gPrintEnabled = false;
 cRMainLoop gMainLoop;
 
 cRMainLoop::cRMainLoop()
@@ -99,7 +98,7 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
     if (m_NextTick > now)
         sched_yield();
 
-    gPrintEnabled = false;
+    gPrintEnabled = 0;
     int32_t ticks = 0;
     while (m_NextTick < now && !m_StopCatchingUp && !m_Quit)
     {
@@ -107,19 +106,19 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
         m_NextTick += TickInterval(host.GameSpeed());
         if (m_NextTick >= now - RLOOP_FRAME_SLACK_US)
         {
-            gPrintEnabled = true;
+            gPrintEnabled = 1;
             if (m_NextTick < now)
                 m_NextTick = now;
         }
         else
         {
-            gPrintEnabled = false;
+            gPrintEnabled = 0;
         }
         host.PollInput();
         host.FollowFocus();
         gTimer.Mark(0);
         int32_t result = host.Tick();
-        m_FrameDue = gPrintEnabled;
+        m_FrameDue = gPrintEnabled != 0;
         host.AfterTick();
         if (result >= 1 && result <= 3)
         {

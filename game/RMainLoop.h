@@ -5,6 +5,7 @@
 // bounded backlog and renders once the backlog is caught up. Main thread only.
 
 #include "game/Config.h"
+#include "gdx/font.h"
 #include "platform/win/Win.h"
 
 #include <cstdint>
@@ -24,8 +25,7 @@
 #define RLOOP_LOCK_NAME "Quandrelix2WindowClass"
 #define RLOOP_FATAL_TEXT "Quandrelix 2 failed to start.\nPlease make sure you have at least\na 32 Meg 3D Hardware Accelerated Card \nand the latest DirectX drivers."
 
-// The last tick before a frame is running: the tick and the print functions draw.
-extern bool gPrintEnabled;
+// gPrintEnabled (font.h): set while the last tick before a frame runs.
 
 // What one pass of the loop asks of the game and the machine. The program's own forwards
 // to the game object, the input devices and the renderer; tests give their own.

@@ -133,7 +133,11 @@ public:
             SoftwareMinimizeWindow();
     }
 
-    int32_t Tick() override { return gGame->Tick(); }
+    int32_t Tick() override
+    {
+        cRFont::ResetQueue();
+        return gGame->Tick();
+    }
     void AfterTick() override { GDX.Update(); }
     // Frames are drawn once the renderer's frame exists; until then nothing is presented.
     bool RenderFrame() override { return false; }

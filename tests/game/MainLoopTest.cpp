@@ -36,7 +36,7 @@ namespace
         {
             m_Ticks++;
             m_TickCounter++;
-            m_PrintEnabledAtTick.push_back(gPrintEnabled);
+            m_PrintEnabledAtTick.push_back(gPrintEnabled != 0);
             m_ClockAtTick.push_back(gMainLoop.m_NextTick);
             return m_TickResult;
         }
@@ -61,7 +61,7 @@ namespace
             gTimer = cRTimer();
             gTimer.Start();
             gMainLoop = cRMainLoop();
-            gPrintEnabled = false;
+            gPrintEnabled = 0;
         }
         void TearDown() override { RShellSetClockSource(nullptr); }
     };
