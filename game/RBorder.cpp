@@ -7,6 +7,7 @@
 #include "shell/RRandom.h"
 #include "shell/RString.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -142,6 +143,9 @@ void cRBorder::Link()
 
 void cRBorder::Free()
 {
+    // The OK button of a box killed while editing goes with it.
+    if (m_Edit.m_OkButton)
+        m_Manager->KillBorder(&m_Edit.m_OkButton);
     if (m_Flags & RBOD_LINKED)
         m_Manager->m_Host->NodeList()->Remove(this);
     CloseToolTip();
@@ -149,13 +153,90 @@ void cRBorder::Free()
     m_BorderFlags2 = 0;
 }
 
+namespace
+{
+    constexpr float kPi = std::numbers::pi_v<float>;
+    constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+    // The slot split of the frame pictures: corners, edges and the middle.
+    const float kGridSplit[4] = {0.001f, 0.25f, 0.75f, 0.999f};
+
+    // A 3 × 3 grid of a slot between the column edges xs and the row edges ys.
+    void QueueGrid(cRBorderHost* host, int slot, const float xs[4], const float ys[4], const cRColour& colour,
+                   int blend, bool skipCentre)
+    {
+        for (int row = 0; row < 3; row++)
+            for (int column = 0; column < 3; column++)
+            {
+                if (skipCentre && row == 1 && column == 1)
+                    continue;
+                host->QueueSprite(slot, xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row],
+                                  RBORDER_LAYER, colour, kGridSplit[column], kGridSplit[row], kGridSplit[column + 1],
+                                  kGridSplit[row + 1], blend, 0.0f, 0);
+            }
+    }
+
+    // The glow round a box, its corners the given size.
+    void QueueGlow(cRBorderHost* host, float x, float y, float width, float height, float corner, float alpha)
+    {
+        const float xs[4] = {x - corner, x, x + width, x + width + corner};
+        const float ys[4] = {y - corner, y, y + height, y + height + corner};
+        QueueGrid(host, RBORDER_SLOT_GLOW, xs, ys, cRColour(1.0f, 1.0f, 1.0f, alpha), 17, false);
+    }
+}
+
+int RBorderClickFrequency()
+{
+    return (int)(32000.0f + (float)(Rrand() - 16384) * 0.30517578f);
+}
+
+int RBorderBeepFrequency()
+{
+    return (int)(20000.0f + (float)(Rrand() - 16384) * 0.15258789f);
+}
+
+bool cRBorder::MouseOver() const
+{
+    const cRBorderManager* manager = m_Manager;
+    const cRBorderInput& input = manager->m_Input;
+    if (manager->m_Host->RippleRunning() || !input.m_PointerVisible)
+        return false;
+    if (m_BorderFlags & RBORDER_ALWAYS_OVER)
+        return true;
+    if ((m_BorderFlags2 & RBORDER2_UNHOVERABLE) || manager->ClickPending() || manager->m_ClickCooldown > 0 ||
+        manager->m_FadeAlpha != 1.0f)
+        return false;
+    float px = input.m_PointerX;
+    float py = input.m_PointerY;
+    if (m_BorderFlags & RBORDER_CIRCLE)
+        return std::hypot(px - m_CircleX, py - m_CircleY) < m_CircleRadius;
+    if ((m_BorderFlags & RBORDER_DRAGGING) || (m_BorderFlags2 & RBORDER2_RIGHT_DRAGGING))
+        return true;
+    if (IsSprite())
+        return m_ScreenX + m_SpriteHitInset < px && px < m_ScreenX + m_Width && m_ScreenY + m_SpriteHitInset < py &&
+               py < m_ScreenY + m_Height;
+    float t = m_TargetInset;
+    return m_ScreenX - t < px && px < m_ScreenX + m_Width + t && m_ScreenY - t < py && py < m_ScreenY + m_Height + t &&
+           !manager->IsDragging();
+}
+
 void cRBorder::Process()
 {
-    if (m_Manager->m_Frozen)
+    cRBorderManager* manager = m_Manager;
+    if (manager->m_Frozen)
         return;
     m_PreviousFlags = m_BorderFlags;
     m_PreviousFlags2 = m_BorderFlags2;
     m_BorderFlags &= ~RBORDER_POINTER_OVER;
+    float divisor = manager->m_Divisor;
+    if ((m_BorderFlags & RBORDER_SLIDER) || (m_BorderFlags2 & RBORDER2_RIGHT_SLIDER))
+    {
+        m_SliderLeft = m_X;
+        m_SliderRight = m_X + m_Width;
+        m_SliderTop = m_Y;
+        m_SliderBottom = m_Y + m_Height;
+    }
+    m_OwnFade = std::clamp(m_OwnFade + m_OwnFadeSpeed / divisor, 0.0f, 1.0f);
     if (IsFree())
     {
         // Left linked when the walk would not let it go; it goes now.
@@ -165,10 +246,437 @@ void cRBorder::Process()
     if (m_BorderFlags & RBORDER_DYING)
     {
         m_BorderFlags &= ~RBORDER_DYING;
-        if (m_Manager->m_Stack.Contains(this))
+        if (manager->m_Stack.Contains(this))
             RShellLog("*** BorderManager Error Can't Kill Border on Stack!\n");
         Free();
+        return;
     }
+
+    if (IsSprite())
+    {
+        m_WobbleAngle = std::fmod(m_WobbleAngle + m_WobbleSpeed, kTwoPi);
+        if (m_WobbleAngle < 0.0f)
+            m_WobbleAngle += kTwoPi;
+        m_Wobble = std::sin(m_WobbleAngle) * 0.4188f + (m_WobbleSpeed != 0.0f ? 0.0001f : 0.0f);
+    }
+    if (m_BorderFlags2 & (RBORDER2_STAR | RBORDER2_FILM_STRIP))
+    {
+        m_GlowPhase += m_GlowStep;
+        if (m_GlowPhase > kTwoPi)
+            m_GlowPhase -= kTwoPi;
+    }
+    if (m_BorderFlags & RBORDER_FADING_OUT)
+    {
+        m_FadeKillValue += m_FadeKillStep / divisor;
+        if (m_FadeKillValue > 1.0f)
+        {
+            Free();
+            return;
+        }
+    }
+    else if (m_BorderFlags & RBORDER_HIDDEN)
+        return;
+    else
+        Interact();
+
+    // Common part.
+    if (m_BorderFlags & RBORDER_INACTIVE)
+    {
+        m_BorderFlags &= ~RBORDER_DRAGGING;
+        m_BorderFlags2 &= ~RBORDER2_RIGHT_DRAGGING;
+        SetHighlightLow();
+    }
+    if (m_BorderFlags2 & RBORDER2_SLIDER_LOCKED)
+    {
+        m_BorderFlags &= ~RBORDER_DRAGGING;
+        m_BorderFlags2 &= ~RBORDER2_RIGHT_DRAGGING;
+    }
+    Ease();
+    if ((m_BorderFlags & RBORDER_TEXT_ENTRY) && manager->m_Input.m_PointerVisible)
+        EditText();
+    m_Sparkle.Process();
+    ToolTipProcess();
+    if (m_PressValue != 0.0f && m_PressStep != 0.0f)
+    {
+        m_PressValue += m_PressStep / divisor;
+        if (m_PressValue > 1.0f)
+            m_PressValue = 0.0f;
+        m_PressAngle = std::sin(m_PressValue * kPi) * 0.5236f;
+    }
+    Layout();
+
+    if (!(m_BorderFlags & RBORDER_HIDDEN))
+    {
+        if (!IsSprite())
+            DrawCaption();
+        Draw();
+    }
+    if (m_CreationCountdown > 0)
+    {
+        m_CreationCountdown--;
+        m_BorderFlags &= ~RBORDER_POINTER_MOVED;
+    }
+    m_PointerX = gInputSlots[0].m_PointerX;
+    m_PointerY = gInputSlots[0].m_PointerY;
+}
+
+void cRBorder::Interact()
+{
+    cRBorderManager* manager = m_Manager;
+    if (manager->ClickPending())
+        return;
+    const cRBorderInput& input = manager->m_Input;
+    if (m_BorderFlags & RBORDER_INACTIVE)
+    {
+        m_ExtraTarget = 0.0f;
+        if (MouseOver())
+            m_BorderFlags |= RBORDER_POINTER_OVER;
+        return;
+    }
+    if ((m_BorderFlags & RBORDER_LIT) || (m_BorderFlags2 & RBORDER2_FULL_BRIGHT))
+        m_IdleBrightness = 1.0f;
+    if ((m_BorderFlags & RBORDER_WATCH_POINTER) && m_CreationCountdown == 0 &&
+        (gInputSlots[0].m_PointerX != m_PointerX || gInputSlots[0].m_PointerY != m_PointerY))
+        m_BorderFlags |= RBORDER_POINTER_MOVED;
+
+    auto click = [this, manager](uint32_t event) {
+        if (m_BorderFlags & RBORDER_INSTANT)
+            m_BorderFlags |= event;
+        else
+            manager->DelayClick(this, event, 0);
+    };
+    auto soundAndToolTip = [this, manager](bool sound) {
+        if (sound && (m_BorderFlags & RBORDER_HOVER) && !(m_BorderFlags2 & RBORDER2_SILENT))
+            manager->m_Host->PlaySound(RBORDER_SFX_CLICK, RBorderClickFrequency());
+        if (!(m_ToolTip.m_Options & RTOOLTIP_KEEP_ON_CLICK))
+            CloseToolTip();
+    };
+
+    if ((m_BorderFlags & RBORDER_HAS_SHORTCUT) && input.m_PointerVisible && !manager->ClickPending() &&
+        manager->m_FadeState == RBORDER_FADE_IDLE)
+    {
+        bool okByReturn = !IsSprite() && strcmp(m_Text, "OK") == 0 && input.m_Key == RKEY_RETURN;
+        if ((input.m_Key != RKEY_NONE && input.m_Key == m_ShortcutKey) || okByReturn)
+        {
+            CloseToolTip();
+            manager->m_Host->PlaySound(RBORDER_SFX_HOVER, 0);
+            click(RBORDER_CLICKED);
+        }
+    }
+
+    if (MouseOver())
+    {
+        m_BorderFlags |= RBORDER_POINTER_OVER;
+        auto drag = [this, &input](uint32_t& word, uint32_t draggingBit, uint32_t button) {
+            if ((input.m_Pressed & button) && !(m_BorderFlags2 & RBORDER2_SLIDER_LOCKED))
+                word |= draggingBit;
+            if (!(word & draggingBit))
+                return;
+            if (!(input.m_Held & button))
+            {
+                word &= ~draggingBit;
+                return;
+            }
+            float span = m_SliderRight - m_SliderLeft;
+            float value = span > 0.0f ? (input.m_PointerX - m_SliderLeft) / span : 0.0f;
+            value = std::clamp(value, 0.0f, 1.0f);
+            if (m_SliderSteps != 0.0f)
+                value = std::floor(value * m_SliderSteps + 0.5f) / m_SliderSteps;
+            m_SliderValue = value;
+        };
+        if (m_BorderFlags & RBORDER_SLIDER)
+            drag(m_BorderFlags, RBORDER_DRAGGING, RPAD_MOUSE_LEFT);
+        if (m_BorderFlags2 & RBORDER2_RIGHT_SLIDER)
+            drag(m_BorderFlags2, RBORDER2_RIGHT_DRAGGING, RPAD_MOUSE_RIGHT);
+        // The sound only for a frame at rest, so sweeping across a row does not chatter.
+        if ((m_BorderFlags & RBORDER_HOVER) && !(m_BorderFlags & RBORDER_LIT))
+        {
+            if (!(m_BorderFlags & RBORDER_SNAP) && std::fabs(m_FrameInset - m_FrameSize) < 0.9f)
+                manager->m_Host->PlaySound(RBORDER_SFX_HOVER, 0);
+            m_BorderFlags |= RBORDER_LIT;
+        }
+        if (m_BorderFlags & RBORDER_HOVER)
+        {
+            m_IdleBrightness = 1.0f;
+            m_TargetInset = m_Margin;
+        }
+        if ((m_BorderFlags & RBORDER_CLICKABLE) && (input.m_Pressed & RPAD_MOUSE_LEFT))
+        {
+            if (m_BorderFlags & RBORDER_INSTANT)
+            {
+                if (!(m_BorderFlags & RBORDER_TEXT_ENTRY))
+                    m_BorderFlags |= RBORDER_CLICKED;
+            }
+            else if (m_BorderFlags & RBORDER_TEXT_ENTRY)
+                m_BorderFlags2 |= RBORDER2_ENTRY_CLICKED;
+            else
+                manager->DelayClick(this, RBORDER_CLICKED, 0);
+            soundAndToolTip(true);
+        }
+        if ((m_BorderFlags & RBORDER_RIGHT_CLICKABLE) && (input.m_Pressed & RPAD_MOUSE_RIGHT))
+        {
+            if ((m_BorderFlags & RBORDER_INSTANT) || (m_BorderFlags2 & RBORDER2_RIGHT_INSTANT))
+                m_BorderFlags |= RBORDER_RIGHT_CLICKED;
+            else
+                manager->DelayClick(this, RBORDER_RIGHT_CLICKED, 0);
+            soundAndToolTip(true);
+        }
+        if ((m_BorderFlags2 & RBORDER2_WANTS_RIGHT_RELEASE) && (input.m_Released & RPAD_MOUSE_RIGHT))
+        {
+            m_BorderFlags2 |= RBORDER2_RIGHT_RELEASED;
+            soundAndToolTip(false);
+        }
+        if ((m_BorderFlags2 & RBORDER2_WANTS_WHEEL_UP) && input.m_Wheel > 0.0f)
+        {
+            m_BorderFlags2 |= RBORDER2_WHEEL_UP;
+            soundAndToolTip(true);
+        }
+        if ((m_BorderFlags2 & RBORDER2_WANTS_WHEEL_DOWN) && input.m_Wheel < 0.0f)
+        {
+            m_BorderFlags2 |= RBORDER2_WHEEL_DOWN;
+            soundAndToolTip(true);
+        }
+    }
+    else
+    {
+        if (!(input.m_Held & RPAD_MOUSE_LEFT))
+            m_BorderFlags &= ~RBORDER_DRAGGING;
+        if (!(input.m_Held & RPAD_MOUSE_RIGHT))
+            m_BorderFlags2 &= ~RBORDER2_RIGHT_DRAGGING;
+        if (m_BorderFlags2 & RBORDER2_SLIDER_LOCKED)
+        {
+            m_BorderFlags &= ~RBORDER_DRAGGING;
+            m_BorderFlags2 &= ~RBORDER2_RIGHT_DRAGGING;
+        }
+        if (m_BorderFlags & RBORDER_HOVER)
+        {
+            if (!(m_BorderFlags & RBORDER_TEXT_ENTRY))
+                SetHighlightMedium();
+            m_BorderFlags &= ~RBORDER_LIT;
+        }
+    }
+    if (m_BorderFlags2 & RBORDER2_FULL_BRIGHT)
+    {
+        m_IdleBrightness = 1.0f;
+        m_TargetInset = m_Margin;
+    }
+}
+
+void cRBorder::Ease()
+{
+    if (m_BorderFlags & RBORDER_SNAP)
+    {
+        m_BorderFlags &= ~RBORDER_SNAP;
+        m_Brightness = m_IdleBrightness;
+        m_FrameInset = m_TargetInset;
+        m_Extra = m_ExtraTarget;
+        return;
+    }
+    float k = 0.1f / m_Manager->m_Divisor;
+    m_Brightness += (m_IdleBrightness - m_Brightness) * k;
+    m_FrameInset += (m_TargetInset - m_FrameInset) * k;
+    m_Extra += (m_ExtraTarget - m_Extra) * k;
+    if (std::fabs(m_Extra - m_ExtraTarget) < 0.1f)
+        m_Extra = m_ExtraTarget;
+}
+
+void cRBorder::DrawCaption()
+{
+    cRBorderHost* host = m_Manager->m_Host;
+    float z = (2.0f * m_FrameInset + m_Width) / (2.0f * m_FrameSize + m_Width);
+    if (!std::isfinite(z))
+        z = 1.0f;
+    if (m_BorderFlags2 & RBORDER2_BEAT_PULSE)
+        z *= (host->BeatPulse(0.5f) - 1.0f) * 0.3f + 1.0f;
+    bool noFade = (m_BorderFlags2 & RBORDER2_NO_FADE) || (m_BorderFlags & RBORDER_PERMANENT);
+    cRColour colour = m_TextColour.ScaledRGB(m_Brightness);
+    colour.a = noFade ? 1.0f : m_Manager->m_FadeAlpha * m_OwnFade;
+    if (m_BorderFlags & RBORDER_INACTIVE)
+        colour.r = colour.g = colour.b = std::fmax(colour.r, std::fmax(colour.g, colour.b));
+    m_DrawnColour = colour;
+    bool shadow = (m_BorderFlags2 & RBORDER2_SHADOW) != 0;
+    float grow = (z * m_Height - m_Height) / 2.0f;
+    float mx = 0.0f, my = 0.0f, mw = 0.0f, mh = 0.0f;
+    host->Print(m_Text, m_Font, m_Size, m_RequestX, m_RequestY - grow, &mx, &my, &mw, &mh, shadow, m_Alignment,
+                m_AlignX, RBORDER_LAYER, colour, true, false);
+    host->QueueTurnOff(RBORDER_LAYER);
+    float x = m_RequestX;
+    if (m_Alignment != RBORDER_ALIGN_LEFT)
+        x -= (mw - m_Width) / 2.0f;
+    float y = m_RequestY + (mh - m_Height) / 2.0f - grow;
+    host->Print(m_Text, m_Font, m_Size * z, x, y, nullptr, nullptr, nullptr, nullptr, shadow, m_Alignment, m_AlignX,
+                RBORDER_LAYER, colour, false, (m_BorderFlags & RBORDER_FADE_BY_HEIGHT) != 0);
+    if (m_PressAngle != 0.0f)
+        host->QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
+                        RBORDER_LAYER);
+    m_X = mx;
+    m_Y = my;
+    m_Width = mw;
+    m_Height = mh;
+    if (m_SizingTextWidth != 0.0f)
+    {
+        float sx = 0.0f, sy = 0.0f, sw = 0.0f, sh = 0.0f;
+        host->Print(m_SizingText, m_Font, m_Size, m_RequestX, m_RequestY - grow, &sx, &sy, &sw, &sh, false,
+                    m_Alignment, m_AlignX, RBORDER_LAYER, colour, true, false);
+        if (m_Alignment == RBORDER_ALIGN_CENTRE)
+        {
+            sx = mx + (mw - sw) / 2.0f;
+            sy = my + (mh - sh) / 2.0f;
+        }
+        m_X = sx;
+        m_Y = sy;
+        m_Height = sh;
+        m_Width = m_SizingTextWidth;
+    }
+}
+
+void cRBorder::Draw()
+{
+    cRBorderManager* manager = m_Manager;
+    cRBorderHost* host = manager->m_Host;
+    if (!host->PrintEnabled() || (m_BorderFlags & RBORDER_HIDDEN))
+        return;
+    host->QueueTurnOff(RBORDER_LAYER);
+    bool noFade = (m_BorderFlags2 & RBORDER2_NO_FADE) || (m_BorderFlags & RBORDER_PERMANENT);
+    float fade = manager->m_FadeAlpha;
+    cRColour frame = m_FrameColour.ScaledRGB(m_Brightness);
+    frame.a = m_FrameColour.a * m_Alpha * m_OwnFade * (noFade ? 1.0f : fade) * 0.72f;
+    cRColour sprite = m_TextColour.ScaledRGB(m_Brightness);
+    sprite.a = noFade ? m_TextColour.a : m_TextColour.a * m_Alpha * m_OwnFade * fade;
+
+    float bx = m_ScreenX, by = m_ScreenY, bw = m_Width, bh = m_Height;
+    if (m_BorderFlags2 & RBORDER2_GROUP_HEAD)
+    {
+        float right = bx + bw, bottom = by + bh;
+        int guard = 0;
+        for (const cRBorder* member = m_GroupNext; member && guard < RGAME_BORDER_NUMBER;
+             member = member->m_GroupNext, guard++)
+        {
+            float grow = (member->m_BorderFlags2 & RBORDER2_OWN_FRAME) ? member->m_FrameSize : 0.0f;
+            bx = std::fmin(bx, member->m_ScreenX - grow);
+            by = std::fmin(by, member->m_ScreenY - grow);
+            right = std::fmax(right, member->m_ScreenX + member->m_Width + grow);
+            bottom = std::fmax(bottom, member->m_ScreenY + member->m_Height + grow);
+        }
+        bw = right - bx;
+        bh = bottom - by;
+        m_ScreenX = bx;
+        m_ScreenY = by;
+    }
+    float inset = m_FrameInset;
+
+    if (((m_BorderFlags & RBORDER_SLIDER) || (m_BorderFlags2 & RBORDER2_RIGHT_SLIDER)) && m_SliderValue > 0.0f)
+    {
+        int slot = ((m_BorderFlags2 & RBORDER2_SLIDER_LOCKED) && !(m_BorderFlags & RBORDER_LOCKED_PLAIN))
+                       ? RBORDER_SLOT_SLIDER_LOCKED
+                       : RBORDER_SLOT_SLIDER;
+        cRColour fill = (m_BorderFlags & RBORDER_INACTIVE) ? cRColour(0.5f, 0.5f, 0.5f, 0.8f)
+                                                           : cRColour(1.0f, 1.0f, 1.0f, 1.0f);
+        fill.a *= frame.a;
+        float v = m_SliderValue;
+        const float xs[4] = {bx - inset, bx, bx + bw * v, bx + bw * v + inset * v};
+        const float ys[4] = {by - inset, by, by + bh, by + bh + inset};
+        QueueGrid(host, slot, xs, ys, fill, 4, false);
+    }
+
+    if (IsSprite())
+    {
+        float k = (m_BorderFlags2 & RBORDER2_BEAT_PULSE) ? (host->BeatPulse(1.0f) - 1.0f) * 2.0f + 1.0f : 1.0f;
+        float g = inset - m_FrameSize;
+        float w = 2.0f * g + m_SpriteExtraSize + m_SpriteWidth;
+        float h = 2.0f * g + m_SpriteExtraSize + m_SpriteHeight;
+        float x = bx - m_SpriteExtraSize / 2.0f - g + (1.0f - k) * w / 2.0f;
+        float y = by - m_SpriteExtraSize / 2.0f - g + (1.0f - k) * h / 2.0f;
+        host->QueueSprite(m_SpriteSlot, x, y, k * w, k * h, RBORDER_LAYER, sprite, 0.001f, 0.001f, 0.999f, 0.999f,
+                          m_SpriteBlend, m_Wobble, 0);
+        if (m_BorderFlags2 & RBORDER2_SHADOW)
+            host->QueueSprite(m_SpriteSlot, x - 2.0f, y - 2.0f, k * w + 4.0f, k * h + 4.0f, RBORDER_LAYER,
+                              cRColour(0.0f, 0.0f, 0.0f, fade * 0.2f), 0.001f, 0.001f, 0.999f, 0.999f, 2, m_Wobble,
+                              0);
+        m_DrawnColour = sprite;
+    }
+
+    bool framed = !(m_BorderFlags & RBORDER_NO_FRAME) && !(m_BorderFlags2 & RBORDER2_GROUP_MEMBER);
+    if (framed || (m_BorderFlags2 & RBORDER2_OWN_FRAME))
+    {
+        bool passive = !(m_BorderFlags & (RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_RIGHT_CLICKABLE | RBORDER_SLIDER)) &&
+                       !(m_BorderFlags2 & (RBORDER2_RIGHT_SLIDER | RBORDER2_OWN_FRAME));
+        bool hollow = (m_BorderFlags2 & RBORDER2_HOLLOW) && !(m_BorderFlags2 & RBORDER2_OWN_FRAME);
+        int slot = (passive || hollow) ? RBORDER_SLOT_HOLLOW : RBORDER_SLOT_FRAME;
+        if (!(m_BorderFlags2 & (RBORDER2_NO_GLARE | RBORDER2_HOLLOW)))
+        {
+            // The shine is fixed to the screen and drifts slowly; it fades out toward the frame.
+            float px = bx - 0.7f * inset + 2.0f;
+            float py = by - 0.7f * inset + 2.0f;
+            float pw = bw + 1.4f * inset - 3.0f;
+            float ph = bh + 1.4f * inset - 4.0f;
+            const float xs[4] = {px, px + pw * 0.05f, px + pw * 0.95f, px + pw};
+            const float ys[4] = {py, py + ph * 0.05f, py + ph * 0.95f, py + ph};
+            float a = frame.a;
+            const cRColour clear(a, a, a, 0.0f);
+            const cRColour panel(a, a, a, 0.97f * a);
+            float offset = m_BackgroundOffset / 17.0f;
+            auto u = [&](float x) { return x * 0.7f / 640.0f + manager->m_Drift * 0.125f + offset; };
+            auto v = [&](float y) { return y * 0.7f / 480.0f + manager->m_Drift + offset; };
+            auto colourAt = [&](int column, int row) -> const cRColour& {
+                return (column == 1 || column == 2) && (row == 1 || row == 2) ? panel : clear;
+            };
+            for (int row = 0; row < 3; row++)
+                for (int column = 0; column < 3; column++)
+                    host->QueueGradientQuad(RBORDER_SLOT_GLARE, xs[column], ys[row], xs[column + 1] - xs[column],
+                                            ys[row + 1] - ys[row], RBORDER_LAYER, colourAt(column, row),
+                                            colourAt(column + 1, row), colourAt(column + 1, row + 1),
+                                            colourAt(column, row + 1), u(xs[column]), v(ys[row]), u(xs[column + 1]),
+                                            v(ys[row + 1]), 33, 0.0f, 0);
+        }
+        const float xs[4] = {bx - inset, bx, bx + bw, bx + bw + inset};
+        const float ys[4] = {by - inset, by, by + bh, by + bh + inset};
+        QueueGrid(host, slot, xs, ys, frame, 4, (m_BorderFlags2 & RBORDER2_HOLLOW) != 0);
+        if (manager->ClickPending() && manager->m_ClickBorder == this)
+        {
+            float timer = manager->m_ClickTimer;
+            QueueGlow(host, bx, by, bw, bh, (timer * 2.2f + 1.0f) * inset,
+                      (1.0f - timer) * 0.7f * fade * m_OwnFade * 0.5f);
+        }
+        if (m_PulseValue > 0.0f)
+        {
+            m_PulseValue += m_PulseStep;
+            if (m_PulseValue > 1.0f)
+                m_PulseValue = 0.0f;
+            else
+            {
+                float s = std::sin(m_PulseValue * kPi);
+                QueueGlow(host, bx, by, bw, bh, (s * 1.2f + 1.0f) * inset, s * 0.7f * fade * m_OwnFade * 0.5f);
+            }
+        }
+    }
+
+    m_OuterLeft = bx - inset / 2.0f;
+    m_OuterTop = by - inset / 2.0f;
+    m_OuterRight = bx + inset + bw;
+    m_OuterBottom = by + inset + bh;
+    float grown = m_FrameSize > 0.0f ? (inset / m_FrameSize - 1.0f) * 0.5f + 1.0f : 1.0f;
+    float cx = (m_OuterLeft + m_OuterRight) / 2.0f;
+    float cy = (m_OuterTop + m_OuterBottom) / 2.0f;
+    if (m_BorderFlags2 & RBORDER2_STAR)
+    {
+        float s = grown * 45.0f;
+        host->QueueSprite(RBORDER_SLOT_STAR, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
+                          cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.8f), 0.0f, 0.0f, 1.0f, 1.0f, 17,
+                          std::sin(m_GlowPhase) * 0.2094f + 0.00001f, 0);
+    }
+    if (m_BorderFlags2 & RBORDER2_FILM_STRIP)
+    {
+        float s = grown * 60.0f;
+        host->QueueSprite(RBORDER_SLOT_FILM_STRIP, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
+                          cRColour(1.0f, 1.0f, 1.0f, frame.a), 0.0f, 0.0f, 1.0f, 1.0f, 17, 0.0f, 0);
+    }
+    if (m_PressAngle != 0.0f)
+        host->QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
+                        RBORDER_LAYER);
+    if (m_BorderFlags2 & RBORDER2_DARKEN)
+        host->QueueQuad(RBORDER_SLOT_BLACK, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER,
+                        cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.2f), 17, 0);
 }
 
 void cRBorder::ResetCommon()
@@ -195,7 +703,9 @@ void cRBorder::ResetCommon()
     m_FadeKillStep = 0.0f;
     m_SizingTextWidth = 0.0f;
     m_ToolTip.m_State = RTOOLTIP_IDLE;
+    m_ToolTip.m_Options = 0;
     m_ToolTip.m_Border = nullptr;
+    m_Sparkle.m_State = 0;
 }
 
 void cRBorder::ApplyStyle(int style)
@@ -252,6 +762,8 @@ void cRBorder::InitText(uint32_t flags, uint32_t flags2, const char* text, int s
     m_PointerX = gInputSlots[0].m_PointerX;
     m_PointerY = gInputSlots[0].m_PointerY;
     Layout();
+    if (m_BorderFlags & RBORDER_HAS_SPARKLES)
+        m_Sparkle.Start(this);
 }
 
 void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float x, float y, float alignX,
@@ -302,6 +814,8 @@ void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float
     Layout();
     m_PointerX = gInputSlots[0].m_PointerX;
     m_PointerY = gInputSlots[0].m_PointerY;
+    if (m_BorderFlags & RBORDER_HAS_SPARKLES)
+        m_Sparkle.Start(this);
 }
 
 void cRBorder::Layout()

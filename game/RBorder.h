@@ -25,6 +25,27 @@ class cRBorderManager;
 
 #define RBORDER_LAYER 0x01000000u    // the print layer of everything the borders queue
 
+// The fixed sprite slots the borders draw with.
+#define RBORDER_SLOT_BLACK 1
+#define RBORDER_SLOT_FRAME 7          // "Sprites/Border.tga"
+#define RBORDER_SLOT_HOLLOW 8         // "Sprites/BorderHollow.tga"
+#define RBORDER_SLOT_STAR 77          // a star of "Sprites/Sprites3.tga"
+#define RBORDER_SLOT_TWINKLE 116      // "Sprites/Twinkle.tga"
+#define RBORDER_SLOT_SLIDER 147       // "Sprites/BorderVolume.tga"
+#define RBORDER_SLOT_SLIDER_LOCKED 148   // "Sprites/BorderVolumeLock.tga"
+#define RBORDER_SLOT_GLARE 150        // "Sprites/BorderGlare.tga"
+#define RBORDER_SLOT_GLOW 151         // "Sprites/BorderGlow.tga"
+#define RBORDER_SLOT_FILM_STRIP 297   // "Sprites/CutScene.tga"
+
+// Sound effects.
+#define RBORDER_SFX_HOVER 0
+#define RBORDER_SFX_BEEP 21           // a refused key
+#define RBORDER_SFX_CLICK 24
+
+// 27,000 to 37,000 Hz for the click; 17,500 to 22,500 for the refusal beep.
+int RBorderClickFrequency();
+int RBorderBeepFrequency();
+
 // Flags. Owners set the first group at creation; the border sets and clears the rest.
 #define RBORDER_IN_USE 0x00000001
 #define RBORDER_LIT 0x00000002           // full brightness; set while a hover-lit border is hovered
@@ -97,6 +118,31 @@ class cRBorderManager;
 #define RBORDER_ALIGN_LEFT 2
 #define RBORDER_ALIGN_RIGHT 3
 
+// Text box options.
+#define REDIT_NO_SPACES 0x01         // no spaces, no line breaks
+#define REDIT_NAME 0x02              // a name: no ',', '.' or backslash, no line breaks, words capitalised
+#define REDIT_OK_RIGHT 0x04          // an OK button right of the box
+#define REDIT_OK_LEFT 0x08           // an OK button left of the box
+#define REDIT_NOT_EMPTY 0x20         // Return on an empty text is refused
+#define REDIT_SINGLE_LINE 0x40
+#define REDIT_PLAIN 0x80             // only letters, digits, space and the editing keys
+#define REDIT2_KEEP_ON_RETURN 0x00400000
+
+#define REDIT_TEXT 0                 // the areas of the caption a text box uses
+#define REDIT_START (RBORDER_EDIT_AREA)
+#define REDIT_DEFAULT (2 * RBORDER_EDIT_AREA)
+#define REDIT_PLAIN_TEXT (3 * RBORDER_EDIT_AREA)
+
+// Tooltip options: where it shows (none of the first five: nowhere), and more.
+#define RTOOLTIP_AT_POINTER 0x01
+#define RTOOLTIP_BELOW 0x02
+#define RTOOLTIP_ABOVE 0x04
+#define RTOOLTIP_BELOW_LEFT 0x08
+#define RTOOLTIP_ABOVE_LEFT 0x10
+#define RTOOLTIP_PLACES 0x1f
+#define RTOOLTIP_KEEP_ON_CLICK 0x20
+#define RTOOLTIP_SECOND_TEXT 0x40
+
 // Tooltip states.
 #define RTOOLTIP_IDLE 1
 #define RTOOLTIP_COUNTING 2
@@ -134,6 +180,11 @@ public:
 class cRBorderSparkle
 {
 public:
+    // 2 sparkles for a border under 2,048 square pixels, else 3, each waiting a random while.
+    void Start(cRBorder* border);
+    // Per tick: they grow and shrink again only while the border is lit and active.
+    void Process();
+
     cRSparkle m_Sparkles[RBORDER_SPARKLES];
     int32_t m_State;              // 0 off, 1 on
     int32_t m_Count;              // 2 or 3
@@ -159,8 +210,31 @@ class cRBorder : public cRBod
 {
 public:
     // The tick: frees a killed border (unlinks it, closes its tooltip, both flag words 0)
-    // and frees a free slot that is still linked. Nothing while the manager is frozen.
+    // and frees a free slot that is still linked; a live one reacts to the pointer, the
+    // buttons, the wheel and its shortcut, raises its events, eases its looks and queues its
+    // caption and drawing. Nothing while the manager is frozen.
     void Process() override;
+    // Whether the pointer is over the border and may act on it.
+    bool MouseOver() const;
+    // Queues the frame, panel, sprite and decorations (not the caption).
+    void Draw();
+
+    // --- text entry (the owner sets RBORDER_TEXT_ENTRY) ---
+    // The caption becomes the edited text; the maximum length is at most 1,022 characters
+    // and the texts are cut to 1,023.
+    void StartEdit(int maxLength, const char* defaultText, uint32_t options, uint32_t options2, float maxWidth,
+                   int maxLines);
+    // Per tick, from Process: this tick's key edits the text.
+    void EditText();
+    // The text being edited without its caret; what the owner reads once it is finished.
+    const char* EditedText() const { return m_Text + REDIT_PLAIN_TEXT; }
+
+    // --- tooltips ---
+    // Idle, timer 0; a second text (or null) is shown while the border is inactive.
+    void SetToolTip(const char* text, uint32_t options, const char* secondText);
+    void ShowToolTipNow();
+    // Per tick, from Process.
+    void ToolTipProcess();
 
     // --- creation (on a slot taken with cRBorderManager::NewBorder) ---
     // A text border of a style; x and y are the request, measured against alignment x for
@@ -272,6 +346,12 @@ public:
     void Free();
 
 private:
+    void Interact();
+    void Ease();
+    void DrawCaption();
+    void EditKey(int key, char* text, int* length, int* cursor, bool ctrl);
+    void PlaceOkButton();
+    void ShowToolTip();
     void Link();
     void ApplyStyle(int style);
     void ResetCommon();

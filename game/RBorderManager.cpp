@@ -66,6 +66,8 @@ void cRBorderManager::Init()
     m_Drift = 0.0f;
     m_DriftStep = 1.0f / 4320.0f;
     m_Frozen = 0;
+    m_Input = {};
+    m_Divisor = 1.0f;
 }
 
 cRBorder* cRBorderManager::NewBorder(cRBorder** owner)
@@ -290,7 +292,8 @@ void cRBorderManager::Process()
             *m_NoneOwners[i] = nullptr;
     m_NoneOwnerCount = 0;
 
-    float divisor = m_Host->SpeedDivisor();
+    m_Host->ReadInput(&m_Input);
+    float divisor = m_Divisor = m_Host->SpeedDivisor();
     if (m_ClickCooldown > 0)
         m_ClickCooldown--;
     m_Drift += m_DriftStep / divisor;
@@ -410,4 +413,34 @@ int cRBorderManager::SlotIndex(const cRBorder* border) const
         if (&m_Borders[i] == border)
             return i;
     return -1;
+}
+
+int cRBorderManager::PushModal()
+{
+    bool full = false;
+    for (cRBorder& border : m_Borders)
+    {
+        if (!border.IsLive() || (border.m_BorderFlags & (RBORDER_PERMANENT | RBORDER_HIDDEN)))
+            continue;
+        // A border that cannot be recorded stays shown: hidden, no pop would bring it back.
+        if (m_Stack.m_EntryCount >= RBORDER_STACK_MAX)
+        {
+            full = true;
+            continue;
+        }
+        border.m_BorderFlags |= RBORDER_HIDDEN;
+        m_Stack.m_Entries[m_Stack.m_EntryCount++] = {m_Stack.m_LevelCount, &border};
+    }
+    if (full)
+        RShellError("Run out of Modal Stack entries - Increase RBORDER_STACK_MAX");
+    return ++m_Stack.m_LevelCount;
+}
+
+void cRBorderManager::PopModal()
+{
+    if (m_Stack.m_LevelCount <= 0)
+        return;
+    m_Stack.m_LevelCount--;
+    while (m_Stack.m_EntryCount > 0 && m_Stack.m_Entries[m_Stack.m_EntryCount - 1].m_Level == m_Stack.m_LevelCount)
+        m_Stack.m_Entries[--m_Stack.m_EntryCount].m_Border->m_BorderFlags &= ~RBORDER_HIDDEN;
 }

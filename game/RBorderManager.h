@@ -26,6 +26,20 @@
 #define RBORDER_CLICK_STEP (1.0f / 13.2f)   // the delayed click fires on its 14th tick
 #define RBORDER_CLICK_COOLDOWN 4
 
+// What the borders read of the input each tick: the mouse state record of input slot 0
+// (pad bits pressed, released and held this tick; Ctrl is the held bit RPAD_CTRL), the
+// wheel (above 0 up), this tick's key code (RKEY_ or a printable character) and the game
+// pointer on the 640 × 480 screen.
+class cRBorderInput
+{
+public:
+    uint32_t m_Pressed, m_Released, m_Held;
+    float m_Wheel;
+    int32_t m_Key;
+    uint8_t m_PointerVisible;
+    float m_PointerX, m_PointerY;
+};
+
 // What the borders use of the renderer and the game; the game object implements it and
 // hands it over before Init.
 class cRBorderHost
@@ -43,6 +57,33 @@ public:
     // cRFont::QueueQuad: an axis-aligned quad of a fixed sprite slot's whole texture.
     virtual void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
                            const cRColour& colour, int blend, int frame) = 0;
+    // cRFont::QueueSprite: part of a slot's rectangle, u, v 0 to 1, turned by the angle.
+    virtual void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
+                             const cRColour& colour, float u0, float v0, float u1, float v1, int blend, float angle,
+                             int frame) = 0;
+    // cRFont::QueueGradientQuad: colours on the top-left, top-right, bottom-right and
+    // bottom-left corners.
+    virtual void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                                   const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                                   const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
+                                   float angle, int frame) = 0;
+    // cRFont::QueueTurn and cRFont::QueueTurnOff.
+    virtual void QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer) = 0;
+    virtual void QueueTurnOff(uint32_t layer) = 0;
+    // gPrintEnabled: whether this tick's queue will be drawn.
+    virtual bool PrintEnabled() = 0;
+    // The input of this tick (the game's mouse state record, RShellGetKey, cRPointer).
+    virtual void ReadInput(cRBorderInput* input) = 0;
+    // Whether the screen-ripple transition is running.
+    virtual bool RippleRunning() = 0;
+    // cRGame::PickSound, then cRSfx::Play for a frequency of 0, else cRSfx::PlayPitch.
+    virtual void PlaySound(int effect, int frequency) = 0;
+    // The music beat's pulse factor (1 and up) at the beat rate times the given factor.
+    virtual float BeatPulse(float rateFactor) = 0;
+    // The game's screen state.
+    virtual int32_t ScreenState() = 0;
+    // The current player's count of shown tooltips goes up by one.
+    virtual void CountToolTipShown() = 0;
     // 1, or the current player's game speed × 2 + 1 while the main loop's game-speed flag
     // is set: every per-tick step of the borders is divided by it.
     virtual float SpeedDivisor() = 0;
@@ -157,6 +198,15 @@ public:
 
     int SlotIndex(const cRBorder* border) const;   // -1 for a border not of the pool
 
+    // A dialog hides every live, shown, not permanent border behind it and records it at
+    // the current level; returns the new level.
+    int PushModal();
+    // Back one level: the borders recorded at that level are shown again.
+    void PopModal();
+
+    // Whether a delayed click waits, on any border.
+    bool ClickPending() const { return m_ClickPending != 0; }
+
     cRBorderStack m_Stack;
     cRBorder m_Borders[RGAME_BORDER_NUMBER];
     cROrbitRing m_OrbitRing;
@@ -173,6 +223,8 @@ public:
     int32_t m_FadeWithScreen;
     float m_Drift, m_DriftStep;   // the panels' pattern scrolls with it
     cRBorderHost* m_Host;
+    cRBorderInput m_Input;        // read at the start of every manager tick
+    float m_Divisor;              // this tick's game-speed divisor
     cRBorder m_None;              // handed out when the pool is full; never linked
     cRBorder** m_NoneOwners[RBORDER_NONE_OWNERS];
     int32_t m_NoneOwnerCount;

@@ -25,6 +25,29 @@ struct RecordedQuad
     int m_Blend;
 };
 
+// Any entry of the print queue, in the order queued.
+struct RecordedEntry
+{
+    enum Kind
+    {
+        QUAD,
+        SPRITE,
+        GRADIENT,
+        TURN,
+        TURN_OFF,
+        TEXT,
+    } m_Kind;
+    int m_Slot;                   // the font for a text
+    float m_X, m_Y, m_Width, m_Height;   // the size in m_Width for a text
+    uint32_t m_Layer;
+    cRColour m_Colour;
+    int m_Blend;
+    float m_Angle;
+    float m_U0, m_V0, m_U1, m_V1;
+    std::string m_Text;
+    cRColour m_Corners[4] = {};
+};
+
 class FakeBorderHost : public cRBorderHost
 {
 public:
@@ -34,7 +57,7 @@ public:
     cRBodList* NodeList() override { return &m_List; }
 
     void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
-               float* widthOut, float* heightOut, bool, int alignment, float alignX, uint32_t, const cRColour&,
+               float* widthOut, float* heightOut, bool, int alignment, float alignX, uint32_t layer, const cRColour& colour,
                bool measureOnly, bool) override
     {
         float width = TextWidth(text, font, size);
@@ -55,7 +78,10 @@ public:
         if (heightOut)
             *heightOut = height;
         if (!measureOnly)
+        {
             m_Texts.push_back(text);
+            m_Queue.push_back({RecordedEntry::TEXT, font, x, y, size, 0, layer, colour, 0, 0, 0, 0, 0, 0, text});
+        }
         m_Measured.push_back(text);
     }
 
@@ -76,7 +102,54 @@ public:
                    int blend, int) override
     {
         m_Quads.push_back({slot, x, y, width, height, layer, colour, blend});
+        m_Queue.push_back({RecordedEntry::QUAD, slot, x, y, width, height, layer, colour, blend, 0, 0, 0, 1, 1, ""});
     }
+
+    void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
+                     float u0, float v0, float u1, float v1, int blend, float angle, int) override
+    {
+        m_Queue.push_back({RecordedEntry::SPRITE, slot, x, y, width, height, layer, colour, blend, angle, u0, v0, u1,
+                           v1, ""});
+    }
+
+    void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                           const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                           const cRColour& colour4, float u0, float v0, float u1, float v1, int blend, float angle,
+                           int) override
+    {
+        m_Queue.push_back({RecordedEntry::GRADIENT, slot, x, y, width, height, layer, colour1, blend, angle, u0, v0,
+                           u1, v1, ""});
+        m_Queue.back().m_Corners[0] = colour1;
+        m_Queue.back().m_Corners[1] = colour2;
+        m_Queue.back().m_Corners[2] = colour3;
+        m_Queue.back().m_Corners[3] = colour4;
+    }
+
+    void QueueTurn(float cx, float cy, float ax, float, uint32_t layer) override
+    {
+        m_Queue.push_back({RecordedEntry::TURN, 0, cx, cy, 0, 0, layer, {}, 0, ax, 0, 0, 0, 0, ""});
+    }
+
+    void QueueTurnOff(uint32_t layer) override
+    {
+        m_Queue.push_back({RecordedEntry::TURN_OFF, 0, 0, 0, 0, 0, layer, {}, 0, 0, 0, 0, 0, 0, ""});
+    }
+
+    bool PrintEnabled() override { return m_PrintEnabled; }
+    void ReadInput(cRBorderInput* input) override
+    {
+        *input = m_Input;
+        // A press is seen for one tick only.
+        m_Input.m_Pressed = 0;
+        m_Input.m_Released = 0;
+        m_Input.m_Wheel = 0.0f;
+        m_Input.m_Key = RKEY_NONE;
+    }
+    bool RippleRunning() override { return m_Ripple; }
+    void PlaySound(int effect, int frequency) override { m_Sounds.push_back({effect, frequency}); }
+    float BeatPulse(float) override { return m_Beat; }
+    int32_t ScreenState() override { return m_ScreenState; }
+    void CountToolTipShown() override { m_ToolTipsShown++; }
 
     float SpeedDivisor() override { return m_Divisor; }
     int32_t TickCounter() override { return m_Tick; }
@@ -87,6 +160,14 @@ public:
     std::vector<std::string> m_Texts;
     std::vector<std::string> m_Measured;
     std::vector<RecordedQuad> m_Quads;
+    std::vector<RecordedEntry> m_Queue;
+    std::vector<std::pair<int, int>> m_Sounds;   // effect, frequency
+    cRBorderInput m_Input = {0, 0, 0, 0.0f, RKEY_NONE, 1, 320.0f, 240.0f};
+    bool m_PrintEnabled = true;
+    bool m_Ripple = false;
+    float m_Beat = 1.0f;
+    int32_t m_ScreenState = 0;
+    int m_ToolTipsShown = 0;
     float m_Divisor = 1.0f;
     int32_t m_Tick = 0;
     int32_t m_Character = 0;
