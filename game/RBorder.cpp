@@ -764,6 +764,8 @@ void cRBorder::InitText(uint32_t flags, uint32_t flags2, const char* text, int s
     Layout();
     if (m_BorderFlags & RBORDER_HAS_SPARKLES)
         m_Sparkle.Start(this);
+    if (m_BorderFlags2 & (RBORDER2_ORBIT_A | RBORDER2_ORBIT_B))
+        m_Manager->m_OrbitRing.Start(this);
 }
 
 void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float x, float y, float alignX,

@@ -3,7 +3,9 @@
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #define RBORDER_STACK_MESSAGE "*** BorderManager Error Can't Kill Border on Stack!\n"
 
@@ -61,7 +63,8 @@ void cRBorderManager::Init()
         ResetSlot(&border, this);
     ResetSlot(&m_None, this);
     m_NoneOwnerCount = 0;
-    m_OrbitRing.m_State = 0;
+    m_OrbitRing.m_Manager = this;
+    m_OrbitRing.m_State = RORBIT_OFF;
     m_OrbitRing.m_ItemCount = 0;
     m_Drift = 0.0f;
     m_DriftStep = 1.0f / 4320.0f;
@@ -93,6 +96,8 @@ cRBorder* cRBorderManager::NewBorder(cRBorder** owner)
 
 void cRBorderManager::Kill(cRBorder* border)
 {
+    if (border->m_BorderFlags2 & (RBORDER2_ORBIT_A | RBORDER2_ORBIT_B))
+        m_OrbitRing.Stop();
     border->m_BorderFlags &= ~(RBORDER_LIT | RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_CLICKED |
                                RBORDER_RIGHT_CLICKABLE | RBORDER_RIGHT_CLICKED);
     // Only an owner still pointing at this border is told; one that has moved on to
@@ -443,4 +448,111 @@ void cRBorderManager::PopModal()
     m_Stack.m_LevelCount--;
     while (m_Stack.m_EntryCount > 0 && m_Stack.m_Entries[m_Stack.m_EntryCount - 1].m_Level == m_Stack.m_LevelCount)
         m_Stack.m_Entries[--m_Stack.m_EntryCount].m_Border->m_BorderFlags &= ~RBORDER_HIDDEN;
+}
+
+#define RORBIT_SPIN 0.01309f
+#define RORBIT_LEAVE_STEP (1.0f / 120.0f)
+#define RORBIT_SLOT_SOLVED 77
+#define RORBIT_SLOT_PLAYED 86
+#define RORBIT_SLOT_DEAD 90          // "Sprites/StarDead.tga"
+#define RORBIT_SLOT_SHINE 167        // "Sprites/StarShine.tga"
+
+void cROrbitRing::Start(cRBorder* border)
+{
+    cRBorderHost* host = m_Manager->m_Host;
+    int count = std::clamp(host->LevelCount(), 0, RBORDER_ORBIT_ITEMS);
+    int current = host->CurrentLevel();
+    constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+    m_State = RORBIT_RUNNING;
+    m_ItemCount = count;
+    for (int i = 0; i < count; i++)
+    {
+        cROrbitItem& item = m_Items[i];
+        item.m_State = 1;
+        item.m_SpinAngle = item.m_OrbitAngle = (float)i * kTwoPi / (float)count;
+        item.m_SpinSpeed = -RORBIT_SPIN;
+        item.m_OrbitSpeed = RORBIT_SPIN;
+        item.m_RadiusX = item.m_RadiusY = 0.0f;
+        item.m_TargetRadiusX = 300.8f;
+        item.m_TargetRadiusY = 139.2f;
+        item.m_X = 320.0f;
+        item.m_Y = 240.0f;
+        item.m_StarSize = 40.0f;
+        item.m_Colour.SetWhite();
+        item.m_Owner = border;
+        uint8_t progress = host->LevelProgress(i);
+        item.m_SpriteSlot = (progress & 0x02) ? RORBIT_SLOT_SOLVED : (progress & 0x01) ? RORBIT_SLOT_PLAYED
+                                                                                        : RORBIT_SLOT_DEAD;
+        item.m_PulseAmount = i == current ? 10.0f : 0.0f;
+    }
+    if (!(m_Flags & RBOD_LINKED))
+        host->NodeList()->AddAfter(this, m_Manager);
+}
+
+void cROrbitRing::Stop()
+{
+    if (m_State != RORBIT_RUNNING)
+        return;
+    m_State = RORBIT_LEAVING;
+    m_LeaveValue = 0.0f;
+    m_LeaveStep = RORBIT_LEAVE_STEP;
+    for (int i = 0; i < m_ItemCount; i++)
+    {
+        m_Items[i].m_Owner = nullptr;
+        m_Items[i].m_TargetRadiusX = 516.48f;
+        m_Items[i].m_TargetRadiusY = 403.36f;
+    }
+}
+
+void cROrbitRing::Process()
+{
+    cRBorderHost* host = m_Manager->m_Host;
+    constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+    if (m_State == RORBIT_LEAVING)
+    {
+        m_LeaveValue += m_LeaveStep;
+        if (m_LeaveValue > 1.0f)
+        {
+            m_State = RORBIT_OFF;
+            for (int i = 0; i < m_ItemCount; i++)
+                m_Items[i].m_State = 0;
+        }
+    }
+    if (m_State == RORBIT_OFF)
+    {
+        host->NodeList()->Remove(this);
+        return;
+    }
+    int current = host->CurrentLevel();
+    bool draw = host->PrintEnabled();
+    for (int i = 0; i < m_ItemCount; i++)
+    {
+        cROrbitItem& item = m_Items[i];
+        if (item.m_State != 1 || (item.m_Owner && (item.m_Owner->m_BorderFlags & RBORDER_HIDDEN)))
+            continue;
+        item.m_SpinAngle = std::fmod(item.m_SpinAngle + item.m_SpinSpeed + kTwoPi, kTwoPi);
+        item.m_OrbitAngle = std::fmod(item.m_OrbitAngle + item.m_OrbitSpeed + kTwoPi, kTwoPi);
+        item.m_StarSize = (std::sin(8.0f * item.m_SpinAngle) + 1.0f) * item.m_PulseAmount + 40.0f;
+        item.m_RadiusX += (item.m_TargetRadiusX - item.m_RadiusX) * 0.05f;
+        item.m_RadiusY += (item.m_TargetRadiusY - item.m_RadiusY) * 0.05f;
+        item.m_X = 320.0f + std::sin(item.m_OrbitAngle) * item.m_RadiusX;
+        item.m_Y = 240.0f + std::cos(item.m_OrbitAngle) * item.m_RadiusY;
+        // Leaving stars have no owner and keep the colour they had.
+        if (const cRBorder* owner = item.m_Owner)
+        {
+            float b = owner->m_Brightness;
+            item.m_Colour.SetRGBA(b, b, b, 0.8f * owner->m_FrameColour.a * owner->m_Alpha * m_Manager->m_FadeAlpha);
+        }
+        if (!draw)
+            continue;
+        bool isCurrent = i == current && item.m_PulseAmount > 0.0f;
+        float s = item.m_StarSize * (isCurrent ? 1.01f : 1.0f);
+        host->QueueSprite(item.m_SpriteSlot, item.m_X - s / 2.0f, item.m_Y - s / 2.0f, s, s, RBORDER_LAYER,
+                          item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, item.m_SpinAngle, 0);
+        float shine = s * (i == current ? 1.4f : 1.2f);
+        if (i != current && item.m_SpriteSlot == RORBIT_SLOT_DEAD)
+            shine /= 3.0f;
+        host->QueueSprite(RORBIT_SLOT_SHINE, item.m_X - shine / 2.0f, item.m_Y - shine / 2.0f, shine, shine,
+                          RBORDER_LAYER, item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, -2.0f * item.m_SpinAngle, 0);
+    }
 }

@@ -84,6 +84,12 @@ public:
     virtual int32_t ScreenState() = 0;
     // The current player's count of shown tooltips goes up by one.
     virtual void CountToolTipShown() = 0;
+    // The loaded level set (for the orbit ring): its number of levels, the current
+    // player's progress byte of a level (0x01 played, 0x02 solved) and the game's current
+    // level of the set.
+    virtual int32_t LevelCount() = 0;
+    virtual uint8_t LevelProgress(int level) = 0;
+    virtual int32_t CurrentLevel() = 0;
     // 1, or the current player's game speed × 2 + 1 while the main loop's game-speed flag
     // is set: every per-tick step of the borders is divided by it.
     virtual float SpeedDivisor() = 0;
@@ -137,10 +143,23 @@ public:
     cRBorder* m_Owner;
 };
 
+#define RORBIT_OFF 0
+#define RORBIT_RUNNING 1
+#define RORBIT_LEAVING 2
+
 // The ring of level stars round the screen centre that a border can carry; one per game.
+// A node of its own while it runs, linked after the manager.
 class cROrbitRing : public cRBod
 {
 public:
+    // One star per level of the set, turning round the centre and flying out to their
+    // ellipse; the current level's star pulses.
+    void Start(cRBorder* border);
+    // The stars leave the screen and the ring ends.
+    void Stop();
+    void Process() override;
+
+    cRBorderManager* m_Manager;
     int32_t m_State;              // 0 off, 1 running, 2 leaving
     int32_t m_ItemCount;
     cROrbitItem m_Items[RBORDER_ORBIT_ITEMS];

@@ -657,3 +657,59 @@ namespace
         }
     }
 }
+
+namespace
+{
+    using OrbitRingTest = BorderFixture;
+
+    TEST_F(OrbitRingTest, OneStarPerLevelFliesOutAndLeavesWhenItsBorderGoes)
+    {
+        m_Host.m_Progress = {0x02, 0x01, 0x00, 0x03};
+        m_Host.m_CurrentLevel = 1;
+        cRBorder* title = nullptr;
+        Text(&title, "Levels", 1, 200, 200, 0, RBORDER2_ORBIT_A);
+        cROrbitRing& ring = m_Manager->m_OrbitRing;
+        EXPECT_EQ(ring.m_State, RORBIT_RUNNING);
+        ASSERT_EQ(ring.m_ItemCount, 4);
+        EXPECT_TRUE(Linked(&ring));
+        const int slots[] = {77, 86, 90, 77};
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_EQ(ring.m_Items[i].m_SpriteSlot, slots[i]);
+            EXPECT_EQ(ring.m_Items[i].m_PulseAmount, i == 1 ? 10.0f : 0.0f);
+            EXPECT_EQ(ring.m_Items[i].m_Owner, title);
+        }
+        for (int i = 0; i < 150; i++)
+            Tick();
+        EXPECT_NEAR(ring.m_Items[0].m_RadiusX, 300.8f, 0.5f);
+        EXPECT_NEAR(ring.m_Items[0].m_RadiusY, 139.2f, 0.5f);
+        m_Host.m_Queue.clear();
+        Tick();
+        int stars = 0, shines = 0;
+        for (const RecordedEntry& e : m_Host.m_Queue)
+        {
+            stars += e.m_Kind == RecordedEntry::SPRITE && (e.m_Slot == 77 || e.m_Slot == 86 || e.m_Slot == 90);
+            shines += e.m_Kind == RecordedEntry::SPRITE && e.m_Slot == 167;
+        }
+        EXPECT_EQ(stars, 4);
+        EXPECT_EQ(shines, 4);
+
+        m_Manager->KillBorder(&title);
+        EXPECT_EQ(ring.m_State, RORBIT_LEAVING);
+        EXPECT_EQ(ring.m_Items[0].m_Owner, nullptr);
+        EXPECT_FLOAT_EQ(ring.m_Items[0].m_TargetRadiusX, 516.48f);
+        int offAt = -1;
+        for (int tick = 1; tick <= 200 && offAt < 0; tick++)
+        {
+            Tick();
+            if (ring.m_State == RORBIT_OFF)
+                offAt = tick;
+        }
+        EXPECT_NEAR(offAt, 120, 2);
+        EXPECT_FALSE(Linked(&ring));
+        m_Host.m_Queue.clear();
+        Tick();
+        for (const RecordedEntry& e : m_Host.m_Queue)
+            EXPECT_NE(e.m_Slot, 167);
+    }
+}

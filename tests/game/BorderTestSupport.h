@@ -151,6 +151,10 @@ public:
     int32_t ScreenState() override { return m_ScreenState; }
     void CountToolTipShown() override { m_ToolTipsShown++; }
 
+    int32_t LevelCount() override { return (int32_t)m_Progress.size(); }
+    uint8_t LevelProgress(int level) override { return m_Progress[(size_t)level]; }
+    int32_t CurrentLevel() override { return m_CurrentLevel; }
+
     float SpeedDivisor() override { return m_Divisor; }
     int32_t TickCounter() override { return m_Tick; }
     int32_t PlayerCharacter() override { return m_Character; }
@@ -168,6 +172,8 @@ public:
     float m_Beat = 1.0f;
     int32_t m_ScreenState = 0;
     int m_ToolTipsShown = 0;
+    std::vector<uint8_t> m_Progress;
+    int32_t m_CurrentLevel = 0;
     float m_Divisor = 1.0f;
     int32_t m_Tick = 0;
     int32_t m_Character = 0;
@@ -227,7 +233,7 @@ public:
         return *owner;
     }
 
-    bool Linked(const cRBorder* border) const
+    bool Linked(const cRBod* border) const
     {
         for (cRBod* node = m_Host.m_List.m_Head; node; node = node->m_Next)
             if (node == border)
