@@ -8,7 +8,7 @@ set -euo pipefail
 QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 QX_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config espeak-ng
     libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
     libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
     libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core
