@@ -8,10 +8,10 @@ set -euo pipefail
 QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 QX_PACKAGES=(
-    cmake ninja-build g++ pkg-config espeak-ng
+    cmake ninja-build g++ pkg-config
     libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
     libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
-    libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core
+    libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )

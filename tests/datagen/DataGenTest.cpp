@@ -182,7 +182,7 @@ TEST_F(GameDataTest, EveryFileUnpacksToWhatWasMade)
                     wrong++;
             }
         EXPECT_EQ(wrong, 0);
-        RShellFree(rows);
+        free(rows);
     }
 }
 

@@ -209,7 +209,7 @@ bool DataGen(const cDataGenOptions& options, std::string* error)
             pack << " " << source;
         pack << entry.m_PackFields << "\n";
     }
-    if (!Speak(speechTexts, speechPaths, DATAGEN_SFX_RATE, folder.string(), error))
+    if (!Speak(speechTexts, speechPaths, DATAGEN_SFX_RATE, error))
         return false;
     std::ofstream out(options.m_PackManifest);
     out << pack.str();

@@ -1,15 +1,12 @@
 #include "Sound.h"
 
+#include <espeak-ng/speak_lib.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-
-extern char** environ;
 
 namespace
 {
@@ -172,55 +169,43 @@ bool WriteMp3(const std::string& path, const std::vector<float>& left, const std
     return true;
 }
 
-bool Speak(const std::vector<std::string>& texts, const std::vector<std::string>& paths, int rate,
-           const std::string& scratch, std::string* error)
+namespace
 {
-    std::vector<pid_t> children;
-    std::vector<std::string> raw;
-    bool ok = true;
-    for (size_t i = 0; i < texts.size(); i++)
+    int TakeSpeech(short* samples, int count, espeak_EVENT* events)
     {
-        raw.push_back(scratch + "/speech" + std::to_string(i) + ".wav");
-        // No shell: the text is one argument.
-        std::vector<std::string> args = {"espeak-ng", "-v", "en", "-s", "140", "-p", "60", "-w", raw.back(), texts[i]};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) != 0)
+        std::vector<float>* out = (std::vector<float>*)events->user_data;
+        for (int i = 0; samples && i < count; i++)
+            out->push_back(float(samples[i]) / 32768.0f);
+        return 0;
+    }
+}
+
+bool Speak(const std::vector<std::string>& texts, const std::vector<std::string>& paths, int rate, std::string* error)
+{
+    if (texts.empty())
+        return true;
+    int speechRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (speechRate <= 0)
+    {
+        *error = "cannot start espeak-ng (is its data installed?)";
+        return false;
+    }
+    espeak_SetSynthCallback(TakeSpeech);
+    bool ok = espeak_SetVoiceByName("en") == EE_OK;
+    espeak_SetParameter(espeakRATE, 140, 0);
+    espeak_SetParameter(espeakPITCH, 60, 0);
+    if (!ok)
+        *error = "espeak-ng has no English voice";
+    for (size_t i = 0; ok && i < texts.size(); i++)
+    {
+        std::vector<float> samples;
+        if (espeak_Synth(texts[i].c_str(), texts[i].size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_AUTO | espeakPHONEMES,
+                         nullptr, &samples) != EE_OK)
         {
-            *error = "cannot run espeak-ng (is it installed?)";
+            *error = "espeak-ng cannot speak \"" + texts[i] + "\"";
             ok = false;
             break;
         }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children)
-    {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        {
-            if (ok)
-                *error = "espeak-ng failed";
-            ok = false;
-        }
-    }
-    for (size_t i = 0; ok && i < children.size(); i++)
-    {
-        SF_INFO info = {};
-        SNDFILE* file = sf_open(raw[i].c_str(), SFM_READ, &info);
-        if (!file || info.channels != 1)
-        {
-            if (file)
-                sf_close(file);
-            *error = "espeak-ng gave no speech for \"" + texts[i] + "\"";
-            ok = false;
-            break;
-        }
-        std::vector<float> samples(size_t(info.frames));
-        sf_readf_float(file, samples.data(), info.frames);
-        sf_close(file);
         // Trim the silence around the word so it plays the moment it is asked for.
         size_t first = 0, last = samples.size();
         while (first < last && std::fabs(samples[first]) < 0.01f)
@@ -234,12 +219,11 @@ bool Speak(const std::vector<std::string>& texts, const std::vector<std::string>
             break;
         }
         std::vector<float> word(samples.begin() + long(first), samples.begin() + long(last));
-        word = Resample(word, info.samplerate, rate);
+        word = Resample(word, speechRate, rate);
         Normalise(word, 0.9f);
         ok = WriteWav(paths[i], word, rate, error);
     }
-    for (const std::string& r : raw)
-        remove(r.c_str());
+    espeak_Terminate();
     return ok;
 }
 

@@ -36,10 +36,9 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
 bool WriteMp3(const std::string& path, const std::vector<float>& left, const std::vector<float>& right, int rate,
               std::string* error);
 
-// Speaks each text with espeak-ng (all at once, one process each) and writes WAV files
-// at the rate; texts in [[ ]] are phonemes.
-bool Speak(const std::vector<std::string>& texts, const std::vector<std::string>& paths, int rate,
-           const std::string& scratch, std::string* error);
+// Speaks each text with espeak-ng and writes it as a WAV file at the rate, the silence
+// around it trimmed; texts in [[ ]] are phonemes.
+bool Speak(const std::vector<std::string>& texts, const std::vector<std::string>& paths, int rate, std::string* error);
 
 // A music loop of whole bars at the tempo in one of the styles ("guitars", "minimalist",
 // "slow", "legacy", "modern", "bach", "silence"); left and right channels.
