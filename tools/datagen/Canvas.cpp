@@ -111,9 +111,9 @@ void cCanvas::Sphere(float cx, float cy, float radius, const cColour& body)
             float nz = std::sqrt(std::max(0.0f, 1.0f - r2));
             float diffuse = std::max(0.0f, nx * lx + ny * ly + nz * lz);
             float rim = 0.25f * std::pow(1.0f - nz, 2.0f);
-            float spec = std::pow(std::max(0.0f, 2.0f * diffuse * nz - lz), 24.0f);
+            float highlight = std::pow(std::max(0.0f, 2.0f * diffuse * nz - lz), 24.0f);
             cColour c = Shade(body, 0.30f + 0.85f * diffuse + rim);
-            c = Mix(c, {1, 1, 1, 1}, Clamp01(spec * 0.9f));
+            c = Mix(c, {1, 1, 1, 1}, Clamp01(highlight * 0.9f));
             c.a = body.a;
             Blend(x, y, c, cover);
         }
