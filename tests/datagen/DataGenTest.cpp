@@ -10,6 +10,7 @@
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/datagen/DataGen.h"
+#include "tools/datagen/Recipes.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,22 @@ TEST(GameDataManifest, ListsEverySoundEffectAndTrackOfThePlaylist)
     for (const char* name : {"Objects/Font/Font00.tga", "Objects/Font/Font01.tga", "Sprites/Loading.tga",
                              "Logos/CompanyLogo.jpg", "Sprites/QuandrelixTitle.tga", "Sprites/Debug.tga"})
         EXPECT_TRUE(names.count(name)) << name;
+}
+
+TEST(GameDataManifest, EveryPictureRecipeIsListedOnceAndDrawnOnce)
+{
+    std::set<std::string> pictures;
+    for (const cDataEntry& entry : Manifest())
+        if (entry.m_Kind == "picture")
+            pictures.insert(entry.m_Name);
+    std::set<std::string> drawn;
+    for (const cPictureRecipe& recipe : PictureRecipes())
+    {
+        EXPECT_TRUE(drawn.insert(recipe.m_Name).second) << recipe.m_Name << " has two recipes";
+        EXPECT_TRUE(pictures.count(recipe.m_Name)) << recipe.m_Name << " is drawn but not listed";
+    }
+    for (const std::string& name : pictures)
+        EXPECT_TRUE(drawn.count(name)) << name << " is listed but has no recipe";
 }
 
 TEST(GameDataManifest, RefusesBadLines)

@@ -1,36 +1,10 @@
+#include "PictureKit.h"
 #include "Recipes.h"
 
 #include <cmath>
 
 namespace
 {
-    const float kPi = 3.14159265f;
-
-    // The Glimmet kinds' body colours, used wherever a picture shows the crowd.
-    const cColour kKinds[] = {
-        {0.20f, 0.45f, 1.00f, 1}, {0.25f, 0.85f, 0.30f, 1}, {1.00f, 0.45f, 0.75f, 1}, {0.65f, 0.30f, 0.95f, 1},
-        {0.95f, 0.20f, 0.20f, 1}, {1.00f, 0.85f, 0.20f, 1}, {0.20f, 0.85f, 0.90f, 1}, {0.60f, 0.60f, 0.62f, 1},
-    };
-
-    // A sky from the top colour to the horizon colour with a few soft clouds.
-    void Sky(cCanvas& canvas, const cColour& top, const cColour& horizon)
-    {
-        for (int y = 0; y < canvas.Height(); y++)
-        {
-            float t = float(y) / float(canvas.Height() - 1);
-            cColour c = Mix(top, horizon, t * t);
-            for (int x = 0; x < canvas.Width(); x++)
-                canvas.At(x, y) = c;
-        }
-        for (int i = 0; i < 9; i++)
-        {
-            float cx = std::fmod(float(i) * 173.0f + 40.0f, float(canvas.Width()));
-            float cy = float(canvas.Height()) * (0.15f + 0.07f * float(i % 4));
-            for (int k = 0; k < 4; k++)
-                canvas.Glow(cx + float(k) * 22.0f, cy + float(k % 2) * 6.0f, 38.0f, {1, 1, 1, 0.35f}, 1.5f);
-        }
-    }
-
     void DrawDebug(cCanvas& canvas, cDrawContext& context)
     {
         for (int y = 0; y < canvas.Height(); y++)
@@ -56,7 +30,7 @@ namespace
         {
             float cx = float(w) * (0.12f + 0.109f * float(i));
             float cy = float(h) * 0.74f - 18.0f * std::sin(cx / float(w) * kPi) - 20.0f;
-            canvas.Sphere(cx, cy, 22.0f, kKinds[i]);
+            canvas.Sphere(cx, cy, 22.0f, CrowdColour(i));
         }
         context.m_Bold->DrawCentred(canvas, "Quandrelix 2", 64, w / 2 + 3, h * 2 / 5 + 3, {0, 0, 0.2f, 0.6f},
                                     {0, 0, 0.2f, 0.6f});
@@ -95,23 +69,37 @@ namespace
         for (int i = 0; i < 8; i++)
         {
             float a = float(i) / 8.0f * 2.0f * kPi;
-            canvas.Sphere(float(w) / 2 + std::cos(a) * 150.0f, float(h) * 0.42f + std::sin(a) * 150.0f, 26.0f, kKinds[i]);
+            canvas.Sphere(float(w) / 2 + std::cos(a) * 150.0f, float(h) * 0.42f + std::sin(a) * 150.0f, 26.0f, CrowdColour(i));
         }
         context.m_Bold->DrawCentred(canvas, "KELVARO", 72, w / 2, h * 42 / 100 + 10, {1, 1, 1, 1}, {0.75f, 0.8f, 1, 1});
         context.m_Book->DrawCentred(canvas, "GAMES", 40, w / 2, h * 42 / 100 + 56, {1, 0.85f, 0.4f, 1}, {1, 0.6f, 0.2f, 1});
     }
+}
 
-    const cPictureRecipe kPictures[] = {
-        {"Sprites/Debug.tga", 64, 64, DrawDebug},
-        {"Sprites/Loading.tga", 512, 512, DrawLoading},
-        {"Sprites/QuandrelixTitle.tga", 512, 128, DrawTitle},
-        {"Logos/CompanyLogo.jpg", 512, 512, DrawCompanyLogo},
-    };
+void AddStartupPictures(std::vector<cPictureRecipe>& rows)
+{
+    rows.push_back({"Sprites/Debug.tga", 64, 64, DrawDebug});
+    rows.push_back({"Sprites/Loading.tga", 512, 512, DrawLoading});
+    rows.push_back({"Sprites/QuandrelixTitle.tga", 512, 128, DrawTitle});
+    rows.push_back({"Logos/CompanyLogo.jpg", 512, 512, DrawCompanyLogo});
+}
+
+const std::vector<cPictureRecipe>& PictureRecipes()
+{
+    static const std::vector<cPictureRecipe> rows = [] {
+        std::vector<cPictureRecipe> made;
+        AddStartupPictures(made);
+        AddSpritePictures(made);
+        AddWorldPictures(made);
+        AddScreenPictures(made);
+        return made;
+    }();
+    return rows;
 }
 
 const cPictureRecipe* FindPictureRecipe(const std::string& name)
 {
-    for (const cPictureRecipe& row : kPictures)
+    for (const cPictureRecipe& row : PictureRecipes())
         if (name == row.m_Name)
             return &row;
     return nullptr;

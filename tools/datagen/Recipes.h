@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Sound.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,9 @@ struct cDrawContext
 
 struct cPictureRecipe
 {
-    const char* m_Name;
+    std::string m_Name;
     int m_Width, m_Height;
-    void (*m_Draw)(cCanvas& canvas, cDrawContext& context);
+    std::function<void(cCanvas& canvas, cDrawContext& context)> m_Draw;
 };
 
 struct cMusicRecipe
@@ -32,6 +33,17 @@ struct cSpeechRecipe
     const char* m_Name;
     const char* m_Text;   // espeak-ng text; [[ ]] holds phonemes
 };
+
+// Each family of pictures adds its recipes to the one list: the start-up pictures
+// (PictureRecipes.cpp), the fixed sprite slots (PictureSprites.cpp), the models, worlds,
+// scenery and backdrops (PictureWorld.cpp) and the pictures of the other screens
+// (PictureScreens.cpp).
+void AddStartupPictures(std::vector<cPictureRecipe>& rows);
+void AddSpritePictures(std::vector<cPictureRecipe>& rows);
+void AddWorldPictures(std::vector<cPictureRecipe>& rows);
+void AddScreenPictures(std::vector<cPictureRecipe>& rows);
+// Every picture recipe, built once.
+const std::vector<cPictureRecipe>& PictureRecipes();
 
 // Null when the name has no recipe.
 const cPictureRecipe* FindPictureRecipe(const std::string& name);
