@@ -2,6 +2,7 @@
 
 #include "game/Config.h"
 #include "game/RMainLoop.h"
+#include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "shell/RShell.h"
 
@@ -97,12 +98,13 @@ int32_t cRGame::Tick()
 
 // --- the render ------------------------------------------------------------------------
 
+// One entry per sprite, so a layer list holding every sprite of the pool still fits.
 static cRDepthEntry gDepthEntries[RSPRITE_MAX];
 static int32_t gDepthBuckets[RGAME_DEPTH_BUCKETS];
 static cRBod* gLateNodes[RGAME_LATE_NODES];
 static int gLateCount;
 
-void cRGame::PrepareViews(int* order, int* count)
+int cRGame::PrepareViews(cRView** order)
 {
     m_Views[0].m_Flags |= RVIEW_2D;
     for (int k = 1; k < RGAME_VIEWS; k++)
@@ -110,69 +112,81 @@ void cRGame::PrepareViews(int* order, int* count)
     m_Views[3].m_Flags |= RVIEW_2D;
     m_Views[7].m_Flags |= RVIEW_2D;
     m_Views[1].m_Flags &= ~RVIEW_SPRITE_BATCH;
-
-    // Highest priority first; equal priorities keep the lower view number first.
-    *count = 0;
-    for (int k = 0; k < RGAME_VIEWS; k++)
-    {
-        if (!(m_Views[k].m_Flags & RVIEW_ACTIVE))
-            continue;
-        int i = *count;
-        while (i > 0 && m_Views[order[i - 1]].m_Priority < m_Views[k].m_Priority)
-        {
-            order[i] = order[i - 1];
-            i--;
-        }
-        order[i] = k;
-        (*count)++;
-    }
+    return RViewDrawingOrder(m_Views, RGAME_VIEWS, order);
 }
 
+static void DrawPlaced(cRRenderPort& port, cRBod* node, const cRMatrix& matrix, float scale)
+{
+    port.DrawObject(node->m_Object, matrix, scale, node->m_TextureUOffset, node->m_TextureVOffset,
+                    node->m_TextureUDivisor, node->m_TextureVDivisor, node->m_Colour, node->IsLatePass());
+}
+
+// The node's mesh with its own matrix and scale, or at its position; the mesh pass also
+// draws the mirrored copy first.
 static void DrawNode(cRRenderPort& port, cRBod* node, bool withMirror)
 {
-    if (node->m_Flags & RBOD_OWN_MATRIX)
+    if (!(node->m_Flags & RBOD_OWN_MATRIX))
     {
-        cRBodMatrix* placed = static_cast<cRBodMatrix*>(node);
-        if (withMirror && (node->m_Flags & RBOD_MIRROR))
-        {
-            cRMatrix kept = placed->m_Matrix;
-            placed->m_Matrix.m[1] = -placed->m_Matrix.m[1];
-            placed->m_Matrix.m[5] = -placed->m_Matrix.m[5];
-            placed->m_Matrix.m[9] = -placed->m_Matrix.m[9];
-            placed->m_Matrix.m[13] = -placed->m_Matrix.m[13] - 0.1f;
-            port.DrawObject(node, placed->m_Matrix, placed->m_Scale, true);
-            placed->m_Matrix = kept;
-        }
-        port.DrawObject(node, placed->m_Matrix, placed->m_Scale, false);
+        cRMatrix at;
+        at.SetIdentity();
+        at.m[12] = node->m_Position.x;
+        at.m[13] = node->m_Position.y;
+        at.m[14] = node->m_Position.z;
+        DrawPlaced(port, node, at, 1.0f);
         return;
     }
-    cRMatrix at;
-    at.SetIdentity();
-    at.m[12] = node->m_Position.x;
-    at.m[13] = node->m_Position.y;
-    at.m[14] = node->m_Position.z;
-    port.DrawObject(node, at, 1.0f, false);
+    cRBodMatrix* placed = static_cast<cRBodMatrix*>(node);
+    if (withMirror && (node->m_Flags & RBOD_MIRROR))
+    {
+        // The reflection below the floor: the y parts flipped, a little lower, culled the
+        // other way; the node keeps its own matrix bit for bit.
+        cRObject* object = node->m_Object;
+        const uint32_t mark = object->m_Flags & ROBJECT_CULL_CW;
+        cRMatrix mirrored = placed->m_Matrix;
+        mirrored.m[1] = -mirrored.m[1];
+        mirrored.m[5] = -mirrored.m[5];
+        mirrored.m[9] = -mirrored.m[9];
+        mirrored.m[13] = -mirrored.m[13] - 0.1f;
+        object->m_Flags |= ROBJECT_CULL_CW;
+        DrawPlaced(port, node, mirrored, placed->m_Scale);
+        object->m_Flags = (object->m_Flags & ~ROBJECT_CULL_CW) | mark;
+    }
+    DrawPlaced(port, node, placed->m_Matrix, placed->m_Scale);
 }
 
-void cRGame::DrawMeshes(cRRenderPort& port, cRView* view, uint32_t viewBits)
+void cRGame::DrawMeshes(cRRenderPort& port, cRView* view, bool renderTexture)
 {
+    const uint32_t viewBits = view->m_Flags & RBOD_VIEW_MASK;
     for (cRBod* node = m_BodList.m_Head; node; node = node->m_Next)
     {
-        bool shares = (node->m_Flags & viewBits) != 0;
-        if (!shares)
+        if (!(node->m_Flags & viewBits))
             continue;
-        if ((node->m_Flags & RBOD_BLUR_SPLIT) && port.RenderTextureWanted())
+        if ((node->m_Flags & RBOD_BLUR_SPLIT) && renderTexture)
         {
+            // This node and those after it are drawn sharp over the blurred picture.
             port.ComposeRenderTexture();
             port.BeginView(view, false);
         }
         if (node->m_Flags & RBOD_CLEAR_DEPTH)
             port.ClearDepth();
         const uint32_t wanted = RBOD_DRAWABLE | RBOD_ACTIVE;
-        if ((node->m_Flags & wanted) != wanted || (node->m_Flags & RBOD_HIDDEN))
+        if ((node->m_Flags & wanted) != wanted || (node->m_Flags & RBOD_HIDDEN) || !node->m_Object)
             continue;
-        if ((node->m_Flags & RBOD_LATE) && gLateCount < RGAME_LATE_NODES)
-            gLateNodes[gLateCount++] = node;
+        if (node->m_Flags & RBOD_LATE)
+        {
+            if (gLateCount < RGAME_LATE_NODES)
+                gLateNodes[gLateCount++] = node;
+            else
+                RShellError("Run out of late nodes - Increase RGAME_LATE_NODES (%i)", RGAME_LATE_NODES);
+        }
+        if (node->m_Flags & RBOD_TEXTURE_OVERRIDE)
+        {
+            // Only a placed node carries a texture of its own.
+            cRBodMatrix* placed = dynamic_cast<cRBodMatrix*>(node);
+            cRObject* object = node->m_Object;
+            if (placed && object->m_GroupTextures && object->m_UploadGroupCapacity > 0)
+                object->m_GroupTextures[0] = placed->m_Texture;
+        }
         DrawNode(port, node, true);
     }
 }
@@ -189,7 +203,7 @@ void cRGame::DrawSprites(cRRenderPort& port, cRView* view)
         gDepthBuckets[b] = -1;
     int used = 0;
     const cRMatrix& camera = port.SpriteCamera();
-    int layer = view->m_SpriteLayer & (RSPRITE_LAYERS - 1);
+    const int layer = view->m_SpriteLayer & (RSPRITE_LAYERS - 1);
     for (cRSprite* sprite = gSpriteManager.m_LayerHeads[layer]; sprite && used < RSPRITE_MAX;
          sprite = sprite->m_Next)
     {
@@ -204,8 +218,8 @@ void cRGame::DrawSprites(cRRenderPort& port, cRView* view)
         int bucket;
         if (sprite->m_Flags & RSPRITE_FARTHEST)
         {
-            key = 511.0f;
-            bucket = 511;
+            key = (float)(RGAME_DEPTH_BUCKETS - 1);
+            bucket = RGAME_DEPTH_BUCKETS - 1;
         }
         else
         {
@@ -266,9 +280,8 @@ bool cRGame::Render(cRRenderPort& port)
         return false;
     }
     port.ClearFrame();
-    int order[RGAME_VIEWS];
-    int count = 0;
-    PrepareViews(order, &count);
+    cRView* order[RGAME_VIEWS];
+    const int count = PrepareViews(order);
 
     const bool renderTexture = port.RenderTextureWanted();
     if (renderTexture)
@@ -278,19 +291,18 @@ bool cRGame::Render(cRRenderPort& port)
 
     for (int i = 0; i < count; i++)
     {
-        const int k = order[i];
-        cRView* view = &m_Views[k];
-        if (k != 0)
+        cRView* view = order[i];
+        // View 0 is the screen's own 2D pass; a view without a camera has nothing to look from.
+        if (view != &m_Views[0] && view->m_Camera)
         {
             port.BeginView(view, false);
             gLateCount = 0;
             if (!(view->m_Flags & RVIEW_NO_MESHES))
-                DrawMeshes(port, view, view->m_Flags & RBOD_VIEW_MASK);
+                DrawMeshes(port, view, renderTexture);
             if (!(view->m_Flags & RVIEW_NO_SPRITES))
                 DrawSprites(port, view);
             if (!(view->m_Flags & RVIEW_NO_MESHES))
                 DrawLate(port, view);
-            gLateCount = 0;
         }
         if (view->m_Flags & RVIEW_2D)
         {
@@ -301,7 +313,9 @@ bool cRGame::Render(cRRenderPort& port)
     }
 
     if (renderTexture)
-        port.ComposeOverBackBuffer();
-    port.BeginView(&m_Views[0], false);
+        port.ComposeRenderTexture();
+    // The start-up loader gives view 0 its camera; before that there is no view to reopen.
+    if (m_Views[0].m_Camera)
+        port.BeginView(&m_Views[0], false);
     return true;
 }

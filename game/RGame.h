@@ -5,6 +5,7 @@
 
 #include "game/RBod.h"
 #include "game/RPlayer.h"
+#include "game/RRenderPort.h"
 #include "gdx/GView.h"
 #include "level/RLevelSet.h"
 #include "shell/RMaths.h"
@@ -21,35 +22,6 @@ class cRSprite;
 #define RGAME_LATE_NODES 4096         // late nodes of one view
 #define RGAME_KEY_ALT 56
 #define RGAME_KEY_F4 62
-
-// What the render pass asks of the renderer. The game's own port forwards to GDX; tests
-// record the calls instead.
-class cRRenderPort
-{
-public:
-    virtual void ClearFrame() = 0;
-    virtual bool RenderTextureWanted() = 0;     // motion blur or the render-texture setting
-    virtual void BeginRenderTexture() = 0;
-    virtual void DropRenderTexture() = 0;
-    virtual void ComposeRenderTexture() = 0;    // the blurred picture, before a split node
-    virtual void ComposeOverBackBuffer() = 0;   // the render texture, at the end of the frame
-    virtual void BeginView(cRView* view, bool late) = 0;
-    virtual void ClearDepth() = 0;
-    virtual void DrawObject(cRBod* node, const cRMatrix& matrix, float scale, bool mirrored) = 0;
-    virtual const cRMatrix& SpriteCamera() = 0; // the camera matrix BeginView set for sprites
-    virtual void BeginSpriteBatch() = 0;
-    virtual void BatchSprite(const cRVector& position, cRSprite* sprite) = 0;
-    virtual void FlushSpriteBatch() = 0;
-    virtual void BeginSpritePass(cRView* view) = 0;
-    virtual void DrawSprite(const cRVector& position, cRSprite* sprite) = 0;
-    virtual void EndSpritePass() = 0;
-    virtual void Begin2D() = 0;
-    virtual void FlushPrint(uint32_t viewFlags) = 0;
-    virtual void End2D() = 0;
-
-protected:
-    ~cRRenderPort() = default;
-};
 
 // The music player's view of the settings, the players and the game.
 class cRGameMusicHost : public cRMusicHost
@@ -106,8 +78,8 @@ public:
     cRMusicBeat m_MusicBeat;
 
 private:
-    void PrepareViews(int* order, int* count);
-    void DrawMeshes(cRRenderPort& port, cRView* view, uint32_t viewBits);
+    int PrepareViews(cRView** order);
+    void DrawMeshes(cRRenderPort& port, cRView* view, bool renderTexture);
     void DrawSprites(cRRenderPort& port, cRView* view);
     void DrawLate(cRRenderPort& port, cRView* view);
 };

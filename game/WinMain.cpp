@@ -5,6 +5,7 @@
 #include "game/Config.h"
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
+#include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "shell/RShell.h"
@@ -87,6 +88,7 @@ static void FillImports()
     imports.RestoreDisplayMode = RestoreDisplayMode;
     imports.OnePass = [] { return gMainLoop.m_OnePass; };
     imports.LoadingScreenShown = [] { return gLoadingScreen.m_Active != 0; };
+    imports.RenderGame = RenderGameThroughGdx;
     GDX.SetImports(imports);
 
     cSpriteImports sprites = {};
@@ -139,9 +141,8 @@ public:
         return gGame->Tick();
     }
     void AfterTick() override { GDX.Update(); }
-    // Frames are drawn once the renderer's frame exists; until then nothing is presented.
-    bool RenderFrame() override { return false; }
-    void Present() override {}
+    bool RenderFrame() override { return GDX.RenderFrame(); }
+    void Present() override { GDX.Present(); }
 
     void StoreFrameRates(int64_t updateRate, int64_t renderRate, int64_t vfps) override
     {
