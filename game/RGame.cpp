@@ -157,6 +157,7 @@ static void DrawNode(cRRenderPort& port, cRBod* node, bool withMirror)
 void cRGame::DrawMeshes(cRRenderPort& port, cRView* view, bool renderTexture)
 {
     const uint32_t viewBits = view->m_Flags & RBOD_VIEW_MASK;
+    bool full = false;
     for (cRBod* node = m_BodList.m_Head; node; node = node->m_Next)
     {
         if (!(node->m_Flags & viewBits))
@@ -176,8 +177,12 @@ void cRGame::DrawMeshes(cRRenderPort& port, cRView* view, bool renderTexture)
         {
             if (gLateCount < RGAME_LATE_NODES)
                 gLateNodes[gLateCount++] = node;
-            else
+            else if (!full)
+            {
+                // Once per view: the rest are drawn without their late pass.
                 RShellError("Run out of late nodes - Increase RGAME_LATE_NODES (%i)", RGAME_LATE_NODES);
+                full = true;
+            }
         }
         if (node->m_Flags & RBOD_TEXTURE_OVERRIDE)
         {

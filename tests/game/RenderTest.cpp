@@ -7,6 +7,7 @@
 #include "gdx/GView.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -547,4 +548,37 @@ TEST_F(RenderTest, OnlyAPlacedNodeWithTheOverrideReplacesItsMeshsFirstTexture)
         node.m_Object->m_GroupTextures = nullptr;
         m_Game->m_BodList.Remove(&node);
     }
+}
+
+TEST_F(RenderTest, LateNodesPastTheListsRoomAreReportedOnceAndDrawnWithoutTheirLatePass)
+{
+    std::vector<cRBod> nodes(RGAME_LATE_NODES + 2);
+    cRObject& object = m_Objects[0];
+    object.Clear();
+    for (cRBod& node : nodes)
+    {
+        node.SetObject(&object);
+        node.m_Flags |= RBOD_LATE;
+        m_Game->m_BodList.Add(&node);
+    }
+    Activate(1, 0, RVIEW_NO_SPRITES);
+    LogCapture log;
+
+    EXPECT_TRUE(Render());
+    std::vector<tCall> draws = m_Port.Calls(CALL_DRAW);
+    EXPECT_EQ(draws.size(), nodes.size() + RGAME_LATE_NODES);
+    std::string text = log.Text();
+    const std::string message = "Run out of late nodes";
+    size_t at = text.find(message);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(message, at + 1), std::string::npos);
+    m_Game->m_BodList.m_Head = nullptr;
+}
+
+TEST_F(RenderTest, AnActiveViewWithoutACameraDrawsOnlyItsPrint)
+{
+    m_Game->m_Views[7].m_Flags = RVIEW_ACTIVE;
+    m_Game->m_Views[0].m_Camera = nullptr;   // before the start-up loader
+    EXPECT_TRUE(Render());
+    EXPECT_EQ(m_Port.Trace(), (tWords{"clear", "drop rt", "2d", "print", "2d end"}));
 }
