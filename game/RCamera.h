@@ -4,9 +4,20 @@
 
 #include "game/RBod.h"
 
+#include <cmath>
+
+// The game's degrees-to-radians factor, a little under π/180; fields of view are tuned to it.
+#define RCAMERA_DEGREES 0.01745f
+
 class cRCamera : public cRBodMatrix
 {
 public:
+    void SetFieldOfView(float degrees)
+    {
+        m_FieldOfView = degrees;
+        m_TanHalfFov = std::tan(degrees * 0.5f * RCAMERA_DEGREES);
+    }
+
     cRMatrix m_View;          // the rigid inverse of m_Matrix
     float m_FieldOfView;      // degrees
     float m_TanHalfFov;       // tan(degrees × 0.5 × 0.01745)

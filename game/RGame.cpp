@@ -6,6 +6,7 @@
 #include "gdx/RSprite.h"
 #include "shell/RShell.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -39,12 +40,35 @@ bool cRGameMusicHost::EditorOptionsShown() { return false; }
 
 cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
-      m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0)
+      m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
+      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_OptionCopy(0), m_Fog{}
 {
     m_PlayerManager.m_Links.m_LevelSet = &m_LevelSet;
+    m_PlayerManager.m_Links.m_NextStepFlag = &m_PlayScreen.m_NextStep;
+    m_PlayerManager.m_Links.m_TestPlayFlag = &m_EditorTestPlay;
+    m_PlayerManager.m_Links.m_RequestBrightnessReload = [] { GDX.RequestBrightnessReload(); };
     // The start-up loader's Init preloads the playlist; until then the player only needs its host.
     m_MusicPlayer.m_Host = &m_MusicHost;
     m_MusicPlayer.m_Beat = &m_MusicBeat;
+
+    for (int slot = 0; slot < 2; slot++)
+    {
+        m_MousePoll[slot].m_State.m_Slot = slot;
+        m_MousePoll[slot].m_FirstPass = &m_FirstPass;
+        m_MousePoll[slot].Reset();
+    }
+    m_ScreenHost.m_Game = this;
+    m_Screen.SetHost(&m_ScreenHost);
+    m_Screen.m_Mouse = &m_MousePoll[0].m_State;
+    m_BorderHost.m_Game = this;
+    m_BorderManager.SetHost(&m_BorderHost);
+
+    cEffectImports effect = {};
+    effect.ShowPointer = [](bool visible) {
+        if (gGame)
+            gGame->m_Screen.m_Pointer.Show(visible, true);
+    };
+    m_Effect.SetImports(effect);
 }
 
 bool CreateGame()
@@ -72,9 +96,70 @@ void DeleteGame()
 
 // --- the tick --------------------------------------------------------------------------
 
+int cRGame::PointerSlot(uint32_t held)
+{
+    if (held & RMOUSE_LEFT)
+        return RGAME_POINTER_LEFT_SLOT;
+    if (held & RMOUSE_RIGHT)
+        return RGAME_POINTER_RIGHT_SLOT;
+    if (held & RMOUSE_MIDDLE)
+        return RGAME_POINTER_MIDDLE_SLOT;
+    return RGAME_POINTER_SLOT;
+}
+
+void cRGame::DrawStatistics()
+{
+    if (!gMainLoop.m_Debug || m_TickCounter <= RGAME_STATS_AFTER_TICK)
+        return;
+    if (RShellGetKey(false) == RGAME_STATS_KEY)
+        m_ShowStats = !m_ShowStats;
+    if (!m_ShowStats || !gPrintEnabled)
+        return;
+    char line[192];
+    snprintf(line, sizeof line, "Triangles:%i>VFPS:%i>AI(%i):%i>RENDER:%i>Vertex Lock %i",
+             (int)gFrameStats.m_Primitives, (int)m_Vfps, (int)m_TicksThisPass, (int)m_UpdateRate, (int)m_RenderRate,
+             (int)gFrameStats.m_VertexLocks);
+    cRFont::Print(line, 0, 0.3f, 0.0f, 410.0f, nullptr, nullptr, nullptr, nullptr, false, RFONT_ALIGN_NONE, 0.0f,
+                  RGAME_STATS_LAYER, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false, false);
+    gFrameStats.m_VertexLocks = 0;
+}
+
+void cRGame::DrawPointer()
+{
+    const cRPointer& pointer = m_Screen.m_Pointer;
+    if (pointer.IsVisible() && pointer.m_Alpha != 0.0f && !m_Screen.m_Demo)
+    {
+        cRColour colour(((pointer.m_Colour >> 16) & 0xFF) / 255.0f, ((pointer.m_Colour >> 8) & 0xFF) / 255.0f,
+                        (pointer.m_Colour & 0xFF) / 255.0f, (pointer.m_Colour >> 24) / 255.0f * pointer.m_Alpha);
+        // Under motion blur a faint pointer would smear away; it is drawn at least half strong.
+        if (gConfig.m_MotionBlur && colour.a != 0.0f)
+            colour.a = (colour.a + 1.0f) * 0.5f;
+        cRFont::QueueSprite(PointerSlot(m_MousePoll[0].m_State.m_Held), pointer.m_X - RGAME_POINTER_OFFSET,
+                            pointer.m_Y - RGAME_POINTER_OFFSET, RGAME_POINTER_SIZE, RGAME_POINTER_SIZE,
+                            RGAME_POINTER_LAYER, colour, 0.0f, 0.0f, 1.0f, 1.0f, RGAME_POINTER_BLEND, 0.0f, 0);
+    }
+    if (gPrintEnabled)
+    {
+        m_PointerTrail[0][0] = m_PointerTrail[1][0];
+        m_PointerTrail[0][1] = m_PointerTrail[1][1];
+        m_PointerTrail[1][0] = pointer.m_X;
+        m_PointerTrail[1][1] = pointer.m_Y;
+    }
+}
+
 int32_t cRGame::Tick()
 {
+    // A thumbnail capture needs every tick drawn.
+    if (m_Thumbnail.IsRunning())
+    {
+        gMainLoop.m_FrameDue = true;
+        gMainLoop.m_StopCatchingUp = true;
+        gPrintEnabled = 1;
+    }
+    DrawStatistics();
+
     m_TicksThisPass = 1;
+    m_CellSparkles = 0;
     RShellRandomFloat(1.0f);
     m_TickAccumulator += 1.0f;
     m_TickCounter++;
@@ -83,13 +168,29 @@ int32_t cRGame::Tick()
     m_MusicPlayer.Update();
     m_FirstPass = 1;
 
+    m_Overlay[0].Draw();
+    m_Effect.Process();
+    m_Effect.Draw();
+    m_Screen.m_Pointer.Fade();
+    DrawPointer();
+
+    // None in the first tick after loading, one in every later tick.
     while (m_TickAccumulator > 1.0f)
     {
+        m_Level.UpdateCameraSwing();
         m_TickAccumulator -= 1.0f;
+        m_Speech.Process();
+        m_Screen.m_Tint.Step();
         m_BodList.ProcessAll();
+        m_Screen.Process();
         gSpriteManager.Process();
         m_FirstPass = 0;
+        m_StarPopup.Process();
+        m_Dimmer.Process();
     }
+
+    m_TitleLogo.Process();
+    m_Overlay[0].DrawLetterbox();
 
     if (RShellKeyDown(RGAME_KEY_ALT) && RShellKeyDown(RGAME_KEY_F4))
         return 1;

@@ -3,11 +3,23 @@
 // once at start-up, and is reached through gGame. The main loop runs its Tick (one fixed
 // step of 1/60 s) and, inside the renderer's frame, its Render (every active view).
 
+#include "frontend/RTitleLogo.h"
 #include "game/RBod.h"
+#include "game/RBorderManager.h"
+#include "game/RGameHosts.h"
+#include "game/RMousePoll.h"
+#include "game/ROverlay.h"
 #include "game/RPlayer.h"
 #include "game/RRenderPort.h"
+#include "game/RScreen.h"
+#include "gdx/G0.h"
 #include "gdx/GView.h"
+#include "gdx/REffect.h"
+#include "gdx/RThumbnail.h"
 #include "level/RLevelSet.h"
+#include "level/level.h"
+#include "play/RPlayScreen.h"
+#include "play/RSpeech.h"
 #include "shell/RMaths.h"
 #include "shell/RMusic.h"
 
@@ -22,6 +34,21 @@ class cRSprite;
 #define RGAME_LATE_NODES 4096         // late nodes of one view
 #define RGAME_KEY_ALT 56
 #define RGAME_KEY_F4 62
+
+// The pointer sprite: the slot by the mouse button held, and its draw.
+#define RGAME_POINTER_SLOT 11
+#define RGAME_POINTER_LEFT_SLOT 12
+#define RGAME_POINTER_RIGHT_SLOT 13
+#define RGAME_POINTER_MIDDLE_SLOT 14
+#define RGAME_POINTER_SIZE 48.0f
+#define RGAME_POINTER_OFFSET 6.0f       // the tip sits this far into the picture
+#define RGAME_POINTER_LAYER 0x80000000u
+#define RGAME_POINTER_BLEND 17
+
+// The debug statistics line.
+#define RGAME_STATS_AFTER_TICK 10
+#define RGAME_STATS_KEY 'D'
+#define RGAME_STATS_LAYER 0x01000000u
 
 // The music player's view of the settings, the players and the game.
 class cRGameMusicHost : public cRMusicHost
@@ -53,6 +80,10 @@ public:
 
     // One game tick; 1 asks the main loop to end.
     int32_t Tick();
+    // The sprite slot of the pointer for the mouse buttons held.
+    static int PointerSlot(uint32_t held);
+    // The effect to play for a sound the game asks for.
+    int PickSound(int effect) { return effect; }
     // Draws every active view through the port; false when nothing was drawn.
     bool Render(cRRenderPort& port);
 
@@ -68,16 +99,37 @@ public:
     int64_t m_RenderRate;
     float m_PointerTrail[2][2];   // [older, newer][x, y]
     uint8_t m_WorldPaused;
+    uint8_t m_ShowStats;          // debug mode: 'D' toggles the statistics line
+    int32_t m_CellSparkles;       // cell sparkles started this tick
+    uint8_t m_EditorTestPlay;     // the editor test-plays its level
+    uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
+    cGDXFog m_Fog;                // the scene fog
 
+    cRMousePoll m_MousePoll[2];   // input slots 0 and 1
+    cRScreen m_Screen;
+    cRGameScreenHost m_ScreenHost;
     cRBodList m_BodList;
     cRView m_Views[RGAME_VIEWS];
     cRPlayerManager m_PlayerManager;
+    cROverlay m_Overlay[2];       // the letterbox overlay; the second only lends view 3 its camera
+    cRDimmer m_Dimmer;
+    cREffect m_Effect;
+    cRThumbnail m_Thumbnail;
+    cRTitleLogo m_TitleLogo;
+    cRBorderManager m_BorderManager;
+    cRGameBorderHost m_BorderHost;
+    cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
+    cRLevel m_Level;
+    cRPlayScreen m_PlayScreen;
+    cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
     cRMusicPlayer m_MusicPlayer;
     cRMusicBeat m_MusicBeat;
 
 private:
+    void DrawStatistics();
+    void DrawPointer();
     int PrepareViews(cRView** order);
     void DrawMeshes(cRRenderPort& port, cRView* view, bool renderTexture);
     void DrawSprites(cRRenderPort& port, cRView* view);

@@ -272,7 +272,7 @@ void SaveDesktopMode()
 void RestoreDisplayMode()
 {
     WinRestoreDesktopMode();
-    WinShowCursor(true);
+    RShellShowCursor(true);
 }
 
 void SoftwareMinimizeWindow()
@@ -283,6 +283,9 @@ void SoftwareMinimizeWindow()
 
 void SoftwareMaximizeWindow()
 {
+    // While a mailed level set holds the mouse, the game stays where it is.
+    if (gCursorReleased.load())
+        return;
     RShellLog("Software Maximize Window\n");
     WinPostMessage(GDX.m_Window, WINMSG_SIZE, WINSIZE_MAXIMISED);
     gConfig.m_RestoreRequest = gConfig.m_FullScreen ? 1 : 2;

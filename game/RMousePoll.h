@@ -3,7 +3,13 @@
 // the axes, the pointer on the 640 × 480 virtual screen and the wheel. The screen and the
 // borders read buttons and pointer from here, not from the devices.
 
+#include "game/RBod.h"
+
 #include <cstdint>
+
+#define RMOUSE_LEFT 0x4000u
+#define RMOUSE_RIGHT 0x8000u
+#define RMOUSE_MIDDLE 0x100000u
 
 struct cRMouseState
 {
@@ -19,4 +25,17 @@ struct cRMouseState
     float m_Y;
     float m_Wheel;         // above 0 turned up this tick, below 0 down
     uint32_t m_New;        // the raw pad bits read this tick
+};
+
+// A node that copies its input slot into its record once per tick. A tick may run more
+// than one world update; only the first reads the slot, so an edge is seen exactly once.
+class cRMousePoll : public cRBodMatrix
+{
+public:
+    // Nothing held, the pointer in the middle of the screen; the slot stays.
+    void Reset();
+    void Process() override;
+
+    cRMouseState m_State;
+    const uint8_t* m_FirstPass;   // the game's first-pass flag; null reads as clear
 };

@@ -57,8 +57,11 @@ static void ReleaseInput()
 
 static void MeasureDesktop(cWinRect* desktop)
 {
-    if (!WinGetDesktopRect(desktop))
-        *desktop = {0, 0, 1024, 768};
+    // An unreadable desktop is taken as a common one, so windows still have a place.
+    RShellMeasureDesktop();
+    if (gDesktopRect.m_Right <= gDesktopRect.m_Left || gDesktopRect.m_Bottom <= gDesktopRect.m_Top)
+        gDesktopRect = {0, 0, 1024, 768};
+    *desktop = gDesktopRect;
 }
 
 static void MouseButton(int button, bool down)
@@ -77,7 +80,8 @@ static void FillImports()
     imports.MeasureDesktop = MeasureDesktop;
     imports.InitInput = InitInput;
     imports.ReleaseInput = ReleaseInput;
-    imports.ShowCursor = [](bool show) { WinShowCursor(show); };
+    imports.ShowCursor = RShellShowCursor;
+    imports.CursorReleased = [] { return gCursorReleased.load() != 0; };
     imports.PauseSound = [] { gSound.Pause(); };
     imports.ResumeSound = [] { gSound.Resume(); };
     imports.IsMinimised = [] { return gMainLoop.m_Minimised; };
@@ -89,6 +93,12 @@ static void FillImports()
     imports.OnePass = [] { return gMainLoop.m_OnePass; };
     imports.LoadingScreenShown = [] { return gLoadingScreen.m_Active != 0; };
     imports.RenderGame = RenderGameThroughGdx;
+    imports.RepaintLoadingScreen = [] { gLoadingScreen.Repaint(); };
+    imports.FogOn = [] { return gGame && gGame->m_Fog.m_On != 0; };
+    imports.SceneFog = [](cGDXFog* fog) {
+        if (gGame)
+            *fog = gGame->m_Fog;
+    };
     GDX.SetImports(imports);
 
     cSpriteImports sprites = {};
@@ -99,6 +109,28 @@ static void FillImports()
         return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
     };
     gSpriteManager.SetImports(sprites);
+}
+
+// What the pointer reads of the game, the main loop and the renderer.
+static void SetPointerHost()
+{
+    cRPointerHost host = {};
+    host.GamePointer = [] { return gGame ? &gGame->m_Screen.m_Pointer : nullptr; };
+    host.MainCamera = []() -> const cRCamera* { return gGame ? &gGame->m_Screen.m_Camera : nullptr; };
+    host.IsMinimised = [] { return gMainLoop.m_Minimised; };
+    host.IsDeviceFullScreen = [] { return GDX.m_FullScreen != 0; };
+    host.TakeWheelStep = [](int slot) { return (float)TakeWheelStep(slot); };
+    host.TakeLeftButton = TakeLeftButton;
+    host.TakeRightButton = TakeRightButton;
+    host.TakeMiddleButton = TakeMiddleButton;
+    host.ClearButtonLatches = [](int slot) {
+        for (int button = 0; button < 3; button++)
+        {
+            gMainLoop.m_ButtonEvent[slot][button] = 0;
+            gMainLoop.m_ButtonHeld[slot][button] = 0;
+        }
+    };
+    RShellSetPointerHost(host);
 }
 
 // --- one pass of the main loop, on the real machine ---------------------------------------
@@ -114,6 +146,7 @@ public:
     {
         RShellPollKeyboard();
         RShellPollJoysticks();
+        RShellUpdateMouse(GDX.m_Window);
     }
 
     void FollowFocus() override
@@ -188,6 +221,7 @@ static void LogSizes()
 {
     RShellLog("Sizeof:\n");
     RShellLog("cRGame %i Kb\n", (int)(sizeof(cRGame) / 1024));
+    RShellLog("cRBorderManager %i Kb\n", (int)(sizeof(cRBorderManager) / 1024));
     RShellLog("cSpriteManager %i Kb\n", (int)(sizeof(cSpriteManager) / 1024));
     RShellLog("cConfig %i b\n", (int)sizeof(cConfig));
 }
@@ -263,6 +297,7 @@ int main(int argc, char** argv)
         FatalStartError();
     gGame->m_PlayerManager.m_DeveloperMode = loop.m_Debug || loop.m_Developer;
     RShellSetTickCounter(&gGame->m_TickCounter);
+    SetPointerHost();
 
     loop.m_FrameDue = false;
     ClearMouseLatches();
@@ -285,6 +320,7 @@ int main(int argc, char** argv)
     RShellLog("delete Game+\n");
     RShellLog("delete Game-\n");
     RShellSetTickCounter(nullptr);
+    RShellSetPointerHost({});
     RShellLog("RShellUnInit+\n");
     RShellUnInit();
     RShellLog("RShellUnInit-\n");

@@ -14,4 +14,7 @@ cRLevel::cRLevel()
     m_Depth = 0;
     m_Placement.SetIdentity();
     m_Flags = 0;
+    m_SwingValue = 0.0f;
+    m_SwingStep = 0.0f;
+    m_SwingDepth = 0.0f;
 }

@@ -54,10 +54,16 @@ public:
     cRLevel();
 
     cRSquare* Square(int column, int row) { return &m_Squares[column * RLEVEL_SIZE_MAX + row]; }
+    // First in every world update: the camera's swoop into the level. The swing itself
+    // comes with the scene camera.
+    void UpdateCameraSwing() {}
 
     int32_t m_Width;          // columns, 1 to 26
     int32_t m_Depth;          // rows, 1 to 26
     cRSquare m_Squares[RLEVEL_SQUARES];
     cRMatrix m_Placement;     // where the level stands in the world
     uint8_t m_Flags;          // the current level's flag byte (RLEVEL_FLAG_...)
+    float m_SwingValue;       // the camera swing: value, step per tick and depth
+    float m_SwingStep;
+    float m_SwingDepth;
 };

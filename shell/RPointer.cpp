@@ -138,6 +138,13 @@ void cRPointer::Show(bool visible, bool immediate)
     m_SwitchY = m_Y;
 }
 
+void cRPointer::Fade()
+{
+    m_Alpha += (m_AlphaTarget - m_Alpha) * 0.1f;
+    if (m_AlphaTarget < 0.02f)
+        m_AlphaTarget = 0.0f;
+}
+
 void RShellSetPointerHost(const cRPointerHost& host)
 {
     gHost = host;

@@ -27,6 +27,9 @@ public:
     // Nothing when the flag already has that value. Showing fades in (at once when
     // immediate) and marks the switch; hiding fades out.
     void Show(bool visible, bool immediate);
+    // Once per tick: the alpha moves a tenth of the way to its target; a target below
+    // 0.02 becomes 0.
+    void Fade();
 
     float m_X;              // on the virtual screen
     float m_Y;

@@ -1,0 +1,134 @@
+#include "game/RGameHosts.h"
+
+#include "game/RGame.h"
+#include "game/RMainLoop.h"
+#include "gdx/font.h"
+#include "shell/RInput.h"
+#include "shell/RSfx.h"
+
+// --- the screen state machine ------------------------------------------------------------
+
+cRLevel* cRGameScreenHost::Level() { return &m_Game->m_Level; }
+uint32_t cRGameScreenHost::OptionCopy() { return m_Game->m_OptionCopy; }
+void cRGameScreenHost::BorderManagerFadeIn() { m_Game->m_BorderManager.FadeIn(); }
+void cRGameScreenHost::BorderManagerPushModal() { m_Game->m_BorderManager.PushModal(); }
+bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderManager.ClickPending(); }
+
+// --- the borders -----------------------------------------------------------------------------
+
+cRBodList* cRGameBorderHost::NodeList() { return &m_Game->m_BodList; }
+
+void cRGameBorderHost::Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
+                             float* widthOut, float* heightOut, bool shadow, int alignment, float alignX,
+                             uint32_t layer, const cRColour& colour, bool measureOnly, bool fadeByHeight)
+{
+    cRFont::Print(text, font, size, x, y, xOut, yOut, widthOut, heightOut, shadow, alignment, alignX, layer, colour,
+                  measureOnly, fadeByHeight);
+}
+
+float cRGameBorderHost::TextWidth(const char* text, int font, float size)
+{
+    return cRFont::TextWidth(text, font, size);
+}
+
+void cRGameBorderHost::QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                                 const cRColour& colour, int blend, int frame)
+{
+    cRFont::QueueQuad(slot, x, y, width, height, layer, colour, blend, frame);
+}
+
+void cRGameBorderHost::QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
+                                   const cRColour& colour, float u0, float v0, float u1, float v1, int blend,
+                                   float angle, int frame)
+{
+    cRFont::QueueSprite(slot, x, y, width, height, layer, colour, u0, v0, u1, v1, blend, angle, frame);
+}
+
+void cRGameBorderHost::QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                                         const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                                         const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
+                                         float angle, int frame)
+{
+    cRFont::QueueGradientQuad(slot, x, y, width, height, layer, colour1, colour2, colour3, colour4, u0, v0, u1, v1,
+                              blend, angle, frame);
+}
+
+void cRGameBorderHost::QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer)
+{
+    cRFont::QueueTurn(cx, cy, ax, ay, layer);
+}
+
+void cRGameBorderHost::QueueTurnOff(uint32_t layer) { cRFont::QueueTurnOff(layer); }
+bool cRGameBorderHost::PrintEnabled() { return gPrintEnabled != 0; }
+
+void cRGameBorderHost::ReadInput(cRBorderInput* input)
+{
+    const cRMouseState& mouse = m_Game->m_MousePoll[0].m_State;
+    const cRPointer& pointer = m_Game->m_Screen.m_Pointer;
+    input->m_Pressed = mouse.m_Pressed;
+    input->m_Released = mouse.m_Released;
+    input->m_Held = mouse.m_Held;
+    input->m_Wheel = mouse.m_Wheel;
+    input->m_Key = RShellGetKey(false);
+    input->m_PointerVisible = pointer.IsVisible() ? 1 : 0;
+    input->m_PointerX = pointer.m_X;
+    input->m_PointerY = pointer.m_Y;
+}
+
+bool cRGameBorderHost::RippleRunning()
+{
+    return m_Game->m_Effect.m_Ripple && m_Game->m_Effect.m_State != REFFECT_IDLE;
+}
+
+void cRGameBorderHost::PlaySound(int effect, int frequency)
+{
+    effect = m_Game->PickSound(effect);
+    if (frequency == 0)
+        gSfx.Play(effect);
+    else
+        gSfx.PlayPitch(effect, frequency);
+}
+
+// The beat keeps its pulse at the beat, at half and at a quarter of the tempo.
+float cRGameBorderHost::BeatPulse(float rateFactor)
+{
+    const cRMusicBeat& beat = m_Game->m_MusicBeat;
+    if (rateFactor >= 1.0f)
+        return beat.m_Pulse[0];
+    return rateFactor >= 0.5f ? beat.m_Pulse[1] : beat.m_Pulse[2];
+}
+
+int32_t cRGameBorderHost::ScreenState() { return m_Game->m_Screen.GetState(); }
+
+void cRGameBorderHost::CountToolTipShown()
+{
+    if (gPlayerManager)
+        gPlayerManager->GetCurrentPlayer()->m_ShownTooltips++;
+}
+
+int32_t cRGameBorderHost::LevelCount() { return m_Game->m_LevelSet.LoadedLevelCount(); }
+
+uint8_t cRGameBorderHost::LevelProgress(int level)
+{
+    if (!gPlayerManager || level < 0 || level >= RPLAYER_LEVELS)
+        return 0;
+    return gPlayerManager->GetCurrentPlayer()->m_Progress[level];
+}
+
+int32_t cRGameBorderHost::CurrentLevel() { return m_Game->m_Screen.m_CurrentLevel; }
+
+float cRGameBorderHost::SpeedDivisor()
+{
+    if (!gMainLoop.m_GameSpeedFlag || !gPlayerManager)
+        return 1.0f;
+    return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
+}
+
+int32_t cRGameBorderHost::TickCounter() { return m_Game->m_TickCounter; }
+
+int32_t cRGameBorderHost::PlayerCharacter()
+{
+    return gPlayerManager ? gPlayerManager->GetCurrentPlayer()->m_Character : 0;
+}
+
+void cRGameBorderHost::StartRipple() { m_Game->m_Effect.StartRipple(); }

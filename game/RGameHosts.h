@@ -1,0 +1,57 @@
+#pragma once
+// What the screen state machine and the borders reach of the rest of the game, forwarded
+// to the game object's members. Screens that are not built yet keep the state machine's
+// do-nothing operations.
+
+#include "game/RBorderManager.h"
+#include "game/RScreen.h"
+
+class cRGame;
+
+class cRGameScreenHost : public cRScreenHost
+{
+public:
+    cRLevel* Level() override;
+    uint32_t OptionCopy() override;
+    void BorderManagerFadeIn() override;
+    void BorderManagerPushModal() override;
+    bool BorderManagerClickPending() override;
+
+    cRGame* m_Game;
+};
+
+class cRGameBorderHost : public cRBorderHost
+{
+public:
+    cRBodList* NodeList() override;
+    void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut, float* widthOut,
+               float* heightOut, bool shadow, int alignment, float alignX, uint32_t layer, const cRColour& colour,
+               bool measureOnly, bool fadeByHeight) override;
+    float TextWidth(const char* text, int font, float size) override;
+    void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
+                   int blend, int frame) override;
+    void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
+                     float u0, float v0, float u1, float v1, int blend, float angle, int frame) override;
+    void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                           const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                           const cRColour& colour4, float u0, float v0, float u1, float v1, int blend, float angle,
+                           int frame) override;
+    void QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer) override;
+    void QueueTurnOff(uint32_t layer) override;
+    bool PrintEnabled() override;
+    void ReadInput(cRBorderInput* input) override;
+    bool RippleRunning() override;
+    void PlaySound(int effect, int frequency) override;
+    float BeatPulse(float rateFactor) override;
+    int32_t ScreenState() override;
+    void CountToolTipShown() override;
+    int32_t LevelCount() override;
+    uint8_t LevelProgress(int level) override;
+    int32_t CurrentLevel() override;
+    float SpeedDivisor() override;
+    int32_t TickCounter() override;
+    int32_t PlayerCharacter() override;
+    void StartRipple() override;
+
+    cRGame* m_Game;
+};
