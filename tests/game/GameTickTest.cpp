@@ -533,3 +533,48 @@ TEST_F(GameTickTest, ThumbnailCaptureForcesAFrameAfterEveryTick)
     // The loop makes the frame due from the draw flag, so this tick's 2D output is kept.
     EXPECT_EQ(gPrintEnabled, 1);
 }
+
+TEST_F(GameTickTest, MembersReachEachOtherThroughTheGame)
+{
+    // The borders read this tick's mouse record, key and the game's pointer.
+    cRMouseState& mouse = m_Game->m_MousePoll[0].m_State;
+    mouse.m_Pressed = RMOUSE_LEFT;
+    mouse.m_Released = RMOUSE_RIGHT;
+    mouse.m_Held = RMOUSE_LEFT | RMOUSE_MIDDLE;
+    mouse.m_Wheel = 1.0f;
+    cRPointer& pointer = m_Game->m_Screen.m_Pointer;
+    pointer.m_X = 123.0f;
+    pointer.m_Y = 45.0f;
+    gKeyCurrent[INPUT_KEY_D] = INPUT_HELD;
+    RShellGetKey(true);
+    cRBorderInput input = {};
+    m_Game->m_BorderHost.ReadInput(&input);
+    EXPECT_EQ(input.m_Pressed, RMOUSE_LEFT);
+    EXPECT_EQ(input.m_Released, RMOUSE_RIGHT);
+    EXPECT_EQ(input.m_Held, RMOUSE_LEFT | RMOUSE_MIDDLE);
+    EXPECT_EQ(input.m_Wheel, 1.0f);
+    EXPECT_EQ(input.m_Key, 'd');
+    EXPECT_EQ(input.m_PointerVisible, 0);
+    EXPECT_EQ(input.m_PointerX, 123.0f);
+    EXPECT_EQ(input.m_PointerY, 45.0f);
+    EXPECT_EQ(m_Game->m_BorderHost.NodeList(), &m_Game->m_BodList);
+
+    // The screen reads slot 0's record; the transition shows the game's pointer at once.
+    EXPECT_EQ(m_Game->m_Screen.m_Mouse, &mouse);
+    EXPECT_EQ(m_Game->m_MousePoll[1].m_State.m_Slot, 1);
+    ASSERT_NE(m_Game->m_Effect.m_Imports.ShowPointer, nullptr);
+    m_Game->m_Effect.m_Imports.ShowPointer(true);
+    EXPECT_TRUE(pointer.IsVisible());
+    EXPECT_EQ(pointer.m_Alpha, 1.0f);
+
+    // A delayed click of the borders holds the screen's picking back.
+    EXPECT_FALSE(m_Game->m_ScreenHost.BorderManagerClickPending());
+    m_Game->m_BorderManager.m_ClickPending = 1;
+    EXPECT_TRUE(m_Game->m_ScreenHost.BorderManagerClickPending());
+    EXPECT_EQ(m_Game->m_ScreenHost.Level(), &m_Game->m_Level);
+
+    // The player progress raises the play screen's flag and reads the editor's.
+    EXPECT_EQ(m_Game->m_PlayerManager.m_Links.m_NextStepFlag, &m_Game->m_PlayScreen.m_NextStep);
+    EXPECT_EQ(m_Game->m_PlayerManager.m_Links.m_TestPlayFlag, &m_Game->m_EditorTestPlay);
+    EXPECT_NE(m_Game->m_PlayerManager.m_Links.m_RequestBrightnessReload, nullptr);
+}
