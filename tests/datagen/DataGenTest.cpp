@@ -1,3 +1,6 @@
+#include "game/RFixedSlots.h"
+#include "gdx/GTexture.h"
+#include "gdx/RSprite.h"
 #include "shell/RArchive.h"
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
@@ -14,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,4 +305,180 @@ TEST_F(GameSoundTest, EveryEffectDecodesAt32000HzAndEveryTrackStreams)
         EXPECT_EQ(info.m_Channels, 2u);
         m_Audio->StreamFree(stream);
     }
+}
+
+namespace
+{
+    // Every picture the fixed slots and the kept texture entries name, as the start-up
+    // loader registers them, with the texture entry of the first slot naming each.
+    struct cSlotPicture
+    {
+        std::string m_Name;
+        const cRTexture* m_Entry;
+        std::vector<int> m_Slots;
+    };
+
+    std::map<std::string, cSlotPicture> SlotPictures()
+    {
+        TextureList.Init(GDX_TEXTURE_MAX);
+        gSpriteManager.Init();
+        memset(static_cast<void*>(gSpriteManager.m_References), 0, sizeof gSpriteManager.m_References);
+        cRFixedTextures fixed;
+        fixed.RegisterFirst();
+        fixed.RegisterRest();
+        std::map<std::string, cSlotPicture> pictures;
+        auto add = [&](const cRTexture* entry, int slot) {
+            cSlotPicture& p = pictures[entry->m_FileName];
+            if (!p.m_Entry)
+                p = {entry->m_FileName, entry, {}};
+            if (slot >= 0)
+                p.m_Slots.push_back(slot);
+        };
+        for (int slot = 0; slot < RFIXED_SLOT_END; slot++)
+            if (const cRTexture* entry = gSpriteManager.GetTexture(slot))
+                add(entry, slot);
+        for (const cRTexture* entry : fixed.m_World)
+            add(entry, -1);
+        for (const cRTexture* entry : {fixed.m_BackdropBuffer[0], fixed.m_BackdropBuffer[1], fixed.m_SightNot,
+                                       fixed.m_Sight, fixed.m_RenderedBackdrop, fixed.m_ArtisticBackdrop})
+            add(entry, -1);
+        return pictures;
+    }
+
+    // Pictures the game writes itself and looks for on the disk only.
+    bool FromDiskOnly(const cSlotPicture& p) { return p.m_Entry->m_Flags & RTEXTURE_DISK; }
+
+    bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+}
+
+// Every shipped picture the slots name.
+TEST_F(GameDataTest, FixedSlotPicturesLoadAsTheSlotsDrawThem)
+{
+    std::set<std::string> shipped = ManifestNames();
+    for (const auto& [name, picture] : SlotPictures())
+    {
+        if (FromDiskOnly(picture) || !shipped.count(name))
+            continue;
+        SCOPED_TRACE(name);
+        std::string bytes = Entry(name);
+        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), name.c_str()));
+        const cRTga* tga = (const cRTga*)bytes.data();
+        EXPECT_TRUE(PowerOfTwo(tga->Width()) && PowerOfTwo(tga->Height())) << tga->Width() << " x " << tga->Height();
+        // A picture without alpha is keyed on opaque black when it becomes a texture: a black
+        // pixel of it would be a hole.
+        if (tga->Bits() == 24)
+        {
+            int black = 0;
+            for (int y = 0; y < tga->Height(); y++)
+                for (int x = 0; x < tga->Width(); x++)
+                    black += tga->GetPixel(x, y) == 0xFF000000u;
+            EXPECT_EQ(black, 0);
+        }
+    }
+}
+
+TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
+{
+    struct Case
+    {
+        const char* m_Name;
+        int m_Width, m_Height, m_Bits;
+    };
+    const Case cases[] = {
+        // The atlas the cell slots cut into sixteenths and eighths.
+        {"Sprites/Sprites3.tga", 512, 512, 32},
+        // The pointer and its pressed states, blended over the screen.
+        {"Sprites/Mouse.tga", 64, 64, 32},
+        {"Sprites/MousePressL.tga", 64, 64, 32},
+        {"Sprites/MousePressR.tga", 64, 64, 32},
+        {"Sprites/MousePressC.tga", 64, 64, 32},
+        // Level thumbnails are drawn into these at the thumbnail's size with alpha.
+        {"Sprites/Thumb.tga", 64, 64, 32},
+        // The Starry pattern is painted from its two cell pictures, all with alpha.
+        {"Sprites/StaryPattern.tga", 128, 128, 32},
+        {"Sprites/StaryPatternStar.tga", 64, 64, 32},
+        {"Sprites/StaryPatternEmpty.tga", 64, 64, 32},
+        // The screen's edge glow: the strips take the outer 2.5% of it, 12 pixels here.
+        {"Sprites/ScreenGlow.tga", 512, 512, 32},
+        {"Sprites/Border.tga", 128, 128, 32},
+        {"Sprites/BorderHollow.tga", 128, 128, 32},
+        {"Sprites/Black.tga", 64, 64, 24},
+        {"Sprites/White.tga", 64, 64, 24},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        std::string bytes = Entry(c.m_Name);
+        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
+        const cRTga* tga = (const cRTga*)bytes.data();
+        EXPECT_EQ(tga->Width(), c.m_Width);
+        EXPECT_EQ(tga->Height(), c.m_Height);
+        EXPECT_EQ(tga->Bits(), c.m_Bits);
+    }
+    // The hollow frame is clear inside, where the frame's grid leaves its centre piece.
+    std::string hollow = Entry("Sprites/BorderHollow.tga");
+    const cRTga* frame = (const cRTga*)hollow.data();
+    for (int y = 40; y < 88; y++)
+        for (int x = 40; x < 88; x++)
+            ASSERT_EQ(frame->GetPixel(x, y) >> 24, 0u) << x << ", " << y;
+}
+
+// The game draws the pointer 48 pixels wide, 6 up and left of the mouse: the arrow's tip,
+// 8 pixels into the 64-pixel picture, is where the mouse is.
+TEST_F(GameDataTest, ThePointersTipIsWhereTheMouseIs)
+{
+    for (const char* name : {"Sprites/Mouse.tga", "Sprites/MousePressL.tga", "Sprites/MousePressR.tga",
+                             "Sprites/MousePressC.tga"})
+    {
+        SCOPED_TRACE(name);
+        std::string bytes = Entry(name);
+        const cRTga* tga = (const cRTga*)bytes.data();
+        ASSERT_EQ(tga->Width(), 64);
+        int left = 64, top = 64;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++)
+                if ((tga->GetPixel(x, 63 - y) >> 24) > 128)
+                    left = std::min(left, x), top = std::min(top, y);
+        EXPECT_GE(left, 4);
+        EXPECT_LE(left, 9);
+        EXPECT_GE(top, 2);
+        EXPECT_LE(top, 9);
+        // The tip itself is drawn, in a light colour.
+        uint32_t tip = tga->GetPixel(9, 63 - 10);
+        EXPECT_GT(tip >> 24, 200u);
+        EXPECT_GT(std::max({(tip >> 16) & 0xFF, (tip >> 8) & 0xFF, tip & 0xFF}), 200u);
+    }
+}
+
+// Every cell a slot shows holds a picture, and none reaches its neighbours: the border
+// pixels of each cell are clear.
+TEST_F(GameDataTest, EveryAtlasCellASlotShowsIsDrawnInsideItsCell)
+{
+    std::string bytes = Entry("Sprites/Sprites3.tga");
+    ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), "atlas"));
+    const cRTga* tga = (const cRTga*)bytes.data();
+    SlotPictures();
+    int cells = 0;
+    for (int slot = 0; slot < RFIXED_SLOT_END; slot++)
+    {
+        const cRSpriteRef& r = gSpriteManager.m_References[slot];
+        if (!r.m_Texture || strcmp(r.m_Texture->m_FileName, "Sprites/Sprites3.tga") != 0)
+            continue;
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        cells++;
+        int x0 = (int)std::lround(r.m_UOffset * tga->Width()), y0 = (int)std::lround(r.m_VOffset * tga->Height());
+        int size = (int)std::lround(r.m_UScale * tga->Width());
+        int drawn = 0, edge = 0;
+        for (int y = y0; y < y0 + size; y++)
+            for (int x = x0; x < x0 + size; x++)
+            {
+                uint32_t alpha = tga->GetPixel(x, tga->Height() - 1 - y) >> 24;
+                drawn += alpha > 64;
+                if (x == x0 || y == y0 || x == x0 + size - 1 || y == y0 + size - 1)
+                    edge += alpha != 0;
+            }
+        EXPECT_GT(drawn, size * size / 16);
+        EXPECT_EQ(edge, 0);
+    }
+    EXPECT_EQ(cells, 75);
 }
