@@ -94,6 +94,25 @@ void DeleteGame()
     gGame = nullptr;
 }
 
+// --- loading ---------------------------------------------------------------------------
+
+bool cRGame::Load()
+{
+    // The models, screens and nodes the start-up loader builds come with the screens that
+    // use them; what it owns of the game's own state is reset here.
+    m_TickCounter = 0;
+    m_TickAccumulator = 0.0f;
+    m_RenderHoldOff = RGAME_RENDER_HOLD_OFF;
+    m_WorldPaused = 0;
+    return true;
+}
+
+void cRGame::AfterLoad()
+{
+    m_ExitCode = 0;
+    m_FirstPass = 0;
+}
+
 // --- the tick --------------------------------------------------------------------------
 
 int cRGame::PointerSlot(uint32_t held)

@@ -78,6 +78,13 @@ class cRGame : public cRBod
 public:
     cRGame();
 
+    // Start-up's filling of the game, after the loading screen is up: false when something
+    // the game cannot run without failed to load. Time starts again at tick 0 and the
+    // first two frames after it are not drawn.
+    bool Load();
+    // The reset after the textures are loaded, before the first tick.
+    void AfterLoad();
+
     // One game tick; 1 asks the main loop to end.
     int32_t Tick();
     // The sprite slot of the pointer for the mouse buttons held.

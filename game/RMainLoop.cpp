@@ -132,6 +132,18 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
 
 // --- mouse latches ---------------------------------------------------------------------
 
+bool LoadGameObject(cRGameLoadSteps& steps)
+{
+    if (!steps.Load())
+    {
+        RShellError("The game could not be loaded; it ends here.");
+        return false;
+    }
+    steps.LoadAllTextures();
+    steps.AfterLoad();
+    return true;
+}
+
 void ClearMouseLatches()
 {
     memset(gMainLoop.m_ButtonEvent, 0, sizeof(gMainLoop.m_ButtonEvent));

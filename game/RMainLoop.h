@@ -91,6 +91,22 @@ public:
 
 extern cRMainLoop gMainLoop;
 
+// What start-up's loading steps ask of the game and the renderer; tests give their own.
+class cRGameLoadSteps
+{
+public:
+    virtual bool Load() = 0;               // the game object's start-up load
+    virtual void LoadAllTextures() = 0;    // every texture the load registered
+    virtual void AfterLoad() = 0;
+
+protected:
+    ~cRGameLoadSteps() = default;
+};
+
+// Loads the game, then its textures, then the after-load reset. A failed load stops there,
+// since the textures and the reset would work on what was never built: false after an error.
+bool LoadGameObject(cRGameLoadSteps& steps);
+
 // Mouse latches: the window procedure writes them, the pointer takes them.
 void ClearMouseLatches();
 int32_t TakeWheelStep(int slot);

@@ -215,6 +215,16 @@ public:
     }
 };
 
+// --- loading the game object ---------------------------------------------------------------
+
+class cRProgramLoadSteps : public cRGameLoadSteps
+{
+public:
+    bool Load() override { return gGame->Load(); }
+    void LoadAllTextures() override { GDX.LoadAllTextures(); }
+    void AfterLoad() override { gGame->AfterLoad(); }
+};
+
 // --- start-up and shutdown ------------------------------------------------------------------
 
 static void LogSizes()
@@ -293,13 +303,19 @@ int main(int argc, char** argv)
         Rrand();
     }
 
+    gLoadingScreen.Init();
     if (!CreateGame())
         FatalStartError();
     gGame->m_PlayerManager.m_DeveloperMode = loop.m_Debug || loop.m_Developer;
     RShellSetTickCounter(&gGame->m_TickCounter);
     SetPointerHost();
+    cRProgramLoadSteps steps;
+    const bool loaded = LoadGameObject(steps);
+    if (!loaded)
+        loop.m_Quit = true;
 
     loop.m_FrameDue = false;
+    gLoadingScreen.Release();
     ClearMouseLatches();
     loop.m_Running = true;
     GDX.m_MainLoopRunning = 1;
@@ -338,5 +354,6 @@ int main(int argc, char** argv)
     RShellLog("Return 0\n");
     fflush(nullptr);
     DeleteGame();
-    return 0;
+    // A game that could not be loaded ran the shutdown above but is still a failed start.
+    return loaded ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "shell/RMemory.h"
 #include "shell/RTimer.h"
 
+#include <cstdlib>
 #include <cstring>
 
 cGDX GDX;
@@ -344,8 +345,7 @@ void cGDX::KillDXWindow()
 {
     ReleaseRenderTargets();
     ReleaseAllTextures();
-    if (m_TextureSlots)
-        RShellFree(m_TextureSlots);
+    free(m_TextureSlots);
     m_TextureSlots = nullptr;
     m_TextureSlotCount = 0;
     m_VertexBuffers.ReleaseAll();

@@ -442,13 +442,16 @@ void cGDX::LoadAllTextures()
     if (m_TextureSlots)
     {
         ReleaseAllTextures();
-        RShellFree(m_TextureSlots);
+        free(m_TextureSlots);
     }
+    // The slots outlive the shell's memory (shutdown kills the window after the shell
+    // has swept its blocks), so they come from the system's allocator.
     m_TextureSlotCount = TextureList.m_Count;
     m_TextureSlots = static_cast<cD3DTexture**>(
-        RShellAlloc(sizeof(cD3DTexture*) * (m_TextureSlotCount > 0 ? m_TextureSlotCount : 1), "DirectX Texture name list"));
+        calloc(m_TextureSlotCount > 0 ? (size_t)m_TextureSlotCount : 1, sizeof(cD3DTexture*)));
     if (!m_TextureSlots)
     {
+        RShellError("Not enough memory for the DirectX Texture name list (%i entries)", m_TextureSlotCount);
         m_TextureSlotCount = 0;
         return;
     }

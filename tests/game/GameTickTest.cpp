@@ -100,11 +100,16 @@ namespace
             memset(gKeyPrevious, 0, sizeof gKeyPrevious);
         }
 
-        // The state the start-up loader leaves: tick 0, nothing accumulated.
+        // The game as start-up leaves it, from a game that had run before: tick 0,
+        // nothing accumulated, the first two frames held off.
         void AfterLoading()
         {
-            m_Game->m_TickCounter = 0;
-            m_Game->m_TickAccumulator = 0.0f;
+            m_Game->m_TickCounter = 57;
+            m_Game->m_TickAccumulator = 0.7f;
+            ASSERT_TRUE(m_Game->Load());
+            m_Game->AfterLoad();
+            EXPECT_EQ(m_Game->m_TickCounter, 0);
+            EXPECT_EQ(m_Game->m_RenderHoldOff, RGAME_RENDER_HOLD_OFF);
         }
 
         // Runs the main menu's screen through the recording host.

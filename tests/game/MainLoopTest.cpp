@@ -1,9 +1,11 @@
 #include "game/RMainLoop.h"
 #include "shell/RTimer.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -216,6 +218,35 @@ TEST_F(MainLoopTest, CommandLetterIsTheFirstLetterOfTheFirstArgument)
     EXPECT_EQ(cRMainLoop::CommandLetter(2, quick), 'q');
     EXPECT_EQ(cRMainLoop::CommandLetter(2, reorder), 'o');
     EXPECT_EQ(cRMainLoop::CommandLetter(2, blank), 0);
+}
+
+// Start-up's loading steps: a failed load goes no further than the load itself.
+TEST(GameLoad, TexturesAndTheResetRunOnlyAfterASuccessfulLoad)
+{
+    class RecordingSteps : public cRGameLoadSteps
+    {
+    public:
+        bool m_Loads = true;
+        std::string m_Calls;
+        bool Load() override
+        {
+            m_Calls += "load ";
+            return m_Loads;
+        }
+        void LoadAllTextures() override { m_Calls += "textures "; }
+        void AfterLoad() override { m_Calls += "reset "; }
+    };
+
+    for (bool loads : {true, false})
+    {
+        SCOPED_TRACE(loads ? "loads" : "fails");
+        LogCapture log;
+        RecordingSteps steps;
+        steps.m_Loads = loads;
+        EXPECT_EQ(LoadGameObject(steps), loads);
+        EXPECT_EQ(steps.m_Calls, loads ? "load textures reset " : "load ");
+        EXPECT_EQ(log.Text().find("could not be loaded") != std::string::npos, !loads);
+    }
 }
 
 TEST(MouseLatches, TakingAButtonClearsItsEventAndReturnsHeld)
