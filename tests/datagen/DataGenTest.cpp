@@ -5,11 +5,13 @@
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
 #include "shell/RMusic.h"
+#include "shell/RPictureFilters.h"
 #include "shell/RPictureReaders.h"
 #include "shell/RSfx.h"
 #include "shell/RTga.h"
 #include "shell/RUnpack.h"
 #include "platform/audio/Audio.h"
+#include "tests/gdx/GdxFixture.h"
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tools/datagen/DataGen.h"
@@ -123,7 +125,7 @@ TEST(GameDataManifest, AKnownNameWithoutARecipeFailsTheBuild)
     std::string folder = testing::TempDir() + "qx-datagen-out";
     std::string path = folder + ".txt";
     const char* cases[] = {"sfx sfx/nosuch.wav\n", "speech sfx/nosuch.wav\n", "music Music/Nosuch.mp3\n",
-                           "picture Sprites/Nosuch.tga\n"};
+                           "picture Sprites/Nosuch.tga\n", "text Source/Nosuch.txt\n"};
     for (const char* text : cases)
     {
         {
@@ -481,4 +483,188 @@ TEST_F(GameDataTest, EveryAtlasCellASlotShowsIsDrawnInsideItsCell)
         EXPECT_EQ(edge, 0);
     }
     EXPECT_EQ(cells, 75);
+}
+
+namespace
+{
+    // The names the credits and bank screens preload, with the credits' own title.
+    const char* const kSparkPictures[] = {
+        "Sprites/CreditsTitle.tga", "Sprites/Credits0.tga",  "Sprites/Credits1.tga",  "Sprites/Credits2.tga",
+        "Sprites/Credits3.tga",     "Sprites/Credits4.tga",  "Sprites/Credits5.tga",  "Sprites/Credits6.tga",
+        "Sprites/Credits7.tga",     "Sprites/Credits8.tga",  "Sprites/Credits9.tga",  "Sprites/Credits10.tga",
+        "Sprites/CreditsStar.tga",  "Sprites/CreditsStarSilver.tga",
+    };
+}
+
+TEST_F(GameDataTest, ScreenPicturesHaveTheSizesAndDepthsTheirReadersTake)
+{
+    struct Case
+    {
+        const char* m_Name;
+        int m_Width, m_Height, m_Bits;
+    };
+    std::vector<Case> cases = {
+        {"Sprites/ThumbAlpha.tga", 64, 64, 32},
+        {"Sprites/EditorPalette.tga", 64, 32, 24},
+        {"Sprites/MoonMask.tga", 256, 256, 24},
+    };
+    for (const char* name : kSparkPictures)
+        cases.push_back({name, 128, 128, 32});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        std::string bytes = Entry(c.m_Name);
+        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
+        const cRTga* tga = (const cRTga*)bytes.data();
+        EXPECT_EQ(tga->Width(), c.m_Width);
+        EXPECT_EQ(tga->Height(), c.m_Height);
+        EXPECT_EQ(tga->Bits(), c.m_Bits);
+    }
+}
+
+TEST_F(GameDataTest, TheCreditsPicturesAreShapesOnAClearGroundThatTheSparksCanDraw)
+{
+    for (const char* name : kSparkPictures)
+    {
+        SCOPED_TRACE(name);
+        std::string bytes = Entry(name);
+        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), name));
+        const cRTga* tga = (const cRTga*)bytes.data();
+        // A spark is made for each pixel whose alpha is above 32.
+        int sparks = 0;
+        for (int y = 0; y < tga->Height(); y++)
+            for (int x = 0; x < tga->Width(); x++)
+                sparks += (tga->GetPixel(x, y) >> 24) > 32;
+        int all = tga->Width() * tga->Height();
+        EXPECT_GT(sparks, all / 8) << "too faint to make out";
+        EXPECT_LT(sparks, all * 7 / 8) << "no clear ground round the shape";
+        for (int corner = 0; corner < 4; corner++)
+            EXPECT_EQ(tga->GetPixel((corner % 2) * (tga->Width() - 1), (corner / 2) * (tga->Height() - 1)) >> 24, 0u);
+    }
+}
+
+TEST_F(GameDataTest, TheThumbnailMaskShapesAThumbnailWithItsOutline)
+{
+    cRTga* source = RShellNewTga(640, 480, 32);
+    ASSERT_NE(source, nullptr);
+    for (int i = 0; i < 640 * 480; i++)
+    {
+        uint8_t* p = source->Pixels() + size_t(i) * 4;
+        p[0] = 200, p[1] = 100, p[2] = 50, p[3] = 255;
+    }
+    cRTga* thumbnail = RShellNewTga(64, 64, 32);
+    ASSERT_NE(thumbnail, nullptr);
+    LogCapture log;
+    RShellMakeThumbnail(thumbnail, source);
+    EXPECT_EQ(log.Text().find("WARNING"), std::string::npos) << log.Text();
+    EXPECT_EQ(thumbnail->GetPixel(32, 32), 0xFD3264C8u) << "the capture's colour, alpha capped at 253";
+    EXPECT_EQ(thumbnail->GetPixel(0, 0), 0u) << "the corners are cut off";
+    EXPECT_EQ(thumbnail->GetPixel(63, 63), 0u);
+    // Every edge of the shape gets the outline, so none of it reaches the picture's border.
+    for (int i = 0; i < 64; i++)
+        for (uint32_t edge : {thumbnail->GetPixel(i, 0), thumbnail->GetPixel(i, 63), thumbnail->GetPixel(0, i),
+                              thumbnail->GetPixel(63, i)})
+            EXPECT_TRUE(edge == 0 || edge == 0x78010101u) << i;
+    EXPECT_EQ(thumbnail->GetPixel(32, 1), 0x78010101u) << "the outline under the bottom edge";
+    RShellFree(thumbnail);
+    RShellFree(source);
+}
+
+TEST_F(GameDataTest, TheEditorPalettesGiveFiveDistinctButtonColoursEach)
+{
+    std::string bytes = Entry("Sprites/EditorPalette.tga");
+    ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), "palette"));
+    const cRTga* tga = (const cRTga*)bytes.data();
+    std::set<std::vector<uint32_t>> palettes;
+    for (int palette = 0; palette < 5; palette++)
+    {
+        SCOPED_TRACE(palette);
+        std::vector<uint32_t> colours;
+        for (int column = 0; column < 40; column += 8)
+        {
+            // The editor reads the bytes at 18 + (width × row + column) × bits / 8.
+            const uint8_t* p = (const uint8_t*)bytes.data() + 18 + (tga->Width() * 4 * palette + column) * 3;
+            uint32_t colour = 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            EXPECT_NE(colour & 0xFFFFFF, 0u) << column;
+            EXPECT_EQ(std::count(colours.begin(), colours.end(), colour), 0) << column;
+            colours.push_back(colour);
+        }
+        EXPECT_TRUE(palettes.insert(colours).second) << "the same as an earlier palette";
+    }
+}
+
+TEST_F(GameDataTest, TheMoonMaskLetsStarsOnlyOntoTheMoon)
+{
+    std::string bytes = Entry("Sprites/MoonMask.tga");
+    ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), "mask"));
+    const cRTga* tga = (const cRTga*)bytes.data();
+    auto red = [&](int sx, int sy) { return (tga->GetPixel(sx * tga->Width() / 640, sy * tga->Height() / 480) >> 16) & 0xFF; };
+    // Screen points: the moon's centre and inside its edge, the corners and beside the moon.
+    const int on[][2] = {{320, 240}, {320, 100}, {180, 240}, {460, 240}, {320, 390}};
+    const int off[][2] = {{0, 0}, {639, 479}, {40, 240}, {600, 240}, {320, 10}, {320, 470}};
+    for (const auto& p : on)
+        EXPECT_EQ(red(p[0], p[1]), 255u) << p[0] << "," << p[1];
+    for (const auto& p : off)
+        EXPECT_LT(red(p[0], p[1]), 255u) << p[0] << "," << p[1];
+}
+
+TEST_F(GameDataTest, ShippedTextsEndInTheLineEndTheirReadersCutOff)
+{
+    std::set<std::string> texts;
+    for (const cDataEntry& entry : Manifest())
+        if (entry.m_Kind == "text")
+            texts.insert(entry.m_Name);
+    for (const cTextRecipe& recipe : TextRecipes())
+        EXPECT_TRUE(texts.count(recipe.m_Name)) << recipe.m_Name << " is written but not listed";
+    EXPECT_TRUE(texts.count("Source/PixelShaderTest.txt"));
+    EXPECT_TRUE(texts.count("ScriptHelp.txt"));
+    for (const std::string& name : texts)
+    {
+        SCOPED_TRACE(name);
+        std::string text = Entry(name);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        // Every line break is CR LF, and the game's texts hold no bytes above 127.
+        for (size_t i = 0; i < text.size(); i++)
+        {
+            EXPECT_LT((unsigned char)text[i], 128u) << i;
+            if (text[i] == '\n')
+            {
+                EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << i;
+            }
+        }
+    }
+}
+
+namespace
+{
+    // The renderer started on the recording device, with the shipped archive as its data
+    // and no shader text on the disk.
+    class ShippedShaderTest : public GdxFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GdxFixture::SetUp();
+            std::filesystem::remove("Source/PixelShaderTest.txt");
+            ASSERT_TRUE(RShellUnpackArchive(kArchive, "Quandrelix2.dat"));
+            ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+        }
+        void TearDown() override
+        {
+            RShellCloseDat();
+            GdxFixture::TearDown();
+        }
+    };
+}
+
+TEST_F(ShippedShaderTest, TheShippedPixelShaderAssemblesAndCarriesTheTint)
+{
+    LogCapture log;
+    StartDevice();
+    EXPECT_EQ(log.Text().find("not usable"), std::string::npos) << log.Text();
+    EXPECT_TRUE(GDX.m_PixelShaders);
+    EXPECT_NE(m_Fake->m_PixelShader, 0u);
+    GDX.SetTint(cRColour(0.5f, 0.25f, 1.0f, 1.0f), false);
+    EXPECT_EQ(m_Fake->m_PixelConstants[0][1], 0.25f);
 }

@@ -74,7 +74,7 @@ bool ReadDataManifest(const std::string& path, std::vector<cDataEntry>* entries,
         *error = "cannot read " + path;
         return false;
     }
-    static const std::set<std::string> kinds = {"sfx", "speech", "music", "picture", "font"};
+    static const std::set<std::string> kinds = {"sfx", "speech", "music", "picture", "font", "text"};
     std::set<std::string> names;
     std::string line;
     int number = 0;
@@ -161,6 +161,23 @@ bool DataGen(const cDataGenOptions& options, std::string* error)
             }
             speechTexts.push_back(recipe->m_Text);
             speechPaths.push_back(target.string());
+        }
+        else if (entry.m_Kind == "text")
+        {
+            const cTextRecipe* recipe = FindTextRecipe(entry.m_Name);
+            if (!recipe)
+            {
+                *error = where + "no text is written for " + entry.m_Name;
+                return false;
+            }
+            std::ofstream out(target, std::ios::binary);
+            out << recipe->m_Text();
+            out.close();
+            if (!out)
+            {
+                *error = "cannot write " + target.string();
+                return false;
+            }
         }
         else if (entry.m_Kind == "music")
         {

@@ -19,6 +19,7 @@
 //           picture a picture drawn by code: a ".tga" name is packed from a PNG (a JPEG
 //                   for usages 3 and 4), any other name is written in its own format
 //           font    a font picture made by the font tool
+//           text    a text file the game reads (a shader, a help page), written as it is
 //   NAME    the name the game loads; what it is made of is found by this name.
 //   usage=N the packer's usage (0 when left out); the rest goes to the packer as it is.
 

@@ -34,6 +34,12 @@ struct cSpeechRecipe
     const char* m_Text;   // espeak-ng text; [[ ]] holds phonemes
 };
 
+struct cTextRecipe
+{
+    const char* m_Name;
+    std::string (*m_Text)();   // the file's bytes
+};
+
 // Each family of pictures adds its recipes to the one list: the start-up pictures
 // (PictureRecipes.cpp), the fixed sprite slots (PictureSprites.cpp), the models, worlds,
 // scenery and backdrops (PictureWorld.cpp) and the pictures of the other screens
@@ -49,5 +55,8 @@ const std::vector<cPictureRecipe>& PictureRecipes();
 const cPictureRecipe* FindPictureRecipe(const std::string& name);
 const cMusicRecipe* FindMusicRecipe(const std::string& name);
 const cSpeechRecipe* FindSpeechRecipe(const std::string& name);
+// Every text recipe (ScreenTexts.cpp); null when the name has none.
+const std::vector<cTextRecipe>& TextRecipes();
+const cTextRecipe* FindTextRecipe(const std::string& name);
 // False when the name has no recipe.
 bool SfxRecipe(const std::string& name, std::vector<cVoice>* voices);
