@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -667,4 +668,147 @@ TEST_F(ShippedShaderTest, TheShippedPixelShaderAssemblesAndCarriesTheTint)
     EXPECT_NE(m_Fake->m_PixelShader, 0u);
     GDX.SetTint(cRColour(0.5f, 0.25f, 1.0f, 1.0f), false);
     EXPECT_EQ(m_Fake->m_PixelConstants[0][1], 0.25f);
+}
+
+namespace
+{
+    // A picture of the archive read back as the game reads it; empty when missing or damaged.
+    class PictureEntry
+    {
+    public:
+        explicit PictureEntry(const std::string& name)
+        {
+            uint32_t length = 0;
+            void* bytes = RShellLoadFileAlloc(name.c_str(), &length);
+            if (!bytes)
+                return;
+            m_Bytes.assign((const char*)bytes, length);
+            RShellFree(bytes);
+            if (!RShellCheckTga(m_Bytes.data(), (uint32_t)m_Bytes.size(), name.c_str()))
+                m_Bytes.clear();
+        }
+        bool Ok() const { return !m_Bytes.empty(); }
+        const cRTga* Tga() const { return (const cRTga*)m_Bytes.data(); }
+        int Width() const { return Tga()->Width(); }
+        int Height() const { return Tga()->Height(); }
+        // (x, y) with y counted from the top, as 0xAARRGGBB.
+        uint32_t At(int x, int y) const { return Tga()->GetPixel(x, Height() - 1 - y); }
+
+    private:
+        std::string m_Bytes;
+    };
+
+    std::string WorldFolder(int world)
+    {
+        char folder[32];
+        snprintf(folder, sizeof folder, "Objects/World%02i/", world);
+        return folder;
+    }
+}
+
+TEST_F(GameDataTest, EachWorldAtlasHoldsThePiecesItsCutReads)
+{
+    struct Piece
+    {
+        const char* m_Name;
+        float m_U, m_V, m_W, m_H;
+        int m_Size;   // of a 512 x 512 atlas
+    };
+    const Piece pieces[] = {
+        {"Floor", 0, 0, 0.5f, 0.5f, 256},           {"Slide", 0.5f, 0, 0.5f, 0.5f, 256},
+        {"Wall", 0, 0.5f, 0.5f, 0.5f, 256},         {"WallA", 0.5f, 0.5f, 0.25f, 0.25f, 128},
+        {"WallB", 0.75f, 0.5f, 0.25f, 0.25f, 128},  {"Curb", 0.75f, 0.75f, 0.125f, 0.125f, 64},
+        {"Tenticle", 0.875f, 0.75f, 0.125f, 0.125f, 64},
+    };
+    PictureEntry ramp("Objects/Universe/BasicsRamp.tga");
+    ASSERT_TRUE(ramp.Ok());
+    // Every world a level can name has its atlas and pieces, not only those the game cuts.
+    for (int world = 0; world < 15; world++)
+    {
+        SCOPED_TRACE(world);
+        std::string folder = WorldFolder(world);
+        PictureEntry atlas(folder + "Env.tga");
+        ASSERT_TRUE(atlas.Ok());
+        ASSERT_EQ(atlas.Width(), 512);
+        ASSERT_EQ(atlas.Height(), 512);
+        // The shared ramp sits in its quarter, as the cut pastes it.
+        ASSERT_EQ(ramp.Width(), 128);
+        ASSERT_EQ(ramp.Height(), 128);
+        int wrongRamp = 0;
+        for (int y = 0; y < 128; y++)
+            for (int x = 0; x < 128; x++)
+                wrongRamp += atlas.At(256 + x, 384 + y) != ramp.At(x, y);
+        EXPECT_EQ(wrongRamp, 0);
+        for (const Piece& piece : pieces)
+        {
+            SCOPED_TRACE(piece.m_Name);
+            PictureEntry cut(folder + piece.m_Name + ".tga");
+            ASSERT_TRUE(cut.Ok());
+            int x0 = int(512 * piece.m_U), x1 = int(512 * (piece.m_U + piece.m_W));
+            int y0 = int(piece.m_V * 512), y1 = int((piece.m_V + piece.m_H) * 512);
+            ASSERT_EQ(cut.Width(), piece.m_Size);
+            ASSERT_EQ(cut.Width(), x1 - x0);
+            ASSERT_EQ(cut.Height(), y1 - y0);
+            // World 8 is cut with one texture: its slide and wall are its floor.
+            bool one = world == 8 && piece.m_W == 0.5f;
+            int sx = one ? 0 : x0, sy = one ? 0 : y0;
+            int wrong = 0;
+            for (int y = 0; y < cut.Height(); y++)
+                for (int x = 0; x < cut.Width(); x++)
+                    wrong += cut.At(x, y) != atlas.At(sx + x, sy + y);
+            EXPECT_EQ(wrong, 0);
+        }
+        // The other worlds' slides are a material of their own.
+        if (world != 8)
+        {
+            int differ = 0;
+            for (int y = 0; y < 256; y += 16)
+                for (int x = 0; x < 256; x += 16)
+                    differ += atlas.At(x, y) != atlas.At(256 + x, y);
+            EXPECT_GT(differ, 100);
+        }
+    }
+}
+
+TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
+{
+    // Decals, markers and glows are drawn blended: they need clear pixels as well as
+    // pixels that show. Materials the game draws solid are opaque.
+    const char* blended[] = {
+        "Objects/Universe/Home.tga",          "Objects/Universe/HomeGold.tga",
+        "Objects/Universe/HomeFinal.tga",     "Objects/Universe/HomeShopOn.tga",
+        "Objects/Universe/HomeShopOffSnake.tga", "Objects/Universe/HomeShopDead.tga",
+        "Objects/Universe/Sight.tga",         "Objects/Universe/SightNot.tga",
+        "Objects/Universe/HighlightHintLeft.tga", "Objects/Universe/MineExplo.tga",
+        "Objects/Universe/HomeShine.tga",     "Objects/Universe/Warp.tga",
+        "Objects/Path/Arrow.tga",             "Objects/Path/Corner.tga",
+        "Objects/Path/Stop.tga",              "Objects/Path/PArrow.tga",
+    };
+    for (const char* name : blended)
+    {
+        SCOPED_TRACE(name);
+        PictureEntry picture(name);
+        ASSERT_TRUE(picture.Ok());
+        EXPECT_EQ(picture.Tga()->Bits(), 32);
+        int clear = 0, shown = 0;
+        for (int y = 0; y < picture.Height(); y++)
+            for (int x = 0; x < picture.Width(); x++)
+            {
+                uint32_t alpha = picture.At(x, y) >> 24;
+                clear += alpha == 0;
+                shown += alpha > 200;
+            }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(shown, 0);
+    }
+    const char* solid[] = {"Objects/Universe/Gold.tga", "Objects/Universe/Mine.tga", "Objects/Universe/Flopsy.tga",
+                           "Objects/Universe/BasicsRamp.tga", "Objects/Universe/Marble.tga",
+                           "Objects/World03/Floor.tga", "Objects/World03/Wall.tga"};
+    for (const char* name : solid)
+    {
+        SCOPED_TRACE(name);
+        PictureEntry picture(name);
+        ASSERT_TRUE(picture.Ok());
+        EXPECT_EQ(picture.Tga()->Bits(), 24);
+    }
 }
