@@ -812,3 +812,102 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         EXPECT_EQ(picture.Tga()->Bits(), 24);
     }
 }
+
+TEST_F(GameDataTest, EveryVariantTheSceneryAndTheScreensLoadIsThere)
+{
+    // The names the game builds from a number at run time, with every number it can use.
+    struct Family
+    {
+        const char* m_Stem;   // the name up to the number
+        int m_Count;
+        bool m_TwoDigits;
+        int m_Width, m_Height;   // 0 where the game takes any size
+    };
+    const Family families[] = {
+        {"Objects/Item/Rock", 6, false, 0, 0},     {"Objects/Item/Mushroom", 6, false, 0, 0},
+        {"Objects/Item/River", 6, false, 0, 0},    {"Objects/Item/TreeTop", 6, false, 0, 0},
+        {"Objects/Item/Tree", 6, false, 0, 0},     {"Objects/Item/Bush", 6, false, 0, 0},
+        {"Objects/Item/Moss", 6, false, 0, 0},     {"Objects/Item/Shoot", 6, false, 0, 0},
+        {"Objects/Item/Vein", 6, false, 0, 0},     {"Objects/Item/Reeds", 6, false, 0, 0},
+        {"Objects/Item/Wheat", 6, false, 0, 0},    {"Objects/Item/Shrub", 6, false, 0, 0},
+        {"Objects/Item/Flower0", 6, false, 0, 0},  {"Objects/Item/Flower1", 6, false, 0, 0},
+        {"Objects/Item/Ground", 12, false, 0, 0},  {"Objects/Item/SceneryGround", 12, false, 64, 64},
+        {"Objects/Tenticle/Tenticle", 12, false, 0, 0}, {"Sprites/Backdrop", 15, true, 512, 512},
+    };
+    for (const Family& family : families)
+        for (int n = 0; n < family.m_Count; n++)
+        {
+            std::string name = std::string(family.m_Stem) + (family.m_TwoDigits && n < 10 ? "0" : "") +
+                               std::to_string(n) + ".tga";
+            SCOPED_TRACE(name);
+            PictureEntry picture(name);
+            ASSERT_TRUE(picture.Ok());
+            if (family.m_Width)
+            {
+                EXPECT_EQ(picture.Width(), family.m_Width);
+                EXPECT_EQ(picture.Height(), family.m_Height);
+            }
+        }
+    // A variant past the last is not shipped, so a wrong count shows here.
+    EXPECT_FALSE(RShellFileExists("Objects/Item/Rock6.tga", false));
+    EXPECT_FALSE(RShellFileExists("Sprites/Backdrop15.tga", false));
+}
+
+TEST_F(GameDataTest, TheStoneOutlinesScanIntoOneShapeAboutOneOrigin)
+{
+    for (const char* name : {"Objects/Kelvaro/StoneTop.tga", "Objects/Kelvaro/StoneBase.tga"})
+    {
+        SCOPED_TRACE(name);
+        PictureEntry picture(name);
+        ASSERT_TRUE(picture.Ok());
+        int origins = 0, originX = -1, originY = -1, firstRow = -1, lastRow = -1, rowsWithShape = 0;
+        for (int y = 0; y < picture.Height(); y++)
+        {
+            int left = -1, right = -1, runs = 0;
+            bool inShape = false;
+            for (int x = 0; x < picture.Width(); x++)
+            {
+                uint32_t p = picture.At(x, y);
+                bool black = p == 0xFF000000u, white = p == 0xFFFFFFFFu;
+                if (black)
+                {
+                    origins++;
+                    originX = x;
+                    originY = y;
+                }
+                bool shape = !black && !white;
+                if (shape && !inShape)
+                    runs++;
+                inShape = shape;
+                if (shape)
+                {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            }
+            if (left < 0)
+                continue;
+            // Each row is one span, so the scan's left and right edges are the outline's.
+            EXPECT_EQ(runs, 1) << "row " << y;
+            // A shape row's centre is the turning axis: it stays on the origin's column.
+            EXPECT_NEAR((left + right) / 2.0, picture.Width() / 2.0, 1.0) << "row " << y;
+            if (firstRow < 0)
+                firstRow = y;
+            lastRow = y;
+            rowsWithShape++;
+        }
+        EXPECT_EQ(origins, 1);
+        EXPECT_EQ(originX, picture.Width() / 2);
+        // The rows of the shape are one run from its top to its bottom, clear of the origin.
+        EXPECT_EQ(rowsWithShape, lastRow - firstRow + 1);
+        EXPECT_GT(rowsWithShape, picture.Height() / 3);
+        EXPECT_TRUE(originY < firstRow || originY > lastRow);
+    }
+    // The stone top rises above its origin, the base hangs below it.
+    PictureEntry top("Objects/Kelvaro/StoneTop.tga"), base("Objects/Kelvaro/StoneBase.tga");
+    EXPECT_NE(top.At(top.Width() / 2, top.Height() / 2), 0xFFFFFFFFu);
+    EXPECT_EQ(top.At(top.Width() / 2, top.Height() - 2), 0xFFFFFFFFu);
+    EXPECT_EQ(base.At(base.Width() / 2, 2), 0xFFFFFFFFu);
+    EXPECT_NE(base.At(base.Width() / 2, base.Height() / 2), 0xFFFFFFFFu);
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <memory>
@@ -877,6 +878,381 @@ namespace
             }
     }
 
+    // ---------------------------------------------------------------------------------------
+    // Scenery items. Each kind has six looks, its variants; a look turns the kind's natural
+    // colours by the variant's hue, saturation and brightness.
+
+    struct cVariantTurn
+    {
+        float m_Hue;   // degrees
+        float m_Saturation, m_Value;
+    };
+
+    const cVariantTurn kVariantTurns[6] = {
+        {0, 1.0f, 1.0f}, {-60, 1.1f, 1.0f}, {120, 0.7f, 1.1f}, {170, 0.9f, 1.05f}, {-35, 1.2f, 1.1f}, {210, 0.8f, 0.8f},
+    };
+
+    // The colour turned round the colour wheel by hue degrees, its saturation and brightness scaled.
+    cColour TurnHsv(const cColour& c, float hue, float saturation, float value)
+    {
+        float mx = std::max(c.r, std::max(c.g, c.b)), mn = std::min(c.r, std::min(c.g, c.b));
+        float d = mx - mn, h = 0.0f;
+        if (d > 1e-5f)
+            h = mx == c.r ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f) : mx == c.g ? (c.b - c.r) / d + 2.0f : (c.r - c.g) / d + 4.0f;
+        float s = mx > 0 ? d / mx : 0.0f, v = mx;
+        h = Fract((h * 60.0f + hue) / 360.0f + 1.0f) * 6.0f;
+        s = Clamp(s * saturation);
+        v = Clamp(v * value);
+        float f = h - std::floor(h), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+        switch (int(h) % 6)
+        {
+        case 0: return {v, t, p, c.a};
+        case 1: return {q, v, p, c.a};
+        case 2: return {p, v, t, c.a};
+        case 3: return {p, q, v, c.a};
+        case 4: return {t, p, v, c.a};
+        default: return {v, p, q, c.a};
+        }
+    }
+
+    cColour TurnColour(const cColour& c, int variant)
+    {
+        const cVariantTurn& turn = kVariantTurns[variant % 6];
+        return TurnHsv(c, turn.m_Hue, turn.m_Saturation, turn.m_Value);
+    }
+
+    // A leaf: an ellipse from (x, y) along the angle, light along its middle.
+    void Leaf(cCanvas& canvas, float x, float y, float angle, float length, float width, const cColour& colour)
+    {
+        float ca = std::cos(angle), sa = std::sin(angle);
+        int r = int(length) + 2;
+        for (int py = int(y) - r; py <= int(y) + r; py++)
+            for (int px = int(x) - r; px <= int(x) + r; px++)
+            {
+                float dx = float(px) + 0.5f - x, dy = float(py) + 0.5f - y;
+                float along = dx * ca + dy * sa, across = -dx * sa + dy * ca;
+                float t = along / length;
+                if (t < 0.0f || t > 1.0f)
+                    continue;
+                float half = width * std::sin(t * kPi) * 0.5f;
+                float cover = Clamp(half - std::fabs(across) + 0.5f);
+                if (cover <= 0.0f)
+                    continue;
+                float vein = std::fabs(across) < 0.6f ? 1.25f : 1.0f;
+                canvas.Blend(px, py, Shade(colour, (0.75f + 0.35f * (1.0f - std::fabs(across) / std::max(half, 0.5f))) * vein),
+                             cover);
+            }
+    }
+
+    void DrawRock(cCanvas& canvas, int variant)
+    {
+        cColour a = TurnColour(Rgb(0.55f, 0.52f, 0.48f), variant), b = TurnColour(Rgb(0.75f, 0.72f, 0.66f), variant);
+        Paint(canvas, [&](float u, float v) {
+            float n = Fbm(u, v, 4, 5, 300 + variant);
+            float nearest, second;
+            int cell;
+            Cells(u, v, 5, 301 + variant, &nearest, &second, &cell);
+            cColour c = Mix(a, b, n);
+            c = Shade(c, second - nearest < 0.05f ? 0.7f : 0.9f + 0.2f * Random01(cell, 0, variant));
+            float speck = Random01(int(u * 512), int(v * 512), 302) > 0.97f ? 1.0f : 0.0f;
+            return Mix(c, Lighten(b, 0.5f), speck * 0.5f);
+        });
+    }
+
+    void DrawMushroom(cCanvas& canvas, int variant)
+    {
+        cColour cap = TurnColour(Rgb(0.85f, 0.15f, 0.12f), variant), stem = Rgb(0.95f, 0.9f, 0.78f);
+        Paint(canvas, [&](float u, float v) {
+            if (v > 0.6f)
+                return Shade(stem, 0.85f + 0.2f * Noise(u * 32.0f, v * 4.0f, 32, 310));
+            float nearest, second;
+            int cell;
+            Cells(u, v / 0.6f, 5, 311 + variant, &nearest, &second, &cell);
+            float spot = Clamp((0.28f - nearest) * 10.0f);
+            return Mix(Shade(cap, 0.85f + 0.25f * Fbm(u, v, 4, 3, 312)), Rgb(1, 0.98f, 0.92f), spot);
+        });
+    }
+
+    // Water flowing along v, clearer towards the banks (u 0 and 1).
+    void DrawRiver(cCanvas& canvas, int variant)
+    {
+        cColour deep = TurnColour(Rgb(0.12f, 0.45f, 0.75f), variant), shallow = TurnColour(Rgb(0.45f, 0.85f, 0.95f), variant);
+        Paint(canvas, [&](float u, float v) {
+            float waves = Fbm(u, v, 4, 4, 320 + variant);
+            float glint = std::pow(Clamp(Noise(u * 8.0f, v * 16.0f, 16, 321) * 1.6f - 0.6f), 3.0f);
+            cColour c = Mix(deep, shallow, waves);
+            c = Mix(c, {1, 1, 1, 1}, glint);
+            c.a = 0.55f + 0.35f * std::sin(u * kPi);
+            return c;
+        });
+    }
+
+    void DrawLeafCluster(cCanvas& canvas, int variant, int leaves, float size, int seed, const cColour& natural)
+    {
+        float w = float(canvas.Width());
+        for (int k = 0; k < leaves; k++)
+        {
+            float a = Random01(k, 0, seed) * 2.0f * kPi, r = std::sqrt(Random01(k, 1, seed)) * w * 0.3f;
+            float x = w / 2 + std::cos(a) * r, y = w / 2 + std::sin(a) * r;
+            cColour c = TurnColour(Shade(natural, 0.75f + 0.45f * Random01(k, 2, seed)), variant);
+            Leaf(canvas, x, y, Random01(k, 3, seed) * 2.0f * kPi, w * size, w * size * 0.45f, c);
+        }
+    }
+
+    void DrawBark(cCanvas& canvas, int variant)
+    {
+        cColour bark = TurnColour(Rgb(0.45f, 0.30f, 0.18f), variant);
+        Paint(canvas, [&](float u, float v) {
+            float grooves = Noise(u * 12.0f, v * 3.0f + Noise(u * 4.0f, v * 4.0f, 4, 331) * 2.0f, 12, 330 + variant);
+            float ridge = std::pow(std::fabs(std::sin(grooves * kPi * 2.0f)), 0.6f);
+            return Shade(bark, 0.55f + 0.6f * ridge);
+        });
+    }
+
+    void DrawMoss(cCanvas& canvas, int variant)
+    {
+        cColour moss = TurnColour(Rgb(0.35f, 0.60f, 0.18f), variant);
+        Paint(canvas, [&](float u, float v) {
+            float n = Fbm(u, v, 4, 5, 340 + variant);
+            cColour c = Shade(moss, 0.7f + 0.6f * Noise(u * 64.0f, v * 64.0f, 64, 341));
+            c.a = Clamp((n - 0.42f) * 5.0f);
+            return c;
+        });
+    }
+
+    // A stalk along v with rings at its joints.
+    void DrawStalk(cCanvas& canvas, int variant, const cColour& natural, int seed)
+    {
+        cColour stalk = TurnColour(natural, variant);
+        Paint(canvas, [&](float u, float v) {
+            float stripes = 0.8f + 0.2f * std::sin(u * 2.0f * kPi * 8.0f);
+            float joint = Clamp(1.0f - std::fabs(Fract(v * 3.0f) - 0.5f) * 30.0f);
+            return Shade(stalk, stripes * (1.0f - 0.3f * joint) * (0.9f + 0.2f * Fbm(u, v, 4, 3, seed)));
+        });
+    }
+
+    // Stalks rising from the bottom edge with a head on each; the rest is clear.
+    void DrawStems(cCanvas& canvas, int variant, int seed, const cColour& stem, const cColour& head, float headLength,
+                   float headWidth)
+    {
+        float w = float(canvas.Width()), h = float(canvas.Height());
+        for (int k = 0; k < 9; k++)
+        {
+            float x = w * (0.08f + 0.84f * Random01(k, 0, seed)), top = h * (0.08f + 0.3f * Random01(k, 1, seed));
+            float lean = (Random01(k, 2, seed) - 0.5f) * w * 0.2f;
+            canvas.Line(x, h, x + lean, top, 2.2f, TurnColour(stem, variant));
+            canvas.Line(x + lean * 0.98f, top, x + lean, top + h * headLength, w * headWidth, TurnColour(head, variant));
+            canvas.Line(x + lean * 0.98f - 1, top + 2, x + lean - 1, top + h * headLength - 2, 1.2f,
+                        Lighten(TurnColour(head, variant), 0.4f));
+        }
+    }
+
+    void DrawShrub(cCanvas& canvas, int variant)
+    {
+        float w = float(canvas.Width()), c = w / 2;
+        for (int k = 0; k < 14; k++)
+        {
+            float a = float(k) / 14.0f * 2.0f * kPi + Random01(k, 0, 350) * 0.3f;
+            Leaf(canvas, c, c, a, w * 0.46f, w * 0.16f,
+                 TurnColour(Shade(Rgb(0.30f, 0.62f, 0.25f), 0.8f + 0.3f * Random01(k, 1, 350)), variant));
+        }
+    }
+
+    // A flower head seen from above: family 0 round petals, family 1 pointed ones.
+    void DrawFlower(cCanvas& canvas, int family, int variant)
+    {
+        float w = float(canvas.Width()), c = w / 2;
+        cColour petal = TurnColour(family == 0 ? Rgb(1.0f, 0.85f, 0.25f) : Rgb(0.95f, 0.35f, 0.55f), variant);
+        int petals = family == 0 ? 12 : 6;
+        for (int k = 0; k < petals; k++)
+        {
+            float a = float(k) / float(petals) * 2.0f * kPi;
+            Leaf(canvas, c, c, a, w * 0.47f, family == 0 ? w * 0.2f : w * 0.3f, petal);
+        }
+        canvas.FillDisc(c, c, w * 0.13f, Shade(TurnColour(Rgb(0.9f, 0.55f, 0.1f), family == 0 ? 0 : variant), 0.8f));
+        canvas.Glow(c - w * 0.03f, c - w * 0.03f, w * 0.08f, {1, 1, 0.8f, 0.7f}, 1.5f);
+    }
+
+    struct cGroundLook
+    {
+        cColour m_Low, m_High, m_Fleck;
+        int m_Period;
+        float m_Flecks;   // share of the picture in flecks
+    };
+
+    const cGroundLook kGrounds[12] = {
+        {Rgb(0.22f, 0.45f, 0.12f), Rgb(0.45f, 0.72f, 0.25f), Rgb(0.70f, 0.90f, 0.40f), 8, 0.06f},   // grass
+        {Rgb(0.30f, 0.52f, 0.18f), Rgb(0.50f, 0.75f, 0.30f), Rgb(1.00f, 0.95f, 0.50f), 6, 0.03f},   // meadow
+        {Rgb(0.78f, 0.68f, 0.45f), Rgb(0.95f, 0.88f, 0.65f), Rgb(1.00f, 1.00f, 0.90f), 8, 0.05f},   // sand
+        {Rgb(0.78f, 0.84f, 0.92f), Rgb(0.98f, 0.99f, 1.00f), Rgb(0.70f, 0.80f, 1.00f), 6, 0.04f},   // snow
+        {Rgb(0.35f, 0.24f, 0.14f), Rgb(0.55f, 0.40f, 0.25f), Rgb(0.70f, 0.60f, 0.45f), 8, 0.05f},   // earth
+        {Rgb(0.35f, 0.38f, 0.30f), Rgb(0.55f, 0.60f, 0.45f), Rgb(0.40f, 0.65f, 0.25f), 4, 0.08f},   // mossy stone
+        {Rgb(0.55f, 0.28f, 0.10f), Rgb(0.85f, 0.55f, 0.18f), Rgb(0.95f, 0.80f, 0.25f), 6, 0.08f},   // autumn leaves
+        {Rgb(0.70f, 0.45f, 0.28f), Rgb(0.88f, 0.62f, 0.40f), Rgb(0.55f, 0.32f, 0.18f), 4, 0.04f},   // red desert
+        {Rgb(0.15f, 0.42f, 0.15f), Rgb(0.30f, 0.62f, 0.25f), Rgb(0.95f, 0.95f, 0.95f), 8, 0.03f},   // clover
+        {Rgb(0.45f, 0.43f, 0.40f), Rgb(0.68f, 0.66f, 0.62f), Rgb(0.85f, 0.83f, 0.80f), 16, 0.10f},  // pebbles
+        {Rgb(0.12f, 0.10f, 0.10f), Rgb(0.30f, 0.26f, 0.25f), Rgb(1.00f, 0.45f, 0.10f), 6, 0.02f},   // ash
+        {Rgb(0.40f, 0.30f, 0.55f), Rgb(0.60f, 0.50f, 0.80f), Rgb(0.95f, 0.80f, 1.00f), 6, 0.04f},   // lilac
+    };
+
+    void DrawGround(cCanvas& canvas, int variant)
+    {
+        const cGroundLook& look = kGrounds[variant];
+        Paint(canvas, [&](float u, float v) {
+            float n = Fbm(u, v, look.m_Period, 5, 360 + variant);
+            cColour c = Mix(look.m_Low, look.m_High, n);
+            float fleck = Noise(u * 128.0f, v * 128.0f, 128, 361 + variant);
+            if (fleck > 1.0f - look.m_Flecks * 4.0f)
+                c = Mix(c, look.m_Fleck, Clamp((fleck - (1.0f - look.m_Flecks * 4.0f)) / (look.m_Flecks * 4.0f) * 2.0f));
+            return c;
+        });
+    }
+
+    void DrawRipple(cCanvas& canvas)
+    {
+        Paint(canvas, [&](float u, float v) {
+            float r = std::hypot(u - 0.5f, v - 0.5f) * 2.0f;
+            float ring = std::pow(std::fabs(std::sin(r * 3.0f * kPi)), 6.0f);
+            return Rgb(0.9f, 0.97f, 1.0f, ring * Clamp(1.0f - r) * 0.8f);
+        });
+    }
+
+    void DrawRainbow(cCanvas& canvas)
+    {
+        const cColour bands[] = {Rgb(1, 0.2f, 0.2f), Rgb(1, 0.6f, 0.1f), Rgb(1, 1, 0.2f),  Rgb(0.3f, 0.9f, 0.3f),
+                                 Rgb(0.2f, 0.6f, 1), Rgb(0.4f, 0.3f, 0.9f), Rgb(0.7f, 0.3f, 0.9f)};
+        Paint(canvas, [&](float u, float v) {
+            // An arc standing on the bottom edge, four times as wide as it is tall.
+            float x = (u - 0.5f) * 4.0f, y = 1.0f - v;
+            float r = std::hypot(x, y * 1.0f);
+            float t = (r - 1.15f) / 0.75f;
+            if (t < 0.0f || t >= 1.0f)
+                return cColour{1, 1, 1, 0};
+            float f = t * 7.0f;
+            int band = std::min(6, int(f));
+            cColour c = Mix(bands[band], bands[std::min(6, band + 1)], Fract(f));
+            c.a = 0.7f * std::sin(t * kPi) * Clamp(y * 6.0f);
+            return c;
+        });
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // The maker's stones of the intro: outline pictures scanned into a turned shape. White
+    // is background, one black pixel the origin, any other colour the shape; the outline is
+    // drawn hard-edged so no pixel between shape and background reads as either by chance.
+
+    void DrawOutline(cCanvas& canvas, bool top)
+    {
+        int w = canvas.Width(), h = canvas.Height();
+        const cColour white = {1, 1, 1, 1}, stone = Rgb(0.5f, 0.5f, 0.55f);
+        Paint(canvas, [&](float, float) { return white; });
+        int originY = top ? h * 3 / 4 : h / 4;
+        for (int y = 0; y < h; y++)
+        {
+            // Half-widths in pixels of a dome above the origin, or a stepped base below it.
+            float half = 0.0f;
+            if (top && y < originY && y >= h / 8)
+            {
+                float t = float(originY - y) / float(originY - h / 8);
+                half = float(w) * 0.42f * std::sqrt(std::max(0.0f, 1.0f - t * t));
+            }
+            else if (!top && y > originY && y < h * 7 / 8)
+            {
+                float t = float(y - originY) / float(h * 7 / 8 - originY);
+                half = float(w) * (t < 0.3f ? 0.42f : t < 0.7f ? 0.30f : 0.40f);
+            }
+            for (int x = 0; x < w; x++)
+                if (std::fabs(float(x) + 0.5f - float(w) / 2.0f) < half)
+                    canvas.At(x, y) = stone;
+        }
+        canvas.At(w / 2, originY) = {0, 0, 0, 1};
+    }
+
+    void DrawStonePattern(cCanvas& canvas)
+    {
+        Paint(canvas, [&](float u, float v) {
+            float n = Fbm(u, v, 4, 5, 400);
+            cColour c = Mix(Rgb(0.45f, 0.42f, 0.52f), Rgb(0.75f, 0.72f, 0.82f), n);
+            // Carved bands and a row of glyph-like notches that catch a golden light.
+            float band = Clamp(1.0f - std::fabs(Fract(v * 6.0f) - 0.5f) * 12.0f);
+            float notch = Clamp(1.0f - std::fabs(Fract(u * 16.0f + 0.5f * std::floor(v * 6.0f)) - 0.5f) * 8.0f) *
+                          Clamp(1.0f - std::fabs(Fract(v * 6.0f) - 0.25f) * 14.0f);
+            c = Shade(c, 1.0f - 0.35f * band);
+            return Mix(c, Rgb(1.0f, 0.82f, 0.35f), notch * 0.8f);
+        });
+    }
+
+    void DrawShine(cCanvas& canvas)
+    {
+        float w = float(canvas.Width()), c = w / 2;
+        canvas.Glow(c, c, w * 0.5f, {1, 0.95f, 0.8f, 0.8f}, 2.0f);
+        canvas.Star(c, c, w * 0.48f, w * 0.04f, 4, 0, {1, 1, 1, 0.7f});
+        canvas.Star(c, c, w * 0.30f, w * 0.03f, 4, kPi / 4, {1, 1, 0.9f, 0.5f});
+        canvas.Glow(c, c, w * 0.15f, {1, 1, 1, 1}, 1.0f);
+    }
+
+    // ---------------------------------------------------------------------------------------
+    // Backdrops: two copies of a picture turn slowly behind the world, tinted towards the
+    // world's light colour, so the skies are light, soft and without a horizon.
+
+    struct cSkyLook
+    {
+        cColour m_Deep, m_Light, m_Glow;
+        int m_Period;   // of the clouds
+        int m_Stars;
+        int m_Arms;     // spiral arms; 0 for none
+    };
+
+    const cSkyLook kSkies[15] = {
+        {Rgb(0.35f, 0.30f, 0.55f), Rgb(0.95f, 0.90f, 1.00f), Rgb(1.0f, 0.9f, 1.0f), 3, 80, 2},
+        {Rgb(0.25f, 0.40f, 0.75f), Rgb(0.85f, 0.95f, 1.00f), Rgb(1.0f, 1.0f, 1.0f), 4, 40, 0},
+        {Rgb(0.55f, 0.25f, 0.20f), Rgb(1.00f, 0.85f, 0.60f), Rgb(1.0f, 0.9f, 0.6f), 3, 30, 3},
+        {Rgb(0.50f, 0.30f, 0.55f), Rgb(1.00f, 0.85f, 0.95f), Rgb(1.0f, 0.95f, 1.0f), 5, 60, 0},
+        {Rgb(0.25f, 0.45f, 0.30f), Rgb(0.85f, 1.00f, 0.85f), Rgb(1.0f, 1.0f, 0.9f), 4, 20, 0},
+        {Rgb(0.55f, 0.45f, 0.25f), Rgb(1.00f, 0.97f, 0.80f), Rgb(1.0f, 1.0f, 0.8f), 3, 20, 4},
+        {Rgb(0.50f, 0.45f, 0.30f), Rgb(1.00f, 0.95f, 0.75f), Rgb(1.0f, 0.95f, 0.7f), 2, 40, 2},
+        {Rgb(0.20f, 0.45f, 0.50f), Rgb(0.80f, 1.00f, 1.00f), Rgb(0.9f, 1.0f, 1.0f), 4, 50, 0},
+        {Rgb(0.30f, 0.40f, 0.60f), Rgb(0.90f, 0.95f, 1.00f), Rgb(1.0f, 1.0f, 1.0f), 3, 120, 2},
+        {Rgb(0.20f, 0.35f, 0.15f), Rgb(0.80f, 0.95f, 0.70f), Rgb(1.0f, 1.0f, 0.8f), 5, 30, 3},
+        {Rgb(0.55f, 0.35f, 0.15f), Rgb(1.00f, 0.90f, 0.65f), Rgb(1.0f, 0.9f, 0.6f), 4, 30, 0},
+        {Rgb(0.45f, 0.25f, 0.50f), Rgb(1.00f, 0.80f, 0.70f), Rgb(1.0f, 0.85f, 0.7f), 3, 70, 2},
+        {Rgb(0.08f, 0.08f, 0.20f), Rgb(0.45f, 0.50f, 0.80f), Rgb(0.9f, 0.9f, 1.0f), 3, 250, 2},
+        {Rgb(0.45f, 0.35f, 0.60f), Rgb(0.95f, 0.90f, 1.00f), Rgb(1.0f, 0.9f, 1.0f), 4, 90, 5},
+        {Rgb(0.50f, 0.25f, 0.25f), Rgb(1.00f, 0.85f, 0.80f), Rgb(1.0f, 0.9f, 0.85f), 3, 40, 3},
+    };
+
+    void DrawBackdrop(cCanvas& canvas, int number)
+    {
+        const cSkyLook& look = kSkies[number];
+        int seed = 500 + number * 13;
+        Paint(canvas, [&](float u, float v) {
+            float x = u - 0.5f, y = v - 0.5f, r = std::hypot(x, y);
+            float cu = u, cv = v;
+            if (look.m_Arms > 0)
+            {
+                // Clouds wound into arms round the middle.
+                float a = std::atan2(y, x) + r * 9.0f;
+                cu = 0.5f + std::cos(a) * r;
+                cv = 0.5f + std::sin(a) * r;
+            }
+            float clouds = Fbm(cu, cv, look.m_Period, 5, seed);
+            if (look.m_Arms > 0)
+                clouds = clouds * (0.6f + 0.4f * std::cos(std::atan2(y, x) * float(look.m_Arms) - r * 18.0f));
+            cColour c = Mix(look.m_Deep, look.m_Light, Clamp(clouds * 1.3f - 0.1f));
+            c = Mix(c, look.m_Glow, Clamp(1.0f - r * 2.6f) * 0.6f);
+            return c;
+        });
+        float w = float(canvas.Width());
+        for (int k = 0; k < look.m_Stars; k++)
+        {
+            float x = Random01(k, 0, seed) * w, y = Random01(k, 1, seed) * w;
+            float size = 1.0f + 2.5f * std::pow(Random01(k, 2, seed), 4.0f);
+            canvas.Glow(x, y, size * 2.5f, {1, 1, 1, 0.85f}, 2.0f);
+            if (size > 2.5f)
+                canvas.Star(x, y, size * 3.0f, size * 0.3f, 4, 0, {1, 1, 1, 0.6f});
+        }
+    }
+
     std::string TwoDigits(int n)
     {
         return std::string(1, char('0' + n / 10)) + char('0' + n % 10);
@@ -939,4 +1315,66 @@ void AddWorldPictures(std::vector<cPictureRecipe>& rows)
                             [world, source](cCanvas& c, cDrawContext&) { CutPiece(c, world, *source); }});
         }
     }
+
+    const std::string item = "Objects/Item/";
+    for (int variant = 0; variant < 6; variant++)
+    {
+        std::string n = std::to_string(variant);
+        auto add = [&](const char* stem, int w, int h, std::function<void(cCanvas&)> draw) {
+            rows.push_back({item + stem + n + ".tga", w, h, [draw](cCanvas& c, cDrawContext&) { draw(c); }});
+        };
+        add("Rock", 128, 128, [variant](cCanvas& c) { DrawRock(c, variant); });
+        add("Mushroom", 128, 128, [variant](cCanvas& c) { DrawMushroom(c, variant); });
+        add("River", 128, 256, [variant](cCanvas& c) { DrawRiver(c, variant); });
+        add("TreeTop", 128, 128, [variant](cCanvas& c) {
+            DrawLeafCluster(c, variant, 70, 0.16f, 370 + variant, Rgb(0.25f, 0.55f, 0.18f));
+        });
+        add("Tree", 128, 256, [variant](cCanvas& c) { DrawBark(c, variant); });
+        add("Bush", 128, 128, [variant](cCanvas& c) {
+            DrawLeafCluster(c, variant, 45, 0.22f, 380 + variant, Rgb(0.30f, 0.62f, 0.22f));
+        });
+        add("Moss", 128, 128, [variant](cCanvas& c) { DrawMoss(c, variant); });
+        add("Shoot", 64, 128, [variant](cCanvas& c) { DrawStalk(c, variant, Rgb(0.40f, 0.75f, 0.25f), 390); });
+        add("Vein", 64, 128, [variant](cCanvas& c) { DrawStalk(c, variant, Rgb(0.50f, 0.35f, 0.22f), 391); });
+        add("Reeds", 128, 128, [variant](cCanvas& c) {
+            DrawStems(c, variant, 392, Rgb(0.35f, 0.55f, 0.20f), Rgb(0.45f, 0.28f, 0.15f), 0.22f, 0.06f);
+        });
+        add("Wheat", 128, 128, [variant](cCanvas& c) {
+            DrawStems(c, variant, 393, Rgb(0.80f, 0.70f, 0.35f), Rgb(0.95f, 0.80f, 0.35f), 0.28f, 0.05f);
+        });
+        add("Shrub", 128, 128, [variant](cCanvas& c) { DrawShrub(c, variant); });
+        for (int family = 0; family < 2; family++)
+            rows.push_back({item + "Flower" + std::to_string(family) + n + ".tga", 128, 128,
+                            [family, variant](cCanvas& c, cDrawContext&) { DrawFlower(c, family, variant); }});
+    }
+    for (int ground = 0; ground < 12; ground++)
+    {
+        std::string n = std::to_string(ground);
+        rows.push_back({item + "Ground" + n + ".tga", 256, 256, [ground](cCanvas& c, cDrawContext&) { DrawGround(c, ground); }});
+        // The editor's ground buttons show the same ground, small.
+        rows.push_back({item + "SceneryGround" + n + ".tga", 64, 64,
+                        [ground](cCanvas& c, cDrawContext&) { DrawGround(c, ground); }});
+    }
+    rows.push_back({item + "Ripple.tga", 128, 128, [](cCanvas& c, cDrawContext&) { DrawRipple(c); }});
+    rows.push_back({item + "Rainbow.tga", 256, 64, [](cCanvas& c, cDrawContext&) { DrawRainbow(c); }});
+    // Cleared by the scenery before use: only its size matters.
+    rows.push_back({item + "Collision.tga", 128, 128, [](cCanvas& c, cDrawContext&) {
+                        Paint(c, [](float, float) { return cColour{0, 0, 0, 1}; });
+                    }});
+
+    for (int k = 0; k < 12; k++)
+        rows.push_back({"Objects/Tenticle/Tenticle" + std::to_string(k) + ".tga", 64, 128, [k](cCanvas& c, cDrawContext&) {
+                            cColour colour = TurnHsv(Rgb(0.95f, 0.35f, 0.45f), float(k) * 30.0f, 1.0f, 1.0f);
+                            Paint(c, [&](float u, float v) { return TentacleAt(colour, u, v, 420 + k); });
+                        }});
+
+    const std::string kelvaro = "Objects/Kelvaro/";
+    rows.push_back({kelvaro + "StoneTop.tga", 128, 128, [](cCanvas& c, cDrawContext&) { DrawOutline(c, true); }});
+    rows.push_back({kelvaro + "StoneBase.tga", 128, 128, [](cCanvas& c, cDrawContext&) { DrawOutline(c, false); }});
+    rows.push_back({kelvaro + "Pattern.tga", 256, 256, [](cCanvas& c, cDrawContext&) { DrawStonePattern(c); }});
+    rows.push_back({kelvaro + "Shine.tga", 128, 128, [](cCanvas& c, cDrawContext&) { DrawShine(c); }});
+
+    for (int number = 0; number < 15; number++)
+        rows.push_back({"Sprites/Backdrop" + TwoDigits(number) + ".tga", 512, 512,
+                        [number](cCanvas& c, cDrawContext&) { DrawBackdrop(c, number); }});
 }
