@@ -354,7 +354,23 @@ namespace
     bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 }
 
-// Every shipped picture the slots name.
+TEST(GameDataManifest, ListsEveryPictureOfTheFixedSlots)
+{
+    std::set<std::string> names = ManifestNames();
+    std::map<std::string, cSlotPicture> pictures = SlotPictures();
+    EXPECT_GT(pictures.size(), 190u);
+    for (const auto& [name, picture] : pictures)
+    {
+        if (FromDiskOnly(picture))
+            EXPECT_FALSE(names.count(name)) << name << " is written by the game, not shipped";
+        else
+            EXPECT_TRUE(names.count(name)) << name;
+    }
+    EXPECT_TRUE(FromDiskOnly(pictures.at("Data/RenderBackdrop.bmp")));
+    EXPECT_TRUE(FromDiskOnly(pictures.at("Data/RenderBackdropArtistic.tga")));
+}
+
+// Every shipped picture the slots name (the test above finds any that is missing).
 TEST_F(GameDataTest, FixedSlotPicturesLoadAsTheSlotsDrawThem)
 {
     std::set<std::string> shipped = ManifestNames();
