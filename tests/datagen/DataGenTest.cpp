@@ -173,6 +173,25 @@ namespace
             RShellFree(bytes);
             return out;
         }
+        // A shipped TGA's size and depth (24 opaque, 32 with alpha).
+        struct cShape
+        {
+            const char* m_Name;
+            int m_Width, m_Height, m_Bits;
+        };
+        static void ExpectShapes(const std::vector<cShape>& shapes)
+        {
+            for (const cShape& c : shapes)
+            {
+                SCOPED_TRACE(c.m_Name);
+                std::string bytes = Entry(c.m_Name);
+                ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
+                const cRTga* tga = (const cRTga*)bytes.data();
+                EXPECT_EQ(tga->Width(), c.m_Width);
+                EXPECT_EQ(tga->Height(), c.m_Height);
+                EXPECT_EQ(tga->Bits(), c.m_Bits);
+            }
+        }
         int m_Blocks = 0;
     };
 }
@@ -215,28 +234,14 @@ TEST_F(GameDataTest, EveryFileUnpacksToWhatWasMade)
 
 TEST_F(GameDataTest, PicturesHaveThePowerOfTwoSizesTheGameDraws)
 {
-    struct Case
-    {
-        const char* m_Name;
-        int m_Width, m_Height, m_Bits;
-    };
-    const Case cases[] = {
+    std::vector<cShape> cases = {
         {"Sprites/Loading.tga", 512, 512, 24},
         {"Sprites/QuandrelixTitle.tga", 512, 128, 32},
         {"Sprites/Debug.tga", 64, 64, 24},
         {"Objects/Font/Font00.tga", 512, 256, 32},
         {"Objects/Font/Font01.tga", 512, 512, 32},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.m_Name);
-        std::string bytes = Entry(c.m_Name);
-        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
-        const cRTga* tga = (const cRTga*)bytes.data();
-        EXPECT_EQ(tga->Width(), c.m_Width);
-        EXPECT_EQ(tga->Height(), c.m_Height);
-        EXPECT_EQ(tga->Bits(), c.m_Bits);
-    }
+    ExpectShapes(cases);
     // The loading picture is keyed on opaque green: none of its pixels may be that colour.
     std::string loading = Entry("Sprites/Loading.tga");
     const cRTga* tga = (const cRTga*)loading.data();
@@ -398,12 +403,7 @@ TEST_F(GameDataTest, FixedSlotPicturesLoadAsTheSlotsDrawThem)
 
 TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
 {
-    struct Case
-    {
-        const char* m_Name;
-        int m_Width, m_Height, m_Bits;
-    };
-    const Case cases[] = {
+    std::vector<cShape> cases = {
         // The atlas the cell slots cut into sixteenths and eighths.
         {"Sprites/Sprites3.tga", 512, 512, 32},
         // The pointer and its pressed states, blended over the screen.
@@ -424,16 +424,7 @@ TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
         {"Sprites/Black.tga", 64, 64, 24},
         {"Sprites/White.tga", 64, 64, 24},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.m_Name);
-        std::string bytes = Entry(c.m_Name);
-        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
-        const cRTga* tga = (const cRTga*)bytes.data();
-        EXPECT_EQ(tga->Width(), c.m_Width);
-        EXPECT_EQ(tga->Height(), c.m_Height);
-        EXPECT_EQ(tga->Bits(), c.m_Bits);
-    }
+    ExpectShapes(cases);
     // The hollow frame is clear inside, where the frame's grid leaves its centre piece.
     std::string hollow = Entry("Sprites/BorderHollow.tga");
     const cRTga* frame = (const cRTga*)hollow.data();
@@ -515,28 +506,14 @@ namespace
 
 TEST_F(GameDataTest, ScreenPicturesHaveTheSizesAndDepthsTheirReadersTake)
 {
-    struct Case
-    {
-        const char* m_Name;
-        int m_Width, m_Height, m_Bits;
-    };
-    std::vector<Case> cases = {
+    std::vector<cShape> cases = {
         {"Sprites/ThumbAlpha.tga", 64, 64, 32},
         {"Sprites/EditorPalette.tga", 64, 32, 24},
         {"Sprites/MoonMask.tga", 256, 256, 24},
     };
     for (const char* name : kSparkPictures)
         cases.push_back({name, 128, 128, 32});
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.m_Name);
-        std::string bytes = Entry(c.m_Name);
-        ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), c.m_Name));
-        const cRTga* tga = (const cRTga*)bytes.data();
-        EXPECT_EQ(tga->Width(), c.m_Width);
-        EXPECT_EQ(tga->Height(), c.m_Height);
-        EXPECT_EQ(tga->Bits(), c.m_Bits);
-    }
+    ExpectShapes(cases);
 }
 
 TEST_F(GameDataTest, TheCreditsPicturesAreShapesOnAClearGroundThatTheSparksCanDraw)

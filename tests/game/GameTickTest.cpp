@@ -63,14 +63,7 @@ namespace
             m_Game = gGame;
             gEvents = &m_Events;
             RShellSetTickCounter(&m_Game->m_TickCounter);
-            ClearKeys();
-            RShellGetKey(true);
-            gPrintEnabled = 0;
-            cRFont::ResetQueue();
-            gMainLoop.m_Debug = false;
-            gMainLoop.m_FrameDue = false;
-            gMainLoop.m_StopCatchingUp = false;
-            gConfig.m_MotionBlur = 0;
+            ResetShared();
             m_SavedInput[0] = gInputSlots[0];
             m_SavedInput[1] = gInputSlots[1];
         }
@@ -81,6 +74,16 @@ namespace
                 gSpriteManager.m_References[slot] = saved;
             gInputSlots[0] = m_SavedInput[0];
             gInputSlots[1] = m_SavedInput[1];
+            ResetShared();
+            gEvents = nullptr;
+            RShellSetTickCounter(nullptr);
+            DeleteGame();
+        }
+
+        // The keys, the print queue and the loop and settings flags the tick reads are
+        // shared with other tests: each test starts and ends with them clear.
+        static void ResetShared()
+        {
             ClearKeys();
             RShellGetKey(true);
             gPrintEnabled = 0;
@@ -89,9 +92,6 @@ namespace
             gMainLoop.m_FrameDue = false;
             gMainLoop.m_StopCatchingUp = false;
             gConfig.m_MotionBlur = 0;
-            gEvents = nullptr;
-            RShellSetTickCounter(nullptr);
-            DeleteGame();
         }
 
         static void ClearKeys()
