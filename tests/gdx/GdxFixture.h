@@ -15,8 +15,9 @@
 #include <fstream>
 #include <unistd.h>
 
-// The test pixel shader's text as the game's data holds it: texture × colour × tint.
-inline const char* GDX_TEST_SHADER_TEXT = "ps.1.1\ntex t0\nmul r0, t0, v0\nmul r0, r0, c0\n";
+// The test pixel shader's text as the game's data holds it: texture × colour × tint, in
+// lines ended the way the shipped file ends them (the reader drops the last two bytes).
+inline const char* GDX_TEST_SHADER_TEXT = "ps.1.1\r\ntex t0\r\nmul r0, t0, v0\r\nmul r0, r0, c0\r\n";
 
 struct cImportLog
 {
