@@ -39,13 +39,9 @@ namespace
         void SetUp() override
         {
             GdxFixture::SetUp();
-            if (!WinInit())
-                GTEST_SKIP() << "no display";
-            WinSetHeadless(true);
-            DXSelectBackEnd(DXBACKEND_GL);
-            gConfig.m_WindowSize = 0;
-            gImports.m_OnePass = true;
-            ASSERT_TRUE(GDX.CreateDXWindow("Quandrelix 2"));
+            OpenGLWindow();
+            if (IsSkipped() || HasFatalFailure())
+                return;
             TextureList.Init(GDX_TEXTURE_MAX);
             gSpriteManager.Init();
             // Top half red over blue, and green over white (rows stored from the bottom).

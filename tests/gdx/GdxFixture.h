@@ -78,6 +78,7 @@ protected:
         DXResetFakeSetup();
         SetConfigDefaults(&gConfig);
         memset(static_cast<void*>(&GDX), 0, sizeof GDX);
+        gFrameStats = {};
         gImports = {};
         GDX.SetImports(RecordingImports());
     }
@@ -87,6 +88,18 @@ protected:
         RShellSetClockSource(nullptr);
         std::filesystem::current_path(m_Before);
         std::filesystem::remove_all(m_Folder);
+    }
+    // The real GL device in a hidden window of the virtual display; the test is skipped
+    // when there is no display. Callers return when the test was skipped or failed here.
+    void OpenGLWindow()
+    {
+        if (!WinInit())
+            GTEST_SKIP() << "no display";
+        WinSetHeadless(true);
+        DXSelectBackEnd(DXBACKEND_GL);
+        gConfig.m_WindowSize = 0;
+        gImports.m_OnePass = true;
+        ASSERT_TRUE(GDX.CreateDXWindow("Quandrelix 2"));
     }
     // The device without a window, as the buffer and state tests need it.
     void StartDevice()

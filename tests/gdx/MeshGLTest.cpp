@@ -14,13 +14,9 @@ namespace
         void SetUp() override
         {
             GdxFixture::SetUp();
-            if (!WinInit())
-                GTEST_SKIP() << "no display";
-            WinSetHeadless(true);
-            DXSelectBackEnd(DXBACKEND_GL);
-            gConfig.m_WindowSize = 0;
-            gImports.m_OnePass = true;
-            ASSERT_TRUE(GDX.CreateDXWindow("Quandrelix 2"));
+            OpenGLWindow();
+            if (IsSkipped() || HasFatalFailure())
+                return;
             // Colour and alpha from the vertex (the stage has no picture).
             GDX.SetTextureStageState(0, DXTSS_COLOROP, DXTOP_MODULATE);
             GDX.SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_MODULATE);

@@ -15,13 +15,9 @@ namespace
         void SetUp() override
         {
             GdxFixture::SetUp();
-            if (!WinInit())
-                GTEST_SKIP() << "no display";
-            WinSetHeadless(true);
-            DXSelectBackEnd(DXBACKEND_GL);
-            gConfig.m_WindowSize = 0;
-            gImports.m_OnePass = true;
-            ASSERT_TRUE(GDX.CreateDXWindow("Quandrelix 2"));
+            OpenGLWindow();
+            if (IsSkipped() || HasFatalFailure())
+                return;
             cD3DDevice* d = GDX.m_Device;
             for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
                 d->SetTransform(t, IDENTITY);

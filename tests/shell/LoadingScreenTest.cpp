@@ -366,13 +366,9 @@ namespace
         void SetUp() override
         {
             GdxFixture::SetUp();
-            if (!WinInit())
-                GTEST_SKIP() << "no display";
-            WinSetHeadless(true);
-            DXSelectBackEnd(DXBACKEND_GL);
-            gConfig.m_WindowSize = 0;
-            gImports.m_OnePass = true;
-            ASSERT_TRUE(GDX.CreateDXWindow("Quandrelix 2"));
+            OpenGLWindow();
+            if (IsSkipped() || HasFatalFailure())
+                return;
             m_Before = std::filesystem::current_path();
             char pattern[] = "/tmp/qx-loading-XXXXXX";
             ASSERT_NE(mkdtemp(pattern), nullptr);
