@@ -127,11 +127,6 @@ namespace
         void SetUp() override
         {
             GdxFixture::SetUp();
-            m_Before = std::filesystem::current_path();
-            char pattern[] = "/tmp/qx-loading-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            m_Folder = pattern;
-            std::filesystem::current_path(m_Folder);
             RShellInitMaths();
             StartDevice();
         }
@@ -139,8 +134,6 @@ namespace
         {
             if (gLoadingScreen.m_Active)
                 gLoadingScreen.Release();
-            std::filesystem::current_path(m_Before);
-            std::filesystem::remove_all(m_Folder);
             GdxFixture::TearDown();
         }
         void Show()
@@ -177,8 +170,6 @@ namespace
                 sum += draws[i];
             return sum;
         }
-
-        std::filesystem::path m_Before, m_Folder;
     };
 
     TEST_F(LoadingScreenTest, InitClearsAndPresentsBothBuffers)
@@ -369,11 +360,6 @@ namespace
             OpenGLWindow();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Before = std::filesystem::current_path();
-            char pattern[] = "/tmp/qx-loading-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            m_Folder = pattern;
-            std::filesystem::current_path(m_Folder);
             RShellInitMaths();
         }
         void TearDown() override
