@@ -109,8 +109,8 @@ bool cRGame::Load()
 
 void cRGame::AfterLoad()
 {
-    m_ExitCode = 0;
-    m_FirstPass = 0;
+    // Nothing of the game's own state waits for the textures yet: the reset of the models
+    // and screens comes with the start-up loader.
 }
 
 // --- the tick --------------------------------------------------------------------------

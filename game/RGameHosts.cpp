@@ -117,12 +117,7 @@ uint8_t cRGameBorderHost::LevelProgress(int level)
 
 int32_t cRGameBorderHost::CurrentLevel() { return m_Game->m_Screen.m_CurrentLevel; }
 
-float cRGameBorderHost::SpeedDivisor()
-{
-    if (!gMainLoop.m_GameSpeedFlag || !gPlayerManager)
-        return 1.0f;
-    return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
-}
+float cRGameBorderHost::SpeedDivisor() { return GameSpeedDivisor(); }
 
 int32_t cRGameBorderHost::TickCounter() { return m_Game->m_TickCounter; }
 

@@ -1,5 +1,6 @@
 #include "game/RMainLoop.h"
 
+#include "game/RPlayer.h"
 #include "gdx/G0.h"
 #include "shell/RShell.h"
 #include "shell/RUnpack.h"
@@ -131,6 +132,13 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
 }
 
 // --- mouse latches ---------------------------------------------------------------------
+
+float GameSpeedDivisor()
+{
+    if (!gMainLoop.m_GameSpeedFlag || !gPlayerManager)
+        return 1.0f;
+    return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
+}
 
 bool LoadGameObject(cRGameLoadSteps& steps)
 {

@@ -91,6 +91,10 @@ public:
 
 extern cRMainLoop gMainLoop;
 
+// What the game-speed flag slows per-tick motion by: the current player's game speed × 2 + 1
+// while the flag is set, else 1.
+float GameSpeedDivisor();
+
 // What start-up's loading steps ask of the game and the renderer; tests give their own.
 class cRGameLoadSteps
 {

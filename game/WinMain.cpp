@@ -103,11 +103,7 @@ static void FillImports()
 
     cSpriteImports sprites = {};
     sprites.WorldPaused = [] { return gGame && gGame->m_WorldPaused; };
-    sprites.GameSpeedFactor = [] {
-        if (!gMainLoop.m_GameSpeedFlag || !gPlayerManager)
-            return 1.0f;
-        return gPlayerManager->GetCurrentPlayer()->m_GameSpeed * 2.0f + 1.0f;
-    };
+    sprites.GameSpeedFactor = GameSpeedDivisor;
     gSpriteManager.SetImports(sprites);
 }
 
