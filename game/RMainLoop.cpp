@@ -39,6 +39,14 @@ int64_t cRMainLoop::TickInterval(float gameSpeed) const
     return (int64_t)(16666.0 / (gameSpeed * 2.0 + 1.0));
 }
 
+int cRMainLoop::WaitBeforeTick(int64_t now) const
+{
+    if (m_ZeroSleep)
+        return 0;
+    const int64_t wait = (m_NextTick - now - RLOOP_WAIT_MARGIN_US) / 1000;
+    return wait > 0 ? (int)wait : 0;
+}
+
 void cRMainLoop::Pass(cRMainLoopHost& host)
 {
     if (m_OnePass)
@@ -79,6 +87,7 @@ void cRMainLoop::Frame(cRMainLoopHost& host)
     {
         host.Present();
         m_PresentPending = false;
+        m_FramesPresented++;
     }
     gTimer.Measure(1);
     m_FrameDue = false;
@@ -96,8 +105,17 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
         m_NextTick = now - RLOOP_TICK_US;
     if (m_FastForward)
         m_NextTick = now - RLOOP_FAST_FORWARD_US;
+    // Ahead of the clock: wait on the window's messages, so input still wakes the loop at
+    // once, until shortly before the tick is due; the last moments are yielded away, since a
+    // timed wait may overshoot. The ticks of this pass still count from the now read above.
     if (m_NextTick > now)
-        sched_yield();
+    {
+        const int wait = WaitBeforeTick(now);
+        if (wait > 0)
+            host.WaitMessage(wait);
+        else
+            sched_yield();
+    }
 
     gPrintEnabled = 0;
     int32_t ticks = 0;

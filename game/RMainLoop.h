@@ -15,6 +15,7 @@
 #define RLOOP_FAST_FORWARD_US 266666  // up to 16 ticks in a fast-forward pass
 #define RLOOP_FRAME_SLACK_US 16       // a tick this close to now is the last before a frame
 #define RLOOP_FIRST_TICKS 3           // ticks run one per pass after loading
+#define RLOOP_WAIT_MARGIN_US 1000     // a wait for the next tick ends this much before it is due
 #define RLOOP_WIDE_MIN 1.4f
 #define RLOOP_WIDE_MAX 1.8f
 #define RLOOP_SQUARE_MIN 1.2f
@@ -43,6 +44,8 @@ public:
     virtual void Present() = 0;
     virtual void StoreFrameRates(int64_t updateRate, int64_t renderRate, int64_t vfps) = 0;
     virtual void BeforeFrame() = 0;             // task switching, messages, window fit
+    // Waits on the window's messages: returns when one arrives or after that many ms.
+    virtual void WaitMessage(int milliseconds) = 0;
 
 protected:
     ~cRMainLoopHost() = default;
@@ -64,6 +67,10 @@ public:
     void RunTicks(cRMainLoopHost& host);
     // The tick interval at the game-speed flag and that speed, never below a third of a tick.
     int64_t TickInterval(float gameSpeed) const;
+    // Whole milliseconds to wait on the window's messages while the loop is ahead of the
+    // clock: the time to the next tick less RLOOP_WAIT_MARGIN_US, 0 when too little is left
+    // (the loop then only yields) or when m_ZeroSleep is set.
+    int WaitBeforeTick(int64_t now) const;
 
     bool m_Quit;
     bool m_OnePass;
@@ -78,8 +85,12 @@ public:
     bool m_Running;
     bool m_FastForward;
     bool m_GameSpeedFlag;
+    // Yield with zero sleeps instead of waiting; kept only to measure what waiting saves
+    // (bench/running-cost.sh).
+    bool m_ZeroSleep;
     int64_t m_NextTick;   // T: game time of the next tick
     int64_t m_Now;        // the clock read once per pass
+    int64_t m_FramesPresented;   // since start-up, for the debug log's frame statistics
 
     // Mouse latches of the window procedure, per input slot.
     uint8_t m_ButtonEvent[2][3];

@@ -12,6 +12,7 @@
 #include "shell/RUnpack.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -209,6 +210,8 @@ public:
             WinWaitMessage(RMAIN_MINIMISED_WAIT_MS);
         GDX.FitWindow();
     }
+
+    void WaitMessage(int milliseconds) override { WinWaitMessage(milliseconds); }
 };
 
 // --- loading the game object ---------------------------------------------------------------
@@ -315,6 +318,9 @@ int main(int argc, char** argv)
     ClearMouseLatches();
     loop.m_Running = true;
     GDX.m_MainLoopRunning = 1;
+    // Only for measuring what the wait between ticks saves (bench/running-cost.sh).
+    const char* zeroSleep = getenv("QUANDRELIX_ZERO_SLEEP");
+    loop.m_ZeroSleep = zeroSleep && strcmp(zeroSleep, "1") == 0;
     loop.m_NextTick = 0;
     gTimer.Start();
     loop.m_Now = gTimer.Now();
@@ -322,6 +328,8 @@ int main(int argc, char** argv)
     cRProgramHost host;
     while (!loop.m_Quit)
         loop.Pass(host);
+    RShellLog("Frames presented: %lld in %lld ms\n", (long long)loop.m_FramesPresented,
+              (long long)(gTimer.Now() / 1000));
 
     gSound.Stop();
     DestroySoundWindow();

@@ -454,8 +454,10 @@ void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
         WinSetFullScreen(m_Window, false, 0, 0);
     else
         WinSetFullScreen(m_Window, true, m_Width, m_Height);
-    // Only the full-screen copy waits for the display's refresh.
-    WinSetGLSwapInterval(parameters.m_SwapEffect == DXSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+    // A window waits for the display's refresh too, where the system offers it: a frame
+    // drawn faster than the display shows it costs the player for nothing. The main loop
+    // reads its clock after Present, so a blocking swap delays ticks but drops none.
+    WinSetGLSwapInterval(1);
 }
 
 bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parameters)

@@ -13,7 +13,8 @@ namespace
     int64_t gClockNow = 0;
     const cRClockSource kClock = {[] { return gClockNow; }, [] { return (int64_t)1000000; }};
 
-    // Counts what a pass asks for; each tick may move the clock on.
+    // Counts what a pass asks for; a wait moves the clock on by the time asked, or only to
+    // the moment a message arrives, and each pass may cost some time of its own.
     class FakeHost : public cRMainLoopHost
     {
     public:
@@ -28,6 +29,10 @@ namespace
         int m_Presents = 0;
         std::vector<bool> m_PrintEnabledAtTick;
         std::vector<int64_t> m_ClockAtTick;
+        std::vector<int> m_Waits;       // ms asked for, in order
+        int64_t m_MessageAfter = -1;    // µs into the next wait that a message arrives; -1 none
+        int64_t m_PassCost = 0;         // µs each pass's messages and window fit take
+        int m_Passes = 0;
 
         int32_t TickCounter() override { return m_TickCounter; }
         void SetTicksThisPass(int32_t count) override { m_TicksThisPass = count; }
@@ -50,7 +55,20 @@ namespace
         }
         void Present() override { m_Presents++; }
         void StoreFrameRates(int64_t, int64_t, int64_t) override {}
-        void BeforeFrame() override {}
+        void BeforeFrame() override
+        {
+            m_Passes++;
+            gClockNow += m_PassCost;
+        }
+        void WaitMessage(int milliseconds) override
+        {
+            m_Waits.push_back(milliseconds);
+            int64_t waited = (int64_t)milliseconds * 1000;
+            if (m_MessageAfter >= 0 && m_MessageAfter < waited)
+                waited = m_MessageAfter;
+            m_MessageAfter = -1;
+            gClockNow += waited;
+        }
     };
 
     class MainLoopTest : public ::testing::Test
@@ -114,7 +132,125 @@ TEST_F(MainLoopTest, TicksPerPassFollowTheBacklogAndTheFlags)
         EXPECT_EQ(host.m_TicksThisPass, c.expectedTicks);
         EXPECT_EQ(host.m_Polls, c.expectedTicks);
         EXPECT_FALSE(gMainLoop.m_StopCatchingUp);
+        EXPECT_TRUE(host.m_Waits.empty());
     }
+}
+
+// Ahead of the clock, a pass waits on the window's messages until the margin before the
+// next tick, in whole milliseconds; with less left, or a tick due, it does not wait.
+TEST_F(MainLoopTest, APassAheadOfTheClockWaitsForTheNextTickLessTheMargin)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t ahead;        // T - now before the pass, µs
+        int32_t tickCounter;
+        bool fastForward;
+        bool zeroSleep;
+        int expectedWait;     // ms; 0: no wait asked
+    };
+    const Case cases[] = {
+        {"a whole tick ahead", 16666, 100, false, false, 15},
+        {"just past the margin and a millisecond", 2000, 100, false, false, 1},
+        {"under a millisecond past the margin", 1999, 100, false, false, 0},
+        {"exactly the margin", RLOOP_WAIT_MARGIN_US, 100, false, false, 0},
+        {"within the margin", 400, 100, false, false, 0},
+        {"one microsecond ahead", 1, 100, false, false, 0},
+        {"tick due now", 0, 100, false, false, 0},
+        {"behind", -5000, 100, false, false, 0},
+        {"first ticks after loading never wait", 16666, 1, false, false, 0},
+        {"fast forward never waits", 16666, 100, true, false, 0},
+        {"the zero-sleep switch only yields", 16666, 100, false, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gClockNow = 10000000;
+        gMainLoop = cRMainLoop();
+        gMainLoop.m_NextTick = gTimer.Now() + c.ahead;
+        gMainLoop.m_FastForward = c.fastForward;
+        gMainLoop.m_ZeroSleep = c.zeroSleep;
+        const int64_t next = gMainLoop.m_NextTick;
+        FakeHost host;
+        host.m_TickCounter = c.tickCounter;
+        gMainLoop.RunTicks(host);
+        if (c.expectedWait > 0)
+        {
+            ASSERT_EQ(host.m_Waits, std::vector<int>{c.expectedWait});
+            // The wait changes nothing of the pass's timing: no tick, T where it was.
+            EXPECT_EQ(host.m_Ticks, 0);
+            EXPECT_EQ(gMainLoop.m_NextTick, next);
+            EXPECT_FALSE(gMainLoop.m_FrameDue);
+        }
+        else
+        {
+            EXPECT_TRUE(host.m_Waits.empty());
+        }
+    }
+}
+
+// Input ends the wait at once: the pass goes on without a tick, the next pass takes the
+// message and waits only for what is left.
+TEST_F(MainLoopTest, AMessageDuringTheWaitEndsItAndThePassGoesOn)
+{
+    gClockNow = 10000000;
+    const int64_t due = gTimer.Now() + 16666;
+    gMainLoop.m_NextTick = due;
+    FakeHost host;
+    host.m_MessageAfter = 4000;
+    gMainLoop.Pass(host);
+    EXPECT_EQ(host.m_Waits, std::vector<int>{15});
+    EXPECT_EQ(host.m_Ticks, 0);
+    EXPECT_FALSE(gMainLoop.m_Quit);
+    EXPECT_EQ(gTimer.Now(), due - 16666 + 4000);
+
+    gMainLoop.Pass(host);
+    EXPECT_EQ(host.m_Passes, 2);
+    EXPECT_EQ(host.m_Waits, (std::vector<int>{15, 11}));
+    EXPECT_EQ(host.m_Ticks, 0);
+    // Woken the margin early, the loop yields its way to the tick.
+    gMainLoop.Pass(host);
+    EXPECT_EQ(host.m_Waits.size(), 2u);
+    EXPECT_EQ(host.m_Ticks, 0);
+    EXPECT_EQ(gTimer.Now(), due - 1666);
+    gClockNow += 1667;
+    gMainLoop.Pass(host);
+    EXPECT_EQ(host.m_Ticks, 1);
+    EXPECT_EQ(gMainLoop.m_NextTick, due + RLOOP_TICK_US);
+}
+
+// A simulated second of passes: waiting between ticks runs the same ticks at the same game
+// times, with the same frames, as yielding with zero sleeps, in a small part of the passes.
+TEST_F(MainLoopTest, WaitingRunsTheSameTicksAsZeroSleeps)
+{
+    struct Run
+    {
+        std::vector<int64_t> m_TickTimes;
+        std::vector<bool> m_Drawn;
+        int m_Passes;
+        int m_Renders;
+    };
+    auto simulate = [](bool zeroSleep) {
+        gClockNow = 0;
+        gTimer.Start();
+        gMainLoop = cRMainLoop();
+        gMainLoop.m_ZeroSleep = zeroSleep;
+        FakeHost host;
+        host.m_PassCost = 150;
+        host.m_DrawnFrame = true;
+        while (gTimer.Now() < 1000000)
+            gMainLoop.Pass(host);
+        return Run{host.m_ClockAtTick, host.m_PrintEnabledAtTick, host.m_Passes, host.m_Renders};
+    };
+    const Run spinning = simulate(true);
+    const Run waiting = simulate(false);
+    EXPECT_EQ(waiting.m_TickTimes, spinning.m_TickTimes);
+    EXPECT_EQ(waiting.m_Drawn, spinning.m_Drawn);
+    EXPECT_EQ(waiting.m_Renders, spinning.m_Renders);
+    EXPECT_GE(spinning.m_TickTimes.size(), 59u);
+    EXPECT_LE(spinning.m_TickTimes.size(), 61u);
+    // Each tick costs a wait, a few yielding passes within the margin and the frame's pass.
+    EXPECT_LT(waiting.m_Passes * 5, spinning.m_Passes);
 }
 
 TEST_F(MainLoopTest, TickIntervalShrinksWithTheGameSpeed)
@@ -191,6 +327,7 @@ TEST_F(MainLoopTest, OnePassRendersTheDueFrameAndRunsNoTick)
     EXPECT_TRUE(gMainLoop.m_Quit);
     EXPECT_EQ(host.m_Renders, 1);
     EXPECT_EQ(host.m_Presents, 1);
+    EXPECT_EQ(gMainLoop.m_FramesPresented, 1);
     EXPECT_EQ(host.m_Ticks, 0);
     EXPECT_FALSE(gMainLoop.m_FrameDue);
 }
@@ -205,6 +342,7 @@ TEST_F(MainLoopTest, AFrameNotDrawnIsNotPresented)
     gMainLoop.Frame(host);
     EXPECT_EQ(host.m_Renders, 1);
     EXPECT_EQ(host.m_Presents, 0);
+    EXPECT_EQ(gMainLoop.m_FramesPresented, 0);
 }
 
 TEST_F(MainLoopTest, CommandLetterIsTheFirstLetterOfTheFirstArgument)
