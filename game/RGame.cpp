@@ -104,6 +104,7 @@ bool cRGame::Load()
     m_TickAccumulator = 0.0f;
     m_RenderHoldOff = RGAME_RENDER_HOLD_OFF;
     m_WorldPaused = 0;
+    m_ScriptEngine.Init();
     return true;
 }
 

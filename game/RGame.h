@@ -19,6 +19,7 @@
 #include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
+#include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
 #include "shell/RMaths.h"
 #include "shell/RMusic.h"
@@ -129,6 +130,7 @@ public:
     cRLevelSet m_LevelSet;
     cRLevel m_Level;
     cRPlayScreen m_PlayScreen;
+    cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
     cRMusicPlayer m_MusicPlayer;
