@@ -41,6 +41,7 @@ class cDXIndexBuffer;
 // Face flags.
 #define FACEQUAD_MARKED 0x02           // set by grouping on objects with ROBJECT_MARK_FACES
 #define FACEQUAD_NEW_GROUP 0x10        // starts a texture run even when the texture stays
+#define FACEQUAD_ATLAS 0x20            // mapped into the world atlas when merged into the world
 #define FACEQUAD_TRIANGLE 0x80         // only corners 0 to 2 are used
 
 // Edge states.

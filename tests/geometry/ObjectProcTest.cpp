@@ -53,7 +53,7 @@ namespace
 
 TEST_F(StretchTest, AQuadIsStretchedAgainAndAgainFromItsOwnCorner)
 {
-    const cRVector sizes[] = {{4, 0, 2}, {0, 0, 0}, {1, 0, 5}, {25, 0, 25}};
+    const cRVector sizes[] = {{4, 0, 2}, {0, 0, 0}, {3, 0, 2}, {1, 0, 5}, {25, 0, 25}};
     for (const cRVector& size : sizes)
     {
         SCOPED_TRACE(size.x);
