@@ -76,4 +76,5 @@ void ObjectProcEndStrip(cRObject* object, cRTexture* texture);
 // × 2 indices in all, which it returns.
 int ObjectProcWriteBands(uint16_t* indices, int bands, int ringSize);
 
+#include "geometry/ObjectProcBalls.h"
 #include "geometry/ObjectProcTiles.h"
