@@ -79,3 +79,4 @@ int ObjectProcWriteBands(uint16_t* indices, int bands, int ringSize);
 #include "geometry/ObjectProcBalls.h"
 #include "geometry/ObjectProcMarkers.h"
 #include "geometry/ObjectProcTiles.h"
+#include "geometry/ObjectProcWalls.h"
