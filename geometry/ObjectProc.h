@@ -77,6 +77,7 @@ void ObjectProcEndStrip(cRObject* object, cRTexture* texture);
 int ObjectProcWriteBands(uint16_t* indices, int bands, int ringSize);
 
 #include "geometry/ObjectProcBalls.h"
+#include "geometry/ObjectProcGrids.h"
 #include "geometry/ObjectProcMarkers.h"
 #include "geometry/ObjectProcTiles.h"
 #include "geometry/ObjectProcWalls.h"
