@@ -15,10 +15,11 @@ if [ "${1:-}" = "--measure" ]; then
     touch DebugLog.txt   # the game logs only in debug mode
     QUANDRELIX_ZERO_SLEEP="$zero" "$game" >game.txt 2>&1 &
     pid=$!
-    # The clock starts once the main loop runs: start-up logs the sizes of the game object
-    # just before, and the first frames are let pass.
+    # The clock starts once the main loop runs: start-up logs the count of nodes just before
+    # (on standard error, which is not buffered as the log file is), and the first frames
+    # are let pass.
     for _ in $(seq 600); do
-        grep -q "BodCount=" DebugLog.txt 2>/dev/null && break
+        grep -aq "BodCount=" game.txt 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
@@ -34,7 +35,7 @@ if [ "${1:-}" = "--measure" ]; then
     # which logs the frames presented.
     kill -TERM "$pid"
     wait "$pid" || true
-    line=$(grep -a "Frames presented:" DebugLog.txt | tail -n 1)
+    line=$(grep -a "Frames presented:" game.txt | tail -n 1)
     [ -n "$line" ] || { tail -n 20 game.txt >&2; echo "the game did not log its frames" >&2; exit 1; }
     awk -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v tick="$tick" -v peak="$peak" -v line="$line" 'BEGIN {
         split(line, f, " ")   # Frames presented: N in M ms
