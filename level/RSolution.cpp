@@ -7,7 +7,7 @@
 cRSolution::cRSolution()
 {
     Clear();
-    memset(m_SolverName, 0, sizeof(m_SolverName));
+    memset(m_Solver, 0, sizeof(m_Solver));
     memset(m_Words, 0, sizeof(m_Words));
     memset(m_Costs, 0, sizeof(m_Costs));
 }
@@ -15,48 +15,48 @@ cRSolution::cRSolution()
 void cRSolution::Clear()
 {
     m_HasSolution = 0;
-    m_Count = 0;
+    m_Actions = 0;
     m_Work = 0;
     m_Spare = 0;
 }
 
 void cRSolution::PushMove(int fromX, int fromY, int toX, int toY, int shoot, int cost)
 {
-    if (m_Count < 0 || m_Count >= RSOLUTION_MOVES_MAX)
+    if (m_Actions < 0 || m_Actions >= RSOLUTION_MOVES_MAX)
     {
         RShellError("Solution too long");
         return;
     }
     m_Work += cost;
-    m_Costs[m_Count] = (int16_t)cost;
+    m_Costs[m_Actions] = (int16_t)cost;
     // A move word's tip bits are written 0: only a tip level reads them.
-    m_Words[m_Count] = ((uint32_t)fromX & RSOLUTION_COORDINATE_MASK) << RSOLUTION_FROM_X_SHIFT |
+    m_Words[m_Actions] = ((uint32_t)fromX & RSOLUTION_COORDINATE_MASK) << RSOLUTION_FROM_X_SHIFT |
                        ((uint32_t)fromY & RSOLUTION_COORDINATE_MASK) << RSOLUTION_FROM_Y_SHIFT |
                        ((uint32_t)toX & RSOLUTION_COORDINATE_MASK) << RSOLUTION_TO_X_SHIFT |
                        ((uint32_t)toY & RSOLUTION_COORDINATE_MASK) << RSOLUTION_TO_Y_SHIFT |
                        (shoot & 1 ? RSOLUTION_SHOT : 0u);
-    m_Count++;
+    m_Actions++;
 }
 
 void cRSolution::PushMarker(int direction)
 {
-    if (m_Count < 0 || m_Count >= RSOLUTION_MOVES_MAX)
+    if (m_Actions < 0 || m_Actions >= RSOLUTION_MOVES_MAX)
     {
         RShellError("Solution too long");
         return;
     }
     m_Work = 0;
-    m_Costs[m_Count] = 0;
-    m_Words[m_Count] = ((uint32_t)direction & RSOLUTION_TIP_MASK) << RSOLUTION_TIP_SHIFT;
-    m_Count++;
+    m_Costs[m_Actions] = 0;
+    m_Words[m_Actions] = ((uint32_t)direction & RSOLUTION_TIP_MASK) << RSOLUTION_TIP_SHIFT;
+    m_Actions++;
 }
 
 int cRSolution::PopMove()
 {
-    if (m_Count <= 0 || m_Count > RSOLUTION_MOVES_MAX)
+    if (m_Actions <= 0 || m_Actions > RSOLUTION_MOVES_MAX)
         return 0;
-    m_Count--;
-    int cost = m_Costs[m_Count];
+    m_Actions--;
+    int cost = m_Costs[m_Actions];
     m_Work -= cost;
     return cost;
 }
@@ -70,17 +70,17 @@ int cRSolution::Grade(const cRSolution& stored, const cRSolution& attempt, int* 
     }
     if (stored.m_HasSolution != 1)
         return RGRADE_WORSE;
-    if (attempt.m_Count < stored.m_Count)
+    if (attempt.m_Actions < stored.m_Actions)
     {
-        *saving = stored.m_Count - attempt.m_Count;
+        *saving = stored.m_Actions - attempt.m_Actions;
         return RGRADE_FEWER_ACTIONS;
     }
-    if (attempt.m_Count == stored.m_Count && attempt.m_Work < stored.m_Work)
+    if (attempt.m_Actions == stored.m_Actions && attempt.m_Work < stored.m_Work)
     {
         *saving = stored.m_Work - attempt.m_Work;
         return RGRADE_LESS_WORK;
     }
-    if (attempt.m_Count == stored.m_Count && attempt.m_Work == stored.m_Work)
+    if (attempt.m_Actions == stored.m_Actions && attempt.m_Work == stored.m_Work)
         return RGRADE_EQUAL;
     return RGRADE_WORSE;
 }

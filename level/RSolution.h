@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #define RSOLUTION_MOVES_MAX 5000
-#define RSOLUTION_NAME_SIZE 32
+#define RSOLUTION_SOLVER 32
 
 // The solution word.
 #define RSOLUTION_FROM_X_SHIFT 0
@@ -48,9 +48,9 @@ public:
     static int Grade(const cRSolution& stored, const cRSolution& attempt, int* saving);
 
     uint8_t m_HasSolution;
-    int32_t m_Count;                            // Actions
-    int32_t m_Work;                             // Work
-    char m_SolverName[RSOLUTION_NAME_SIZE];
+    int32_t m_Actions;                          // the count of actions pushed
+    int32_t m_Work;                             // the sum of their costs
+    char m_Solver[RSOLUTION_SOLVER];            // who found the stored solution
     uint32_t m_Words[RSOLUTION_MOVES_MAX];      // oldest first
     int16_t m_Costs[RSOLUTION_MOVES_MAX];
     int32_t m_Spare;

@@ -39,17 +39,17 @@ TEST(SolutionTest, PushPopAndTips)
     list->PushMove(1, 0, 2, 0, 0, 5);
     EXPECT_EQ(list->PopMove(), 5);
     EXPECT_EQ(list->m_Work, 2);
-    EXPECT_EQ(list->m_Count, 1);
+    EXPECT_EQ(list->m_Actions, 1);
 
     list->Clear();
     list->PushMove(0, 0, 1, 0, 0, 3);
     list->PushMarker(2);
     EXPECT_EQ(list->m_Work, 0);
-    EXPECT_EQ(list->m_Count, 2);
+    EXPECT_EQ(list->m_Actions, 2);
     EXPECT_EQ(list->PopMove(), 0);
     EXPECT_EQ(list->PopMove(), 3);
     EXPECT_EQ(list->PopMove(), 0);   // empty: nothing changes
-    EXPECT_EQ(list->m_Count, 0);
+    EXPECT_EQ(list->m_Actions, 0);
 }
 
 TEST(SolutionTest, FullListRefusesTheNextAction)
@@ -60,7 +60,7 @@ TEST(SolutionTest, FullListRefusesTheNextAction)
     LogCapture log;
     list->PushMove(1, 1, 1, 1, 1, 9);
     list->PushMarker(1);
-    EXPECT_EQ(list->m_Count, RSOLUTION_MOVES_MAX);
+    EXPECT_EQ(list->m_Actions, RSOLUTION_MOVES_MAX);
     EXPECT_EQ(list->m_Work, RSOLUTION_MOVES_MAX);
     std::string text = log.Text();
     size_t first = text.find("Solution too long");
@@ -74,7 +74,7 @@ TEST(SolutionTest, GradingTable)
     {
         const char* m_Name;
         int m_StoredFlag, m_StoredCount, m_StoredWork;
-        int m_Count, m_Work;
+        int m_Actions, m_Work;
         int m_Result, m_Saving;   // -1: left as it was
     } cases[] = {
         {"first solution", 0, 9, 9, 12, 40, RGRADE_FIRST, 0},
@@ -90,9 +90,9 @@ TEST(SolutionTest, GradingTable)
     for (const auto& test : cases)
     {
         stored->m_HasSolution = (uint8_t)test.m_StoredFlag;
-        stored->m_Count = test.m_StoredCount;
+        stored->m_Actions = test.m_StoredCount;
         stored->m_Work = test.m_StoredWork;
-        attempt->m_Count = test.m_Count;
+        attempt->m_Actions = test.m_Actions;
         attempt->m_Work = test.m_Work;
         int saving = -1;
         EXPECT_EQ(cRSolution::Grade(*stored, *attempt, &saving), test.m_Result) << test.m_Name;
