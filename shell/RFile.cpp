@@ -180,15 +180,19 @@ namespace
         return target;
     }
 
-    uint32_t SizeOfOpenFile(const char* path, FILE* file)
+    // The size of an open file; false after a warning when it cannot be sized or is
+    // longer than any block the tracked allocator hands out.
+    bool SizeOfOpenFile(const char* path, FILE* file, uint32_t* sizeOut)
     {
+        *sizeOut = 0;
         long size = RShellOpenFileSize(file);
-        if (size < 0 || (unsigned long)size > 0xFFFFFFF0ul)
+        if (size < 0 || (unsigned long)size > RSHELL_MEMORY_LENGTH_MAX)
         {
             RShellWarning("File %s cannot be sized or is too large", path);
-            return 0;
+            return false;
         }
-        return (uint32_t)size;
+        *sizeOut = (uint32_t)size;
+        return true;
     }
 
     void* LoadFromDisk(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
@@ -199,11 +203,18 @@ namespace
             LogMissing(path, false);
             return nullptr;
         }
-        uint32_t size = SizeOfOpenFile(path, file);
+        uint32_t size;
+        if (!SizeOfOpenFile(path, file, &size))
+        {
+            fclose(file);
+            return nullptr;
+        }
         uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
         uint32_t got = 0;
         void* result = ReadOpenFile(file, buffer, want, &got);
         fclose(file);
+        if (!result)
+            RShellWarning("File %s is too large to load: %u bytes", path, want);
         if (result && got < want)
             RShellWarning("File %s could not be read whole: %u of %u bytes", path, got, want);
         if (lengthOut && result)
@@ -657,7 +668,12 @@ void* RShellLoadScrambledFile(const char* path, void* buffer, uint32_t capacity,
         LogMissing(path, true);
         return nullptr;
     }
-    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t size;
+    if (!SizeOfOpenFile(path, file, &size))
+    {
+        fclose(file);
+        return nullptr;
+    }
     uint32_t want = length ? length : size;
     if (buffer)
         want = FitToBuffer(path, want, capacity);
@@ -700,7 +716,8 @@ uint32_t RShellDiskFileSize(const char* path)
         LogMissing(path, true);
         return 0;
     }
-    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t size;
+    SizeOfOpenFile(path, file, &size);
     fclose(file);
     return size;
 }
