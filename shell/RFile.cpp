@@ -319,37 +319,6 @@ namespace
         return append ? AppendToFile(diskPath, data, length) : WriteReplacing(diskPath, data, length, scramble);
     }
 
-    // Names in the pattern's sense: '*' any run, '?' one character, ASCII letters without
-    // regard to case; the whole name must be taken.
-    bool MatchName(const char* pattern, const char* name)
-    {
-        const char* starPattern = nullptr;
-        const char* starName = nullptr;
-        while (*name)
-        {
-            if (*pattern == '*')
-            {
-                starPattern = ++pattern;
-                starName = name;
-            }
-            else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name)))
-            {
-                pattern++;
-                name++;
-            }
-            else if (starPattern)
-            {
-                pattern = starPattern;
-                name = ++starName;
-            }
-            else
-                return false;
-        }
-        while (*pattern == '*')
-            pattern++;
-        return *pattern == 0;
-    }
-
     bool AddRow(const char* folder, const char* name, int* count, char (*rows)[RSHELL_FILE_NAME_MAX], int capacity)
     {
         if (strlen(name) >= RSHELL_FILE_NAME_MAX)
@@ -396,7 +365,7 @@ namespace
                 rest += length + 1;
             }
             // Only the folder's own files, as the disk lists them.
-            if (strchr(rest, '\\') || strchr(rest, '/') || !MatchName(pattern, rest))
+            if (strchr(rest, '\\') || strchr(rest, '/') || !RShellMatchName(pattern, rest))
                 continue;
             if (!AddRow(folder, rest, count, rows, capacity))
                 return false;
@@ -618,7 +587,7 @@ void RShellListFiles(const char* folder, const char* pattern, int* countOut, cha
     while (dirent* entry = room ? readdir(dir) : nullptr)
     {
         struct stat info;
-        if (!MatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
+        if (!RShellMatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
         room = AddRow(folder, entry->d_name, &count, rows, capacity);
@@ -729,4 +698,33 @@ bool RShellDiskFileExists(const char* path)
         return false;
     fclose(file);
     return true;
+}
+
+bool RShellMatchName(const char* pattern, const char* name)
+{
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name)
+    {
+        if (*pattern == '*')
+        {
+            starPattern = ++pattern;
+            starName = name;
+        }
+        else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name)))
+        {
+            pattern++;
+            name++;
+        }
+        else if (starPattern)
+        {
+            pattern = starPattern;
+            name = ++starName;
+        }
+        else
+            return false;
+    }
+    while (*pattern == '*')
+        pattern++;
+    return *pattern == 0;
 }
