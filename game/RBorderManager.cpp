@@ -96,6 +96,13 @@ cRBorder* cRBorderManager::NewBorder(cRBorder** owner)
 
 void cRBorderManager::Kill(cRBorder* border)
 {
+    // Its slot may be taken again before the click fires: the click must not land there.
+    if (m_ClickPending && m_ClickBorder == border)
+    {
+        m_ClickPending = 0;
+        border->m_BorderFlags2 &= ~RBORDER2_CLICK_PENDING;
+        RShellLog("Dead Border Delay Click cancled!!!\n");
+    }
     if (border->m_BorderFlags2 & (RBORDER2_ORBIT_A | RBORDER2_ORBIT_B))
         m_OrbitRing.Stop();
     border->m_BorderFlags &= ~(RBORDER_LIT | RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_CLICKED |

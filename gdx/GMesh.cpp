@@ -358,8 +358,9 @@ void cGDX::CloneObjectBuffers(cRObject* object, cRObject* source)
     }
     object->m_IndexBuffer = source->m_IndexBuffer;
     object->m_IndexCount = source->m_IndexCount;
+    // The outline buffer is the clone's own: a second clone keeps or hands back the first's.
     if (object->m_Flags & ROBJECT_OUTLINED)
-        object->m_OutlineBuffer = GDX.m_IndexBuffers.Acquire(object->m_IndexCount, false);
+        object->m_OutlineBuffer = KeepOrAcquireIndices(object->m_OutlineBuffer, object->m_IndexCount);
     if (source->m_Flags & ROBJECT_STRIP)
     {
         object->m_StripBuffer = source->m_StripBuffer;

@@ -129,7 +129,8 @@ namespace
         int row = entry.m_ColourRow;
         if (row <= 0)
             return player->m_TypeFactor * player->m_UpgradeLevel;
-        if (row < RPLAYER_UPGRADES && player->m_UpgradeValues[row] == 0.5f)
+        // Colour rows 1 to 8 are the player's upgrade values 0 to 7.
+        if (row <= RPLAYER_UPGRADES && player->m_UpgradeValues[row - 1] == 0.5f)
             return player->m_TypeFactor * player->m_ProgressFactor;
         return player->m_TypeFactor;
     }

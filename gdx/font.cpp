@@ -87,16 +87,17 @@ namespace
     // down. False (reported) when there are more than RFONT_LETTERS_MAX.
     bool FindRegions(const cRTga& picture, const char* fileName, cRegion* regions, int* countOut)
     {
+        // Bounded by RFONT_PICTURE_MAX, so the cells and the stack's bytes fit their words.
         int width = picture.Width(), height = picture.Height();
         uint32_t cells = uint32_t(width) * uint32_t(height);
         uint8_t* grid = static_cast<uint8_t*>(RShellAlloc(cells, "Font search grid"));
-        int32_t* stack = static_cast<int32_t*>(RShellAlloc(cells * 4, "Font search stack"));
+        int32_t* stack = static_cast<int32_t*>(RShellAlloc(uint32_t(sizeof(int32_t) * uint64_t(cells)), "Font search stack"));
         bool ok = grid && stack;
         if (ok)
         {
             const uint8_t* pixels = picture.Pixels();
             for (uint32_t i = 0; i < cells; i++)
-                grid[i] = picture.Bits() < 32 || pixels[i * 4 + 3] != 0 ? kUnvisited : kBackground;
+                grid[i] = picture.Bits() < 32 || pixels[size_t(i) * 4 + 3] != 0 ? kUnvisited : kBackground;
         }
         int count = 0;
         for (int x = 0; ok && x < width; x++)
@@ -132,6 +133,12 @@ namespace
     // picture has no two row markers to measure a row band from.
     bool BuildFace(const cRTga& picture, const char* fileName, int letterSpacing, cRFontFace& face)
     {
+        if (picture.Width() > RFONT_PICTURE_MAX || picture.Height() > RFONT_PICTURE_MAX)
+        {
+            RShellWarning("Font %s is %i x %i, larger than a font picture may be (%i x %i)", fileName,
+                          picture.Width(), picture.Height(), RFONT_PICTURE_MAX, RFONT_PICTURE_MAX);
+            return false;
+        }
         cRegion regions[RFONT_LETTERS_MAX];
         int count = 0;
         if (!FindRegions(picture, fileName, regions, &count))
@@ -245,6 +252,11 @@ namespace
 
 void cRFont::ZeroCount() { gFontCount = 0; }
 
+bool cRFont::FindLetters(const cRTga& picture, const char* fileName, int letterSpacing, cRFontFace* face)
+{
+    return BuildFace(picture, fileName, letterSpacing, *face);
+}
+
 int cRFont::FontCount() { return gFontCount; }
 
 const cRFontFace* cRFont::Face(int font) { return FaceOf(font); }
@@ -288,7 +300,7 @@ int cRFont::Load(const char* fileName, int shadowOffset, int letterSpacing, floa
     cRTga* picture = RShellLoadTga(fileName);
     if (picture)
     {
-        bool built = BuildFace(*picture, fileName, letterSpacing, face);
+        bool built = FindLetters(*picture, fileName, letterSpacing, &face);
         RShellFree(picture);
         if (!built)
         {

@@ -23,6 +23,7 @@ class cRSpriteRef;
 
 #define RFONT_FONT_MAX 3
 #define RFONT_LETTERS_MAX 128
+#define RFONT_PICTURE_MAX 4096   // the widest and tallest font picture the loader searches
 #define RFONT_PRINT_MAX 2048
 #define RFONT_TEXT_BUFFER 2048   // the characters of a tick's texts, each with its zero
 #define RFONT_LINE_MAX 1024      // one printed line with its zero; longer lines are cut
@@ -110,6 +111,10 @@ public:
     // 0 with nothing counted. A missing or damaged picture counts as a font that prints
     // nothing, so the fonts after it keep their numbers.
     static int Load(const char* fileName, int shadowOffset, int letterSpacing, float advanceScale);
+    // Finds the letters of a font picture (name only for the messages) and fills the
+    // face's glyphs and measures; false, reported, for a picture wider or taller than
+    // RFONT_PICTURE_MAX, with more than RFONT_LETTERS_MAX blobs or without two row markers.
+    static bool FindLetters(const cRTga& picture, const char* fileName, int letterSpacing, cRFontFace* face);
     static int GlyphIndex(char c);
     // Null for a number outside the loaded fonts.
     static const cRFontFace* Face(int font);

@@ -37,6 +37,7 @@ namespace
     const char* ReadIndex(const uint8_t* header, uint32_t headerLength, int count, uint32_t fileLength,
                           cRDatEntry* entries)
     {
+        uint32_t namesStart = DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * uint32_t(count);
         for (int i = 0; i < count; i++)
         {
             const uint8_t* row = header + DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * i;
@@ -48,7 +49,8 @@ namespace
             entry.m_Alpha = row[21];
             entry.m_Copy = nullptr;
             entry.m_CopyLength = 0;
-            if (nameOffset >= headerLength || !memchr(header + nameOffset, 0, headerLength - nameOffset))
+            if (nameOffset < namesStart || nameOffset >= headerLength ||
+                !memchr(header + nameOffset, 0, headerLength - nameOffset))
                 return "a name lies outside the index";
             entry.m_Name = reinterpret_cast<const char*>(header + nameOffset);
             if ((uint64_t)entry.m_DataOffset + entry.m_Size > fileLength)
@@ -132,6 +134,8 @@ bool RShellOpenDat(const char* path)
         if (count < 1 || (uint64_t)DAT_HEADER_SIZE + (uint64_t)DAT_INDEX_ENTRY_SIZE * count > headerLength ||
             headerLength > (uint64_t)fileLength)
             damage = "the index does not fit in the file";
+        else if ((uint64_t)count * sizeof(cRDatEntry) > RSHELL_MEMORY_LENGTH_MAX)
+            damage = "no memory for its index";
     }
 
     uint8_t* header = nullptr;

@@ -180,15 +180,19 @@ namespace
         return target;
     }
 
-    uint32_t SizeOfOpenFile(const char* path, FILE* file)
+    // The size of an open file; false after a warning when it cannot be sized or is
+    // longer than any block the tracked allocator hands out.
+    bool SizeOfOpenFile(const char* path, FILE* file, uint32_t* sizeOut)
     {
+        *sizeOut = 0;
         long size = RShellOpenFileSize(file);
-        if (size < 0 || (unsigned long)size > 0xFFFFFFF0ul)
+        if (size < 0 || (unsigned long)size > RSHELL_MEMORY_LENGTH_MAX)
         {
             RShellWarning("File %s cannot be sized or is too large", path);
-            return 0;
+            return false;
         }
-        return (uint32_t)size;
+        *sizeOut = (uint32_t)size;
+        return true;
     }
 
     void* LoadFromDisk(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
@@ -199,11 +203,18 @@ namespace
             LogMissing(path, false);
             return nullptr;
         }
-        uint32_t size = SizeOfOpenFile(path, file);
+        uint32_t size;
+        if (!SizeOfOpenFile(path, file, &size))
+        {
+            fclose(file);
+            return nullptr;
+        }
         uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
         uint32_t got = 0;
         void* result = ReadOpenFile(file, buffer, want, &got);
         fclose(file);
+        if (!result)
+            RShellWarning("File %s is too large to load: %u bytes", path, want);
         if (result && got < want)
             RShellWarning("File %s could not be read whole: %u of %u bytes", path, got, want);
         if (lengthOut && result)
@@ -308,37 +319,6 @@ namespace
         return append ? AppendToFile(diskPath, data, length) : WriteReplacing(diskPath, data, length, scramble);
     }
 
-    // Names in the pattern's sense: '*' any run, '?' one character, ASCII letters without
-    // regard to case; the whole name must be taken.
-    bool MatchName(const char* pattern, const char* name)
-    {
-        const char* starPattern = nullptr;
-        const char* starName = nullptr;
-        while (*name)
-        {
-            if (*pattern == '*')
-            {
-                starPattern = ++pattern;
-                starName = name;
-            }
-            else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name)))
-            {
-                pattern++;
-                name++;
-            }
-            else if (starPattern)
-            {
-                pattern = starPattern;
-                name = ++starName;
-            }
-            else
-                return false;
-        }
-        while (*pattern == '*')
-            pattern++;
-        return *pattern == 0;
-    }
-
     bool AddRow(const char* folder, const char* name, int* count, char (*rows)[RSHELL_FILE_NAME_MAX], int capacity)
     {
         if (strlen(name) >= RSHELL_FILE_NAME_MAX)
@@ -385,7 +365,7 @@ namespace
                 rest += length + 1;
             }
             // Only the folder's own files, as the disk lists them.
-            if (strchr(rest, '\\') || strchr(rest, '/') || !MatchName(pattern, rest))
+            if (strchr(rest, '\\') || strchr(rest, '/') || !RShellMatchName(pattern, rest))
                 continue;
             if (!AddRow(folder, rest, count, rows, capacity))
                 return false;
@@ -607,7 +587,7 @@ void RShellListFiles(const char* folder, const char* pattern, int* countOut, cha
     while (dirent* entry = room ? readdir(dir) : nullptr)
     {
         struct stat info;
-        if (!MatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
+        if (!RShellMatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
         room = AddRow(folder, entry->d_name, &count, rows, capacity);
@@ -657,7 +637,12 @@ void* RShellLoadScrambledFile(const char* path, void* buffer, uint32_t capacity,
         LogMissing(path, true);
         return nullptr;
     }
-    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t size;
+    if (!SizeOfOpenFile(path, file, &size))
+    {
+        fclose(file);
+        return nullptr;
+    }
     uint32_t want = length ? length : size;
     if (buffer)
         want = FitToBuffer(path, want, capacity);
@@ -700,7 +685,8 @@ uint32_t RShellDiskFileSize(const char* path)
         LogMissing(path, true);
         return 0;
     }
-    uint32_t size = SizeOfOpenFile(path, file);
+    uint32_t size;
+    SizeOfOpenFile(path, file, &size);
     fclose(file);
     return size;
 }
@@ -712,4 +698,33 @@ bool RShellDiskFileExists(const char* path)
         return false;
     fclose(file);
     return true;
+}
+
+bool RShellMatchName(const char* pattern, const char* name)
+{
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name)
+    {
+        if (*pattern == '*')
+        {
+            starPattern = ++pattern;
+            starName = name;
+        }
+        else if (*pattern && (*pattern == '?' || Lower(*pattern) == Lower(*name)))
+        {
+            pattern++;
+            name++;
+        }
+        else if (starPattern)
+        {
+            pattern = starPattern;
+            name = ++starName;
+        }
+        else
+            return false;
+    }
+    while (*pattern == '*')
+        pattern++;
+    return *pattern == 0;
 }

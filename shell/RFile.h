@@ -76,6 +76,10 @@ int RShellEnterDirectory(const char* folder);
 void RShellListFiles(const char* folder, const char* pattern, int* countOut, char (*rows)[RSHELL_FILE_NAME_MAX],
                      int capacity);
 
+// True when the whole name matches the pattern: '*' any run, '?' one character, ASCII
+// letters without regard to case.
+bool RShellMatchName(const char* pattern, const char* name);
+
 // Byte order of two name rows as unsigned characters (negative, 0, positive); fits qsort.
 int RShellCompareNames(const void* a, const void* b);
 

@@ -16,8 +16,12 @@ namespace
     {
         if (gConsoleOpen)
             fputs(text, stderr);
+        // Written through at once: when the program dies, its last lines say why.
         if (gLogFile)
+        {
             fputs(text, gLogFile);
+            fflush(gLogFile);
+        }
     }
 }
 

@@ -61,8 +61,11 @@ int cRMemoryStack::Remove(void* block)
 
 void* RShellAlloc(uint32_t length, const char* tag)
 {
-    uint32_t size = length + 2 * RSHELL_MEMORY_GUARD;
-    uint8_t* block = static_cast<uint8_t*>(malloc(size));
+    // The sum is taken wide: near 4 GB a 32-bit sum wraps to a few bytes, and the guards
+    // and the zero fill would run past the block. The stack records sizes in 32 bits, so
+    // a length whose block would not fit there is refused like one the system cannot serve.
+    uint64_t size = (uint64_t)length + 2 * RSHELL_MEMORY_GUARD;
+    uint8_t* block = length <= RSHELL_MEMORY_LENGTH_MAX ? static_cast<uint8_t*>(malloc(size)) : nullptr;
     if (!block)
     {
         RShellError("Not enough memory\n\n");
@@ -72,7 +75,7 @@ void* RShellAlloc(uint32_t length, const char* tag)
         std::lock_guard<std::mutex> lock(gMemoryLock);
         // A block the full stack cannot record still serves its caller; it is simply
         // never freed.
-        gMemoryStack.Push(tag, block, size);
+        gMemoryStack.Push(tag, block, (uint32_t)size);
     }
     memcpy(block, kGuardFront, RSHELL_MEMORY_GUARD);
     memset(block + RSHELL_MEMORY_GUARD, 0, length);

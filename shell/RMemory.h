@@ -8,6 +8,7 @@
 
 #define RSHELL_MEMORY_STACK_MAX 15000
 #define RSHELL_MEMORY_GUARD 8   // guard bytes before and after the caller's bytes
+#define RSHELL_MEMORY_LENGTH_MAX (0xFFFFFFFFu - 2 * RSHELL_MEMORY_GUARD)   // the longest block the stack can record
 
 struct cRMemoryEntry
 {
@@ -35,7 +36,7 @@ public:
 extern cRMemoryStack gMemoryStack;
 
 // length zero-filled bytes between guards; null after "Not enough memory" when the
-// system has none.
+// system has none or length is above RSHELL_MEMORY_LENGTH_MAX.
 void* RShellAlloc(uint32_t length, const char* tag);
 // Frees a block RShellAlloc returned. An address the stack does not hold is reported and
 // nothing is released.

@@ -58,14 +58,15 @@ cRTga* RShellResizeImage(cRTga* picture, int width, int height)
     float sy = float(sourceHeight) / float(height);
     int boxWidth = std::max(1, int(sx));
     int boxHeight = std::max(1, int(sy));
-    int samples = boxWidth * boxHeight;
+    // Wide sums: a box of a 4096 x 4096 picture shrunk to one pixel passes 2^31.
+    int64_t samples = int64_t(boxWidth) * boxHeight;
     for (int i = 0; i < width; i++)
     {
         int cx = int(std::min(float(i) * sx, float(sourceWidth - 1)));
         for (int j = 0; j < height; j++)
         {
             int cy = int(std::min(sy / 2 + float(j) * sy, float(sourceHeight - 1)));
-            int sums[4] = {0, 0, 0, 0};
+            int64_t sums[4] = {0, 0, 0, 0};
             for (int k = 0; k < boxWidth; k++)
                 for (int n = 0; n < boxHeight; n++)
                 {

@@ -21,6 +21,11 @@ namespace
     uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
     int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+    // Even the flattest picture costs its JPEG stream a few bits per 8 x 8 block: a
+    // header claiming more pixels than this for every byte of the file belongs to a
+    // damaged or hostile file, whose decoding would take far longer than its data justify.
+    const uint64_t kJpegPixelsPerByte = 4096;
+
     const uint32_t kBmpFileHeader = 14;
     const uint32_t kBmpInfoHeader = 40;   // the Windows information header, the one this reader takes
 
@@ -190,14 +195,16 @@ namespace
     {
         FILE* m_File;
         const uint8_t* m_Data;
-        uint32_t m_Length;
+        uint32_t m_Length;     // bytes in memory, or the length of the file
         uint32_t m_Position;   // of the next byte in memory
         const char* m_Name;    // for the warnings
     };
 
+    // A file source's length is the file's, for the checks of its header against it.
     cRPictureSource FileSource(FILE* file, const char* path)
     {
-        return {file, nullptr, 0, 0, path};
+        long length = RShellOpenFileSize(file);
+        return {file, nullptr, length > 0 && length <= long(UINT32_MAX) ? uint32_t(length) : 0, 0, path};
     }
 
     cRPictureSource MemorySource(const void* data, uint32_t length, const char* name)
@@ -236,6 +243,12 @@ namespace
         if (!RShellTgaFits(decoder.image_width, decoder.image_height, 32))
         {
             RShellWarning("JPEG : %s has an unusable size (%u x %u)", name, decoder.image_width, decoder.image_height);
+            longjmp(error.m_Jump, 1);
+        }
+        if (uint64_t(decoder.image_width) * decoder.image_height > kJpegPixelsPerByte * source->m_Length)
+        {
+            RShellWarning("JPEG : %s claims %u x %u pixels, more than its %u bytes can hold", name,
+                          decoder.image_width, decoder.image_height, source->m_Length);
             longjmp(error.m_Jump, 1);
         }
         jpeg_start_decompress(&decoder);

@@ -51,7 +51,8 @@ uint32_t cRTga::GetPixel(int x, int y) const
 
 bool RShellTgaFits(int64_t width, int64_t height, int bits)
 {
-    if (width < 1 || height < 1 || width > RTGA_DIMENSION_MAX || height > RTGA_DIMENSION_MAX)
+    if (width < 1 || height < 1 || width > RTGA_DIMENSION_MAX || height > RTGA_DIMENSION_MAX ||
+        width * height > RTGA_PIXELS_MAX)
         return false;
     int64_t length = RTGA_HEADER_SIZE + width * height * bits / 8;
     return length <= int64_t(UINT32_MAX) - 2 * RSHELL_MEMORY_GUARD;
@@ -93,7 +94,7 @@ bool RShellCheckTga(const void* data, uint32_t length, const char* name)
     int width = Read16(header + 12);
     int height = Read16(header + 14);
     int bits = header[16];
-    if ((bits != 24 && bits != 32) || width < 1 || height < 1)
+    if ((bits != 24 && bits != 32) || width < 1 || height < 1 || int64_t(width) * height > RTGA_PIXELS_MAX)
     {
         RShellWarning("Picture %s has an unusable header (%i x %i at %i bits)", name, width, height, bits);
         return false;

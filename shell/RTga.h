@@ -9,6 +9,9 @@
 
 #define RTGA_HEADER_SIZE 18
 #define RTGA_DIMENSION_MAX 65535   // width and height are 16-bit header fields
+// The most pixels any picture may have (8192 x 8192): a reader refuses a header that
+// claims more before it allocates or decodes anything.
+#define RTGA_PIXELS_MAX (64 * 1024 * 1024)
 
 class cRTga
 {
@@ -33,7 +36,7 @@ public:
 };
 
 // True when a picture of that size and depth can be held: 1 to RTGA_DIMENSION_MAX each
-// way and a block whose length fits the tracked allocator.
+// way, at most RTGA_PIXELS_MAX pixels and a block whose length fits the tracked allocator.
 bool RShellTgaFits(int64_t width, int64_t height, int bits);
 
 // A new tracked block (tag "NOT GIVEN") of a picture with its header written and its
@@ -46,7 +49,7 @@ void RShellInitTga(cRTga* picture, int width, int height);
 
 // Checks a block read from a file before it is used as a picture: type 2 (uncompressed
 // true colour) with no identifier and no colour map, 24 or 32 bits, a size of at least
-// one pixel, and every pixel within the length. A block that fails gets a warning naming
+// one pixel and at most RTGA_PIXELS_MAX, and every pixel within the length. A block that fails gets a warning naming
 // the file and false.
 bool RShellCheckTga(const void* data, uint32_t length, const char* name);
 

@@ -82,6 +82,7 @@ namespace
         const char* UnpackPicture(uint32_t index, uint32_t* size, bool* tookCompanion);
         const char* StorePicture(const unsigned char* rows, int width, int height, int channels, int bits,
                                  uint8_t alpha);
+        const char* TakeBuffer(uint64_t length);
         const char* Append(uint8_t* data, uint32_t size);
         void MakeFolder(const char* name);
         uint8_t* Row(uint32_t index) { return m_Header + DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * index; }
@@ -98,8 +99,9 @@ namespace
         uint32_t m_Count = 0;
         uint8_t* m_Stored = nullptr;    // one entry's stored bytes, decoded
         uint32_t m_StoredLength = 0;
-        uint8_t* m_Buffer = nullptr;    // one unpacked picture: the largest entry and the slack
-        uint32_t m_BufferLength = 0;
+        uint8_t* m_Buffer = nullptr;    // one unpacked picture, grown as the pictures need
+        uint32_t m_BufferSize = 0;
+        uint32_t m_BufferLength = 0;    // the most it may grow to: the largest entry and the slack
         uint32_t m_Written = 0;         // bytes of entry data in the new archive so far
     };
 
@@ -142,6 +144,7 @@ namespace
             return "its index cannot be read";
         DecodeDamBytes(m_Header, m_HeaderLength);
 
+        uint32_t namesStart = DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * m_Count;
         uint32_t storedMax = 1;
         for (uint32_t i = 0; i < m_Count; i++)
         {
@@ -150,7 +153,9 @@ namespace
             uint32_t offset = Word(row + 4);
             uint32_t size = Word(row + 12);
             uint8_t usage = row[DAT_USAGE_OFFSET];
-            if (nameOffset >= m_HeaderLength || !memchr(m_Header + nameOffset, 0, m_HeaderLength - nameOffset))
+            // Names lie after the index: one inside it would be cleared or shown as a name.
+            if (nameOffset < namesStart || nameOffset >= m_HeaderLength ||
+                !memchr(m_Header + nameOffset, 0, m_HeaderLength - nameOffset))
                 return "a name lies outside the index";
             if (uint64_t(offset) + size > m_InLength || (size > 0 && offset < m_HeaderLength))
                 return "an entry lies outside the file's data";
@@ -162,10 +167,26 @@ namespace
             if (size > storedMax)
                 storedMax = size;
         }
+        // The largest-entry word is only a promise; the picture buffer grows with what the
+        // pictures need, so a lying word asks for nothing.
         m_Stored = static_cast<uint8_t*>(RShellAlloc(storedMax, "Dam Entry"));
-        m_Buffer = static_cast<uint8_t*>(RShellAlloc(m_BufferLength, "Dam Unpack Buffer"));
-        if (!m_Stored || !m_Buffer)
+        if (!m_Stored)
             return "no memory to unpack it";
+        return nullptr;
+    }
+
+    const char* cRUnpackJob::TakeBuffer(uint64_t length)
+    {
+        if (length > m_BufferLength)
+            return "a picture is larger than the archive's largest-entry size";
+        if (length <= m_BufferSize)
+            return nullptr;
+        RShellFree(m_Buffer);
+        m_BufferSize = 0;
+        m_Buffer = static_cast<uint8_t*>(RShellAlloc(uint32_t(length), "Dam Unpack Buffer"));
+        if (!m_Buffer)
+            return "no memory to unpack it";
+        m_BufferSize = uint32_t(length);
         return nullptr;
     }
 
@@ -186,7 +207,7 @@ namespace
     const char* cRUnpackJob::StorePicture(const unsigned char* rows, int width, int height, int channels, int bits,
                                           uint8_t alpha)
     {
-        if (RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * (bits / 8) > m_BufferLength)
+        if (RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * (bits / 8) > m_BufferSize)
             return "a picture is larger than the archive's largest-entry size";
         cRTga* picture = reinterpret_cast<cRTga*>(m_Buffer);
         picture->InitHeader(width, height, bits);
@@ -221,8 +242,8 @@ namespace
             // The size first, so a lying header is caught before anything is decoded.
             if (!RShellReadJpegSizeInMemory(m_Stored, m_StoredLength, name, &width, &height))
                 return "a picture cannot be read";
-            if (RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * (bits / 8) > m_BufferLength)
-                return "a picture is larger than the archive's largest-entry size";
+            if (const char* damage = TakeBuffer(RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * (bits / 8)))
+                return damage;
             unsigned char* rgb = RShellDecodeJpeg(m_Stored, m_StoredLength, name, &width, &height);
             if (!rgb)
                 return "a picture cannot be read";
@@ -260,8 +281,8 @@ namespace
         {
             if (!RShellReadPngSizeInMemory(m_Stored, m_StoredLength, name, &width, &height, &channels))
                 return "a picture cannot be read";
-            if (RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * channels > m_BufferLength)
-                return "a picture is larger than the archive's largest-entry size";
+            if (const char* damage = TakeBuffer(RTGA_HEADER_SIZE + uint64_t(width) * uint64_t(height) * channels))
+                return damage;
             unsigned char* rows = nullptr;
             if (!RShellDecodePng(m_Stored, m_StoredLength, name, &rows, &width, &height, &channels))
                 return "a picture cannot be read";

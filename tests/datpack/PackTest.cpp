@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/resource.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -313,7 +314,7 @@ TEST_F(PackTest, DamagedShippedArchivesAreReportedAndLeaveTheWorkingArchiveAlone
 {
     WritePictureSources();
     WriteRaw("src/Levels/Readme.txt", "read me");
-    PackOrFail(std::string(kPictureManifest) + "1 Levels/Readme.txt\n");
+    PackOrFail(std::string(kPictureManifest) + "2 Levels\n1 Levels/Readme.txt\n");
     std::string good = Shipped();
     ASSERT_TRUE(Unpack());
     std::string oldWorking = ReadRaw("Quandrelix2.dat");
@@ -342,6 +343,11 @@ TEST_F(PackTest, DamagedShippedArchivesAreReportedAndLeaveTheWorkingArchiveAlone
          [&](std::string& a) { PutWord(a, row(0) + 12, 0x7FFFFFFF); }},
         {"a name outside the index", "a name lies outside the index",
          [&](std::string& a) { PutWord(a, row(2), 0xFFFFFF00); }},
+        // Unpacking clears a folder's name: one in the stamp made the game unpack at every start.
+        {"a folder name in the stamp", "a name lies outside the index",
+         [&](std::string& a) { PutWord(a, row(entries - 2), 0); }},
+        {"a name inside the index", "a name lies outside the index",
+         [&](std::string& a) { PutWord(a, row(1), (uint32_t)row(1)); }},
         {"a largest entry smaller than a picture", "a picture is larger than the archive's largest-entry size",
          [](std::string& a) { PutWord(a, 16, 0); }},
         {"an impossible largest entry", "largest-entry size is impossible",
@@ -381,6 +387,25 @@ TEST_F(PackTest, DamagedShippedArchivesAreReportedAndLeaveTheWorkingArchiveAlone
     UnpackArchive();
     EXPECT_FALSE(std::filesystem::exists("Quandrelix2.dat"));
     EXPECT_FALSE(std::filesystem::exists("Quandrelix2.dat.part"));
+}
+
+TEST_F(PackTest, ALargestEntryWordFarAboveThePicturesCostsNoMemory)
+{
+    // The word once sized the unpacking buffer: this one asked for 4 GB and zeroed it.
+    WritePictureSources();
+    PackOrFail(kPictureManifest);
+    std::string shipped = Shipped();
+    PutWord(shipped, 16, 0xFFFFF000u);
+    WriteShipped(shipped);
+    rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    ASSERT_TRUE(Unpack());
+    rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+    RShellOpenDat("Quandrelix2.dat");
+    EXPECT_EQ(Loaded("Sprites/Star.tga").size(), 18u + 16 * 16 * 4);
+    EXPECT_EQ(Loaded("Sprites/Flat.tga").size(), 18u + 3 * 2 * 3);
 }
 
 TEST_F(PackTest, ABuildOrderRunLaysTheNextArchiveOutInFirstUseOrder)

@@ -428,6 +428,28 @@ namespace
         EXPECT_NE(log.Text().find("Inactive Border Delay Click cancled!!!\n"), std::string::npos);
     }
 
+    TEST_F(DelayedClickTest, AClickOnAKilledBorderNeverReachesTheBorderThatTakesItsSlot)
+    {
+        SettleFade();
+        cRBorder* first = nullptr;
+        Text(&first, "First", 1, 100, 100, RBORDER_CLICKABLE);
+        cRBorder* slot = first;
+        m_Manager->DelayClick(first, RBORDER_CLICKED, RBORDER2_WHEEL_UP);
+        LogCapture log;
+        m_Manager->KillBorder(&first);
+        EXPECT_FALSE(m_Manager->m_ClickPending);
+        EXPECT_NE(log.Text().find("Dead Border Delay Click cancled!!!\n"), std::string::npos);
+        Tick();
+        ASSERT_TRUE(slot->IsFree());
+
+        cRBorder* second = nullptr;
+        Text(&second, "Second", 1, 100, 100, RBORDER_CLICKABLE);
+        ASSERT_EQ(second, slot) << "the new border must take the freed slot for the test to show anything";
+        EXPECT_EQ(second->m_BorderFlags2 & RBORDER2_CLICK_PENDING, 0u);
+        EXPECT_EQ(TicksUntil(*this, second, RBORDER_CLICKED, 30), 0);
+        EXPECT_EQ(second->m_BorderFlags2 & RBORDER2_WHEEL_UP, 0u);
+    }
+
     TEST_F(DelayedClickTest, ARippleButtonStartsTheTransitionAndANoFadeButtonDoesNotTurn)
     {
         SettleFade();

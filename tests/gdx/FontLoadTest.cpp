@@ -245,6 +245,24 @@ namespace
         EXPECT_GT(cRFont::TextWidth("Hello", 2, 1.0f), 0.0f);
     }
 
+    TEST_F(FontLoadTest, APictureLargerThanAnyFontIsRefusedBeforeItIsSearched)
+    {
+        // The search once sized its stack in 32 bits: 32,768 x 32,768 wrapped it to nothing.
+        for (auto [width, height] : {std::pair{4097, 2}, std::pair{2, 4097}})
+        {
+            cRFont::ZeroCount();
+            FontPicture picture(width, height);
+            picture.Fill(0, 0, 2, 2);
+            picture.Save("Huge.tga");
+            LogCapture log;
+            EXPECT_EQ(cRFont::Load("Huge.tga", 0, 0, 1.0f), 0);
+            EXPECT_EQ(cRFont::FontCount(), 0);
+            EXPECT_NE(log.Text().find("Font Huge.tga is " + std::to_string(width) + " x " + std::to_string(height) +
+                                      ", larger than a font picture may be (4096 x 4096)"),
+                      std::string::npos);
+        }
+    }
+
     TEST_F(FontLoadTest, APictureWithoutTwoRowMarkersIsRefused)
     {
         struct Case

@@ -465,6 +465,13 @@ TEST_F(MeshTest, CloneSharesIndicesAndOwnsZeroedVertices)
     EXPECT_EQ(Vertices(copy)[5].x, 0.0f);
     EXPECT_EQ(Vertices(copy)[5].m_Colour, 0u);
 
+    // Cloning again takes no further index buffer.
+    int indexRecords = GDX.m_IndexBuffers.UsedCount();
+    cDXIndexBuffer* outline = copy.m_OutlineBuffer;
+    GDX.CloneObjectBuffers(&copy, &source);
+    EXPECT_EQ(GDX.m_IndexBuffers.UsedCount(), indexRecords);
+    EXPECT_EQ(copy.m_OutlineBuffer, outline);
+
     cRObject orphan, unbuilt;
     orphan.Clear();
     unbuilt.Clear();

@@ -1,6 +1,8 @@
 // The texture table and its loader on the fake device: registration, name rewriting, the
 // loader's choices for each kind of picture and flag, and binding.
 
+#include "game/Config.h"
+#include "game/RPlayer.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
 #include "tests/gdx/GdxFixture.h"
@@ -215,6 +217,31 @@ TEST_F(TextureTest, LevelPresetsFollowTheFlags)
             EXPECT_FLOAT_EQ(e->m_LastLevels[k], cases[i].m_Levels[k]) << "flags " << std::hex << cases[i].m_Flags;
         EXPECT_EQ((Texel(e, 0, 0) & 0xFFFFFF) != 0x808080u, cases[i].m_Changed) << std::hex << cases[i].m_Flags;
     }
+}
+
+TEST_F(TextureTest, ColourAmountsReadTheUpgradeValueBelowTheirRow)
+{
+    StartDevice();
+    WriteTga("Orb.tga", 2, 2, 24, [](int, int) { return 0x808080u; });
+    cRPlayerManager players;
+    int savedSlot = gConfig.m_CurrentPlayer;
+    cRPlayer saved = gConfig.m_Players[0];
+    gConfig.m_CurrentPlayer = 0;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_TypeFactor = 2.0f;
+    player.m_UpgradeLevel = 0.25f;
+    player.m_ProgressFactor = 0.5f;
+    // Upgrade values 0, 2, 4 and 6 are exactly one half.
+    for (int i = 0; i < RPLAYER_UPGRADES; i++)
+        player.m_UpgradeValues[i] = i % 2 == 0 ? 0.5f : 1.0f;
+    const float expected[] = {0.5f, 1.0f, 2.0f, 1.0f, 2.0f, 1.0f, 2.0f, 1.0f, 2.0f, 2.0f};
+    for (int row = 0; row < int(std::size(expected)); row++)
+        TextureList.Add("Orb.tga", nullptr, RTEXTURE_COLOUR | RTEXTURE_OWN)->m_ColourRow = row;
+    GDX.LoadAllTextures();
+    for (int row = 0; row < int(std::size(expected)); row++)
+        EXPECT_FLOAT_EQ(TextureList.m_Entries[row].m_LastAmount, expected[row]) << "colour row " << row;
+    gConfig.m_Players[0] = saved;
+    gConfig.m_CurrentPlayer = savedSlot;
 }
 
 TEST_F(TextureTest, AnUnchangedEntryIsSkippedUnlessForcedOrDynamic)

@@ -296,6 +296,8 @@ TEST_F(ArchiveTest, DamagedArchivesAreReportedAndTheDiskIsUsed)
         {"size past the end", [row1](std::string& b) { PutWord(b, row1 + 12, GetWord(b, row1 + 12) + 1); }},
         {"data inside the index", [row1](std::string& b) { PutWord(b, row1 + 4, 8); }},
         {"name outside the header", [row1](std::string& b) { PutWord(b, row1, (uint32_t)b.size()); }},
+        {"name inside the stamp", [row1](std::string& b) { PutWord(b, row1, 0); }},
+        {"name inside the index", [row1](std::string& b) { PutWord(b, row1, (uint32_t)row1 + 4); }},
         {"unterminated last name",
          [](std::string& b)
          {

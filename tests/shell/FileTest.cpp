@@ -433,3 +433,23 @@ TEST_F(FileTest, OpenFileSizeKeepsThePosition)
     EXPECT_EQ(ftell(file), 2);
     fclose(file);
 }
+
+TEST_F(FileTest, FilesTooLargeForATrackedBlockLoadAsNothing)
+{
+    // Sparse files: their size costs no disk. Just under 4 GB once wrapped the block's
+    // sum; past 4 GB once loaded as an empty file.
+    for (uint64_t size : {(uint64_t)0xFFFFFFF0u, (uint64_t)5 << 30})
+    {
+        WriteRaw("Huge.bin", "");
+        std::filesystem::resize_file("Huge.bin", size);
+        LogCapture log;
+        int before = gMemoryStack.m_Count;
+        uint32_t length = 99;
+        EXPECT_EQ(RShellLoadFileAlloc("Huge.bin", &length), nullptr) << size;
+        EXPECT_EQ(length, 0u) << size;
+        EXPECT_EQ(gMemoryStack.m_Count, before) << size;
+        EXPECT_EQ(RShellLoadScrambledFile("Huge.bin", nullptr, 0, &length, 0), nullptr) << size;
+        EXPECT_NE(log.Text().find("* WARNING * File Huge.bin cannot be sized or is too large"), std::string::npos)
+            << size;
+    }
+}

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -56,4 +60,26 @@ TEST(LogTest, ErrorFreesThePointerEvenWithoutALog)
     RShellSetErrorPointerHooks({nullptr, nullptr});
     EXPECT_EQ(gShown, 1);
     EXPECT_EQ(gReleased, 1);
+}
+
+TEST(LogTest, TheLastLinesSurviveAProgramThatDies)
+{
+    char pattern[] = "/tmp/qx-dying-log-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // _exit flushes nothing: only what the printers wrote through reaches the file.
+    EXPECT_EXIT(
+        {
+            RShellOpenDebugWindow(40, 40, 0, 0, pattern);
+            RShellLog("start\n");
+            RShellError("Cannot go on");
+            _exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    std::ifstream in(pattern, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(pattern);
+    EXPECT_EQ(text.str(), "start\n***** ERROR ***** Cannot go on\n");
 }

@@ -110,3 +110,15 @@ TEST_F(MemoryStackTest, FullStackRecordsNothingBeyondItsTable)
     EXPECT_NE(log.Text().find("***** ERROR ***** Memory Stack Full\n"), std::string::npos);
     free(static_cast<uint8_t*>(extra) - 8);   // the stack never knew it
 }
+
+TEST_F(MemoryStackTest, LengthsWhoseBlockWouldPass4GBAreRefused)
+{
+    // A 32-bit sum of these and the guards wraps to a few bytes.
+    for (uint32_t length : {RSHELL_MEMORY_LENGTH_MAX + 1, 0xFFFFFFF8u, 0xFFFFFFFFu})
+    {
+        LogCapture log;
+        EXPECT_EQ(RShellAlloc(length, "too long"), nullptr) << length;
+        EXPECT_EQ(gMemoryStack.m_Count, m_Base) << length;
+        EXPECT_NE(log.Text().find("***** ERROR ***** Not enough memory\n\n"), std::string::npos) << length;
+    }
+}

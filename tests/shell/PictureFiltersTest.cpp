@@ -79,6 +79,18 @@ TEST_F(PictureFilterTest, ResizeCapsEveryChannelAt253)
     }
 }
 
+TEST_F(PictureFilterTest, ShrinkingALargePictureToOnePixelAveragesEveryChannel)
+{
+    // 4000 x 4000 samples of 253 sum past what 32 bits hold.
+    cRTga* white = RShellNewTga(4000, 4000, 32);
+    ASSERT_NE(white, nullptr);
+    memset(white->Pixels(), 0xFF, size_t(4000) * 4000 * 4);
+    cRTga* dot = RShellResizeImage(white, 1, 1);
+    ASSERT_EQ(dot->Width(), 1);
+    EXPECT_EQ(Bgra(dot, 0, 0), 0xFDFDFDFDu);
+    RShellFree(dot);
+}
+
 TEST_F(PictureFilterTest, ResizeToNothingKeepsTheSource)
 {
     cRTga* source = MakeTga(4, 4, 32, [](int, int) { return 0x12345678u; });

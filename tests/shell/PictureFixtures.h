@@ -146,6 +146,25 @@ namespace fixtures
         return bytes;
     }
 
+    // The start-of-frame marker's height and width fields in a JPEG.
+    inline size_t FrameSizeAt(const Bytes& b)
+    {
+        for (size_t i = 0; i + 9 < b.size(); i++)
+            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC1 || b[i + 1] == 0xC2))
+                return i + 5;
+        return 0;
+    }
+
+    inline void SetFrameSize(Bytes& b, int width, int height)
+    {
+        size_t at = FrameSizeAt(b);
+        ASSERT_NE(at, 0u);
+        b[at] = uint8_t(height >> 8);
+        b[at + 1] = uint8_t(height);
+        b[at + 2] = uint8_t(width >> 8);
+        b[at + 3] = uint8_t(width);
+    }
+
     struct PngLayout
     {
         int m_ColourType;    // PNG_COLOR_TYPE_...

@@ -113,4 +113,14 @@ TEST(PictureMemoryTest, DamagedPicturesInMemoryGiveAWarningAndNoPicture)
         EXPECT_EQ(width, 0) << c.what;
         EXPECT_NE(log.Text().find("JPEG"), std::string::npos) << c.what;
     }
+
+    // Refused before decoding: a few hundred bytes cannot hold 64 million pixels.
+    Bytes claim = jpeg;
+    SetFrameSize(claim, 8000, 8000);
+    LogCapture log;
+    int width = 1, height = 1;
+    EXPECT_EQ(RShellDecodeJpeg(claim.data(), uint32_t(claim.size()), "p.jpg", &width, &height), nullptr);
+    EXPECT_NE(log.Text().find("JPEG : p.jpg claims 8000 x 8000 pixels, more than its " + std::to_string(claim.size()) +
+                              " bytes can hold"),
+              std::string::npos);
 }

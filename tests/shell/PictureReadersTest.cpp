@@ -182,28 +182,6 @@ TEST(JpegTest, ColourPictureRowsRunFromTheTop)
     EXPECT_EQ(height, 16);
 }
 
-namespace
-{
-    // The start-of-frame marker's height and width fields.
-    size_t FrameSizeAt(const Bytes& b)
-    {
-        for (size_t i = 0; i + 9 < b.size(); i++)
-            if (b[i] == 0xFF && (b[i + 1] == 0xC0 || b[i + 1] == 0xC1 || b[i + 1] == 0xC2))
-                return i + 5;
-        return 0;
-    }
-
-    void SetFrameSize(Bytes& b, int width, int height)
-    {
-        size_t at = FrameSizeAt(b);
-        ASSERT_NE(at, 0u);
-        b[at] = uint8_t(height >> 8);
-        b[at + 1] = uint8_t(height);
-        b[at + 2] = uint8_t(width >> 8);
-        b[at + 3] = uint8_t(width);
-    }
-}
-
 TEST(JpegTest, DamagedFilesGiveAWarningAndNoPicture)
 {
     auto sound = [] { return MakeJpeg(16, 16, 3, [](int x, int y) { return Rgb(x * 15, y * 15, 128); }, 90); };
@@ -220,6 +198,10 @@ TEST(JpegTest, DamagedFilesGiveAWarningAndNoPicture)
         {"empty", [] { return Bytes(); }, "JPEG Fatal Error"},
         {"lying size, larger than the data", [&] { Bytes b = sound(); SetFrameSize(b, 200, 200); return b; }, "bad.jpg"},
         {"size too large for a picture", [&] { Bytes b = sound(); SetFrameSize(b, 65000, 65000); return b; }, "has an unusable size"},
+        {"more pixels than any picture may have", [&] { Bytes b = sound(); SetFrameSize(b, 9000, 9000); return b; },
+         "has an unusable size"},
+        {"a small file claiming a large picture", [&] { Bytes b = sound(); SetFrameSize(b, 8000, 8000); return b; },
+         "bad.jpg claims 8000 x 8000 pixels, more than its"},
         {"CMYK", [] { return MakeJpeg(8, 8, 4, [](int, int) { return 0x10203040u; }); }, "4 colour components"},
     };
     for (const Case& c : cases)
@@ -500,6 +482,16 @@ TEST(PngTest, DamagedFilesGiveAWarningAndNoPicture)
          "PNG : damaged picture bad.png"},
         {"unknown colour type", [&] { Bytes b = sound(); PatchChunk(b, "IHDR", 9, {5}); return b; },
          "PNG : damaged picture bad.png"},
+        // 44 bytes once asked for 3.8 GB of rows before any pixel data was read.
+        {"more pixels than any picture may have, interlaced",
+         [&] {
+             Bytes b = sound();
+             PatchChunk(b, "IHDR", 0, {0, 0, 0x55, 0x07, 0, 0, 0xAD, 0});
+             PatchChunk(b, "IHDR", 12, {1});
+             b.resize(44);
+             return b;
+         },
+         "bad.png has an unusable layout (21767 x 44288, 4 channels)"},
     };
     for (const Case& c : cases)
     {

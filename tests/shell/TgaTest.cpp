@@ -95,8 +95,10 @@ TEST(TgaTest, SizesThatFit)
         {1, 1, 32, true},
         {64, 64, 24, true},
         {65535, 1, 32, true},
-        {30000, 30000, 32, true},
-        {65535, 65535, 32, false},   // more than a tracked block can hold
+        {8192, 8192, 32, true},
+        {8192, 8193, 24, false},     // more pixels than any picture may have
+        {30000, 30000, 32, false},
+        {65535, 65535, 32, false},
         {65536, 1, 32, false},
         {0, 5, 32, false},
         {5, 0, 24, false},
@@ -151,6 +153,12 @@ TEST(TgaTest, CheckRefusesDamagedAndForeignHeaders)
     }
     LogCapture log;
     EXPECT_FALSE(RShellCheckTga(nullptr, 0, "none"));
+
+    // Refused for its size alone, before its length is looked at.
+    Bytes huge = TgaFile(4, 3, 24);
+    reinterpret_cast<cRTga*>(huge.data())->InitHeader(8193, 8192, 24);
+    EXPECT_FALSE(RShellCheckTga(huge.data(), uint32_t(huge.size()), "Huge.tga"));
+    EXPECT_NE(log.Text().find("Picture Huge.tga has an unusable header (8193 x 8192 at 24 bits)"), std::string::npos);
 }
 
 TEST(TgaTest, LoadTgaChecksWhatItLoads)

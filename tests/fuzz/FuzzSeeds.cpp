@@ -1,0 +1,273 @@
+// Makes the fuzz targets' seed corpora with the game's own writers: the settings, player
+// and progress saves, the packer and the unpacker, the picture writers of the data tools
+// and the device's surface saver, each file stored as its target takes it.
+//
+//   qx_fuzz_seeds FOLDER      writes FOLDER/<target>/<seed> (target as in qx_fuzz_<target>)
+
+#include "game/Config.h"
+#include "game/RPlayer.h"
+#include "platform/d3d/D3D.h"
+#include "shell/RMemory.h"
+#include "shell/RScramble.h"
+#include "shell/RString.h"
+#include "shell/RTga.h"
+#include "shell/RUnpack.h"
+#include "tools/datagen/Canvas.h"
+#include "tools/datpack/DatPack.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    namespace fs = std::filesystem;
+    using Bytes = std::string;
+
+    fs::path gOut;
+
+    Bytes Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    void Seed(const char* target, const std::string& name, const Bytes& bytes)
+    {
+        fs::create_directories(gOut / target);
+        std::ofstream(gOut / target / name, std::ios::binary) << bytes;
+    }
+
+    Bytes Unscrambled(const fs::path& path)
+    {
+        Bytes bytes = Read(path);
+        RShellScrambleBuffer(bytes.data(), uint32_t(bytes.size()));
+        return bytes;
+    }
+
+    Bytes TgaBytes(const cRTga* picture)
+    {
+        return Bytes(reinterpret_cast<const char*>(picture), picture->Size());
+    }
+
+    // A small picture in stripes: something for a decoder to get wrong.
+    cRTga* Stripes(int width, int height, int bits)
+    {
+        cRTga* picture = RShellNewTga(width, height, bits);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+            {
+                uint8_t* p = picture->Pixels() + (size_t(y) * width + x) * (bits / 8);
+                p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = uint8_t((x + y) * 8);
+                if (bits == 32)
+                    p[3] = uint8_t(x < width / 2 ? 255 : 64);
+            }
+        return picture;
+    }
+
+    cCanvas Painting(int width, int height, bool alpha)
+    {
+        cCanvas canvas(width, height, {0.1f, 0.2f, 0.3f, 1.0f});
+        canvas.FillRect(1, 1, width / 2, height / 2, {0.9f, 0.5f, 0.1f, 1.0f});
+        canvas.FillDisc(width * 0.7f, height * 0.6f, width * 0.25f, {0.2f, 0.9f, 0.4f, alpha ? 0.5f : 1.0f});
+        if (alpha)
+            canvas.ScaleAlpha(0.75f);
+        return canvas;
+    }
+
+    void Pictures()
+    {
+        std::string error;
+        struct
+        {
+            const char* name;
+            int width, height;
+            bool alpha;
+        } paintings[] = {{"rgb", 8, 8, false}, {"rgba", 12, 7, true}, {"wide", 33, 3, false}};
+        for (const auto& p : paintings)
+        {
+            cCanvas canvas = Painting(p.width, p.height, p.alpha);
+            canvas.WritePng("seed.png", false, &error);
+            Seed("Png", std::string(p.name) + ".png", Read("seed.png"));
+            Seed("Texture", std::string(p.name) + ".png", Read("seed.png"));
+            canvas.WriteJpeg("seed.jpg", 85, &error);
+            Seed("Jpeg", std::string(p.name) + ".jpg", Read("seed.jpg"));
+            Seed("Texture", std::string(p.name) + ".jpg", Read("seed.jpg"));
+        }
+        for (int bits : {24, 32})
+        {
+            cRTga* picture = Stripes(6, 5, bits);
+            Seed("Tga", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
+            Seed("Texture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
+            RShellFree(picture);
+        }
+    }
+
+    // The device's surface saver writes the BMP of a texture made from a TGA.
+    void Bmps()
+    {
+        DXResetFakeSetup();
+        DXSelectBackEnd(DXBACKEND_FAKE);
+        cD3D* d3d = DXCreate(DX_SDK_VERSION);
+        cDXPresentParameters parameters = {};
+        parameters.m_BackBufferWidth = 64;
+        parameters.m_BackBufferHeight = 48;
+        parameters.m_Windowed = 1;
+        cD3DDevice* device = nullptr;
+        if (d3d->CreateDevice(0, DXDEVTYPE_HAL, nullptr, 0, &parameters, &device) != DX_OK)
+            return;
+        for (auto [width, height] : {std::pair{5, 3}, std::pair{8, 8}})
+        {
+            cRTga* picture = Stripes(width, height, 32);
+            cD3DTexture* texture = nullptr;
+            cD3DSurface* surface = nullptr;
+            if (DXCreateTextureFromFileInMemoryEx(device, picture, picture->Size(), 1, 0, DXFMT_A8R8G8B8,
+                                                  DXPOOL_MANAGED, 0, nullptr, &texture) == DX_OK &&
+                texture->GetSurfaceLevel(0, &surface) == DX_OK &&
+                DXSaveSurfaceToFile("seed.bmp", DXIFF_BMP, surface) == DX_OK)
+            {
+                std::string name = "stripes" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+                Seed("Bmp", name, Read("seed.bmp"));
+                Seed("Texture", name, Read("seed.bmp"));
+            }
+            if (surface)
+                surface->Release();
+            if (texture)
+                texture->Release();
+            RShellFree(picture);
+        }
+        device->Release();
+        d3d->Release();
+    }
+
+    // Two row markers at the left edge and a few letters in each band.
+    void Fonts()
+    {
+        cRTga* picture = RShellNewTga(40, 32, 32);
+        auto fill = [&](int x0, int y0, int w, int h, uint8_t alpha) {
+            for (int y = y0; y < y0 + h; y++)
+                for (int x = x0; x < x0 + w; x++)
+                    memset(picture->Pixels() + (size_t(y) * 40 + x) * 4, 255, 3),
+                        picture->Pixels()[(size_t(y) * 40 + x) * 4 + 3] = alpha;
+        };
+        fill(0, 22, 2, 2, 255);
+        fill(0, 6, 2, 2, 255);
+        for (int i = 0; i < 5; i++)
+        {
+            fill(5 + 7 * i, 22, 3 + i % 2, 4 + i % 3, 255);
+            fill(5 + 7 * i, 6 - i % 2, 4, 3 + i, 255);
+            fill(4 + 7 * i, 21, 1, 1, 120);   // a soft edge outside the solid part
+        }
+        Seed("Font", "two-rows.tga", TgaBytes(picture));
+        RShellFree(picture);
+    }
+
+    void Names()
+    {
+        const std::pair<const char*, const char*> matches[] = {
+            {"*.tga", "Floor.TGA"}, {"?ev*", "Levels"}, {"a*b*c", "aXbYc"}, {"*", ""}, {"**x?", "yyxz"}};
+        int n = 0;
+        for (auto [pattern, name] : matches)
+            Seed("MatchName", "match" + std::to_string(n++), std::string(pattern) + '\0' + name);
+        const char* outside[] = {"Set.txt", "Sub/Level.txt", "a\\b.txt", "./here", "../away", "C:\\x", "/root"};
+        n = 0;
+        for (const char* name : outside)
+            Seed("OutsideName", "name" + std::to_string(n++), name);
+    }
+
+    void Saves()
+    {
+        SetConfigDefaults(&gConfig);
+        Rstrlcpy(gConfig.m_Players[1].m_Name, sizeof gConfig.m_Players[1].m_Name, "Tessa");
+        gConfig.m_CurrentPlayer = 1;
+        cRPlayerManager players;
+        players.m_ProgressTable.Init();
+        for (const char* stem : {"Garden", "Caves"})
+        {
+            cRProgressRow* row = players.m_ProgressTable.AddRow();
+            row->m_Key = 7;
+            Rstrlcpy(row->m_Name, sizeof row->m_Name, "Tessa");
+            Rstrlcpy(row->m_Stem, sizeof row->m_Stem, stem);
+            row->m_Progress[3] = RPROGRESS_SOLVED;
+        }
+        SaveConfig();
+        Seed("Settings", "saved.cfg", Unscrambled(RCONFIG_FILE));
+        Seed("Players", "saved.cfg", Unscrambled(RCONFIG_PLAYERS_FILE));
+        Seed("Players", "reset.cfg", Bytes(4, '\0'));
+        Seed("Progress", "saved.dat", Unscrambled(RPROGRESS_FILE));
+        RShellFree(players.m_ProgressTable.m_Rows);
+        players.m_ProgressTable.m_Rows = nullptr;
+
+        const char* texts[] = {"a short save", "the settings of a level set\nover two lines\n"};
+        int n = 0;
+        for (const char* text : texts)
+        {
+            Seed("ScrambledRead", "into-buffer" + std::to_string(n), Bytes("\x01\x40\x00\x00\x00", 5) + text);
+            Seed("ScrambledRead", "new-block" + std::to_string(n++), Bytes("\x00\x00\x00\x08\x00", 5) + text);
+        }
+    }
+
+    // The packer makes the shipped archive; the unpacker the working one.
+    void Archives()
+    {
+        std::string error;
+        fs::create_directories("src/Sprites");
+        fs::create_directories("src/Levels");
+        Painting(8, 8, false).WriteJpeg("src/Sprites/Solid.jpg", 80, &error);
+        Painting(8, 8, true).WritePng("src/Sprites/Mask.png", false, &error);
+        Painting(4, 3, true).WritePng("src/Sprites/Clear.png", false, &error);
+        std::ofstream("src/Levels/Readme.txt") << "read me";
+        std::ofstream("src/Sounds.txt") << "click beep";
+        std::ofstream("manifest.txt") << "2 Levels\n"
+                                         "1 Levels/Readme.txt\n"
+                                         "3 Sprites/Solid.tga Sprites/Solid.jpg\n"
+                                         "4 Sprites/Glow.tga Sprites/Solid.jpg alpha=128\n"
+                                         "4 Sprites/Star.tga Sprites/Solid.jpg mask=Sprites/Mask.png\n"
+                                         "0 Sprites/Clear.tga Sprites/Clear.png\n"
+                                         "0 Sounds.txt memory\n"
+                                         "7 Data/Moon.tga size=40\n";
+        if (!DatPack({"manifest.txt", "src", RUNPACK_SHIPPED_NAME, ""}, &error))
+        {
+            fprintf(stderr, "qx_fuzz_seeds: %s\n", error.c_str());
+            return;
+        }
+        Bytes shipped = Read(RUNPACK_SHIPPED_NAME);
+        DecodeDamBytes(shipped.data(), uint32_t(shipped.size()));
+        Seed("Unpack", "packed.dam", shipped);
+        if (!RShellUnpackArchive(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME))
+            return;
+        Bytes working = Read(RUNPACK_WORKING_NAME);
+        RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
+        Seed("DatArchive", "unpacked.dat", working);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        fprintf(stderr, "usage: qx_fuzz_seeds FOLDER\n");
+        return 1;
+    }
+    gOut = fs::absolute(argv[1]);
+    fs::create_directories(gOut);
+    char pattern[] = "/tmp/qx-fuzz-seeds-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    fs::current_path(pattern);
+    Pictures();
+    Bmps();
+    Fonts();
+    Names();
+    Saves();
+    Archives();
+    fs::current_path(gOut);
+    fs::remove_all(pattern);
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What every fuzz target shares: a working folder of its own for the files a reader is
+// given, the check that ends a run loudly, and the tracked-memory count that shows a
+// reader leaving blocks behind.
+
+#include "shell/RMemory.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A fault of the code under test: libFuzzer keeps the input that caused it.
+#define FUZZ_CHECK(condition)                                                                        \
+    do                                                                                               \
+    {                                                                                                \
+        if (!(condition))                                                                            \
+        {                                                                                            \
+            fprintf(stderr, "%s:%d: fuzz check failed: %s\n", __FILE__, __LINE__, #condition);      \
+            abort();                                                                                 \
+        }                                                                                            \
+    } while (0)
+
+namespace fuzz
+{
+    // Makes a fresh folder and works inside it for the rest of the run; nobody answers a
+    // message box here.
+    inline void EnterWorkingFolder()
+    {
+        setenv("QUANDRELIX_HEADLESS", "1", 1);
+        char pattern[] = "/tmp/qx-fuzz-XXXXXX";
+        if (!mkdtemp(pattern) || chdir(pattern) != 0)
+            abort();
+    }
+
+    // Empties the working folder: what one input made must not meet the next.
+    inline void ClearWorkingFolder()
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+
+    inline void WriteFile(const char* name, const void* data, size_t length)
+    {
+        FILE* file = fopen(name, "wb");
+        if (!file)
+            abort();
+        if (length > 0 && fwrite(data, 1, length, file) != length)
+            abort();
+        fclose(file);
+    }
+
+    // Checks at the end of its scope that the tracked blocks are back to their count.
+    class TrackedBlocks
+    {
+    public:
+        TrackedBlocks() : m_Count(gMemoryStack.m_Count) {}
+        ~TrackedBlocks() { FUZZ_CHECK(gMemoryStack.m_Count == m_Count); }
+
+    private:
+        int m_Count;
+    };
+}
