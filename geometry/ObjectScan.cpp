@@ -1,6 +1,6 @@
 #include "geometry/ObjectScan.h"
 
-#include "geometry/StripMesh.h"
+#include "geometry/ObjectProc.h"
 #include "gdx/G0.h"
 #include "gdx/GBufferPool.h"
 #include "gdx/GTexture.h"
@@ -14,7 +14,7 @@
 
 namespace
 {
-    const float PI = 3.1415927f;
+    const float PI = OBJECTPROC_PI;
 
     // One row of the outline: where its shape starts and ends.
     struct cScanRow
@@ -79,9 +79,10 @@ void ObjectProcTgaScan(cRObject* object, const char* outline, const char* textur
         RShellError("Scanned mesh of %i segments and %i rings", segments, rings);
         return;
     }
-    cRTexture* entry = TextureList.Add(texture, nullptr, 0);
-    cRStripMesh strip;
-    if (!strip.Begin(object, (rings + 1) * (segments + 1), rings * (segments + 2) * 2, entry))
+    cRTexture* entry = ObjectProcTexture(texture);
+    cGDXVertex* out = nullptr;
+    uint16_t* indices = nullptr;
+    if (!ObjectProcBeginStrip(object, (rings + 1) * (segments + 1), rings * (segments + 2) * 2, &out, &indices))
         return;
 
     // A missing or damaged picture is reported by the loader and scans as an empty one.
@@ -134,7 +135,6 @@ void ObjectProcTgaScan(cRObject* object, const char* outline, const char* textur
     if (top < 0 && picture)
         RShellError("No Shape in %s", outline);
 
-    cGDXVertex* out = strip.m_Vertices;
     for (int r = 0; r <= rings; r++)
     {
         // Without shape every ring reads an empty row: the point the origin gives.
@@ -158,10 +158,8 @@ void ObjectProcTgaScan(cRObject* object, const char* outline, const char* textur
             v.v = height > 0 ? float(stored) / float(height) : 0.0f;
         }
     }
-    int n = 0;
-    for (int r = 0; r < rings; r++)
-        n += StripMeshBand(strip.m_Indices + n, r * (segments + 1), (r + 1) * (segments + 1), segments);
-    strip.End();
+    ObjectProcWriteBands(indices, rings, segments);
+    ObjectProcEndStrip(object, entry);
 
     if (table)
         RShellFree(table);
@@ -186,9 +184,10 @@ void ObjectProcMergeStrips(cRObject* target, cRObject* first, cRObject* second)
     }
     cRTexture* texture = first->m_UploadGroupCapacity > 0 ? first->m_GroupTextures[0] : nullptr;
     int indexCount = a.m_IndexCount + b.m_IndexCount + 2;
-    cRStripMesh strip;
+    cGDXVertex* vertices = nullptr;
+    uint16_t* out = nullptr;
     if (a.m_IndexCount < 1 || b.m_IndexCount < 1 ||
-        !strip.Begin(target, a.m_VertexCount + b.m_VertexCount, indexCount, texture))
+        !ObjectProcBeginStrip(target, a.m_VertexCount + b.m_VertexCount, indexCount, &vertices, &out))
     {
         UnlockStrip(second);
         UnlockStrip(first);
@@ -207,9 +206,8 @@ void ObjectProcMergeStrips(cRObject* target, cRObject* first, cRObject* second)
         }
     }
 
-    memcpy(strip.m_Vertices, a.m_Vertices, sizeof(cGDXVertex) * size_t(a.m_VertexCount));
-    memcpy(strip.m_Vertices + a.m_VertexCount, b.m_Vertices, sizeof(cGDXVertex) * size_t(b.m_VertexCount));
-    uint16_t* out = strip.m_Indices;
+    memcpy(vertices, a.m_Vertices, sizeof(cGDXVertex) * size_t(a.m_VertexCount));
+    memcpy(vertices + a.m_VertexCount, b.m_Vertices, sizeof(cGDXVertex) * size_t(b.m_VertexCount));
     memcpy(out, a.m_Indices, 2 * size_t(a.m_IndexCount));
     int n = a.m_IndexCount;
     uint16_t offset = static_cast<uint16_t>(a.m_VertexCount);
@@ -217,7 +215,7 @@ void ObjectProcMergeStrips(cRObject* target, cRObject* first, cRObject* second)
     out[n++] = static_cast<uint16_t>(b.m_Indices[0] + offset);
     for (int i = 0; i < b.m_IndexCount; i++)
         out[n++] = static_cast<uint16_t>(b.m_Indices[i] + offset);
-    strip.End();
+    ObjectProcEndStrip(target, texture);
     UnlockStrip(second);
     UnlockStrip(first);
 }

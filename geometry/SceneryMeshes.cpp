@@ -1,6 +1,6 @@
 #include "geometry/SceneryMeshes.h"
 
-#include "geometry/StripMesh.h"
+#include "geometry/ObjectProc.h"
 #include "gdx/G0.h"
 #include "gdx/GBufferPool.h"
 #include "gdx/GTexture.h"
@@ -15,10 +15,49 @@
 
 namespace
 {
-    const float PI = 3.1415927f;
-    const float TWO_PI = 6.2831855f;
+    const float PI = OBJECTPROC_PI;
+    const float TWO_PI = OBJECTPROC_TWO_PI;
 
-    cRTexture* Texture(const char* name) { return TextureList.Add(name, nullptr, 0); }
+    
+    uint32_t Grey(float level)
+    {
+        cRColour32 c;
+        c.SetGrey(level);
+        uint32_t bits;
+        memcpy(&bits, &c, 4);
+        return bits;
+    }
+
+    // A strip mesh being written: the shared Begin and End with the texture kept between.
+    struct cStrip
+    {
+        cRObject* m_Object = nullptr;
+        cRTexture* m_Texture = nullptr;
+        cGDXVertex* m_Vertices = nullptr;
+        uint16_t* m_Indices = nullptr;
+
+        bool Begin(cRObject* object, int vertices, int indices, cRTexture* texture)
+        {
+            m_Object = object;
+            m_Texture = texture;
+            return ObjectProcBeginStrip(object, vertices, indices, &m_Vertices, &m_Indices);
+        }
+        void End() { ObjectProcEndStrip(m_Object, m_Texture); }
+    };
+
+    // One band between the rings starting at vertex lower and vertex upper.
+    int WriteBand(uint16_t* out, int lower, int upper, int steps)
+    {
+        int n = 0;
+        out[n++] = static_cast<uint16_t>(lower);
+        for (int j = 0; j <= steps; j++)
+        {
+            out[n++] = static_cast<uint16_t>(lower + j);
+            out[n++] = static_cast<uint16_t>(upper + j);
+        }
+        out[n++] = static_cast<uint16_t>(upper + steps);
+        return n;
+    }
 
     void SetVertex(cGDXVertex& v, const cRVector& p, uint32_t colour, float u, float w)
     {
@@ -37,15 +76,6 @@ namespace
         v.x = p.x;
         v.y = p.y;
         v.z = p.z;
-    }
-
-    // The strip of a grid of rows + 1 rows of steps + 1 vertices, one band per row.
-    int WriteBands(uint16_t* out, int rows, int steps)
-    {
-        int n = 0;
-        for (int r = 0; r < rows; r++)
-            n += StripMeshBand(out + n, r * (steps + 1), (r + 1) * (steps + 1), steps);
-        return n;
     }
 
     // The ball layout of the sphere and the cap: the top pole, rings 0 to n - 2 of n + 1
@@ -68,7 +98,7 @@ namespace
         out[i++] = static_cast<uint16_t>(n + 1);
         out[i++] = static_cast<uint16_t>(n + 1);
         for (int j = 0; j <= n - 3; j++)
-            i += StripMeshBand(out + i, RingVertex(n, j, 0), RingVertex(n, j + 1, 0), n);
+            i += WriteBand(out + i, RingVertex(n, j, 0), RingVertex(n, j + 1, 0), n);
         int base = (n - 2) * (n + 1);
         uint16_t bottom = static_cast<uint16_t>(BottomPole(n));
         out[i++] = static_cast<uint16_t>(base + 1);
@@ -83,14 +113,14 @@ namespace
     }
 
     // Begins a ball of n segments with its normal array and its strip written.
-    bool BeginBall(cRStripMesh& strip, cRObject* object, int n, const char* texture)
+    bool BeginBall(cStrip& strip, cRObject* object, int n, const char* texture)
     {
         if (n < 3)
         {
             RShellError("Sphere of %i segments", n);
             return false;
         }
-        if (!strip.Begin(object, BottomPole(n) + 1, 2 * n * (n + 2), Texture(texture)))
+        if (!strip.Begin(object, BottomPole(n) + 1, 2 * n * (n + 2), ObjectProcTexture(texture)))
             return false;
         object->AllocNormals();
         WriteBallIndices(strip.m_Indices, n);
@@ -118,7 +148,7 @@ namespace
     {
         if (levels < 1 || n < 1)
             return;
-        cRTexture* entry = Texture(texture);
+        cRTexture* entry = ObjectProcTexture(texture);
         object->AllocVertices(levels * (n + 1));
         object->AllocFaceQuads(levels * n);
         object->AllocColours();
@@ -167,53 +197,6 @@ namespace
         *count = object->m_BufferVertexCount < room ? object->m_BufferVertexCount : room;
         return static_cast<cGDXVertex*>(data);
     }
-
-    // A tube of rings + 1 rings of sides + 1 vertices along +y, the texture once round it.
-    void BuildTube(cRObject* object, int sides, int rings, float length, float radius, const char* texture)
-    {
-        object->m_GridColumns = sides;
-        object->m_GridRows = rings;
-        if (sides < 1 || rings < 1)
-            return;
-        cRStripMesh strip;
-        if (!strip.Begin(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, Texture(texture)))
-            return;
-        for (int i = 0; i <= rings; i++)
-            for (int j = 0; j <= sides; j++)
-            {
-                float theta = TWO_PI * float(j) / float(sides);
-                SetVertex(strip.m_Vertices[i * (sides + 1) + j],
-                          {-radius * Rsin(theta), length * float(i) / float(rings), radius * Rcos(theta)}, 0xFFFFFFFFu,
-                          float(j) / float(sides), 1.0f - float(i) / float(rings));
-            }
-        WriteBands(strip.m_Indices, rings, sides);
-        strip.End();
-    }
-
-    // Shades every vertex of an uploaded mesh by how squarely its normal faces the light
-    // (one-sided: faces turned away take the ambient level alone).
-    void LightVertices(cRObject* object, const cRVector& direction, float ambient, float alpha, const cRColour& colour)
-    {
-        int count = 0;
-        cGDXVertex* v = LockVertices(object, &count);
-        if (!v)
-            return;
-        if (!object->m_Normals || object->m_NormalCapacity < count)
-            count = object->m_Normals ? object->m_NormalCapacity : 0;
-        for (int i = 0; i < count; i++)
-        {
-            float d = -direction.Dot(object->m_Normals[i]);
-            if (d < 0.0f)
-                d = 0.0f;
-            float e = (d - 0.5f) * 1.4f + 0.5f;
-            e = e < 0.0f ? 0.0f : e > 1.0f ? 1.0f : e;
-            float f = e * (1.0f - ambient) + ambient;
-            cRColour32 c;
-            c.SetRGBA(f * colour.r, f * colour.g, f * colour.b, alpha);
-            memcpy(&v[i].m_Colour, &c, 4);
-        }
-        object->m_VertexBuffer->Unlock();
-    }
 }
 
 void ObjectProcFan(cRObject* object, int segments, float height, float radius, const char* texture, float grey)
@@ -237,8 +220,8 @@ void ObjectProcRibbon(cRObject* object, float width, float length, int segments,
     if (segments < 1)
         return;
     int n = segments;
-    cRStripMesh strip;
-    if (!strip.Begin(object, 2 * n + 2, 2 * n + 2, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, 2 * n + 2, 2 * n + 2, ObjectProcTexture(texture)))
         return;
     for (int m = 0; m <= n; m++)
         for (int h = 0; h < 2; h++)
@@ -254,8 +237,8 @@ void ObjectProcRibbon(cRObject* object, float width, float length, int segments,
 
 void ObjectProcCrossedQuads(float tilt, cRObject* object, float width, float height, const char* texture)
 {
-    cRStripMesh strip;
-    if (!strip.Begin(object, 24, 36, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, 24, 36, ObjectProcTexture(texture)))
         return;
     const float UV[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
     for (int i = 0; i < 6; i++)
@@ -269,7 +252,7 @@ void ObjectProcCrossedQuads(float tilt, cRObject* object, float width, float hei
         {
             // Corners 0 and 2 stand on the ground, 1 and 3 at the top.
             float grey = (k & 1) ? 0.8f + RShellRandomFloat(0.2f) : 0.2f + RShellRandomFloat(0.2f);
-            SetVertex(strip.m_Vertices[4 * i + k], corners[k].Transformed(m), StripMeshGrey(grey), UV[k][0], UV[k][1]);
+            SetVertex(strip.m_Vertices[4 * i + k], corners[k].Transformed(m), Grey(grey), UV[k][0], UV[k][1]);
         }
         const int QUAD[6] = {0, 0, 1, 2, 3, 3};
         for (int k = 0; k < 6; k++)
@@ -281,7 +264,7 @@ void ObjectProcCrossedQuads(float tilt, cRObject* object, float width, float hei
 void ObjectProcLatitudeSphere(cRObject* object, float radius, int segments, const char* texture, float jitter)
 {
     int n = segments;
-    cRStripMesh strip;
+    cStrip strip;
     if (!BeginBall(strip, object, n, texture))
         return;
     cGDXVertex* v = strip.m_Vertices;
@@ -315,13 +298,13 @@ void ObjectProcLatitudeSphere(cRObject* object, float radius, int segments, cons
 void ObjectProcMushroomCap(cRObject* object, float radius, int segments, const char* texture, float jitter, int type)
 {
     int n = segments;
-    cRStripMesh strip;
+    cStrip strip;
     if (!BeginBall(strip, object, n, texture))
         return;
     cGDXVertex* v = strip.m_Vertices;
     cRVector* normals = object->m_Normals;
     SetVertex(v[0], {0.0f, radius, 0.0f}, 0xFFFFFFFFu, 0.25f, 0.25f);
-    SetVertex(v[BottomPole(n)], {0.0f, -radius, 0.0f}, StripMeshGrey(0.2f), 0.25f, 0.75f);
+    SetVertex(v[BottomPole(n)], {0.0f, -radius, 0.0f}, Grey(0.2f), 0.25f, 0.75f);
     int underside = n / 2;
     for (int r = 0; r <= n - 2; r++)
     {
@@ -367,7 +350,7 @@ void ObjectProcMushroomCap(cRObject* object, float radius, int segments, const c
                 p.y += q * q * (0.5f * Rsin(3.0f * phi) - 0.2f) * radius;
             }
             int i = RingVertex(n, r, k);
-            SetVertex(v[i], p, StripMeshGrey(grey), u, w);
+            SetVertex(v[i], p, Grey(grey), u, w);
             normals[i] = normal;
         }
         v[RingVertex(n, r, n)].m_Colour = v[RingVertex(n, r, 0)].m_Colour;
@@ -381,7 +364,7 @@ void ObjectProcMushroomCap(cRObject* object, float radius, int segments, const c
     normals[BottomPole(n)] = {0.0f, 1.0f, 0.0f};
     strip.End();
     cRColour grey(0.8f, 0.8f, 0.8f, 0.8f);
-    LightVertices(object, Normalised({-40.0f, -90.0f, 0.0f}), 0.4f, 1.0f, grey);
+    ObjectProcLightVertices(object, Normalised({-40.0f, -90.0f, 0.0f}), 0.4f, 1.0f, grey, false);
 }
 
 void ObjectProcMushroomStem(cRObject* object, float height, float radius, int segments, const char* texture, float)
@@ -389,8 +372,8 @@ void ObjectProcMushroomStem(cRObject* object, float height, float radius, int se
     int n = segments;
     if (n < 1)
         return;
-    cRStripMesh strip;
-    if (!strip.Begin(object, 2 * n + 2, 2 * n + 4, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, 2 * n + 2, 2 * n + 4, ObjectProcTexture(texture)))
         return;
     const float Y[2] = {-0.25f * height, height}, GREY[2] = {0.3f, 0.8f}, V[2] = {0.5f, 1.0f};
     for (int ring = 0; ring < 2; ring++)
@@ -398,9 +381,9 @@ void ObjectProcMushroomStem(cRObject* object, float height, float radius, int se
         {
             float phi = TWO_PI * float(k) / float(n);
             SetVertex(strip.m_Vertices[ring * (n + 1) + k], {-radius * Rsin(phi), Y[ring], radius * Rcos(phi)},
-                      StripMeshGrey(GREY[ring]), float(k) / float(n), V[ring]);
+                      Grey(GREY[ring]), float(k) / float(n), V[ring]);
         }
-    StripMeshBand(strip.m_Indices, 0, n + 1, n);
+    ObjectProcWriteBands(strip.m_Indices, 1, n);
     strip.End();
 }
 
@@ -411,8 +394,8 @@ void ObjectProcVein(cRObject* object, int columns, int rows, float textureLength
     object->m_GridRows = rows;
     if (columns < 1 || rows < 1)
         return;
-    cRStripMesh strip;
-    if (!strip.Begin(object, (columns + 1) * (rows + 1), rows * (columns + 2) * 2, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, (columns + 1) * (rows + 1), rows * (columns + 2) * 2, ObjectProcTexture(texture)))
         return;
     for (int f = 0; f <= rows; f++)
         for (int h = 0; h <= columns; h++)
@@ -429,13 +412,13 @@ void ObjectProcVein(cRObject* object, int columns, int rows, float textureLength
                       {2.0f * float(h) / float(columns) - 1.0f, 0.0f, 12.0f * float(f) / float(rows)}, colour,
                       float(f) * textureLength / float(rows), float(h) / float(columns));
         }
-    WriteBands(strip.m_Indices, rows, columns);
+    ObjectProcWriteBands(strip.m_Indices, rows, columns);
     strip.End();
 }
 
 void ObjectProcShoot(cRObject* object, int sides, int rings, float, const char* texture)
 {
-    BuildTube(object, sides, rings, 3.0f, 0.3f, texture);
+    ObjectProcTube(object, sides, rings, 3.0f, 0.3f, texture);
 }
 
 void ObjectProcClearCornerAlpha(cRObject* object)
@@ -455,8 +438,8 @@ void ObjectProcLeafQuads(cRObject* object, int quads, const char* texture)
     object->m_GridColumns = quads;
     if (quads < 1)
         return;
-    cRStripMesh strip;
-    if (!strip.Begin(object, 4 * quads, 6 * quads, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, 4 * quads, 6 * quads, ObjectProcTexture(texture)))
         return;
     const float CORNERS[4][2] = {{0.5f, 0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
     const float UV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
@@ -496,8 +479,8 @@ void ObjectProcTreeTop(cRObject* object, int leaves, const char* texture)
         cRVector x = {m.m[0], m.m[1], m.m[2]}, z = {m.m[8], m.m[9], m.m[10]}, p = {m.m[12], m.m[13], m.m[14]};
         cRVector across = x.Vector3Scale(size / 2.0f);
         cRVector tip = p.Vector3Add(z.Vector3Scale(size)), stalk = p.Vector3Add(z);
-        uint32_t light = StripMeshGrey(0.6f + RShellRandomFloat(0.4f));
-        uint32_t dark = StripMeshGrey(0.2f + RShellRandomFloat(0.2f));
+        uint32_t light = Grey(0.6f + RShellRandomFloat(0.4f));
+        uint32_t dark = Grey(0.2f + RShellRandomFloat(0.2f));
         SetPosition(v[4 * i], tip.Vector3Add(across));
         SetPosition(v[4 * i + 1], tip.Vector3Add(across.Vector3Scale(-1.0f)));
         SetPosition(v[4 * i + 2], stalk.Vector3Add(across));
@@ -562,8 +545,8 @@ void ObjectProcTreeTrunk(cRObject* object, float radius, float height, int sides
     object->m_GridRows = rings;
     if (sides < 1 || rings < 1)
         return;
-    cRStripMesh strip;
-    if (!strip.Begin(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, Texture(texture)))
+    cStrip strip;
+    if (!strip.Begin(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, ObjectProcTexture(texture)))
         return;
     object->AllocNormals();
     for (int l = 0; l <= rings; l++)
@@ -578,7 +561,7 @@ void ObjectProcTreeTrunk(cRObject* object, float radius, float height, int sides
                       float(j) * repeats / float(sides), 1.0f - float(l) / float(rings));
         }
     }
-    WriteBands(strip.m_Indices, rings, sides);
+    ObjectProcWriteBands(strip.m_Indices, rings, sides);
     strip.End();
 }
 
@@ -586,7 +569,7 @@ void ObjectProcMoon(cRObject* object, const char* texture)
 {
     ObjectProcLatitudeSphere(object, 10.0f, 64, texture, 0.0f);
     cRColour grey(0.8f, 0.8f, 0.8f, 0.8f);
-    LightVertices(object, Normalised({0.0f, -10.0f, 40.0f}), 0.0f, 1.0f, grey);
+    ObjectProcLightVertices(object, Normalised({0.0f, -10.0f, 40.0f}), 0.0f, 1.0f, grey, false);
     int count = 0;
     cGDXVertex* v = LockVertices(object, &count);
     if (!v)

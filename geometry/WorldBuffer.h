@@ -20,9 +20,7 @@ class cRFixedTextures;
 #define WORLDBUFFER_GROUP_MAX 5000
 #define WORLDBUFFER_ATLAS_VERTEX_LIMIT 65435   // the atlas write stops once it passes this many vertices
 
-// Face flags of the world merge.
-#define FACEQUAD_ATLAS 0x20      // mapped into the world atlas; the merge adds the node's UV offsets
-#define FACEQUAD_REMOVED 0x400   // marked by the face simplifier
+#define FACEQUAD_REMOVED 0x400   // face flag: marked by the face simplifier
 
 // Reserves a world buffer: room for the maximum vertices and faces with vertex colours and
 // its texture groups. Both counts stand at the full capacity until the first clear, so the
