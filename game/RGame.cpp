@@ -69,6 +69,11 @@ cRGame::cRGame()
             gGame->m_Screen.m_Pointer.Show(visible, true);
     };
     m_Effect.SetImports(effect);
+
+    m_ShopHomeTexture = nullptr;
+    m_Scenery.m_Links = {&m_BodList, &m_Level, &m_Earth, &m_PlayScreen, &m_LevelSet};
+    m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
+                       &m_PlayScreen.m_BoardTip.m_State};
 }
 
 bool CreateGame()

@@ -16,6 +16,8 @@
 #include "gdx/GView.h"
 #include "gdx/REffect.h"
 #include "gdx/RThumbnail.h"
+#include "geometry/REarth.h"
+#include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
@@ -131,6 +133,9 @@ public:
     cRLevel m_Level;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
+    cRScenery m_Scenery;
+    cREarth m_Earth;
+    cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
     cRMusicPlayer m_MusicPlayer;

@@ -100,6 +100,10 @@ static void FillImports()
         if (gGame)
             *fog = gGame->m_Fog;
     };
+    imports.TintFlowers = [] {
+        if (gGame)
+            gGame->m_Scenery.TintFlowers();
+    };
     GDX.SetImports(imports);
 
     cSpriteImports sprites = {};

@@ -62,6 +62,7 @@ struct cGDXImports
     bool (*FogOn)();                           // the scene's fog is on
     bool (*RenderGame)();                      // draws every view; false: nothing drawn
     void (*SceneFog)(cGDXFog* fog);            // the game's scene fog
+    void (*TintFlowers)();                     // new tints for the scenery's flowers
 };
 
 struct cGDXRenderStateEntry

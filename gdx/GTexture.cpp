@@ -509,6 +509,9 @@ void cGDX::ReloadAllTextures()
 void cGDX::RequestBrightnessReload()
 {
     m_BrightnessReload = 1;
+    // The flowers' tints follow the same upgrade values as the brightness textures.
+    if (m_Imports.TintFlowers)
+        m_Imports.TintFlowers();
 }
 
 void cGDX::RequestTintReload()

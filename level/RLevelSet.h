@@ -11,6 +11,7 @@
 #define RLEVELSET_NAME_MAX 128       // a set file name with its terminator
 #define RLEVELSET_HEADER_SIZE 488    // header of a set file image
 #define RLEVELSET_HEADER_LEVEL_COUNT 36   // unsigned 16-bit level count in the header
+#define RLEVELSET_HEADER_SCENERY_GROUND 262   // signed 16-bit ground variant of the whole set
 
 class cRLevelSet
 {
@@ -28,6 +29,14 @@ public:
     // The second flag byte of a level record of the loaded set (bit 0x8: in a user set the
     // level counts towards no stars, gold, silver or solved); 0 outside the loaded levels.
     uint8_t GetLevelSecondFlags(int level) const;
+
+    // The ground variant the loaded set's header asks for; 0 without a loaded set.
+    int SceneryGround() const
+    {
+        return m_SetImage ? (int16_t)(m_SetImage[RLEVELSET_HEADER_SCENERY_GROUND] |
+                                      (m_SetImage[RLEVELSET_HEADER_SCENERY_GROUND + 1] << 8))
+                          : 0;
+    }
 
     int m_CurrentSet;                                    // negative when none
     uint8_t* m_SetImage;                                 // the loaded set file, or null

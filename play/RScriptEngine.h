@@ -66,6 +66,11 @@ public:
     // to fit size bytes with its terminator.
     void ExpandText(char* text, size_t size);
 
+    // Queues the icons of the orbs the player owns in two arcs round the screen centre
+    // for this tick; the letterbox drawing calls it while the letterbox is open or the
+    // orb lock is set.
+    void DrawOrbRing();
+
     // Stops the script, and for now logs the error with the script number, the command
     // and the line of m_ErrorId and m_ErrorLine.
     void ReportError(int kind, const char* detail);
