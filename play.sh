@@ -10,15 +10,34 @@ qx_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 home="${QUANDRELIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/quandrelix2}"
 mkdir -p "$home"
 
-# The shipped archive and the built-in level sets are refreshed when the build
-# changed them; the player's own files are never touched.
+# The shipped archive is refreshed when the build changed it. A built-in level set is
+# installed when the build's copy changed since play.sh last installed it (kept in
+# .installed/), or when it is missing: the game itself rewrites the built-in sets, and
+# that must not be undone. User.qzt is the player's own and only installed when absent.
 data="$QX_ROOT/build/release/data"
+installed="$home/.installed"
+install_file() {
+    mkdir -p "$(dirname "$home/$1")"
+    cp "$data/$1" "$home/$1"
+}
 if [ -d "$data" ]; then
     (cd "$data" && find . -type f -print0) | while IFS= read -r -d '' f; do
-        if ! cmp -s "$data/$f" "$home/$f"; then
-            mkdir -p "$home/$(dirname "$f")"
-            cp "$data/$f" "$home/$f"
-        fi
+        f="${f#./}"
+        case "$f" in
+            Levels/User.qzt)
+                [ -e "$home/$f" ] || install_file "$f"
+                ;;
+            Levels/*)
+                if [ ! -e "$home/$f" ] || ! cmp -s "$data/$f" "$installed/$f"; then
+                    install_file "$f"
+                    mkdir -p "$(dirname "$installed/$f")"
+                    cp "$data/$f" "$installed/$f"
+                fi
+                ;;
+            *)
+                cmp -s "$data/$f" "$home/$f" || install_file "$f"
+                ;;
+        esac
     done
 fi
 

@@ -89,6 +89,8 @@ void DeleteGame()
 {
     if (!gGame)
         return;
+    if (gLevelSets == &gGame->m_LevelSet)
+        gLevelSets = nullptr;
     gGame->~cRGame();
     free(gGame);
     gGame = nullptr;
@@ -104,8 +106,28 @@ bool cRGame::Load()
     m_TickAccumulator = 0.0f;
     m_RenderHoldOff = RGAME_RENDER_HOLD_OFF;
     m_WorldPaused = 0;
+    AllocStores();
     m_ScriptEngine.Init();
+
+    gLevelSets = &m_LevelSet;
+    if (!m_LevelSet.FindSets())
+    {
+        RShellError("Error Loading Level Sets");
+        return false;
+    }
+    m_LevelSet.LoadSet(0, false);
     return true;
+}
+
+void cRGame::AllocStores()
+{
+    // Start-up runs once; a second game in the same process (the tests) takes new stores.
+    if (gLevelSet)
+        RShellFree(gLevelSet);
+    if (gLevelFileStore)
+        RShellFree(gLevelFileStore);
+    gLevelSet = static_cast<uint8_t*>(RShellAlloc(RLEVELSET_SIZE_MAX, "gLevelSet"));
+    gLevelFileStore = static_cast<uint8_t*>(RShellAlloc(RLEVELFILE_STORE_SIZE, "gLevelFileStore"));
 }
 
 void cRGame::AfterLoad()

@@ -83,6 +83,8 @@ public:
     // the game cannot run without failed to load. Time starts again at tick 0 and the
     // first two frames after it are not drawn.
     bool Load();
+    // The long-lived stores of the level sets: the set image and the level work store.
+    void AllocStores();
     // The reset after the textures are loaded, before the first tick.
     void AfterLoad();
 

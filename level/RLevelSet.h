@@ -1,7 +1,18 @@
 #pragma once
-// The level sets: the 36 built-in sets first, then the player's own and downloaded sets.
-// This holds what the player progress needs of them so far; loading, listing and saving
-// the set files come with the level-set files themselves.
+// The level sets: one ".qzt" file per set in "Levels/", the 36 built-in sets "_0" to "_35"
+// first, then the player's own sets (among them "User.qzt") and the downloaded ones
+// ("_W..."). One set is loaded at a time, as the raw file image in gLevelSet with its
+// levels decoded into 24 record slots; edits change the image, and only SaveSet writes it.
+//
+// The file, little-endian:
+//     0  set name (32)          32 web version (16)     34 kind (16): 0 built-in, 1 own, 2 downloaded
+//    36  level count (16)       38 unlocked count (16)  40 info text (220)
+//   260  backdrop (16)         262 scenery ground (16) 264 author (32)
+//   296  24 record offsets from byte 488 (32 each)     392 24 record lengths (32 each)
+//   488  the level streams, in level order without gaps.
+// Older files lack bytes 40 to 295; a non-zero int at 296 marks them.
+
+#include "level/RLevelFile.h"
 
 #include <cstdint>
 
@@ -9,33 +20,140 @@
 #define RLEVELSET_LEVELS_MAX 24      // levels in one set
 #define RLEVELSET_FILES_MAX 1024     // set files known at once, built-in sets included
 #define RLEVELSET_NAME_MAX 128       // a set file name with its terminator
-#define RLEVELSET_HEADER_SIZE 488    // header of a set file image
-#define RLEVELSET_HEADER_LEVEL_COUNT 36   // unsigned 16-bit level count in the header
+#define RLEVELSET_INFO_MAX 512
+#define RLEVELSET_AUTHOR_MAX 64
+#define RLEVELSET_SIZE_MAX 0x100000  // the set image, gLevelSet
+#define RLEVELSET_SCRATCH_HEADER 492
+#define RLEVELSET_CATCHES_MAX 64
+#define RLEVELSET_UNLOCK_ROWS 24
+#define RLEVELSET_UNLOCK_ROW_SETS 5
+
+// Header fields.
+#define RLEVELSET_HEADER_NAME 0
+#define RLEVELSET_HEADER_NAME_SIZE 32
+#define RLEVELSET_HEADER_WEB_VERSION 32
+#define RLEVELSET_HEADER_KIND 34
+#define RLEVELSET_HEADER_LEVEL_COUNT 36
+#define RLEVELSET_HEADER_UNLOCKED 38
+#define RLEVELSET_HEADER_INFO 40
+#define RLEVELSET_HEADER_INFO_SIZE 220
+#define RLEVELSET_HEADER_BACKDROP 260
+#define RLEVELSET_HEADER_GROUND 262
+#define RLEVELSET_HEADER_AUTHOR 264
+#define RLEVELSET_HEADER_AUTHOR_SIZE 32
+#define RLEVELSET_HEADER_OFFSETS 296
+#define RLEVELSET_HEADER_LENGTHS 392
+#define RLEVELSET_HEADER_SIZE 488
+#define RLEVELSET_OLD_LAYOUT_GAP 256 // bytes 40 to 295, missing from older files
+
+// Set kinds.
+#define RLEVELSET_KIND_BUILTIN 0
+#define RLEVELSET_KIND_OWN 1
+#define RLEVELSET_KIND_DOWNLOADED 2
+
+// The raw image of the loaded set (allocated at start-up).
+extern uint8_t* gLevelSet;
+
+class cRLevelSet;
+// The game's level-set object, which the level records store into.
+extern cRLevelSet* gLevelSets;
+
+// A detour a level script asks for (filled by the script commands).
+struct cRCatch
+{
+    int32_t m_Type;              // 0 level catch, 1 star catch
+    int32_t m_StarThreshold;
+    char m_SourceSet[36];
+    int32_t m_SourceLevel;
+    char m_TargetSet[36];        // file stem
+    int32_t m_TargetLevel;
+};
+static_assert(sizeof(cRCatch) == 88);
+
+// The set a player last played, as the player record keeps it: listing keeps the
+// index pointing at the same set when the order changes.
+struct cRRememberedSet
+{
+    uint8_t* m_Flag;
+    int32_t* m_Index;
+    const char* m_Name;          // the set's display name
+};
 
 class cRLevelSet
 {
 public:
     cRLevelSet();
 
+    // Lists the set files with the built-in sets first and reads each header; false after
+    // "Missing Level Sets" when a built-in set is missing.
+    bool FindSets();
+    // Loads the set as the current set; unless headerOnly every level is decoded into its
+    // slot. False when the file could not be loaded (the set is then empty and cannot be saved).
+    bool LoadSet(int setIndex, bool headerOnly);
+    // LoadSet of the file at path standing as that set (a tool's set from anywhere).
+    bool LoadSetFile(int setIndex, const char* path, bool headerOnly);
+    // Writes the set image to its file, an own set backed up first; the file layer's result.
+    bool SaveSet();
+    // Deletes "Levels/<stem>.qzt", lists the sets again and loads "User" (set 0 without it).
+    bool DeleteSet(const char* stem);
+    // Replaces (level below the count) or appends (level equal to it) one level's stream
+    // and decodes it into its slot; the decoder's result. Refused, the image unchanged,
+    // for a 25th level or when the set would outgrow RLEVELSET_SIZE_MAX.
+    bool StoreLevelImage(int level, const uint8_t* stream, uint32_t length);
+    // Index of "<stem>.qzt" (letter case ignored) in the list; -1 when absent.
+    int FindLevelSet(const char* stem) const;
+
+    // Names share one buffer, valid until the next call.
+    const char* GetDisplayName(int setIndex);
     // "_0" to "_35" for a built-in set, else the set file's name without its extension;
-    // the key of the player's progress rows. An index with no set gives "". The text
-    // stays valid until the next call.
+    // the key of the player's progress rows. An index with no set gives "".
     const char* GetFileStem(int setIndex);
+    const char* GetInfoText(int setIndex) const;
+    const char* GetAuthor(int setIndex) const;
+
+    // Every set of that unlock row complete for the current player.
+    bool IsUnlockRowComplete(int row) const;
+    // The chooser tab of the current set: 0 Classic, 1 New, 2 My Levels, 3 Extra, 4 Bonus,
+    // 5 Story, 6 Scenery.
+    int GetSetTab() const;
+    void ClearCatches() { m_CatchCount = 0; }
+    // Levels of the built-in sets 0 to 31 (the stories and the scenery set left out).
+    int CountBuiltinLevels() const;
 
     // Levels of the loaded set: the header's count, at most 24; 0 without a loaded set.
     int LoadedLevelCount() const;
-
-    // The second flag byte of a level record of the loaded set (bit 0x8: in a user set the
-    // level counts towards no stars, gold, silver or solved); 0 outside the loaded levels.
+    // The stored stream of a level of the loaded set; null when there is no such level.
+    const uint8_t* LevelStream(int level, uint32_t* length) const;
+    // Flags2 of a level of the loaded set (bit 0x8: in a user set the level counts
+    // towards no stars, gold, silver or solved); 0 outside the loaded levels.
     uint8_t GetLevelSecondFlags(int level) const;
+    // The bytes SaveSet writes: the header and the records.
+    uint32_t ImageLength() const;
 
     int m_CurrentSet;                                    // negative when none
     uint8_t* m_SetImage;                                 // the loaded set file, or null
-    int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by CountBuiltinLevels
+    uint32_t m_SetSize;                                  // bytes of the image as loaded
+    uint8_t m_SetChanged;                                // a decode rebuilt a picture: save the set
+    uint8_t m_ImageBroken;                               // the image is not the file: never save it
+    int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by FindSets
     int m_FileCount;                                     // names in m_FileNames
     char m_FileNames[RLEVELSET_FILES_MAX][RLEVELSET_NAME_MAX];   // by set index
-    uint8_t m_LevelSecondFlags[RLEVELSET_LEVELS_MAX];    // of the loaded set's records
+    char m_InfoTexts[RLEVELSET_FILES_MAX][RLEVELSET_INFO_MAX];
+    char m_Authors[RLEVELSET_FILES_MAX][RLEVELSET_AUTHOR_MAX];
+    cRLevelFile m_Slots[RLEVELSET_LEVELS_MAX];
+    uint8_t m_ScratchHeader[RLEVELSET_SCRATCH_HEADER];
+    int m_CatchCount;
+    cRCatch m_Catches[RLEVELSET_CATCHES_MAX];
+    cRRememberedSet m_Remembered;                        // none when its flag is null
 
 private:
+    bool LayoutHolds() const;
+    void DropName(int index);
+
     char m_Stem[RLEVELSET_NAME_MAX];
 };
+
+// The built-in sets' stems and display names, by index.
+extern const char* const gBuiltinSetNames[RLEVELSET_BUILTIN_SETS];
+// Rows of set indices, -1 ending a row early.
+extern const int gUnlockTable[RLEVELSET_UNLOCK_ROWS][RLEVELSET_UNLOCK_ROW_SETS];

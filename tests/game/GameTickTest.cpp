@@ -11,6 +11,7 @@
 #include "gdx/RSprite.h"
 #include "shell/RInput.h"
 
+#include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ namespace
         {
             m_Game->m_TickCounter = 57;
             m_Game->m_TickAccumulator = 0.7f;
+            BuiltinSetsFolder sets;
             ASSERT_TRUE(m_Game->Load());
             m_Game->AfterLoad();
             EXPECT_EQ(m_Game->m_TickCounter, 0);

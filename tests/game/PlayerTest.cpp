@@ -120,8 +120,8 @@ TEST_F(PlayerTest, CountProgressOfAUserSetLeavesOutItsUncountedLevels)
     strcpy(m_LevelSet->m_FileNames[40], "Mine.lev");
     m_LevelSet->m_FileCount = 41;
     m_LevelSet->m_CurrentSet = 40;
-    m_LevelSet->m_LevelSecondFlags[0] = 0x8;
-    m_LevelSet->m_LevelSecondFlags[1] = 0x8;
+    m_LevelSet->m_Slots[0].m_Flags2 = 0x8;
+    m_LevelSet->m_Slots[1].m_Flags2 = 0x8;
     PutRow(0, "Ann", "Mine", {0x03, 0x01, 0x03, 0x03});
 
     cRPlayer& player = Current();

@@ -1,51 +1,89 @@
 #!/usr/bin/env bash
-# Starts the game with the command letter q in an empty working folder: one pass of the
-# main loop, then the whole shutdown, exit code 0. Then a second copy in the same folder
-# is refused while the first holds its lock.
+# Starts the game with the command letter q in a working folder holding only the built-in
+# level sets the build made: one pass of the main loop, then the whole shutdown, exit
+# code 0. Then a second copy in the same folder is refused while the first holds its lock.
+# Last, the game in a folder without its level sets, and with one of them missing, stops
+# after listing them and ends with exit code 1.
 set -uo pipefail
-game="$1"
+game="$(realpath "$1")"
+sets="$(dirname "$game")/data/Levels"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-cd "$home"
 # Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
 export ASAN_OPTIONS="detect_leaks=0"
 
-touch DebugLog.txt   # the log is written only in debug mode
-"$game" q >log.txt 2>&1
+[ -f "$sets/_0.qzt" ] || { echo "the build made no level sets in $sets"; exit 1; }
+
+# Runs the game once in a folder of its own; the log goes to log.txt there.
+run_in() {
+    mkdir -p "$1"
+    touch "$1/DebugLog.txt"   # the log is written only in debug mode
+    (cd "$1" && "$game" q >log.txt 2>&1)
+}
+
+# Each text must come in the log after the one before it.
+expect_in_order() {
+    local log="$1"; shift
+    local line=0 text found
+    for text in "$@"; do
+        found=$(tail -n +"$((line + 1))" "$log" | grep -n -F -m1 -- "$text" | cut -d: -f1)
+        if [ -z "$found" ]; then
+            cat "$log"
+            echo "missing or out of order: $text"
+            exit 1
+        fi
+        line=$((line + found))
+    done
+}
+
+played="$home/played"
+mkdir -p "$played/Levels"
+cp "$sets"/*.qzt "$played/Levels/"
+run_in "$played"
 rc=$?
 if [ "$rc" -ne 0 ]; then
-    cat log.txt
+    cat "$played/log.txt"
     echo "exit code $rc, expected 0"
     exit 1
 fi
-expected=(
-    "RShellInit+" "RShellInit-" "Sizeof:" "Size of cRGame" "BodCount="
-    "Bass dead" "Game Uninit+" "Game Uninit-" "delete Game+" "delete Game-"
+expect_in_order "$played/log.txt" \
+    "RShellInit+" "RShellInit-" "Sizeof:" "Size of cRGame" "BodCount=" \
+    "-Current LevelSet Tutorial" "Load LevelSet End" \
+    "Bass dead" "Game Uninit+" "Game Uninit-" "delete Game+" "delete Game-" \
     "RShellUnInit+" "RShellUnInit-" "GDX.KillDXWindow()+" "GDX.KillDXWindow()-" "Return 0"
-)
-line=0
-for text in "${expected[@]}"; do
-    found=$(tail -n +"$((line + 1))" log.txt | grep -n -F -m1 -- "$text" | cut -d: -f1)
-    if [ -z "$found" ]; then
-        cat log.txt
-        echo "missing or out of order: $text"
-        exit 1
-    fi
-    line=$((line + found))
-done
-[ -f Quandrelix2.cfg ] || { echo "settings were not saved"; exit 1; }
+listed=$(grep -c -F -- "-Current LevelSet " "$played/log.txt")
+# Listing reads the 36 built-in headers; start-up then loads the Tutorial.
+[ "$listed" -eq 37 ] || { echo "$listed sets loaded, expected the 36 built-in sets and the Tutorial"; exit 1; }
+[ -f "$played/Quandrelix2.cfg" ] || { echo "settings were not saved"; exit 1; }
 
 # A second copy: flock holds the game's lock while the game runs inside it, as a first
 # copy would, so the game must refuse to start and end with 0.
-flock -n Quandrelix2.lock -c "\"$game\" q >second.txt 2>&1"
+(cd "$played" && flock -n Quandrelix2.lock -c "\"$game\" q >second.txt 2>&1")
 rc=$?
-if [ "$rc" -ne 0 ] || ! grep -q "Quandrelix 2 is already running on this computer." second.txt; then
-    cat second.txt
+if [ "$rc" -ne 0 ] || ! grep -q "Quandrelix 2 is already running on this computer." "$played/second.txt"; then
+    cat "$played/second.txt"
     echo "a second copy was not refused (exit code $rc)"
     exit 1
 fi
-if grep -q "RShellInit+" second.txt; then
+if grep -q "RShellInit+" "$played/second.txt"; then
     echo "the refused copy started the shell"
     exit 1
 fi
+
+# Without the level sets: no Levels folder at all, and the sets without _17.qzt.
+bare="$home/bare"
+lacking="$home/lacking"
+mkdir -p "$lacking/Levels"
+cp "$sets"/*.qzt "$lacking/Levels/"
+rm "$lacking/Levels/_17.qzt"
+for folder in "$bare" "$lacking"; do
+    run_in "$folder"
+    rc=$?
+    if [ "$rc" -ne 1 ]; then
+        cat "$folder/log.txt"
+        echo "exit code $rc without every level set, expected 1"
+        exit 1
+    fi
+    expect_in_order "$folder/log.txt" "Missing Level Sets" "Error Loading Level Sets" "Return 0"
+done
 exit 0

@@ -1,0 +1,180 @@
+#include "LevelFixtures.h"
+
+#include "shell/RString.h"
+#include "shell/RTga.h"
+
+#include <cstring>
+
+namespace
+{
+    void BlankPicture(uint8_t* picture)
+    {
+        memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
+        reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
+    }
+
+    bool ReadRows(const cRLevelSpec& spec, cRLevelFile& level, std::string& error)
+    {
+        if ((int)spec.m_Rows.size() != spec.m_Depth)
+        {
+            error = "expected " + std::to_string(spec.m_Depth) + " rows, got " + std::to_string(spec.m_Rows.size());
+            return false;
+        }
+        for (int row = 0; row < spec.m_Depth; row++)
+        {
+            const std::string& text = spec.m_Rows[row];
+            int y = spec.m_Depth - 1 - row;
+            size_t at = 0;
+            for (int x = spec.m_Width - 1; x >= 0; x--)
+            {
+                if (text.compare(at, 5, ".....") == 0)
+                {
+                    level.Tile(x, y) = 0;
+                    level.Glimmet(x, y) = 0;
+                    level.Home(x, y) = 0;
+                    level.Edge(x, y) = 0;
+                    level.Marker(x, y) = RLEVELFILE_MARKER_NONE;
+                    level.Height(x, y) = 0;
+                    at += 5;
+                    continue;
+                }
+                if (at + 6 > text.size() || text[at + 5] < '0' || text[at + 5] > '9')
+                {
+                    error = "row " + std::to_string(row) + ": square x " + std::to_string(x) + " does not read";
+                    return false;
+                }
+                level.Tile(x, y) = uint8_t(text[at] - 97);
+                level.Glimmet(x, y) = uint8_t(text[at + 1] - 97);
+                level.Home(x, y) = uint8_t(text[at + 2] - 97);
+                level.Edge(x, y) = uint8_t(text[at + 3] - 97);
+                level.Marker(x, y) = uint8_t(text[at + 4] - 97);
+                level.Height(x, y) = uint8_t(text[at + 5] - '0');
+                at += 6;
+            }
+            if (at != text.size())
+            {
+                error = "row " + std::to_string(row) + " is longer than the level is wide";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    cRLevelSpec OneByOne()
+    {
+        cRLevelSpec spec;
+        spec.m_Name = "One by one";
+        return spec;
+    }
+
+    // 200 moves back and forth along a row of four Floor squares.
+    cRLevelSpec LongSolution()
+    {
+        cRLevelSpec spec;
+        spec.m_Name = "Long solution";
+        spec.m_Width = 4;
+        spec.m_Rows = {"baaaW0baaaW0baaaW0bcaaW0"};
+        for (int move = 0; move < 200; move++)
+            spec.m_Solution.push_back(move % 2 ? "0dAaA0" : "0aAdA0");
+        spec.m_Work = 600;
+        spec.m_Solver = "Fixture";
+        return spec;
+    }
+}
+
+const std::vector<cRLevelFixture> gLevelFixtures = {
+    {"one-by-one", OneByOne},
+    {"long-solution", LongSolution},
+};
+
+bool ReadSolutionWord(const std::string& text, uint32_t& word)
+{
+    if (text.size() != 6 || (text[0] != '0' && text[0] != '1') || text[5] < '0' || text[5] > '3')
+        return false;
+    uint32_t fromX = uint32_t(text[1] - 'a'), fromY = uint32_t(text[2] - 'A');
+    uint32_t toX = uint32_t(text[3] - 'a'), toY = uint32_t(text[4] - 'A');
+    if (fromX > 127 || fromY > 127 || toX > 127 || toY > 127)
+        return false;
+    word = fromX | (fromY << 7) | (toX << 14) | (toY << 21) | (uint32_t(text[0] - '0') << 28) |
+           (uint32_t(text[5] - '0') << 29);
+    return true;
+}
+
+bool BuildFixtureLevel(const cRLevelSpec& spec, cRLevelFile& level, std::string& error)
+{
+    if (spec.m_Width < 1 || spec.m_Width > RLEVELFILE_SIZE_MAX || spec.m_Depth < 1 ||
+        spec.m_Depth > RLEVELFILE_SIZE_MAX)
+    {
+        error = "a level is 1 to 26 squares each way";
+        return false;
+    }
+    level.Reset();
+    Rstrlcpy(level.m_Name, sizeof(level.m_Name), spec.m_Name.c_str());
+    level.m_SizeX = spec.m_Width;
+    level.m_SizeY = spec.m_Depth;
+    RLevelDefaultCamera(spec.m_Width, level.m_CameraPos);
+    BlankPicture(level.m_PictureA);
+    BlankPicture(level.m_PictureB);
+    memset(level.m_MorePictures, 0, sizeof(level.m_MorePictures));
+    memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
+    memset(&level.m_Solution, 0, sizeof(level.m_Solution));
+    level.m_Scramble = 0;
+    if (!spec.m_Rows.empty() && !ReadRows(spec, level, error))
+        return false;
+
+    if (spec.m_Solution.size() > RLEVELFILE_SOLUTION_WORDS)
+    {
+        error = "a solution holds at most 5000 words";
+        return false;
+    }
+    for (size_t i = 0; i < spec.m_Solution.size(); i++)
+        if (!ReadSolutionWord(spec.m_Solution[i], level.m_Solution.m_Words[i]))
+        {
+            error = "solution word " + std::to_string(i) + " \"" + spec.m_Solution[i] + "\" does not read";
+            return false;
+        }
+    if (!spec.m_Solution.empty())
+    {
+        level.m_SolutionFlag = 1;
+        level.m_Solution.m_CountWord = SpreadBits7(uint32_t(spec.m_Solution.size()));
+        level.m_Solution.m_Work = uint16_t(SpreadBits7(uint32_t(spec.m_Work)));
+        Rstrlcpy(level.m_Solution.m_Solver, sizeof(level.m_Solution.m_Solver), spec.m_Solver.c_str());
+    }
+
+    if (spec.m_Messages.size() > RLEVELFILE_MESSAGES)
+    {
+        error = "a level holds at most 7 messages";
+        return false;
+    }
+    for (size_t i = 0; i < spec.m_Messages.size(); i++)
+    {
+        cRLevelMessage& message = level.m_Messages[i];
+        message.m_Type = spec.m_Messages[i].m_Type;
+        message.m_X = spec.m_Messages[i].m_X;
+        message.m_Y = spec.m_Messages[i].m_Y;
+        Rstrlcpy(message.m_Text, sizeof(message.m_Text), spec.m_Messages[i].m_Text.c_str());
+    }
+    for (const cRFixtureScript& script : spec.m_Scripts)
+    {
+        if (script.m_Slot < 0 || script.m_Slot >= RLEVELFILE_SCRIPTS)
+        {
+            error = "script slot " + std::to_string(script.m_Slot) + " does not exist";
+            return false;
+        }
+        cRScript& slot = level.m_Scripts[script.m_Slot];
+        memcpy(slot.m_Values, script.m_Values, sizeof(slot.m_Values));
+        Rstrlcpy(slot.m_Text, sizeof(slot.m_Text), script.m_Text.c_str());
+    }
+    return true;
+}
+
+bool BuildNamedFixture(const std::string& name, cRLevelFile& level)
+{
+    for (const cRLevelFixture& fixture : gLevelFixtures)
+        if (name == fixture.m_Name)
+        {
+            std::string error;
+            return BuildFixtureLevel(fixture.m_Describe(), level, error);
+        }
+    return false;
+}

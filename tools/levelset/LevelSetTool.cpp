@@ -1,0 +1,171 @@
+#include "LevelSetTool.h"
+
+#include "LevelFixtures.h"
+#include "shell/RFile.h"
+#include "shell/RLog.h"
+#include "shell/RMemory.h"
+#include "shell/RString.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+    std::string BaseName(const std::string& path)
+    {
+        size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    std::string Stem(const std::string& path)
+    {
+        std::string name = BaseName(path);
+        size_t dot = name.rfind('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }
+
+    bool SaveImage(const cRLevelSet& set, const std::string& path)
+    {
+        return RShellSaveFile(path.c_str(), set.m_SetImage, set.ImageLength(), false, false);
+    }
+
+    int RunBuiltins(const std::vector<std::string>& arguments) { return WriteBuiltinSets(arguments[0]) ? 0 : 1; }
+
+    int RunFixtures(const std::vector<std::string>& arguments) { return WriteFixtureSet(arguments[0]) ? 0 : 1; }
+
+    std::string HeaderText(const uint8_t* field, size_t size)
+    {
+        return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
+    }
+
+    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+    int RunInfo(const std::vector<std::string>& arguments)
+    {
+        cRToolLevelSet set;
+        if (!LoadSetFromPath(*set, arguments[0], false))
+            return 1;
+        const uint8_t* image = set->m_SetImage;
+        printf("name %s\n", HeaderText(image + RLEVELSET_HEADER_NAME, RLEVELSET_HEADER_NAME_SIZE).c_str());
+        printf("web version %d\n", Read16(image + RLEVELSET_HEADER_WEB_VERSION));
+        printf("kind %d\n", Read16(image + RLEVELSET_HEADER_KIND));
+        printf("levels %d\n", set->LoadedLevelCount());
+        printf("unlocked %d\n", Read16(image + RLEVELSET_HEADER_UNLOCKED));
+        printf("info %s\n", HeaderText(image + RLEVELSET_HEADER_INFO, RLEVELSET_HEADER_INFO_SIZE).c_str());
+        printf("backdrop %d\n", Read16(image + RLEVELSET_HEADER_BACKDROP));
+        printf("ground %d\n", Read16(image + RLEVELSET_HEADER_GROUND));
+        printf("author %s\n", HeaderText(image + RLEVELSET_HEADER_AUTHOR, RLEVELSET_HEADER_AUTHOR_SIZE).c_str());
+        for (int level = 0; level < set->LoadedLevelCount(); level++)
+        {
+            const cRLevelFile& record = set->m_Slots[level];
+            printf("level %d %s %dx%d actions %d\n", level, record.m_Name, record.m_SizeX, record.m_SizeY,
+                   record.m_SolutionFlag ? record.MoveCount() : 0);
+        }
+        return 0;
+    }
+
+    void PrintUsage()
+    {
+        fprintf(stderr, "usage: levelset COMMAND ARGUMENTS\n");
+        for (const cRLevelSetCommand& command : gLevelSetCommands)
+            fprintf(stderr, "  levelset %s %s\n      %s\n", command.m_Name, command.m_Arguments, command.m_Summary);
+    }
+}
+
+const std::vector<cRLevelSetCommand> gLevelSetCommands = {
+    {"builtins", "DIR", "writes the empty built-in sets _0.qzt to _35.qzt and User.qzt into DIR", 1, RunBuiltins},
+    {"fixtures", "FILE", "writes every fixture level into one set file", 1, RunFixtures},
+    {"info", "FILE", "prints the set's header, then one line per level", 1, RunInfo},
+};
+
+int RunLevelSetTool(int argc, char** argv)
+{
+    // The game's log printers write to the console.
+    RShellOpenDebugWindow(40, 40, 0, 0, nullptr);
+    if (argc >= 2)
+        for (const cRLevelSetCommand& command : gLevelSetCommands)
+            if (strcmp(argv[1], command.m_Name) == 0)
+            {
+                if (argc - 2 != command.m_ArgumentCount)
+                    break;
+                return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
+            }
+    PrintUsage();
+    return 2;
+}
+
+void LevelToolStores()
+{
+    if (!gLevelSet)
+        gLevelSet = static_cast<uint8_t*>(RShellAlloc(RLEVELSET_SIZE_MAX, "gLevelSet"));
+    if (!gLevelFileStore)
+        gLevelFileStore = static_cast<uint8_t*>(RShellAlloc(RLEVELFILE_STORE_SIZE, "gLevelFileStore"));
+}
+
+cRToolLevelSet::cRToolLevelSet() : m_Set(std::make_unique<cRLevelSet>()), m_Previous(gLevelSets)
+{
+    LevelToolStores();
+    gLevelSets = m_Set.get();
+}
+
+cRToolLevelSet::~cRToolLevelSet() { gLevelSets = m_Previous; }
+
+void BeginSetImage(cRLevelSet& set, const char* name, int kind)
+{
+    set.m_SetImage = gLevelSet;
+    set.m_CurrentSet = -1;
+    set.m_ImageBroken = 0;
+    set.m_SetSize = RLEVELSET_HEADER_SIZE;
+    memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
+    Rstrlcpy(reinterpret_cast<char*>(gLevelSet + RLEVELSET_HEADER_NAME), RLEVELSET_HEADER_NAME_SIZE, name);
+    gLevelSet[RLEVELSET_HEADER_KIND] = uint8_t(kind);
+}
+
+bool LoadSetFromPath(cRLevelSet& set, const std::string& path, bool headerOnly)
+{
+    // The file stands as the first set after the built-in ones.
+    std::string name = BaseName(path);
+    if (name.size() >= RLEVELSET_NAME_MAX)
+    {
+        RShellError("Level set name too long: %s", name.c_str());
+        return false;
+    }
+    Rstrlcpy(set.m_FileNames[RLEVELSET_BUILTIN_SETS], RLEVELSET_NAME_MAX, name.c_str());
+    set.m_FileCount = RLEVELSET_BUILTIN_SETS + 1;
+    return set.LoadSetFile(RLEVELSET_BUILTIN_SETS, path.c_str(), headerOnly);
+}
+
+bool WriteBuiltinSets(const std::string& folder)
+{
+    cRToolLevelSet set;
+    bool written = true;
+    for (int index = 0; index < RLEVELSET_BUILTIN_SETS; index++)
+    {
+        std::string stem = "_" + std::to_string(index);
+        BeginSetImage(*set, stem.c_str(), RLEVELSET_KIND_BUILTIN);
+        written &= SaveImage(*set, folder + "/" + stem + ".qzt");
+    }
+    BeginSetImage(*set, "User", RLEVELSET_KIND_OWN);
+    written &= SaveImage(*set, folder + "/User.qzt");
+    return written;
+}
+
+bool WriteFixtureSet(const std::string& path)
+{
+    cRToolLevelSet set;
+    BeginSetImage(*set, Stem(path).c_str(), RLEVELSET_KIND_OWN);
+    auto level = std::make_unique<cRLevelFile>();
+    for (size_t index = 0; index < gLevelFixtures.size(); index++)
+    {
+        std::string error;
+        if (!BuildFixtureLevel(gLevelFixtures[index].m_Describe(), *level, error))
+        {
+            RShellError("Fixture %s: %s", gLevelFixtures[index].m_Name, error.c_str());
+            return false;
+        }
+        level->m_LevelID = int(index);
+        if (!level->Encode())
+            return false;
+    }
+    return SaveImage(*set, path);
+}
