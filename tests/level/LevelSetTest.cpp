@@ -3,6 +3,7 @@
 
 #include "tests/level/LevelTestSupport.h"
 
+#include "game/RMainLoop.h"
 #include "game/RPlayer.h"
 #include "shell/RFile.h"
 #include "shell/RString.h"
@@ -223,6 +224,8 @@ TEST_F(LevelSetTest, DamagedSetFiles)
     };
     const Case cases[] = {
         {"too short for its header", [](std::string& f) { f.resize(100); }, false, 0, -1, "only 100 bytes"},
+        {"larger than a set can be", [](std::string& f) { f.resize(RLEVELSET_SIZE_MAX + 1); }, false, 0, -1,
+         "Levelset file size too big increase RLEVELSET_SIZE_MAX in level"},
         {"a count of 30", [](std::string& f) { f[36] = 30; }, true, 24, 3, "claims 30 levels"},
         {"a negative count", [](std::string& f) { f[36] = char(0xFB), f[37] = char(0xFF); }, true, 0, -1,
          "claims -5"},
@@ -520,4 +523,57 @@ TEST_F(LevelSetProgressTest, AnUnlockRowIsCompleteWhenEverySetOfItIs)
     EXPECT_TRUE(m_LevelSet->IsUnlockRowComplete(23));   // the empty row
     Current().m_SolvedPerSet[1] = 2;
     EXPECT_FALSE(m_LevelSet->IsUnlockRowComplete(0));
+}
+
+TEST_F(LevelSetTest, AColourMappedPictureIsRebuiltAndTheSetSaved)
+{
+    // Picture A as older versions stored it: a palette, an index and an alpha per pixel.
+    auto level = NamedLevel("one-by-one");
+    uint8_t* picture = level->m_PictureA;
+    memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
+    picture[1] = 1;
+    uint8_t* palette = picture + 18;
+    palette[3 * 5 + 0] = 10;
+    palette[3 * 5 + 1] = 20;
+    palette[3 * 5 + 2] = 30;
+    uint8_t* indices = palette + 768;
+    uint8_t* alphas = indices + 4096;
+    memset(indices, 5, 4096);
+    memset(alphas, 200, 2048);   // the second half is transparent
+    BeginSetImage(*m_Set, "Paint", RLEVELSET_KIND_OWN);
+    std::vector<uint8_t> stream = StreamOf(*level);
+    std::string file = ImageBytes(*m_Set);
+    file[36] = 1;
+    Write32(reinterpret_cast<uint8_t*>(file.data()) + 392, int32_t(stream.size()));
+    file.append(stream.begin(), stream.end());
+    WriteRaw("Levels/Paint.qzt", file);
+    WriteBuiltins();
+
+    for (bool batch : {true, false})
+    {
+        SCOPED_TRACE(batch ? "batch" : "play");
+        ASSERT_TRUE(m_Set->FindSets());
+        LogCapture log;
+        gMainLoop.m_Batch = batch;
+        ASSERT_TRUE(m_Set->LoadSet(m_Set->FindLevelSet("Paint"), false));
+        gMainLoop.m_Batch = false;
+        EXPECT_EQ(log.Text().find("Rebuilding Thumbnail") != std::string::npos, !batch);
+        const uint8_t* pixels = m_Set->m_Slots[0].m_PictureA + 18;
+        if (batch)
+        {
+            EXPECT_EQ(m_Set->m_Slots[0].m_PictureA[1], 1);
+            EXPECT_EQ(ReadRaw("Levels/Paint.qzt"), file);
+            continue;
+        }
+        EXPECT_EQ(m_Set->m_Slots[0].m_PictureA[1], 0);
+        EXPECT_EQ(m_Set->m_Slots[0].m_PictureA[16], 32);
+        EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 4), (std::vector<uint8_t>{10, 20, 30, 200}));
+        EXPECT_EQ(std::vector<uint8_t>(pixels + 4 * 2048, pixels + 4 * 2048 + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+        // The rebuilt set went to the disk at once, the old file to the backup.
+        EXPECT_EQ(ReadRaw("Levels/Backup/Paint.qzt"), file);
+        EXPECT_EQ(ReadRaw("Levels/Paint.qzt"), ImageBytes(*m_Set));
+        auto again = NewLevel();
+        ASSERT_TRUE(again->DecodeFromSet(0));
+        EXPECT_EQ(memcmp(again->m_PictureA, m_Set->m_Slots[0].m_PictureA, RLEVELFILE_PICTURE_SIZE), 0);
+    }
 }
