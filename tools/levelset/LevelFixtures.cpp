@@ -1,5 +1,6 @@
 #include "LevelFixtures.h"
 
+#include "level/RSolution.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
 
@@ -95,8 +96,9 @@ bool ReadSolutionWord(const std::string& text, uint32_t& word)
     uint32_t toX = uint32_t(text[3] - 'a'), toY = uint32_t(text[4] - 'A');
     if (fromX > 127 || fromY > 127 || toX > 127 || toY > 127)
         return false;
-    word = fromX | (fromY << 7) | (toX << 14) | (toY << 21) | (uint32_t(text[0] - '0') << 28) |
-           (uint32_t(text[5] - '0') << 29);
+    word = (fromX << RSOLUTION_FROM_X_SHIFT) | (fromY << RSOLUTION_FROM_Y_SHIFT) | (toX << RSOLUTION_TO_X_SHIFT) |
+           (toY << RSOLUTION_TO_Y_SHIFT) | (text[0] == '1' ? RSOLUTION_SHOT : 0) |
+           (uint32_t(text[5] - '0') << RSOLUTION_TIP_SHIFT);
     return true;
 }
 
