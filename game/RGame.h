@@ -18,6 +18,7 @@
 #include "gdx/RThumbnail.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
+#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
@@ -129,6 +130,8 @@ public:
     cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
     cRLevel m_Level;
+    cRGameLevelHost m_LevelHost;
+    cRPathSet m_PathSet;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRSpeech m_Speech;
