@@ -35,6 +35,8 @@ namespace
     };
 
     float Seconds(float rate) { return 1.0f / rate / 60.0f; }
+
+    const int SCREEN_PLAY_STATE = 5;
 }
 
 TEST_F(CellNodesTest, TheBuildUpLastsAsLongAsItsSlowestSquare)
@@ -211,4 +213,78 @@ TEST_F(CellNodesTest, ASquaresPartsAreLinkedRightAfterTheirAnchors)
         count++;
     EXPECT_EQ(count, RLEVEL_ANCHORS);
     EXPECT_EQ(first.m_Top.m_Flags & (RBOD_LINKED | RBOD_ACTIVE), 0u);
+}
+
+TEST_F(CellNodesTest, AHomeSwaysRoundTheHeadingAndAnOpenShopHomeSparkles)
+{
+    gSpriteManager.Init();
+    Floors(3, 3);
+    m_Level->Reset();
+    cRSquare* s = Paint(1, 1, RTILE_FLOOR);
+    s->m_Home = RHOME_SHOP;
+    cRSkyNode& home = s->m_HomeNode;
+    home.m_Matrix.m[12] = 4.0f;
+    home.m_Angle = 1.2f;
+    m_Host.m_Heading = 0.5f;
+    m_Host.m_Phase = 0.25f;
+
+    struct Case
+    {
+        int state;
+        bool frozen;
+        float step;
+        bool turns;
+    };
+    const Case cases[] = {
+        {SCREEN_PLAY_STATE, false, RSQUARE_HOME_TURN, true},
+        {3, false, RSQUARE_HOME_TURN, false},
+        {4, false, RSQUARE_HOME_TURN, false},
+        {7, false, RSQUARE_HOME_TURN, false},
+        {8, false, RSQUARE_HOME_TURN, false},
+        {SCREEN_PLAY_STATE, true, RSQUARE_HOME_TURN, false},
+        {SCREEN_PLAY_STATE, false, 0.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state * 10 + c.frozen);
+        home.m_Matrix.SetIdentity();
+        home.m_Matrix.m[12] = 4.0f;
+        home.m_Angle = 1.2f;
+        home.m_AngleStep = c.step;
+        m_Host.m_State = c.state;
+        m_Host.m_Frozen = c.frozen;
+        home.Process();
+        if (!c.turns)
+        {
+            EXPECT_EQ(home.m_Angle, 1.2f);
+            EXPECT_EQ(home.m_Matrix.m[0], 1.0f);
+            continue;
+        }
+        cRMatrix expected;
+        expected.SetIdentity();
+        expected.RotateY(0.5f + 0.26175f * Rsin(1.2f));
+        for (int k = 0; k < 11; k++)
+            EXPECT_NEAR(home.m_Matrix.m[k], expected.m[k], 1e-6f) << k;
+        EXPECT_EQ(home.m_Matrix.m[12], 4.0f);
+        EXPECT_NEAR(home.m_Angle, 0.25f * 2.0f * 3.14159265f, 1e-5f);
+    }
+    m_Host.m_Frozen = false;
+    m_Host.m_State = SCREEN_PLAY_STATE;
+    home.m_AngleStep = RSQUARE_HOME_TURN;
+    EXPECT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 0);
+
+    // Open and offering an orb, one tick in ten sends up a sparkle of that orb.
+    RShellSetRandSource([] { return 0; });
+    home.m_State = 1;
+    home.m_Orb = 0;
+    home.Process();
+    EXPECT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 0);
+    home.m_Orb = 3;
+    home.Process();
+    RShellSetRandSource(nullptr);
+    ASSERT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 1);
+    const cRSprite* sparkle = gSpriteManager.m_LayerHeads[RCELL_SPRITE_LAYER];
+    EXPECT_EQ(sparkle->m_ReferenceSlot, 253);
+    EXPECT_EQ(sparkle->m_Velocity.y, 0.02f);
+    gSpriteManager.Init();
 }

@@ -40,6 +40,9 @@ public:
     bool TestPlay() override { return m_TestPlay; }
     bool CapturingThumbnail() override { return m_Capturing; }
     cRVector LightDirection() override { return {0.6f, -0.8f, 0.0f}; }
+    float BaseHeading() override { return m_Heading; }
+    float GlobalPhase() override { return m_Phase; }
+    int OrbSparkleSlot(int orb) override { return 250 + orb; }
 
     // A picture for a sprite slot, every pixel the same B, G, R, A.
     void SetPicture(int slot, int width, int height, int bits, uint32_t bgra)
@@ -61,6 +64,8 @@ public:
     int32_t m_State = 0;
     bool m_TestPlay = false;
     bool m_Capturing = false;
+    float m_Heading = 0.0f;
+    float m_Phase = 0.0f;
 };
 
 class LevelTest : public ::testing::Test
