@@ -62,6 +62,9 @@ cRGame::cRGame()
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;
     m_BorderHost.m_Game = this;
     m_BorderManager.SetHost(&m_BorderHost);
+    m_LevelHost.m_Game = this;
+    m_Level.m_Host = &m_LevelHost;
+    m_Level.m_PathSet = &m_PathSet;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {
@@ -121,6 +124,11 @@ bool cRGame::Load()
         return false;
     }
     m_LevelSet.LoadSet(0, false);
+    // The level's scene groups, which every square's parts are linked after; a game that
+    // loads again keeps the ones it has.
+    if (!(m_Level.m_Anchors[0].m_Flags & RBOD_LINKED))
+        m_Level.LinkAnchors();
+    m_PathSet.Build();
     return true;
 }
 
@@ -137,8 +145,12 @@ void cRGame::AllocStores()
 
 void cRGame::AfterLoad()
 {
-    // Nothing of the game's own state waits for the textures yet: the reset of the models
-    // and screens comes with the start-up loader.
+    // The grid starts as an empty level; the reset of the models and screens comes with
+    // the start-up loader.
+    m_Level.SetWorldNumber(8);
+    m_Level.SetDifficulty(0);
+    m_Level.ClearStarryPattern();
+    m_Level.Reset();
 }
 
 // --- the tick --------------------------------------------------------------------------

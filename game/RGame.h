@@ -20,6 +20,7 @@
 #include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
+#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
@@ -133,6 +134,8 @@ public:
     cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
     cRLevel m_Level;
+    cRGameLevelHost m_LevelHost;
+    cRPathSet m_PathSet;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRScenery m_Scenery;

@@ -2,6 +2,7 @@
 
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
+#include "gdx/RSprite.h"
 #include "gdx/font.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
@@ -127,3 +128,38 @@ int32_t cRGameBorderHost::PlayerCharacter()
 }
 
 void cRGameBorderHost::StartRipple() { m_Game->m_Effect.StartRipple(); }
+
+// --- the level grid ----------------------------------------------------------------------
+
+cRBodList* cRGameLevelHost::NodeList() { return &m_Game->m_BodList; }
+
+void cRGameLevelHost::ReplaceTextureNames(const char* pattern, const char* replacement)
+{
+    TextureList.ReplaceInNames(pattern, replacement);
+}
+
+void cRGameLevelHost::PlaySound(int effect) { gSfx.Play(effect); }
+int cRGameLevelHost::PickSound(int effect) { return m_Game->PickSound(effect); }
+cRTga* cRGameLevelHost::SpriteImage(int slot) { return gSpriteManager.GetImage(slot); }
+
+void cRGameLevelHost::UploadSpriteImage(int slot)
+{
+    int index = gSpriteManager.GetTextureIndex(slot);
+    if (index >= 0)
+        GDX.UploadTextureImage(index);
+}
+
+const char* cRGameLevelHost::PlayerName()
+{
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    return player ? player->m_Name : "";
+}
+
+bool cRGameLevelHost::Frozen() { return m_Game->m_WorldPaused != 0; }
+int32_t cRGameLevelHost::ScreenState() { return m_Game->m_Screen.GetState(); }
+bool cRGameLevelHost::TestPlay() { return m_Game->m_EditorTestPlay != 0; }
+bool cRGameLevelHost::CapturingThumbnail() { return m_Game->m_Thumbnail.IsRunning(); }
+
+// The scene's light comes with the scene camera; until then the route's shadows fall
+// from a fixed light high over the board.
+cRVector cRGameLevelHost::LightDirection() { return {0.3f, -0.9f, 0.3f}; }

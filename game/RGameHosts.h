@@ -5,6 +5,7 @@
 
 #include "game/RBorderManager.h"
 #include "game/RScreen.h"
+#include "level/RLevelHost.h"
 
 class cRGame;
 
@@ -52,6 +53,25 @@ public:
     int32_t TickCounter() override;
     int32_t PlayerCharacter() override;
     void StartRipple() override;
+
+    cRGame* m_Game;
+};
+
+class cRGameLevelHost : public cRLevelHost
+{
+public:
+    cRBodList* NodeList() override;
+    void ReplaceTextureNames(const char* pattern, const char* replacement) override;
+    void PlaySound(int effect) override;
+    int PickSound(int effect) override;
+    cRTga* SpriteImage(int slot) override;
+    void UploadSpriteImage(int slot) override;
+    const char* PlayerName() override;
+    bool Frozen() override;
+    int32_t ScreenState() override;
+    bool TestPlay() override;
+    bool CapturingThumbnail() override;
+    cRVector LightDirection() override;
 
     cRGame* m_Game;
 };

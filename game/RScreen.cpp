@@ -384,7 +384,7 @@ void cRScreen::Pick()
     // While the board is tipping, or a click is about to land, the marker would only be
     // in the way.
     int tip = m_Host->BoardTipState();
-    bool hide = (level->m_Flags & RLEVEL_FLAG_BOARD_TIP) &&
+    bool hide = (level->m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) &&
                 ((tip == 1 && m_Host->PointerOverBoardTip()) || tip == 2 || m_Host->BorderManagerClickPending());
     ShowMarker(!hide);
 

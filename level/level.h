@@ -1,20 +1,61 @@
 #pragma once
-// The live level grid: up to 26 × 26 squares, square (column, row) at index column × 26 + row.
-// For now this holds what the pointer's picking reads of it; loading, building and drawing
-// the squares come with the level model itself.
+// The live level grid: up to 26 × 26 squares that play, the editor, the thumbnails and the
+// level-set manager all work on. Square (x, y) is element x × 26 + y of the whole array,
+// whatever the level's size, and stands in the world at x − ⌊width / 2⌋, y − ⌊depth / 2⌋
+// with its floor top at height × 0.5. The four sides of a square are 0 = +y, 1 = +x,
+// 2 = −x, 3 = −y everywhere; the opposite of side s is 3 − s.
+//
+// The grid is a fixed member of the game, made once and never freed; a level is brought
+// into it from a level record, edited or played in place and written back.
 
 #include "game/RBod.h"
+#include "level/RCellNodes.h"
+#include "level/RLevelHost.h"
+#include "level/RRoute.h"
+#include "level/RSolution.h"
+#include "play/RBall.h"
+#include "play/REffectNodes.h"
+#include "shell/RTga.h"
 
 #include <cstdint>
 
+class cRObject;
+class cRPathSet;
+class cRPathTemplate;
+class cRSprite;
+
 #define RLEVEL_SIZE_MAX 26
 #define RLEVEL_SQUARES (RLEVEL_SIZE_MAX * RLEVEL_SIZE_MAX)
+#define RLEVEL_NAME 256
+#define RLEVEL_AUTHOR 32
+#define RLEVEL_ANCHORS 20
+#define RLEVEL_MESSAGES 7
+#define RLEVEL_MESSAGE_TEXT 256
+#define RLEVEL_PICTURES 4
+#define RLEVEL_PICTURE_SIZE 64
+#define RLEVEL_PICTURE_BYTES (RTGA_HEADER_SIZE + RLEVEL_PICTURE_SIZE * RLEVEL_PICTURE_SIZE * 4)
+#define RLEVEL_CUSTOM_GROUND 256
+#define RLEVEL_WORLDS 15
+#define RLEVEL_WORLD_PATTERN "World**"
+#define RLEVEL_DEFAULT_NAME "Level Name"
+#define RLEVEL_ERROR_MARK (1.0f / 600.0f)   // the error marker shows for 600 ticks
+#define RLEVEL_PATH_MEET 0.1f               // facing path ends closer than this meet
 
-#define RLEVEL_FLAG_BOARD_TIP 0x8   // in the level's flag byte: the play screen's board tip is in use
+#define RLEVEL_FLAG_BOARD_TIP 0x8   // in the level's flags: the play screen's board tip is in use
+
+// Anchors: a square's part is linked right after the anchor of its group.
+#define RANCHOR_CELLS 0     // cell nodes, tops, sides, Glimmets
+#define RANCHOR_HOMES 1
+#define RANCHOR_MARKERS 2
+#define RANCHOR_FENCES 3    // fences and covers
+#define RANCHOR_ROUTE 4
+#define RANCHOR_SHADOWS 5
+#define RANCHOR_STONES 7
+#define RANCHOR_WORLD 8     // world meshes, column blocks, curbs
+#define RANCHOR_SKIRT 11
 #define RLEVEL_FLAG2_ORB_RING 0x08  // in the second flag word: the orb ring may be shown
 #define RLEVEL_FLAG2_RAINBOW 0x10   // in the second flag word: the level shows a rainbow
-#define RLEVEL_ANCHORS 7            // draw-order anchor nodes the scenery items link after
-#define RLEVEL_GROUND_PATH 128      // the custom ground picture's path, terminator included
+#define RLEVEL_GROUND_PATH RLEVEL_CUSTOM_GROUND   // the custom ground picture's path, terminator included
 #define RLEVEL_SHOP_ORB_MAX 8       // shop orbs are orb rows 1 to 8, 0 none
 
 // Tile kinds.
@@ -23,37 +64,157 @@
 #define RTILE_SLIDE 2
 #define RTILE_WALL 3
 #define RTILE_FLOOR_CORNER_FIRST 4   // 4 to 7
-#define RTILE_SLIDE_CORNER_LAST 11   // slide corners 8 to 11
-#define RTILE_RAMP_FIRST 12          // ramps 12 to 15
+#define RTILE_FLOOR_CORNER_LAST 7
+#define RTILE_SLIDE_CORNER_FIRST 8   // 8 to 11
+#define RTILE_SLIDE_CORNER_LAST 11
+#define RTILE_RAMP_FIRST 12          // 12 +y, 13 +x, 14 −x, 15 −y: the side it rises towards
 #define RTILE_RAMP_LAST 15
-#define RTILE_WALL_CORNER_FIRST 16   // wall corners 16 to 19
+#define RTILE_WALL_CORNER_FIRST 16   // 16 to 19, placed by the model placement only
 #define RTILE_WALL_CORNER_LAST 19
+#define RTILE_OPEN_CORNER_FIRST 20   // 20 to 23, corner tops without their wall piece
+#define RTILE_OPEN_CORNER_LAST 23
+#define RTILE_KINDS 24
 
-#define RSQUARE_EDGE_STONE 7         // edge code of a stone
-#define RSQUARE_HOME_SHOP 14         // home kind of a shop home
+// Glimmet kinds the grid itself looks at.
+#define RGLIMMET_NONE 0
+#define RGLIMMET_GOLD 2
+#define RGLIMMET_LEADER 3
+#define RGLIMMET_RED 6
+#define RGLIMMET_MINE 10
+#define RGLIMMET_NAMELESS 11         // has a model, but holds no network alive
+#define RGLIMMET_STARY 18
+#define RGLIMMET_ENERGY 20
+#define RGLIMMET_KINDS 26
+
+// Homes.
+#define RHOME_FINAL 11
+#define RHOME_SHOP 14
+#define RHOME_KINDS 18
+
+// Edges.
+#define RSQUARE_EDGE_NONE 0
+#define RSQUARE_EDGE_FENCE_FIRST 2   // 2 to 5: a fence on side 0 to 3
+#define RSQUARE_EDGE_FENCE_LAST 5
+#define RSQUARE_EDGE_COVER 6
+#define RSQUARE_EDGE_STONE 7
+#define RSQUARE_EDGE_BREAKING 8      // a stone breaking during play
+
+#define RMARKER_NONE 246
+#define RMARKER_LAST 24
+
+#define RSQUARE_SIDES 4
+#define RSQUARE_COLUMNS 6
+#define RSQUARE_LINKED_CELLS (RLEVEL_SQUARES + 1)
+#define RSQUARE_PATH_CENTRE_Y 0.49f
+#define RSQUARE_HOME_TURN 0.01309f   // radians per tick
+
+#define RSTARRY_SIZE 6
+#define RSTARRY_CELLS (RSTARRY_SIZE * RSTARRY_SIZE)
+#define RSTARRY_PICTURE_SLOT 30
+#define RSTARRY_STAR_SLOT 31
+#define RSTARRY_EMPTY_SLOT 32
+
+// The meshes the grid puts on its squares' nodes, made at start-up; any may be null, as
+// in the level tool and the tests.
+struct cRLevelMeshes
+{
+    cRObject* m_TileTops[RTILE_KINDS];
+    cRObject* m_TileSides[RTILE_KINDS];
+    cRObject* m_ColumnBlock;                  // the plain column block
+    cRObject* m_Markers[RMARKER_LAST];        // code N at N − 1
+    cRObject* m_Home;                         // a home node's default mesh
+    cRObject* m_RouteArrows[RROUTE_MESHES];   // piece N at N
+    cRObject* m_RouteShadows[RROUTE_MESHES];
+    cRObject* m_DirectionArrows[RSQUARE_SIDES];
+};
+
+struct cRLevelMessageNode
+{
+    cRBodMatrix m_Node;
+    int32_t m_Type;
+    int32_t m_Values[2];
+    int32_t m_X, m_Y;
+    char m_Text[RLEVEL_MESSAGE_TEXT];
+};
+#define RSQUARE_HOME_SHOP RHOME_SHOP
 
 class cRSquare
 {
 public:
     cRSquare();
 
-    bool IsEmpty() const { return m_Tile == RTILE_EMPTY; }
-    bool IsWall() const
+    bool IsWall() const { return m_Tile == RTILE_WALL || (m_Tile >= RTILE_WALL_CORNER_FIRST && m_Tile <= RTILE_WALL_CORNER_LAST); }
+    bool IsFlat() const
     {
-        return m_Tile == RTILE_WALL || (m_Tile >= RTILE_WALL_CORNER_FIRST && m_Tile <= RTILE_WALL_CORNER_LAST);
+        return m_Tile == RTILE_FLOOR || m_Tile == RTILE_SLIDE ||
+               (m_Tile >= RTILE_OPEN_CORNER_FIRST && m_Tile <= RTILE_OPEN_CORNER_LAST);
     }
-    // Where the square lies in the world: its render node's translation.
-    cRVector Position() const { return Translation(m_Node); }
-    cRVector GlimmetPosition() const { return Translation(m_GlimmetNode); }
+    bool IsFloor() const
+    {
+        return m_Tile == RTILE_FLOOR || (m_Tile >= RTILE_FLOOR_CORNER_FIRST && m_Tile <= RTILE_FLOOR_CORNER_LAST) ||
+               (m_Tile >= RTILE_OPEN_CORNER_FIRST && m_Tile <= RTILE_OPEN_CORNER_LAST);
+    }
+    bool IsRamp() const { return m_Tile >= RTILE_RAMP_FIRST && m_Tile <= RTILE_RAMP_LAST; }
+    bool IsEmpty() const { return m_Tile == RTILE_EMPTY; }
 
-    cRBodMatrix m_Node;          // the square's render node
-    cRBodMatrix m_GlimmetNode;   // the square's Glimmet
-    int32_t m_Tile;              // RTILE_...
-    int32_t m_Glimmet;           // Glimmet kind, 0 none
-    int32_t m_Edge;              // edge code
-    float m_Height;              // 0 to 5; the top lies at half of it
-    int32_t m_Home;              // home kind, 0 none
-    int32_t m_Outside;           // 0: empty ground reachable from outside (FloodFromBorder), else -1
+    // Where the square lies in the world: its cell node's translation.
+    cRVector Position() const { return Translation(m_Node); }
+    cRVector GlimmetPosition() const { return Translation(m_Ball); }
+
+    // Linked cells: the squares a stuck-together group of Glimmets holds.
+    void ClearLinkedCells() { m_LinkedCount = 0; }
+    void AddLinkedCell(int x, int y);
+    bool HasLinkedCell(int x, int y) const;
+    // Takes in other's list and gives other a copy of the result; with this square's
+    // dissolve flag set the whole group other belongs to is then emptied.
+    void MergeLinkedCells(cRSquare& other, cRLevel& level);
+    // Adds this square's list to gather and empties it, then does the same for every
+    // square it named, depth first.
+    void GatherLinkedGroup(cRSquare& gather, cRLevel& level);
+
+    // Floods the network from here over links no fence closes.
+    void MarkNetwork(cRLevel& level);
+    // Writes n as the route step here and n + 1 onward over open, empty neighbours, where
+    // that is shorter than the step already written.
+    void FillRouteSteps(int n);
+    // The burst of sparkles a level script sets off on the square.
+    void BurstParticles();
+
+    cRCellSparkle m_Node;           // the square's cell node
+    int32_t m_X, m_Y;
+    int32_t m_Tile;                 // RTILE_...
+    int32_t m_Glimmet;              // Glimmet kind, 0 none
+    int32_t m_Edge;                 // RSQUARE_EDGE_...
+    int32_t m_Home;                 // home kind, 0 none
+    int32_t m_Marker;               // 1 to 24, RMARKER_NONE
+    cRBodMatrix m_Top;
+    cRBodMatrix m_Side;
+    cRBall m_Ball;                  // the square's Glimmet
+    cRBodMatrix m_Fence;            // fence, cover or stone
+    cRSkyNode m_HomeNode;
+    cRFadeNode m_HomeFade;
+    cRBodMatrix m_Columns[RSQUARE_COLUMNS];
+    cRCellActor m_MarkerNode;
+    cRSprite* m_Sprite;             // the floating marker sprite, or null
+    float m_Height;                 // 0 to 5 height units; the top lies at half of it
+    float m_SideHeights[RSQUARE_SIDES];
+    cRSquare* m_Links[RSQUARE_SIDES];
+    cRPathTemplate* m_PathSegments[RSQUARE_SIDES];
+    uint8_t m_Fences[RSQUARE_SIDES];
+    cRVector m_PathCentre;          // a resting Glimmet's centre, relative to the square
+    int32_t m_Network;              // -1 for none
+    int32_t m_Outside;              // 0: empty ground reachable from outside (FloodFromBorder), else -1
+    int32_t m_Distance;             // the final-level rule's distance; the outside mark
+    uint8_t m_Visited;
+    int32_t m_RouteStep;
+    float m_ErrorMark;              // counts up while the error marker shows
+    float m_ErrorStep;
+    cRAppearRecord m_Appear[RAPPEAR_RECORDS];
+    int32_t m_FirstPipePoint;
+    int32_t m_EndPipePoint;
+    int32_t m_LinkedCount;
+    uint8_t m_Dissolve;             // merging this list into another dissolves the group
+    uint8_t m_LinkedCells[RSQUARE_LINKED_CELLS][2];
 
 private:
     static cRVector Translation(const cRBodMatrix& node)
@@ -67,7 +228,56 @@ class cRLevel
 public:
     cRLevel();
 
-    cRSquare* Square(int column, int row) { return &m_Squares[column * RLEVEL_SIZE_MAX + row]; }
+    cRSquare* Square(int x, int y) { return &m_Squares[x * RLEVEL_SIZE_MAX + y]; }
+    bool IsInside(int x, int y) const { return x >= 0 && x < m_Width && y >= 0 && y < m_Depth; }
+    // The square on side s of (x, y), or null outside the grid.
+    cRSquare* Neighbour(const cRSquare& square, int side);
+    // Where square (x, y) stands in the world, at floor height 0.
+    cRVector GridToWorld(int x, int y) const;
+    // (0.5 or 0, 0, 0.5 or 0): half a square on each axis of even size.
+    cRVector GetCentreOffset() const;
+
+    int GetWorld() const { return m_World; }
+    void SetWorldNumber(int n) { m_World = n; }
+    // With force only stores n and marks the textures stale; otherwise renames the
+    // world textures and snaps the backdrop when n or the staleness asks for it.
+    void SelectWorld(int n, bool force);
+    int GetDifficulty() const { return m_Difficulty; }
+    void SetDifficulty(int n) { m_Difficulty = n; }
+    uint8_t GetStarryCell(int row, int column) const { return m_StarryPattern[row * RSTARRY_SIZE + column]; }
+    void SetStarryCell(int row, int column, uint8_t value) { m_StarryPattern[row * RSTARRY_SIZE + column] = value; }
+    void ClearStarryPattern();
+    // Rebuilds the Starry steps and picture from the pattern.
+    void BuildStarryPattern();
+    void ClearAllLinkedCells();
+
+    // An empty 8 × 8 level in every one of the 676 squares.
+    void Reset();
+    void ResetCamera();
+    void SetCamera(const cRMatrix& camera);   // and the view matrix, its inverse
+
+    // Links the 20 anchors into the node list, group 10 first.
+    void LinkAnchors();
+    void LinkCellNodes();
+    void UnlinkCellNodes();
+    void InitAppearEffects();
+    void StartAppearEffect();
+    void UpdateAppearEffect();
+
+    // Connectivity: links, networks, path segments, fences.
+    void BuildConnectivity();
+    void CountLinkError(int x, int y);
+    void ClearErrorMarks();
+    void ClearLinks();
+    void SetLinks();
+    void JoinLinks();
+    void CutLinks();
+    void FindNetworks();
+    void TestNetworks();
+    void TestPaths();
+    void TestPathEnds();
+    void BuildFences();
+
     // The square under a world point, or null outside the grid.
     cRSquare* CellAtPosition(const cRVector& point);
     // Marks with 0 every empty square reachable from the grid's border through empty
@@ -82,21 +292,68 @@ public:
     // comes with the scene camera.
     void UpdateCameraSwing() {}
 
-    int32_t m_Width;          // columns, 1 to 26
-    int32_t m_Depth;          // rows, 1 to 26
+    int32_t m_World;
+    int32_t m_Difficulty;
+    uint8_t m_WorldStale;
+    uint8_t m_StarryPattern[RSTARRY_CELLS];     // row × 6 + column, 1 a star
+    int32_t m_StarryStepCount;                  // star cells − 1
+    int32_t m_StarrySteps[RSTARRY_CELLS][2];    // step m in pair m − 1: row, column
+    int32_t m_CurrentLevel;
+    int32_t m_Width;          // 1 to 26
+    int32_t m_Depth;          // 1 to 26
+    cRSolution m_Solution;
+    int32_t m_TenticleType;
+    float m_CameraYaw;
+    uint8_t m_HasStary;
+    uint8_t m_HasShopHome;
+    uint8_t m_HasFinalHome;
     cRSquare m_Squares[RLEVEL_SQUARES];
-    cRMatrix m_Placement;     // where the level stands in the world
-    uint8_t m_Flags;          // the current level's flag byte (RLEVEL_FLAG_...)
+    char m_Name[RLEVEL_NAME];
+    char m_Author[RLEVEL_AUTHOR];
+    cRMatrix m_Camera;
+    cRMatrix m_View;          // the camera's rigid inverse
+    int32_t m_MineCount;
+    int32_t m_RedCount;
+    int32_t m_StaryCount;
+    int32_t m_EnergyCount;
+    int32_t m_AppearActive;
+    uint8_t m_AppearSoundPlayed;
+    float m_AppearProgress;
+    float m_AppearRate;
+    int32_t m_AppearType;     // RAPPEAR_...
+    int32_t m_NetworkCount;
+    int32_t m_CurbCount;
+    uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
     float m_SwingStep;
     float m_SwingDepth;
+    int32_t m_ErrorCount;
+    cRRoute m_Route;
+    cRBod m_Anchors[RLEVEL_ANCHORS];
+    int32_t m_LevelFlags;     // the record's level flags (RLEVEL_FLAG_..., RROUTE_LEVEL_...)
+    int32_t m_Flags2;
+    int32_t m_ShopOrb;
+    cRTga* m_Pictures[RLEVEL_PICTURES];
+    uint8_t m_PictureBuffers[RLEVEL_PICTURES][RLEVEL_PICTURE_BYTES];
+    cRLevelMessageNode m_Messages[RLEVEL_MESSAGES];
+    int32_t m_UndoCount;
+    uint8_t m_UndoFlag;
+    uint8_t m_CustomGround;
+    char m_CustomGroundPath[RLEVEL_CUSTOM_GROUND];
+
     cRMatrix m_CameraMatrix;  // the level's stored camera: row 2 its z axis, row 3 its position
     float m_GroundHeight;     // -0.03 or -0.01 by an option bit
     uint32_t m_SecondFlags;   // the loaded level's second flag word (RLEVEL_FLAG2_...)
-    int32_t m_ShopOrb;        // orb row the level's shop homes offer, 0 none; read through ShopOrb
-    uint8_t m_HasShopHome;    // the level holds a shop home
-    uint8_t m_CustomGround;   // the level brings its own ground picture
-    char m_CustomGroundPath[RLEVEL_GROUND_PATH];
-    cRBod m_Anchors[RLEVEL_ANCHORS];   // draw-order anchors, linked at start-up
     cRBod m_TerrainAnchor;    // the terrain links after this node
+    cRMatrix m_Placement;     // where the level stands in the world
+    cRSquare m_Scratch;       // gathers a linked group
+    cRSquare* m_NetworkStack[RLEVEL_SQUARES];
+    int32_t m_NetworkStackCount;
+    cRLevelHost* m_Host;      // never null
+    cRPathSet* m_PathSet;     // the game's path templates; null leaves every path segment none
+    cRLevelMeshes m_Meshes;
+
+private:
+    void LinkAfter(cRBod& node, int anchor);
+    void Unlink(cRBod& node);
 };

@@ -648,9 +648,9 @@ TEST_F(PickingTest, AGlimmetNearTheRayBeatsANearerFloor)
 {
     // (2, 2) stands tall in front of the Glimmet of (2, 3).
     Square(2, 2)->m_Height = 4;
-    Square(2, 3)->m_GlimmetNode.m_Matrix.m[12] = 2;
-    Square(2, 3)->m_GlimmetNode.m_Matrix.m[13] = 0.3f;
-    Square(2, 3)->m_GlimmetNode.m_Matrix.m[14] = 3;
+    Square(2, 3)->m_Ball.m_Matrix.m[12] = 2;
+    Square(2, 3)->m_Ball.m_Matrix.m[13] = 0.3f;
+    Square(2, 3)->m_Ball.m_Matrix.m[14] = 3;
     struct Case
     {
         int kind;
@@ -682,20 +682,20 @@ TEST_F(PickingTest, TheNearestOfTwoGlimmetsOnTheRayIsPicked)
     cRVector origin = {kStartPose.m[12], kStartPose.m[13], kStartPose.m[14]};
     cRVector near = {(far.x + origin.x) * 0.5f, (far.y + origin.y) * 0.5f, (far.z + origin.z) * 0.5f};
     Square(2, 4)->m_Glimmet = 1;
-    Square(2, 4)->m_GlimmetNode.m_Matrix.m[12] = far.x;
-    Square(2, 4)->m_GlimmetNode.m_Matrix.m[13] = far.y;
-    Square(2, 4)->m_GlimmetNode.m_Matrix.m[14] = far.z;
+    Square(2, 4)->m_Ball.m_Matrix.m[12] = far.x;
+    Square(2, 4)->m_Ball.m_Matrix.m[13] = far.y;
+    Square(2, 4)->m_Ball.m_Matrix.m[14] = far.z;
     Square(5, 5)->m_Glimmet = 1;
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[12] = near.x;
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[13] = near.y;
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[14] = near.z;
+    Square(5, 5)->m_Ball.m_Matrix.m[12] = near.x;
+    Square(5, 5)->m_Ball.m_Matrix.m[13] = near.y;
+    Square(5, 5)->m_Ball.m_Matrix.m[14] = near.z;
     AimAt(far);
     Tick();
     EXPECT_EQ(Picked(), "5,5");
     // A Glimmet behind the camera is not on the ray.
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[12] = 2 * origin.x - far.x;
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[13] = 2 * origin.y - far.y;
-    Square(5, 5)->m_GlimmetNode.m_Matrix.m[14] = 2 * origin.z - far.z;
+    Square(5, 5)->m_Ball.m_Matrix.m[12] = 2 * origin.x - far.x;
+    Square(5, 5)->m_Ball.m_Matrix.m[13] = 2 * origin.y - far.y;
+    Square(5, 5)->m_Ball.m_Matrix.m[14] = 2 * origin.z - far.z;
     Tick();
     EXPECT_EQ(Picked(), "2,4");
 }
@@ -797,9 +797,9 @@ TEST_F(PickingTest, TheMarkerSitsAtTheHeightOfThePickedTile)
     Square(3, 2)->m_Height = 2;
     Square(3, 2)->m_Edge = 0;
     Square(3, 2)->m_Glimmet = 2;
-    Square(3, 2)->m_GlimmetNode.m_Matrix.m[12] = 3;
-    Square(3, 2)->m_GlimmetNode.m_Matrix.m[13] = 1.3f;
-    Square(3, 2)->m_GlimmetNode.m_Matrix.m[14] = 2;
+    Square(3, 2)->m_Ball.m_Matrix.m[12] = 3;
+    Square(3, 2)->m_Ball.m_Matrix.m[13] = 1.3f;
+    Square(3, 2)->m_Ball.m_Matrix.m[14] = 2;
     m_Screens.m_Options = ROPTION_HIGHDETAIL;
     AimAt({3, 1.3f, 2});
     Tick();
@@ -832,7 +832,7 @@ TEST_F(PickingTest, TheBoardTipAndAWaitingClickHideTheMarker)
     {
         SCOPED_TRACE(std::to_string(c.tipInUse) + std::to_string(c.tipState) + std::to_string(c.overTip) +
                      std::to_string(c.clickPending));
-        m_Level->m_Flags = c.tipInUse ? RLEVEL_FLAG_BOARD_TIP : 0;
+        m_Level->m_LevelFlags = c.tipInUse ? RLEVEL_FLAG_BOARD_TIP : 0;
         m_Screens.m_TipState = c.tipState;
         m_Screens.m_OverTip = c.overTip;
         m_Screens.m_ClickPending = c.clickPending;

@@ -1,0 +1,49 @@
+#pragma once
+// What the level grid reaches of the rest of the game: the node list its squares' nodes
+// are linked into, the game object's flags and a few renderer and sound calls. The game
+// object forwards them to its members; each one here does nothing, so a grid without a
+// game (the level tool, the tests) builds, links nothing and draws nothing.
+
+#include "shell/RMaths.h"
+
+#include <cstdint>
+
+class cRBodList;
+class cRTga;
+
+class cRLevelHost
+{
+public:
+    virtual ~cRLevelHost() = default;
+
+    // The list the squares', route's and anchors' nodes are linked into; null for none.
+    virtual cRBodList* NodeList() { return nullptr; }
+
+    // Rewrites the texture table's names matching the pattern and reloads those textures.
+    virtual void ReplaceTextureNames(const char* /*pattern*/, const char* /*replacement*/) {}
+    // Ends the backdrop's cross-fade at once on that picture.
+    virtual void SnapBackdrop(int /*picture*/) {}
+    // Plays a sound effect, already mapped through the game's sound choice.
+    virtual void PlaySound(int /*effect*/) {}
+    // The game's choice of sound for an effect number; -1 plays nothing.
+    virtual int PickSound(int effect) { return effect; }
+
+    // A fixed sprite slot's kept picture, and its upload after the grid drew into it.
+    virtual cRTga* SpriteImage(int /*slot*/) { return nullptr; }
+    virtual void UploadSpriteImage(int /*slot*/) {}
+    // The sprite slot of a scenery orb's sparkle.
+    virtual int OrbSparkleSlot(int /*orb*/) { return 16; }
+
+    // The current player's name, the author of a new level.
+    virtual const char* PlayerName() { return ""; }
+    // Empties the play screen's effect-ball and flying-ball pools.
+    virtual void ClearBallPools() {}
+
+    virtual bool Frozen() { return false; }             // an overlay screen covers the game
+    virtual int32_t ScreenState() { return 0; }
+    virtual bool TestPlay() { return false; }           // the editor test-plays its level
+    virtual bool CapturingThumbnail() { return false; } // a level thumbnail is being taken
+    virtual cRVector LightDirection() { return {0.0f, -1.0f, 0.0f}; }
+    virtual float BaseHeading() { return 0.0f; }        // the turning homes' heading, radians
+    virtual float GlobalPhase() { return 0.0f; }        // 0 to 1, shared by every turning home
+};

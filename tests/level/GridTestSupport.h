@@ -1,0 +1,137 @@
+#pragma once
+// A level grid with a recording host: a real node list, the calls the grid makes of the
+// game, and the few flags it reads. Squares are painted directly, as the level loader
+// would leave them.
+
+#include "game/RBod.h"
+#include "gdx/RObject.h"
+#include "level/level.h"
+#include "play/RPathSet.h"
+#include "shell/RMaths.h"
+#include "shell/RTga.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingLevelHost : public cRLevelHost
+{
+public:
+    cRBodList* NodeList() override { return &m_List; }
+    void ReplaceTextureNames(const char* pattern, const char* replacement) override
+    {
+        m_Calls.push_back(std::string("rename ") + pattern + " " + replacement);
+    }
+    void SnapBackdrop(int picture) override { m_Calls.push_back("backdrop " + std::to_string(picture)); }
+    void PlaySound(int effect) override { m_Sounds.push_back(effect); }
+    cRTga* SpriteImage(int slot) override
+    {
+        auto found = m_Pictures.find(slot);
+        return found == m_Pictures.end() ? nullptr : (cRTga*)found->second.data();
+    }
+    void UploadSpriteImage(int slot) override { m_Calls.push_back("upload " + std::to_string(slot)); }
+    const char* PlayerName() override { return "Tamsin"; }
+    void ClearBallPools() override { m_Calls.push_back("clear pools"); }
+    bool Frozen() override { return m_Frozen; }
+    int32_t ScreenState() override { return m_State; }
+    bool TestPlay() override { return m_TestPlay; }
+    bool CapturingThumbnail() override { return m_Capturing; }
+    cRVector LightDirection() override { return {0.6f, -0.8f, 0.0f}; }
+    float BaseHeading() override { return m_Heading; }
+    float GlobalPhase() override { return m_Phase; }
+    int OrbSparkleSlot(int orb) override { return 250 + orb; }
+
+    // A picture for a sprite slot, every pixel the same B, G, R, A.
+    void SetPicture(int slot, int width, int height, int bits, uint32_t bgra)
+    {
+        std::vector<uint8_t>& block = m_Pictures[slot];
+        block.assign(RTGA_HEADER_SIZE + size_t(width) * height * bits / 8, 0);
+        cRTga* picture = (cRTga*)block.data();
+        picture->InitHeader(width, height, bits);
+        for (int i = 0; i < width * height; i++)
+            for (int b = 0; b < bits / 8; b++)
+                picture->Pixels()[i * (bits / 8) + b] = uint8_t(bgra >> (8 * b));
+    }
+
+    cRBodList m_List;
+    std::vector<std::string> m_Calls;
+    std::vector<int> m_Sounds;
+    std::map<int, std::vector<uint8_t>> m_Pictures;
+    bool m_Frozen = false;
+    int32_t m_State = 0;
+    bool m_TestPlay = false;
+    bool m_Capturing = false;
+    float m_Heading = 0.0f;
+    float m_Phase = 0.0f;
+};
+
+class LevelTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        RShellInitMaths();
+        s_Paths = new cRPathSet;
+        s_Paths->Build();
+    }
+
+    void SetUp() override
+    {
+        // A case that starts again drops the old level and every node of it in the list.
+        m_Host.m_List.m_Head = nullptr;
+        m_Host.m_Calls.clear();
+        m_Host.m_Sounds.clear();
+        m_Level = std::make_unique<cRLevel>();
+        m_Level->m_Host = &m_Host;
+        m_Level->m_PathSet = s_Paths;
+        m_Level->Reset();
+    }
+
+    // An empty level of that size, every square placed where the world construction puts it.
+    void Size(int width, int depth)
+    {
+        m_Level->m_Width = width;
+        m_Level->m_Depth = depth;
+        for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
+            for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
+            {
+                cRSquare* s = m_Level->Square(x, y);
+                cRVector at = m_Level->GridToWorld(x, y);
+                s->m_Node.m_Matrix.SetIdentity();
+                s->m_Node.m_Matrix.m[12] = at.x;
+                s->m_Node.m_Matrix.m[14] = at.z;
+                s->m_Top.m_Matrix = s->m_Node.m_Matrix;
+            }
+    }
+
+    cRSquare* Paint(int x, int y, int tile, float height = 0.0f, int glimmet = 0, int edge = 0)
+    {
+        cRSquare* s = m_Level->Square(x, y);
+        s->m_Tile = tile;
+        s->m_Height = height;
+        s->m_Glimmet = glimmet;
+        s->m_Edge = edge;
+        s->m_Top.m_Matrix.m[13] = height * 0.5f;
+        return s;
+    }
+
+    // Every square of a width × depth level a Floor.
+    void Floors(int width, int depth)
+    {
+        Size(width, depth);
+        for (int x = 0; x < width; x++)
+            for (int y = 0; y < depth; y++)
+                Paint(x, y, RTILE_FLOOR);
+    }
+
+    cRSquare* At(int x, int y) { return m_Level->Square(x, y); }
+
+    static cRPathSet* s_Paths;
+    RecordingLevelHost m_Host;
+    std::unique_ptr<cRLevel> m_Level;
+};
+
+inline cRPathSet* LevelTest::s_Paths = nullptr;
