@@ -21,20 +21,20 @@ namespace
     };
 
     // A level whose body has one of everything, for the round trip.
-    cRLevelSpec Furnished()
+    cRLevelRecipe Furnished()
     {
-        cRLevelSpec spec;
-        spec.m_Name = "Furnished";
-        spec.m_Width = 3;
-        spec.m_Depth = 2;
+        cRLevelRecipe recipe;
+        recipe.m_Name = "Furnished";
+        recipe.m_Width = 3;
+        recipe.m_Depth = 2;
         // Back row first, each row from the right: (2, 1) (1, 1) (0, 1), then row 0.
-        spec.m_Rows = {"dbcdW3.....ccaaa5", "bfrhb0baaaW1mabcW2"};
-        spec.m_Solution = {"0aAcB0", "1cBaA0", "0bAbB3"};
-        spec.m_Work = 9;
-        spec.m_Solver = "Ann";
-        spec.m_Messages = {{2, 100.75f, 1000.5f, "Hello there"}, {0, 0.0f, 0.0f, ""}, {5, 1023.0f, 7.0f, "Last"}};
-        spec.m_Scripts = {{0, {3, 99, 4, 5, 6, 7, 8, 9, 10}, "Goto Start"}, {31, {1, 0, 0, 0, 0, 0, 0, 0, 0}, "End"}};
-        return spec;
+        recipe.m_Rows = {"dbcdW3.....ccaaa5", "bfrhb0baaaW1mabcW2"};
+        recipe.m_Solution = {"0aAcB0", "1cBaA0", "0bAbB3"};
+        recipe.m_Work = 9;
+        recipe.m_Solver = "Ann";
+        recipe.m_Messages = {{2, 100.75f, 1000.5f, "Hello there"}, {0, 0.0f, 0.0f, ""}, {5, 1023.0f, 7.0f, "Last"}};
+        recipe.m_Scripts = {{0, {3, 99, 4, 5, 6, 7, 8, 9, 10}, "Goto Start"}, {31, {1, 0, 0, 0, 0, 0, 0, 0, 0}, "End"}};
+        return recipe;
     }
 
     void ExpectSameRecord(const cRLevelFile& got, const cRLevelFile& want)
@@ -147,9 +147,9 @@ TEST_F(LevelFileTest, StreamsTheEncoderWrites)
          [](const std::vector<uint8_t>& stream) { EXPECT_EQ(stream.size(), 569u); }},
         {"a Floor plane of 26 x 26 in runs of 253, 253 and 170",
          [] {
-             cRLevelSpec spec;
-             spec.m_Width = spec.m_Depth = 26;
-             return FixtureLevel(spec);
+             cRLevelRecipe recipe;
+             recipe.m_Width = recipe.m_Depth = 26;
+             return FixtureLevel(recipe);
          },
          [](const std::vector<uint8_t>& stream) {
              const std::vector<uint8_t> runs = {254, 253, 1, 254, 253, 1, 254, 170, 1};
@@ -157,10 +157,10 @@ TEST_F(LevelFileTest, StreamsTheEncoderWrites)
          }},
         {"three equal bytes as they are, four as a run",
          [] {
-             cRLevelSpec spec;
-             spec.m_Width = 7;
-             spec.m_Rows = {"caaaW0caaaW0caaaW0caaaW0baaaW0baaaW0baaaW0"};
-             return FixtureLevel(spec);
+             cRLevelRecipe recipe;
+             recipe.m_Width = 7;
+             recipe.m_Rows = {"caaaW0caaaW0caaaW0caaaW0baaaW0baaaW0baaaW0"};
+             return FixtureLevel(recipe);
          },
          [](const std::vector<uint8_t>& stream) {
              const std::vector<uint8_t> start = {1, 1, 1, 254, 4, 2};
@@ -168,9 +168,9 @@ TEST_F(LevelFileTest, StreamsTheEncoderWrites)
          }},
         {"127 moves: a block of 548 bytes",
          [] {
-             cRLevelSpec spec;
-             spec.m_Solution = Moves(127);
-             return FixtureLevel(spec);
+             cRLevelRecipe recipe;
+             recipe.m_Solution = Moves(127);
+             return FixtureLevel(recipe);
          },
          [](const std::vector<uint8_t>& stream) {
              std::vector<uint8_t> body = Unpacked(stream);
@@ -179,9 +179,9 @@ TEST_F(LevelFileTest, StreamsTheEncoderWrites)
          }},
         {"128 moves: W 256 and a block of 1,064 bytes",
          [] {
-             cRLevelSpec spec;
-             spec.m_Solution = Moves(128);
-             return FixtureLevel(spec);
+             cRLevelRecipe recipe;
+             recipe.m_Solution = Moves(128);
+             return FixtureLevel(recipe);
          },
          [](const std::vector<uint8_t>& stream) {
              std::vector<uint8_t> body = Unpacked(stream);
@@ -260,14 +260,14 @@ TEST_F(LevelFileTest, RoundTripKeepsTheRecordButForWhatTheStreamCannotHold)
 
 TEST_F(LevelFileTest, TheLargestRecordRoundTrips)
 {
-    cRLevelSpec spec;
-    spec.m_Width = spec.m_Depth = 26;
-    spec.m_Solution = Moves(RLEVELFILE_SOLUTION_WORDS);
+    cRLevelRecipe recipe;
+    recipe.m_Width = recipe.m_Depth = 26;
+    recipe.m_Solution = Moves(RLEVELFILE_SOLUTION_WORDS);
     for (int m = 0; m < RLEVELFILE_MESSAGES; m++)
-        spec.m_Messages.push_back({m, 1.0f, 2.0f, std::string(RLEVELFILE_MESSAGE_TEXT - 1, char('a' + m))});
+        recipe.m_Messages.push_back({m, 1.0f, 2.0f, std::string(RLEVELFILE_MESSAGE_TEXT - 1, char('a' + m))});
     for (int s = 0; s < RLEVELFILE_SCRIPTS; s++)
-        spec.m_Scripts.push_back({s, {s + 1, 0, 2, 3, 4, 5, 0, 0, 0}, std::string(RLEVELFILE_SCRIPT_TEXT - 1, 'x')});
-    auto level = FixtureLevel(spec);
+        recipe.m_Scripts.push_back({s, {s + 1, 0, 2, 3, 4, 5, 0, 0, 0}, std::string(RLEVELFILE_SCRIPT_TEXT - 1, 'x')});
+    auto level = FixtureLevel(recipe);
     // Pictures that do not pack, and a solution count word of 9,992 words.
     for (int i = 18; i < RLEVELFILE_PICTURE_SIZE; i++)
     {
@@ -495,11 +495,11 @@ TEST_F(LevelFileTest, HostileStreamsWriteNothingPastTheRecord)
 
 TEST_F(LevelFileTest, CodesOutOfRangeAreReadAsZeroWithOneWarning)
 {
-    cRLevelSpec spec;
-    spec.m_Width = 3;
+    cRLevelRecipe recipe;
+    recipe.m_Width = 3;
     // From the right: tile 24, Glimmet 26, home 18 and edge 9, height 6; then one good square.
-    spec.m_Rows = {"y{sjW6baaaW5x|raW0"};
-    auto level = FixtureLevel(spec);
+    recipe.m_Rows = {"y{sjW6baaaW5x|raW0"};
+    auto level = FixtureLevel(recipe);
     level->m_TextureWorld = 15;
     level->m_Difficulty = -2;
     level->m_ShopOrb = 9;
@@ -549,35 +549,35 @@ TEST(LevelFixtureTest, DescriptionsThatDoNotRead)
     struct Case
     {
         const char* name;
-        std::function<void(cRLevelSpec&)> change;
+        std::function<void(cRLevelRecipe&)> change;
     };
     const Case cases[] = {
-        {"too wide", [](cRLevelSpec& s) { s.m_Width = 27; }},
-        {"a row missing", [](cRLevelSpec& s) { s.m_Depth = 2; s.m_Rows = {"baaaW0"}; }},
-        {"a row too long", [](cRLevelSpec& s) { s.m_Rows = {"baaaW0baaaW0"}; }},
-        {"a height that is no digit", [](cRLevelSpec& s) { s.m_Rows = {"baaaWx"}; }},
-        {"a solution word too short", [](cRLevelSpec& s) { s.m_Solution = {"0aAa"}; }},
-        {"a script slot past the last", [](cRLevelSpec& s) { s.m_Scripts = {{32, {}, "x"}}; }},
+        {"too wide", [](cRLevelRecipe& s) { s.m_Width = 27; }},
+        {"a row missing", [](cRLevelRecipe& s) { s.m_Depth = 2; s.m_Rows = {"baaaW0"}; }},
+        {"a row too long", [](cRLevelRecipe& s) { s.m_Rows = {"baaaW0baaaW0"}; }},
+        {"a height that is no digit", [](cRLevelRecipe& s) { s.m_Rows = {"baaaWx"}; }},
+        {"a solution word too short", [](cRLevelRecipe& s) { s.m_Solution = {"0aAa"}; }},
+        {"a script slot past the last", [](cRLevelRecipe& s) { s.m_Scripts = {{32, {}, "x"}}; }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        cRLevelSpec spec;
-        c.change(spec);
+        cRLevelRecipe recipe;
+        c.change(recipe);
         auto level = NewLevel();
         std::string error;
-        EXPECT_FALSE(BuildFixtureLevel(spec, *level, error));
+        EXPECT_FALSE(BuildFixtureLevel(recipe, *level, error));
         EXPECT_FALSE(error.empty());
     }
 }
 
 TEST(LevelFixtureTest, CellsAndWordsInThePublishedNotation)
 {
-    cRLevelSpec spec;
-    spec.m_Width = 2;
-    spec.m_Rows = {".....bcaaW2"};   // (1, 0) empty, (0, 0) Floor with a Gold Glimmet at height 2
-    spec.m_Solution = {"0cDcH0"};
-    auto level = FixtureLevel(spec);
+    cRLevelRecipe recipe;
+    recipe.m_Width = 2;
+    recipe.m_Rows = {".....bcaaW2"};   // (1, 0) empty, (0, 0) Floor with a Gold Glimmet at height 2
+    recipe.m_Solution = {"0cDcH0"};
+    auto level = FixtureLevel(recipe);
     EXPECT_EQ(level->Tile(1, 0), 0);
     EXPECT_EQ(level->Marker(1, 0), RLEVELFILE_MARKER_NONE);
     EXPECT_EQ(level->Tile(0, 0), 1);

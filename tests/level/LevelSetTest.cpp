@@ -340,16 +340,16 @@ TEST_F(LevelSetTest, StoringOneLevel)
 TEST_F(LevelSetTest, ASetNeverOutgrowsItsImage)
 {
     // Levels that hardly pack: noisy pictures and full scripts of mixed letters.
-    cRLevelSpec spec;
-    spec.m_Width = spec.m_Depth = 26;
+    cRLevelRecipe recipe;
+    recipe.m_Width = recipe.m_Depth = 26;
     for (int s = 0; s < RLEVELFILE_SCRIPTS; s++)
     {
         std::string text;
         for (int i = 0; i < RLEVELFILE_SCRIPT_TEXT - 1; i++)
             text += char(32 + (i * 7 + s) % 90);
-        spec.m_Scripts.push_back({s, {1, 0, 0, 0, 0, 0, 0, 0, 0}, text});
+        recipe.m_Scripts.push_back({s, {1, 0, 0, 0, 0, 0, 0, 0, 0}, text});
     }
-    auto level = FixtureLevel(spec);
+    auto level = FixtureLevel(recipe);
     for (int i = 18; i < RLEVELFILE_PICTURE_SIZE; i++)
         level->m_PictureA[i] = level->m_PictureB[i] = uint8_t((i * 31) % 251);
     BeginSetImage(*m_Set, "Big", RLEVELSET_KIND_OWN);

@@ -19,11 +19,11 @@ inline std::unique_ptr<cRLevelFile> NewLevel()
     return level;
 }
 
-inline std::unique_ptr<cRLevelFile> FixtureLevel(const cRLevelSpec& spec)
+inline std::unique_ptr<cRLevelFile> FixtureLevel(const cRLevelRecipe& recipe)
 {
     auto level = NewLevel();
     std::string error;
-    EXPECT_TRUE(BuildFixtureLevel(spec, *level, error)) << error;
+    EXPECT_TRUE(BuildFixtureLevel(recipe, *level, error)) << error;
     return level;
 }
 

@@ -14,19 +14,19 @@ namespace
         reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
     }
 
-    bool ReadRows(const cRLevelSpec& spec, cRLevelFile& level, std::string& error)
+    bool ReadRows(const cRLevelRecipe& recipe, cRLevelFile& level, std::string& error)
     {
-        if ((int)spec.m_Rows.size() != spec.m_Depth)
+        if ((int)recipe.m_Rows.size() != recipe.m_Depth)
         {
-            error = "expected " + std::to_string(spec.m_Depth) + " rows, got " + std::to_string(spec.m_Rows.size());
+            error = "expected " + std::to_string(recipe.m_Depth) + " rows, got " + std::to_string(recipe.m_Rows.size());
             return false;
         }
-        for (int row = 0; row < spec.m_Depth; row++)
+        for (int row = 0; row < recipe.m_Depth; row++)
         {
-            const std::string& text = spec.m_Rows[row];
-            int y = spec.m_Depth - 1 - row;
+            const std::string& text = recipe.m_Rows[row];
+            int y = recipe.m_Depth - 1 - row;
             size_t at = 0;
-            for (int x = spec.m_Width - 1; x >= 0; x--)
+            for (int x = recipe.m_Width - 1; x >= 0; x--)
             {
                 if (text.compare(at, 5, ".....") == 0)
                 {
@@ -61,25 +61,25 @@ namespace
         return true;
     }
 
-    cRLevelSpec OneByOne()
+    cRLevelRecipe OneByOne()
     {
-        cRLevelSpec spec;
-        spec.m_Name = "One by one";
-        return spec;
+        cRLevelRecipe recipe;
+        recipe.m_Name = "One by one";
+        return recipe;
     }
 
     // 200 moves back and forth along a row of four Floor squares.
-    cRLevelSpec LongSolution()
+    cRLevelRecipe LongSolution()
     {
-        cRLevelSpec spec;
-        spec.m_Name = "Long solution";
-        spec.m_Width = 4;
-        spec.m_Rows = {"baaaW0baaaW0baaaW0bcaaW0"};
+        cRLevelRecipe recipe;
+        recipe.m_Name = "Long solution";
+        recipe.m_Width = 4;
+        recipe.m_Rows = {"baaaW0baaaW0baaaW0bcaaW0"};
         for (int move = 0; move < 200; move++)
-            spec.m_Solution.push_back(move % 2 ? "0dAaA0" : "0aAdA0");
-        spec.m_Work = 600;
-        spec.m_Solver = "Fixture";
-        return spec;
+            recipe.m_Solution.push_back(move % 2 ? "0dAaA0" : "0aAdA0");
+        recipe.m_Work = 600;
+        recipe.m_Solver = "Fixture";
+        return recipe;
     }
 }
 
@@ -102,61 +102,61 @@ bool ReadSolutionWord(const std::string& text, uint32_t& word)
     return true;
 }
 
-bool BuildFixtureLevel(const cRLevelSpec& spec, cRLevelFile& level, std::string& error)
+bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::string& error)
 {
-    if (spec.m_Width < 1 || spec.m_Width > RLEVELFILE_SIZE_MAX || spec.m_Depth < 1 ||
-        spec.m_Depth > RLEVELFILE_SIZE_MAX)
+    if (recipe.m_Width < 1 || recipe.m_Width > RLEVELFILE_SIZE_MAX || recipe.m_Depth < 1 ||
+        recipe.m_Depth > RLEVELFILE_SIZE_MAX)
     {
         error = "a level is 1 to 26 squares each way";
         return false;
     }
     level.Reset();
-    Rstrlcpy(level.m_Name, sizeof(level.m_Name), spec.m_Name.c_str());
-    level.m_SizeX = spec.m_Width;
-    level.m_SizeY = spec.m_Depth;
-    RLevelDefaultCamera(spec.m_Width, level.m_CameraPos);
+    Rstrlcpy(level.m_Name, sizeof(level.m_Name), recipe.m_Name.c_str());
+    level.m_SizeX = recipe.m_Width;
+    level.m_SizeY = recipe.m_Depth;
+    RLevelDefaultCamera(recipe.m_Width, level.m_CameraPos);
     BlankPicture(level.m_PictureA);
     BlankPicture(level.m_PictureB);
     memset(level.m_MorePictures, 0, sizeof(level.m_MorePictures));
     memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
     memset(&level.m_Solution, 0, sizeof(level.m_Solution));
     level.m_Scramble = 0;
-    if (!spec.m_Rows.empty() && !ReadRows(spec, level, error))
+    if (!recipe.m_Rows.empty() && !ReadRows(recipe, level, error))
         return false;
 
-    if (spec.m_Solution.size() > RLEVELFILE_SOLUTION_WORDS)
+    if (recipe.m_Solution.size() > RLEVELFILE_SOLUTION_WORDS)
     {
         error = "a solution holds at most 5000 words";
         return false;
     }
-    for (size_t i = 0; i < spec.m_Solution.size(); i++)
-        if (!ReadSolutionWord(spec.m_Solution[i], level.m_Solution.m_Words[i]))
+    for (size_t i = 0; i < recipe.m_Solution.size(); i++)
+        if (!ReadSolutionWord(recipe.m_Solution[i], level.m_Solution.m_Words[i]))
         {
-            error = "solution word " + std::to_string(i) + " \"" + spec.m_Solution[i] + "\" does not read";
+            error = "solution word " + std::to_string(i) + " \"" + recipe.m_Solution[i] + "\" does not read";
             return false;
         }
-    if (!spec.m_Solution.empty())
+    if (!recipe.m_Solution.empty())
     {
         level.m_SolutionFlag = 1;
-        level.m_Solution.m_CountWord = SpreadBits7(uint32_t(spec.m_Solution.size()));
-        level.m_Solution.m_Work = uint16_t(SpreadBits7(uint32_t(spec.m_Work)));
-        Rstrlcpy(level.m_Solution.m_Solver, sizeof(level.m_Solution.m_Solver), spec.m_Solver.c_str());
+        level.m_Solution.m_CountWord = SpreadBits7(uint32_t(recipe.m_Solution.size()));
+        level.m_Solution.m_Work = uint16_t(SpreadBits7(uint32_t(recipe.m_Work)));
+        Rstrlcpy(level.m_Solution.m_Solver, sizeof(level.m_Solution.m_Solver), recipe.m_Solver.c_str());
     }
 
-    if (spec.m_Messages.size() > RLEVELFILE_MESSAGES)
+    if (recipe.m_Messages.size() > RLEVELFILE_MESSAGES)
     {
         error = "a level holds at most 7 messages";
         return false;
     }
-    for (size_t i = 0; i < spec.m_Messages.size(); i++)
+    for (size_t i = 0; i < recipe.m_Messages.size(); i++)
     {
         cRLevelMessage& message = level.m_Messages[i];
-        message.m_Type = spec.m_Messages[i].m_Type;
-        message.m_X = spec.m_Messages[i].m_X;
-        message.m_Y = spec.m_Messages[i].m_Y;
-        Rstrlcpy(message.m_Text, sizeof(message.m_Text), spec.m_Messages[i].m_Text.c_str());
+        message.m_Type = recipe.m_Messages[i].m_Type;
+        message.m_X = recipe.m_Messages[i].m_X;
+        message.m_Y = recipe.m_Messages[i].m_Y;
+        Rstrlcpy(message.m_Text, sizeof(message.m_Text), recipe.m_Messages[i].m_Text.c_str());
     }
-    for (const cRFixtureScript& script : spec.m_Scripts)
+    for (const cRFixtureScript& script : recipe.m_Scripts)
     {
         if (script.m_Slot < 0 || script.m_Slot >= RLEVELFILE_SCRIPTS)
         {

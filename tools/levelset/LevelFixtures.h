@@ -25,7 +25,7 @@ struct cRFixtureScript
     std::string m_Text;
 };
 
-struct cRLevelSpec
+struct cRLevelRecipe
 {
     std::string m_Name = "Fixture";
     int m_Width = 1, m_Depth = 1;
@@ -40,7 +40,7 @@ struct cRLevelSpec
 // The record for the description: an empty level (blank pictures, default camera) with
 // the description's size, squares, solution, messages and scripts. False, with the
 // reason in error, when the description does not read.
-bool BuildFixtureLevel(const cRLevelSpec& spec, cRLevelFile& level, std::string& error);
+bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::string& error);
 
 // The solution word a six-character text stands for; false when it does not read.
 bool ReadSolutionWord(const std::string& text, uint32_t& word);
@@ -49,7 +49,7 @@ bool ReadSolutionWord(const std::string& text, uint32_t& word);
 struct cRLevelFixture
 {
     const char* m_Name;
-    cRLevelSpec (*m_Describe)();
+    cRLevelRecipe (*m_Describe)();
 };
 extern const std::vector<cRLevelFixture> gLevelFixtures;
 // Builds a named fixture; false when there is none of that name.
