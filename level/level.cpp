@@ -110,6 +110,9 @@ cRLevel::cRLevel()
     }
     m_UndoCount = 0;
     m_UndoFlag = 0;
+    m_UndoTop = 0;
+    m_GradeResult = 0;
+    m_GradeSaving = 0;
     m_CustomGround = 0;
     memset(m_CustomGroundPath, 0, sizeof m_CustomGroundPath);
     m_Placement.SetIdentity();
@@ -276,6 +279,7 @@ void cRLevel::Reset()
     m_Solution.Clear();
     m_Route.m_Length = 0;
     m_Route.m_Target = nullptr;
+    m_File.Reset();
 }
 
 void cRLevel::ResetCamera()
