@@ -90,9 +90,7 @@ cRLevel::cRLevel()
     m_SwingValue = 0.0f;
     m_SwingStep = 0.0f;
     m_SwingDepth = 0.0f;
-    m_CameraMatrix.SetIdentity();
     m_GroundHeight = -0.01f;
-    m_SecondFlags = 0;
 
     m_ErrorCount = 0;
     m_LevelFlags = 0;

@@ -394,7 +394,7 @@ public:
     cRLevelFile m_File;       // the working record load and store go through
     cRBod m_Anchors[RLEVEL_ANCHORS];
     int32_t m_LevelFlags;     // the record's level flags (RLEVEL_FLAG_..., RROUTE_LEVEL_...)
-    int32_t m_Flags2;
+    int32_t m_Flags2;         // the record's second flag word (RLEVEL_FLAG2_...)
     int32_t m_ShopOrb;
     cRTga* m_Pictures[RLEVEL_PICTURES];
     uint8_t m_PictureBuffers[RLEVEL_PICTURES][RLEVEL_PICTURE_BYTES];
@@ -405,9 +405,7 @@ public:
     uint8_t m_CustomGround;
     char m_CustomGroundPath[RLEVEL_CUSTOM_GROUND];
 
-    cRMatrix m_CameraMatrix;  // the level's stored camera: row 2 its z axis, row 3 its position
     float m_GroundHeight;     // -0.03 or -0.01 by an option bit
-    uint32_t m_SecondFlags;   // the loaded level's second flag word (RLEVEL_FLAG2_...)
     cRBod m_TerrainAnchor;    // the terrain links after this node
     cRMatrix m_Placement;     // where the level stands in the world
     cRSquare m_Scratch;       // gathers a linked group
