@@ -6,6 +6,7 @@
 #include "game/RBorderManager.h"
 #include "game/RScreen.h"
 #include "level/RLevelHost.h"
+#include "level/RLevelSetHost.h"
 
 class cRGame;
 
@@ -72,6 +73,17 @@ public:
     bool TestPlay() override;
     bool CapturingThumbnail() override;
     cRVector LightDirection() override;
+
+    cRGame* m_Game;
+};
+
+// The level sets' view of the game. The mail worker and the level-set manager screen
+// come with their own parts; until then mailing and rebuilding do nothing.
+class cRGameLevelSetHost : public cRLevelSetHost
+{
+public:
+    void PlaySound(int effect) override;
+    cRScriptEngine* ScriptEngine() override;
 
     cRGame* m_Game;
 };
