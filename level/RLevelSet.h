@@ -172,9 +172,9 @@ public:
     // after a warning, when the text was refused or something in it could not be read.
     bool ImportLevelSetText(const char* path);
     // The authoring path: the text as a built-in set (kind 0, the levels not marked as
-    // downloaded) named after the text file's stem, written to outputPath. False, with
-    // nothing written, when any of it could not be read.
-    bool BuildBuiltinSet(const char* path, const char* outputPath);
+    // downloaded) named after the text file's stem, in the set image and nowhere else.
+    // False when any of it could not be read.
+    bool BuildBuiltinSet(const char* path);
     // Orders the current set's levels by difficulty, those of difficulty 0 left in place.
     void SortByDifficulty();
 
@@ -206,7 +206,7 @@ public:
 
 private:
     void MoveSlots(int from, int to, int count);
-    bool ReadSetText(const char* path, const char* name, bool builtin, const char* outputPath);
+    bool ReadSetText(const char* path, const char* name, bool builtin);
     bool ReadLevelBlock(cRLevelTextReader& reader, int level, bool builtin);
     void WriteLevelBlock(cRLevelTextWriter& writer, int level);
 

@@ -672,7 +672,7 @@ bool cRLevelSet::ReadLevelBlock(cRLevelTextReader& reader, int level, bool built
     return !reader.m_Stopped;
 }
 
-bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin, const char* outputPath)
+bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin)
 {
     uint32_t size = RShellFileSize(path);
     if (size > RLEVELTEXT_SIZE_MAX)
@@ -804,8 +804,6 @@ bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin, c
         FindSets();
         LoadSet(FindLevelSet(stem), false);
     }
-    else if (builtin && imported)
-        imported = RShellSaveFile(outputPath, m_SetImage, ImageLength(), false, false);
     RShellFree(text);
     return imported;
 }
@@ -827,10 +825,10 @@ bool cRLevelSet::ImportLevelSetText(const char* path)
         memcpy(name, base + 2, length - 6);
         name[length - 6] = 0;
     }
-    return ReadSetText(path, download ? name : nullptr, false, nullptr);
+    return ReadSetText(path, download ? name : nullptr, false);
 }
 
-bool cRLevelSet::BuildBuiltinSet(const char* path, const char* outputPath)
+bool cRLevelSet::BuildBuiltinSet(const char* path)
 {
     const char* base = path;
     for (const char* p = path; *p; p++)
@@ -841,5 +839,5 @@ bool cRLevelSet::BuildBuiltinSet(const char* path, const char* outputPath)
     char* dot = strrchr(stem, '.');
     if (dot)
         *dot = 0;
-    return ReadSetText(path, stem, true, outputPath);
+    return ReadSetText(path, stem, true);
 }

@@ -520,7 +520,8 @@ TEST_F(LevelTextTest, TheBuiltInBuildIsTheGamesImport)
 {
     WriteText("Levels/_WCastle.txt", {RichLevel(), RichLevel()}, "_4");
     std::filesystem::copy_file("Levels/_WCastle.txt", "_4.txt");
-    ASSERT_TRUE(m_Set->BuildBuiltinSet("_4.txt", "built.qzt"));
+    ASSERT_TRUE(m_Set->BuildBuiltinSet("_4.txt"));
+    WriteRaw("built.qzt", std::string(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength()));
     ASSERT_TRUE(m_Set->ImportLevelSetText("Levels/_WCastle.txt"));
     std::string imported = ReadRaw("Levels/_WCastle.qzt"), built = ReadRaw("built.qzt");
     ASSERT_EQ(imported.size(), built.size());
@@ -540,10 +541,11 @@ TEST_F(LevelTextTest, TheBuiltInBuildIsTheGamesImport)
         mine[70] = theirs[70];
         EXPECT_EQ(mine, theirs);
     }
-    // A text that does not read writes nothing.
+    // A text that does not read is refused, and nothing reaches the disk.
     WriteRaw("_5.txt", Replace(ReadRaw("_4.txt"), "Width:3", "Width:30"));
-    EXPECT_FALSE(m_Set->BuildBuiltinSet("_5.txt", "refused.qzt"));
-    EXPECT_FALSE(std::filesystem::exists("refused.qzt"));
+    std::vector<std::string> before = Tree();
+    EXPECT_FALSE(m_Set->BuildBuiltinSet("_5.txt"));
+    EXPECT_EQ(Tree(), before);
 }
 
 // --- the clipboard and the sort -------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "LevelSetTool.h"
 
 #include "LevelFixtures.h"
+#include "LevelSetBuild.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
@@ -76,6 +77,8 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"builtins", "DIR", "writes the empty built-in sets _0.qzt to _35.qzt and User.qzt into DIR", 1, RunBuiltins},
     {"fixtures", "FILE", "writes every fixture level into one set file", 1, RunFixtures},
     {"info", "FILE", "prints the set's header, then one line per level", 1, RunInfo},
+    {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
+    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
 };
 
 int RunLevelSetTool(int argc, char** argv)
@@ -86,7 +89,8 @@ int RunLevelSetTool(int argc, char** argv)
         for (const cRLevelSetCommand& command : gLevelSetCommands)
             if (strcmp(argv[1], command.m_Name) == 0)
             {
-                if (argc - 2 != command.m_ArgumentCount)
+                int given = argc - 2, wanted = command.m_ArgumentCount;
+                if (wanted >= 0 ? given != wanted : given < -wanted)
                     break;
                 return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
             }
