@@ -64,6 +64,8 @@ cRGame::cRGame()
     m_BorderManager.SetHost(&m_BorderHost);
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
+    m_LevelSetHost.m_Game = this;
+    m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
 
     cEffectImports effect = {};

@@ -149,6 +149,9 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
         GDX.UploadTextureImage(index);
 }
 
+void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
+cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+
 const char* cRGameLevelHost::PlayerName()
 {
     cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();

@@ -1,6 +1,7 @@
 #include "LevelSetTool.h"
 
 #include "LevelFixtures.h"
+#include "LevelSetBuild.h"
 #include "level/level.h"
 #include "play/RPathSet.h"
 #include "play/RScriptEngine.h"
@@ -187,6 +188,8 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"roundtrip", "FILE",
      "loads every level into the grid and stores it back, as the editor does, and says which came back byte for byte",
      1, RunRoundtrip},
+    {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
+    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
 };
 
 int RunLevelSetTool(int argc, char** argv)
@@ -197,9 +200,11 @@ int RunLevelSetTool(int argc, char** argv)
         for (const cRLevelSetCommand& command : gLevelSetCommands)
             if (strcmp(argv[1], command.m_Name) == 0)
             {
-                int given = argc - 2;
-                if (given != command.m_ArgumentCount &&
-                    (!command.m_OptionalCount || given != command.m_ArgumentCount + command.m_OptionalCount))
+                int given = argc - 2, wanted = command.m_ArgumentCount;
+                bool fits = wanted >= 0 ? given == wanted ||
+                                              (command.m_OptionalCount && given == wanted + command.m_OptionalCount)
+                                        : given >= -wanted;
+                if (!fits)
                     break;
                 return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
             }
