@@ -65,6 +65,8 @@ cRGame::cRGame()
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
     m_Level.m_PathSet = &m_PathSet;
+    m_Level.m_PlayScreen = &m_PlayScreen;
+    m_PlayScreen.m_Level = &m_Level;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {

@@ -72,6 +72,8 @@ public:
     bool TestPlay() override;
     bool CapturingThumbnail() override;
     cRVector LightDirection() override;
+    cRVector CameraDirection() override;
+    uint32_t OptionWord() override;
 
     cRGame* m_Game;
 };
