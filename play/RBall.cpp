@@ -20,6 +20,7 @@
 #define RBALL_SIZE_RATE 0.0184f
 #define RBALL_SIZE_DAMPING 0.92f
 #define RBALL_FLOB_SIZE 0.3f         // a Flob left behind grows back from this
+#define RBALL_EFFECT_HEIGHT 30.0f    // a rising copy is gone above this
 
 namespace
 {
@@ -172,10 +173,14 @@ void cRBall::Process()
             return;
         break;
     case RBALL_RESERVED: return;
-    case RBALL_EFFECT:
+    case RBALL_EFFECT: Rise(); return;
     case RBALL_FLYING:
-        // The pooled records' own motion comes with the pools.
+        // The flight comes with the jumps and flights.
         return;
+    case RBALL_CARRIED:
+        // The train's leader places it.
+        m_Glow.Process(Kind(), m_AppearScale, m_Hop.m_OffsetX, m_Hop.m_OffsetZ, 1.0f, m_Hop.m_Speed, m_Speed);
+        break;
     default: break;
     }
     if (m_State == RBALL_NONE)
@@ -196,6 +201,22 @@ void cRBall::Process()
         m_State = RBALL_NONE;
         m_Square->m_Glimmet = RGLIMMET_NONE;
     }
+}
+
+// State 8: a popped Glimmet's copy rises and fades, and is gone after its time or high up.
+void cRBall::Rise()
+{
+    m_Matrix.m[12] += m_EffectVelocity.x;
+    m_Matrix.m[13] += m_EffectVelocity.y;
+    m_Matrix.m[14] += m_EffectVelocity.z;
+    m_EffectT += m_EffectRate;
+    m_Glow.Process(RGLIMMET_RED, m_AppearScale, 0.0f, 0.0f, 1.0f, 0.0f, m_Speed);
+    if (m_EffectT <= 1.0f && m_Matrix.m[13] <= RBALL_EFFECT_HEIGHT)
+        return;
+    if (cRBodList* list = Level().m_Host->NodeList(); list && (m_Flags & RBOD_LINKED))
+        list->Remove(this);
+    m_State = RBALL_NONE;
+    m_Glow.Stop();
 }
 
 // State 1: false when the tick ends here.

@@ -236,6 +236,7 @@ public:
     uint8_t m_RouteFilled;    // the squares' route steps were filled from this square
 
 private:
+    void Rise();
     bool Rest();
     void Leave();
     int Enter();

@@ -306,3 +306,28 @@ TEST_F(GlimmetMotionTest, AGlimmetOnAStoneIsLiftedAndItsHomeGreetsItOnArrival)
     EXPECT_EQ(Ball(2, 0).m_Hop.m_Kind, RHOP_HOME);
     EXPECT_EQ(Ball(2, 0).m_Glow.m_Target, RBALL_GLOW_ON);
 }
+
+TEST_F(GlimmetMotionTest, ARisingCopyRisesAndIsGoneAfterItsTime)
+{
+    ASSERT_TRUE(Board({"Fr F"}));
+    Build();
+    cRBall& copy = Ball(0, 0);
+    copy.m_State = RBALL_EFFECT;
+    copy.m_EffectT = 0.0f;
+    copy.m_EffectRate = 1.0f / 240.0f;
+    copy.m_EffectVelocity = {0.0f, 0.1f, 0.0f};
+    float start = copy.m_Matrix.m[13];
+    int ticks = 0;
+    while (copy.m_State == RBALL_EFFECT && ticks < 1000)
+    {
+        Tick();
+        ticks++;
+        if (ticks == 10)
+        {
+            EXPECT_NEAR(copy.m_Matrix.m[13], start + 1.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(ticks, 241);
+    EXPECT_EQ(copy.m_State, RBALL_NONE);
+    EXPECT_EQ(copy.m_Flags & RBOD_LINKED, 0u);
+}
