@@ -67,6 +67,8 @@ cRGame::cRGame()
     m_LevelSetHost.m_Game = this;
     m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
+    m_Level.m_PlayScreen = &m_PlayScreen;
+    m_PlayScreen.m_Level = &m_Level;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {

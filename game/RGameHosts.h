@@ -80,6 +80,8 @@ public:
     int LevelCount() override;
     uint8_t LevelProgress(int level) override;
     cRVector LightDirection() override;
+    cRVector CameraDirection() override;
+    uint32_t OptionWord() override;
 
     cRGame* m_Game;
 };
