@@ -140,6 +140,8 @@ void cRGameLevelHost::ReplaceTextureNames(const char* pattern, const char* repla
 
 void cRGameLevelHost::PlaySound(int effect) { gSfx.Play(effect); }
 int cRGameLevelHost::PickSound(int effect) { return m_Game->PickSound(effect); }
+
+void cRGameLevelHost::SnapBackdrop(int world) { m_Game->m_Backdrop.Snap(world); }
 cRTga* cRGameLevelHost::SpriteImage(int slot) { return gSpriteManager.GetImage(slot); }
 
 void cRGameLevelHost::UploadSpriteImage(int slot)

@@ -168,6 +168,8 @@ public:
 
     // Once per world update: the screens, the pointer, picking, the board tip, the camera.
     void Process() override;
+    // The idle demo's play order: levels 0 to count - 1 (at most 24) after 100 random swaps.
+    void ShufflePlayOrder(int count);
 
     int32_t m_State;
     cRCamera m_Camera;             // follows this node's matrix

@@ -151,10 +151,11 @@ namespace
 
 TEST_F(GameTickTest, NoWorldUpdateInTheFirstTickAfterLoadingAndOneInEachLater)
 {
+    // Loading starts the node list and the screens afresh.
+    AfterLoading();
     RecordingNode node;
     m_Game->m_BodList.Add(&node);
     RecordScreens();
-    AfterLoading();
 
     EXPECT_EQ(m_Game->Tick(), 0);
     EXPECT_TRUE(m_Events.empty());
@@ -325,9 +326,9 @@ TEST(ScreenTintTest, StepEasesTowardsTheTargetAndFlashFadesOut)
 TEST_F(GameTickTest, ScreenTintStepsOncePerWorldUpdate)
 {
     cRScreenTint& tint = m_Game->m_Screen.m_Tint;
+    AfterLoading();
     tint.Clear();
     tint.m_Target.SetRGBA(1.0f, 1.0f, 1.0f, 1.0f);
-    AfterLoading();
     m_Game->Tick();
     EXPECT_EQ(tint.m_Current.r, 0.0f);
     m_Game->Tick();
