@@ -71,6 +71,7 @@ cRGame::cRGame()
         if (gGame)
             gGame->m_Screen.m_Pointer.Show(visible, true);
     };
+    effect.MoonPictureStep = [] { return gGame ? (int)gGame->m_Moonscape.m_MoonPictureStep : 0; };
     m_Effect.SetImports(effect);
 
     m_ShopHomeTexture = nullptr;

@@ -663,6 +663,7 @@ bool cRGame::Load()
     // The players' progress, the start-up state of the screens and the stores.
     m_PlayerManager.m_ProgressTable.Init();
     m_StarPopup.m_State = 0;
+    m_Thumbnail.m_State = RTHUMBNAIL_IDLE;
     m_TitleScene.Clear();
     m_Editor.ClearBrush();
     m_RestartQuestion = 0;

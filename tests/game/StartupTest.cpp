@@ -460,3 +460,13 @@ TEST(StartupResetTest, TheBackdropFollowsItsOptionAndAFullResetKeepsItsTurns)
     gConfig.m_Options = saved;
     DeleteGame();
 }
+
+TEST(StartupResetTest, TheScreenEffectReadsTheMoonscapesPictureStep)
+{
+    ASSERT_TRUE(CreateGame());
+    ASSERT_NE(gGame->m_Effect.m_Imports.MoonPictureStep, nullptr);
+    EXPECT_EQ(gGame->m_Effect.m_Imports.MoonPictureStep(), 0);
+    gGame->m_Moonscape.m_MoonPictureStep = 3;
+    EXPECT_EQ(gGame->m_Effect.m_Imports.MoonPictureStep(), 3);
+    DeleteGame();
+}
