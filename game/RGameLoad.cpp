@@ -757,6 +757,7 @@ bool cRGame::Load()
     m_BodList.Add(&m_PlayScreen.m_AmbientSprites);
     m_Level.LinkAnchors();
     BuildStartupModel(9);
+    m_Scenery.LoadModels();
     BuildStartupModels(10, 22);
     m_BodList.AddAfter(&m_Level.m_StarryNode, &m_Level.m_Anchors[19]);
     BuildStartupModels(23, 28);

@@ -346,6 +346,9 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
     EXPECT_TRUE(cells.m_Fences[3].m_Object->IsUploaded());
     EXPECT_TRUE(play.m_BoardTip.m_Arrows[2].m_Object->IsUploaded());
     EXPECT_EQ(m_Game->m_Scenery.m_HueGroundTexture->m_Hue[0], 80.0);
+    // The scenery's item meshes come between the tiles and the terrain.
+    ASSERT_NE(m_Game->m_Scenery.RiverMesh(), nullptr);
+    EXPECT_TRUE(m_Game->m_Scenery.RiverMesh()->IsUploaded());
 }
 
 TEST_F(StartupTest, EveryPictureRegisteredOutsideDataIsShipped)
