@@ -249,6 +249,7 @@ TEST_F(StartupTest, TheViewsTakeTheirCamerasPrioritiesAndLayers)
     EXPECT_EQ(m_Game->m_Screen.m_Pointer.m_Alpha, 1.0f);
 
     // The mirrored views follow the reflections option once the textures are in.
+    GDX.LoadAllTextures();
     for (bool reflections : {true, false})
     {
         m_Game->m_OptionCopy = reflections ? ROPTION_REFLECTIONS : 0;
@@ -346,6 +347,20 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
     EXPECT_TRUE(cells.m_Fences[3].m_Object->IsUploaded());
     EXPECT_TRUE(play.m_BoardTip.m_Arrows[2].m_Object->IsUploaded());
     EXPECT_EQ(m_Game->m_Scenery.m_HueGroundTexture->m_Hue[0], 80.0);
+    // The four fences are one wall turned to each side: the one turned by pi mirrors the
+    // first in x and z.
+    const cRObject* first = cells.m_Fences[0].m_Object;
+    const cRObject* turned = cells.m_Fences[3].m_Object;
+    ASSERT_GT(first->m_VertexCount, 0);
+    ASSERT_EQ(turned->m_VertexCount, first->m_VertexCount);
+    for (int i = 0; i < first->m_VertexCount; i++)
+    {
+        EXPECT_NEAR(turned->m_Vertices[i].x, -first->m_Vertices[i].x, 0.0001f) << i;
+        EXPECT_NEAR(turned->m_Vertices[i].y, first->m_Vertices[i].y, 0.0001f) << i;
+        EXPECT_NEAR(turned->m_Vertices[i].z, -first->m_Vertices[i].z, 0.0001f) << i;
+    }
+    EXPECT_TRUE(first->m_Flags & ROBJECT_SCROLLING);
+
     // The scenery's item meshes come between the tiles and the terrain.
     ASSERT_NE(m_Game->m_Scenery.RiverMesh(), nullptr);
     EXPECT_TRUE(m_Game->m_Scenery.RiverMesh()->IsUploaded());
