@@ -27,7 +27,6 @@
 
 #define RGAME_SCREEN_FIELD_OF_VIEW 50.0f
 #define RGAME_CURSOR_ALPHA 0.4f
-#define RGAME_SHUFFLE_SWAPS 100
 #define RGAME_SKIRT_TEXTURE_FLAGS 0x24001000u
 #define RGAME_STARRY_TEXTURE_FLAGS 0x2800C20u
 #define RGAME_EDITOR_PALETTE "Sprites/EditorPalette.tga"
@@ -630,25 +629,6 @@ void cRGame::AllocStores()
         RShellFree(gLevelFileStore);
     gLevelSet = static_cast<uint8_t*>(RShellAlloc(RLEVELSET_SIZE_MAX, "gLevelSet"));
     gLevelFileStore = static_cast<uint8_t*>(RShellAlloc(RLEVELFILE_STORE_SIZE, "gLevelFileStore"));
-}
-
-void cRScreen::ShufflePlayOrder(int count)
-{
-    if (count < 0)
-        count = 0;
-    if (count > RLEVELSET_LEVELS_MAX)
-        count = RLEVELSET_LEVELS_MAX;
-    for (int i = 0; i < count; i++)
-        m_DemoLevels[i] = i;
-    // With fewer than two levels every swap takes position 0 with itself.
-    for (int swap = 0; swap < RGAME_SHUFFLE_SWAPS; swap++)
-    {
-        const int a = (int)RShellRandomFloat((float)count);
-        const int b = (int)RShellRandomFloat((float)count);
-        const int32_t kept = m_DemoLevels[a];
-        m_DemoLevels[a] = m_DemoLevels[b];
-        m_DemoLevels[b] = kept;
-    }
 }
 
 bool cRGame::Load()

@@ -86,6 +86,8 @@ class cRObject;
 // and 13.
 #define SCREEN_MARKER_MESHES 5
 
+#define SCREEN_SHUFFLE_SWAPS 100   // swaps of the idle demo's play order
+
 // What the machine calls and reads of the rest of the game: the screens by the operation
 // each state calls, and the few objects of other screens it touches. The game object
 // forwards them to its members; each one here does nothing, so a screen that is not built
