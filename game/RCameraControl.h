@@ -1,6 +1,6 @@
 #pragma once
-// The screen camera's controller: orbit, zoom and drift of the screen's placement. Only its
-// record so far; its per-tick work comes with the scene's camera poses.
+// The screen camera's controller: orbit, zoom and drift of the screen's placement. Its
+// record and reset so far; its per-tick work comes with the scene's camera poses.
 
 #include "game/RBod.h"
 
@@ -10,6 +10,15 @@ class cRCameraControl : public cRBod
 {
 public:
     cRCameraControl() : m_Mode(0), m_OrbitAngle(0.0f), m_OrbitRotation(0.0f), m_OrbitSpeed(0.0f) {}
+
+    // Idle, the orbit stopped where it stands at no angle.
+    void Reset()
+    {
+        m_Mode = 0;
+        m_OrbitAngle = 0.0f;
+        m_OrbitRotation = 0.0f;
+        m_OrbitSpeed = 0.0f;
+    }
 
     cRMatrix m_Pose;            // current pose
     cRMatrix m_TargetPose;      // its translation is the target camera position

@@ -307,12 +307,15 @@ namespace
     }
 }
 
+static const char* const WORLD[RFIXED_WORLD_TEXTURES] = {
+    "Objects/World00/Env.tga",   "Objects/Universe/Hole.tga",       "Objects/World00/Floor.tga",
+    "Objects/World00/Slide.tga", "Objects/Universe/BasicsRamp.tga", "Objects/World00/Wall.tga",
+    "Objects/World00/WallA.tga", "Objects/World00/WallB.tga"};
+#define RFIXED_WORLD_HOLE 1
+#define RFIXED_WORLD_RAMP 4
+
 void cRFixedTextures::RegisterFirst()
 {
-    static const char* const WORLD[RFIXED_WORLD_TEXTURES] = {
-        "Objects/World00/Env.tga",   "Objects/Universe/Hole.tga",       "Objects/World00/Floor.tga",
-        "Objects/World00/Slide.tga", "Objects/Universe/BasicsRamp.tga", "Objects/World00/Wall.tga",
-        "Objects/World00/WallA.tga", "Objects/World00/WallB.tga"};
     for (int w = 0; w < RFIXED_WORLD_TEXTURES; w++)
         m_World[w] = TextureList.Add(WORLD[w], nullptr, 0);
     // The cross-fade's two buffers exist before slots 9 and 10 name the same files.
@@ -322,6 +325,13 @@ void cRFixedTextures::RegisterFirst()
     m_Sight = TextureList.Add("Objects/Universe/Sight.tga", nullptr, 0);
     for (const cFixedSlot& run : FIRST_SLOTS)
         Register(run);
+}
+
+void cRFixedTextures::RegisterWorld()
+{
+    for (int w = 0; w < RFIXED_WORLD_TEXTURES; w++)
+        m_World[w] = TextureList.Add(WORLD[w], nullptr,
+                                     w == RFIXED_WORLD_HOLE || w == RFIXED_WORLD_RAMP ? RTEXTURE_WRAP : 0);
 }
 
 void cRFixedTextures::RegisterRest()

@@ -28,4 +28,7 @@ public:
     void RegisterFirst();
     // Slots 142 to 310 with the backdrop capture entries, then the orb pictures' colour rows.
     void RegisterRest();
+    // The world pictures again once the tile models name them, the hole and the common
+    // ramp wrapped.
+    void RegisterWorld();
 };

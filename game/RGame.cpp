@@ -41,7 +41,7 @@ bool cRGameMusicHost::EditorOptionsShown() { return false; }
 cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
       m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
-      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_TitleScene(0), m_OptionCopy(0), m_Fog{}
+      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_Fog{}
 {
     m_PlayerManager.m_Links.m_LevelSet = &m_LevelSet;
     m_PlayerManager.m_Links.m_NextStepFlag = &m_PlayScreen.m_NextStep;
@@ -75,9 +75,15 @@ cRGame::cRGame()
         if (gGame)
             gGame->m_Screen.m_Pointer.Show(visible, true);
     };
+    effect.MoonPictureStep = [] { return gGame ? (int)gGame->m_Moonscape.m_MoonPictureStep : 0; };
     m_Effect.SetImports(effect);
 
     m_ShopHomeTexture = nullptr;
+    m_ScreenCount = 0;
+    m_RestartQuestion = 0;
+    m_GroundVertexList = m_GroundVertexRemap = m_GroundFaceList = nullptr;
+    m_EditorPalette = nullptr;
+    m_Backdrop.m_Level = &m_Level;
     m_Scenery.m_Links = {&m_BodList, &m_Level, &m_Earth, &m_PlayScreen, &m_LevelSet};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
                        &m_PlayScreen.m_BoardTip.m_State};
@@ -106,55 +112,6 @@ void DeleteGame()
     gGame->~cRGame();
     free(gGame);
     gGame = nullptr;
-}
-
-// --- loading ---------------------------------------------------------------------------
-
-bool cRGame::Load()
-{
-    // The models, screens and nodes the start-up loader builds come with the screens that
-    // use them; what it owns of the game's own state is reset here.
-    m_TickCounter = 0;
-    m_TickAccumulator = 0.0f;
-    m_RenderHoldOff = RGAME_RENDER_HOLD_OFF;
-    m_WorldPaused = 0;
-    AllocStores();
-    m_ScriptEngine.Init();
-
-    gLevelSets = &m_LevelSet;
-    if (!m_LevelSet.FindSets())
-    {
-        RShellError("Error Loading Level Sets");
-        return false;
-    }
-    m_LevelSet.LoadSet(0, false);
-    // The level's scene groups, which every square's parts are linked after; a game that
-    // loads again keeps the ones it has.
-    if (!(m_Level.m_Anchors[0].m_Flags & RBOD_LINKED))
-        m_Level.LinkAnchors();
-    m_PathSet.Build();
-    return true;
-}
-
-void cRGame::AllocStores()
-{
-    // Start-up runs once; a second game in the same process (the tests) takes new stores.
-    if (gLevelSet)
-        RShellFree(gLevelSet);
-    if (gLevelFileStore)
-        RShellFree(gLevelFileStore);
-    gLevelSet = static_cast<uint8_t*>(RShellAlloc(RLEVELSET_SIZE_MAX, "gLevelSet"));
-    gLevelFileStore = static_cast<uint8_t*>(RShellAlloc(RLEVELFILE_STORE_SIZE, "gLevelFileStore"));
-}
-
-void cRGame::AfterLoad()
-{
-    // The grid starts as an empty level; the reset of the models and screens comes with
-    // the start-up loader.
-    m_Level.SetWorldNumber(8);
-    m_Level.SetDifficulty(0);
-    m_Level.ClearStarryPattern();
-    m_Level.Reset();
 }
 
 // --- the tick --------------------------------------------------------------------------

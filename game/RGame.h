@@ -3,9 +3,13 @@
 // once at start-up, and is reached through gGame. The main loop runs its Tick (one fixed
 // step of 1/60 s) and, inside the renderer's frame, its Render (every active view).
 
+#include "editor/REditor.h"
+#include "frontend/RFrontEnd.h"
 #include "frontend/RTitleLogo.h"
+#include "game/RBackdrop.h"
 #include "game/RBod.h"
 #include "game/RBorderManager.h"
+#include "game/RFixedSlots.h"
 #include "game/RGameHosts.h"
 #include "game/RMousePoll.h"
 #include "game/ROverlay.h"
@@ -82,21 +86,29 @@ class cRGame : public cRBod
 public:
     cRGame();
 
-    // Start-up's filling of the game, after the loading screen is up: false when something
-    // the game cannot run without failed to load. Time starts again at tick 0 and the
+    // Start-up's filling of the game, after the loading screen is up: every part gets its
+    // first state, every picture is registered and every model of the whole run is built
+    // and uploaded. False, after "Error Loading Level Sets", when the level sets cannot be
+    // listed; nothing after the listing has run then. Time starts again at tick 0 and the
     // first two frames after it are not drawn.
     bool Load();
     // The long-lived stores of the level sets: the set image and the level work store.
     void AllocStores();
-    // The reset after the textures are loaded, before the first tick.
+    // The reset after the textures are loaded, before the first tick: the level grid, the
+    // backdrop, the player's progress and the mirrored views.
     void AfterLoad();
+    // The settings' option word into the game's copy.
+    void CopyOptions();
+    // The developer batch of the batch command letters.
+    void ConvertLevelThumbnails();
 
     // One game tick; 1 asks the main loop to end.
     int32_t Tick();
     // The sprite slot of the pointer for the mouse buttons held.
     static int PointerSlot(uint32_t held);
-    // The effect to play for a sound the game asks for.
-    int PickSound(int effect) { return effect; }
+    // The effect to play for a sound the game asks for, or -1 for none: every effect with
+    // ROPTION_EYES in the option copy, else a reduced set.
+    int PickSound(int effect) const;
     // Draws every active view through the port; false when nothing was drawn.
     bool Render(cRRenderPort& port);
 
@@ -116,7 +128,6 @@ public:
     int32_t m_CellSparkles;       // cell sparkles started this tick
     uint8_t m_EditorTestPlay;     // the editor test-plays its level
     uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
-    uint8_t m_TitleScene;         // the main menu shows levels behind it (set by the title scene)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
     cGDXFog m_Fog;                // the scene fog
 
@@ -149,7 +160,37 @@ public:
     cRMusicPlayer m_MusicPlayer;
     cRMusicBeat m_MusicBeat;
 
+    // Start-up's parts and the models it keeps.
+    int32_t m_ScreenCount;        // screens in use; only the first is set up
+    uint8_t m_RestartQuestion;
+    cRFixedTextures m_FixedTextures;
+    cRSpinLayer m_SpinLayer;
+    cRBackdrop m_Backdrop;
+    cRBodMatrix m_Skirts[2];      // the terrain's skirt grids
+    int32_t* m_GroundVertexList;  // the skirt's work lists
+    int32_t* m_GroundVertexRemap;
+    int32_t* m_GroundFaceList;
+    cRTga* m_EditorPalette;       // "Sprites/EditorPalette.tga", held for the whole run
+    cREditor m_Editor;
+    cRTitleScene m_TitleScene;
+    cRIntroPattern m_IntroPattern;
+    cRIntro m_Intro;
+    cRDropIn m_DropIn;
+    cRMoonscape m_Moonscape;
+    cRCredits m_Credits;
+    cRBank m_Bank;
+    cRMainMenu m_MainMenu;
+
 private:
+    void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);
+    // The start-up models by their row numbers, first to last.
+    void BuildStartupModels(int first, int last);
+    void BuildStartupModel(int row);
+    void BuildFences();
+    void AllocGroundLists();
+    // The first screen's camera, cursors, pointer, first state and play order.
+    void StartScreen();
+
     void DrawStatistics();
     void DrawPointer();
     int PrepareViews(cRView** order);

@@ -140,6 +140,8 @@ void cRGameLevelHost::ReplaceTextureNames(const char* pattern, const char* repla
 
 void cRGameLevelHost::PlaySound(int effect) { gSfx.Play(effect); }
 int cRGameLevelHost::PickSound(int effect) { return m_Game->PickSound(effect); }
+
+void cRGameLevelHost::SnapBackdrop(int world) { m_Game->m_Backdrop.Snap(world); }
 cRTga* cRGameLevelHost::SpriteImage(int slot) { return gSpriteManager.GetImage(slot); }
 
 void cRGameLevelHost::UploadSpriteImage(int slot)
@@ -163,7 +165,7 @@ int32_t cRGameLevelHost::ScreenState() { return m_Game->m_Screen.GetState(); }
 bool cRGameLevelHost::TestPlay() { return m_Game->m_EditorTestPlay != 0; }
 bool cRGameLevelHost::CapturingThumbnail() { return m_Game->m_Thumbnail.IsRunning(); }
 bool cRGameLevelHost::EditorActive() { return m_Game->m_EditorActive != 0; }
-bool cRGameLevelHost::TitleSceneRunning() { return m_Game->m_TitleScene != 0; }
+bool cRGameLevelHost::TitleSceneRunning() { return m_Game->m_TitleScene.m_Running != 0; }
 
 bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
 {

@@ -63,6 +63,7 @@ class cRGameLevelHost : public cRLevelHost
 public:
     cRBodList* NodeList() override;
     void ReplaceTextureNames(const char* pattern, const char* replacement) override;
+    void SnapBackdrop(int world) override;
     void PlaySound(int effect) override;
     int PickSound(int effect) override;
     cRTga* SpriteImage(int slot) override;

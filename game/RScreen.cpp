@@ -5,6 +5,7 @@
 #include "geometry/ObjectProc.h"
 #include "level/level.h"
 #include "shell/RInput.h"
+#include "shell/RRandom.h"
 
 namespace
 {
@@ -81,6 +82,25 @@ cRScreen::cRScreen()
 void cRScreen::SetHost(cRScreenHost* host)
 {
     m_Host = host ? host : &gNoScreens;
+}
+
+void cRScreen::ShufflePlayOrder(int count)
+{
+    if (count < 0)
+        count = 0;
+    if (count > RLEVELSET_LEVELS_MAX)
+        count = RLEVELSET_LEVELS_MAX;
+    for (int i = 0; i < count; i++)
+        m_DemoLevels[i] = i;
+    // With fewer than two levels every swap takes position 0 with itself.
+    for (int swap = 0; swap < SCREEN_SHUFFLE_SWAPS; swap++)
+    {
+        const int a = (int)RShellRandomFloat((float)count);
+        const int b = (int)RShellRandomFloat((float)count);
+        const int32_t kept = m_DemoLevels[a];
+        m_DemoLevels[a] = m_DemoLevels[b];
+        m_DemoLevels[b] = kept;
+    }
 }
 
 void cRScreen::SetState(int state)

@@ -86,6 +86,8 @@ class cRObject;
 // and 13.
 #define SCREEN_MARKER_MESHES 5
 
+#define SCREEN_SHUFFLE_SWAPS 100   // swaps of the idle demo's play order
+
 // What the machine calls and reads of the rest of the game: the screens by the operation
 // each state calls, and the few objects of other screens it touches. The game object
 // forwards them to its members; each one here does nothing, so a screen that is not built
@@ -168,6 +170,8 @@ public:
 
     // Once per world update: the screens, the pointer, picking, the board tip, the camera.
     void Process() override;
+    // The idle demo's play order: levels 0 to count - 1 (at most 24) after 100 random swaps.
+    void ShufflePlayOrder(int count);
 
     int32_t m_State;
     cRCamera m_Camera;             // follows this node's matrix

@@ -340,6 +340,9 @@ int main(int argc, char** argv)
     RShellLog("Bass dead\n");
     SaveConfig();
     RShellLog("Game Uninit+\n");
+    // The pictures the textures hold go back while the allocator still has them; the
+    // shell's sweep below would take them first and leave the renderer's release none.
+    GDX.ReleaseAllTextures();
     RShellLog("Game Uninit-\n");
     RShellLog("delete Game+\n");
     RShellLog("delete Game-\n");

@@ -12,6 +12,7 @@
 //   488  the level streams, in level order without gaps.
 // Older files lack bytes 40 to 295; a non-zero int at 296 marks them.
 
+#include "game/RBod.h"
 #include "level/RLevelFile.h"
 #include "level/RLevelSetHost.h"
 
@@ -100,7 +101,8 @@ struct cRRememberedSet
     const char* m_Name;          // the set's display name
 };
 
-class cRLevelSet
+// A node of its own: the set screens run through it.
+class cRLevelSet : public cRBod
 {
 public:
     cRLevelSet();

@@ -9,6 +9,7 @@
 // into it from a level record, edited or played in place and written back.
 
 #include "game/RBod.h"
+#include "level/RCellModels.h"
 #include "level/RCellNodes.h"
 #include "level/RLevelFile.h"
 #include "level/RLevelHost.h"
@@ -419,6 +420,16 @@ public:
     cRPathSet* m_PathSet;     // the game's path templates; null leaves every path segment none
     cRPlayScreen* m_PlayScreen;   // drives the Glimmets; null where none move
     cRLevelMeshes m_Meshes;
+
+    // The cell placement's models and the level's nodes, made at start-up.
+    // Sets the cell-variant word (9 with keep, else 0); the placement of the squares'
+    // models comes with the level model.
+    void PlaceCellModels(int keep) { m_CellVariant = keep ? 9 : 0; }
+    cRCellModels m_CellModels;
+    cRFadeMarker m_FadeMarker;
+    cRStaryPatternNode m_StarryNode;
+    int32_t m_CellVariant;    // read by Reset when it rebuilds the cells
+    uint8_t m_FirstLoad;
 
 private:
     void FindCustomGround();

@@ -4,10 +4,13 @@
 // rule, the celebration hop, the freeze at completion and the Glimmet reset. The screen
 // itself comes with gameplay.
 
+#include "play/RPlayNodes.h"
+
 #include <cstdint>
 
 class cRBall;
 class cRLevel;
+class cRScreen;
 class cRSquare;
 
 // Play states.
@@ -28,6 +31,7 @@ class cRBoardTip
 {
 public:
     int32_t m_State;   // 0 idle, 1 and 2 tipping
+    cRBodMatrix m_Arrows[RPLAY_TIP_ARROWS];
 };
 
 class cRPlayScreen
@@ -82,4 +86,17 @@ public:
     int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
+
+    // What start-up gives the play screen.
+    cRScreen* m_Screen;
+    int32_t m_FirstEntry;       // 1 until the play screen is first entered
+    uint8_t m_Thumbnail;        // a level thumbnail is being captured
+    cRSpareBall m_SpareBalls[RPLAY_SPARE_BALLS];   // by Glimmet kind
+    cRBodMatrix m_MineExplosion;
+    cRFinalHomeEffect m_FinalHome;
+    cRAmbientSprites m_AmbientSprites;
+    cRBob m_Bob;
+    cRPipeOverlay m_PipeOverlay;
+    cRStarField m_StarField;
+    cRTenticles m_Tenticles;
 };

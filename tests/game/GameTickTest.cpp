@@ -11,6 +11,8 @@
 #include "gdx/RSprite.h"
 #include "shell/RInput.h"
 
+#include "shell/RSound.h"
+#include "tests/gdx/GdxFixture.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/LogCapture.h"
 
@@ -55,11 +57,15 @@ namespace
         void MainMenuProcess() override { Note("screen"); }
     };
 
-    class GameTickTest : public ::testing::Test
+    // On the fake device, so loading builds and uploads the models as the game does.
+    class GameTickTest : public GdxFixture
     {
     public:
         void SetUp() override
         {
+            GdxFixture::SetUp();
+            StartDevice();
+            gSoundSlotCount = 0;
             ASSERT_TRUE(CreateGame());
             m_Game = gGame;
             gEvents = &m_Events;
@@ -79,6 +85,7 @@ namespace
             gEvents = nullptr;
             RShellSetTickCounter(nullptr);
             DeleteGame();
+            GdxFixture::TearDown();
         }
 
         // The keys, the print queue and the loop and settings flags the tick reads are
@@ -109,6 +116,7 @@ namespace
             m_Game->m_TickAccumulator = 0.7f;
             BuiltinSetsFolder sets;
             ASSERT_TRUE(m_Game->Load());
+            GDX.LoadAllTextures();
             m_Game->AfterLoad();
             EXPECT_EQ(m_Game->m_TickCounter, 0);
             EXPECT_EQ(m_Game->m_RenderHoldOff, RGAME_RENDER_HOLD_OFF);
@@ -151,10 +159,11 @@ namespace
 
 TEST_F(GameTickTest, NoWorldUpdateInTheFirstTickAfterLoadingAndOneInEachLater)
 {
+    // Loading starts the node list and the screens afresh.
+    AfterLoading();
     RecordingNode node;
     m_Game->m_BodList.Add(&node);
     RecordScreens();
-    AfterLoading();
 
     EXPECT_EQ(m_Game->Tick(), 0);
     EXPECT_TRUE(m_Events.empty());
@@ -325,9 +334,9 @@ TEST(ScreenTintTest, StepEasesTowardsTheTargetAndFlashFadesOut)
 TEST_F(GameTickTest, ScreenTintStepsOncePerWorldUpdate)
 {
     cRScreenTint& tint = m_Game->m_Screen.m_Tint;
+    AfterLoading();
     tint.Clear();
     tint.m_Target.SetRGBA(1.0f, 1.0f, 1.0f, 1.0f);
-    AfterLoading();
     m_Game->Tick();
     EXPECT_EQ(tint.m_Current.r, 0.0f);
     m_Game->Tick();

@@ -1,0 +1,37 @@
+#pragma once
+// The level editor, as far as start-up and the rest of the game set and read it: its mode
+// and picture bytes, its active byte, test mode and brush, and its palette picture. The
+// editor screen itself comes with the editor.
+
+#include "game/RBod.h"
+
+#include <cstdint>
+
+class cRTga;
+
+#define REDITOR_START_MODE 2
+
+class cREditor : public cRBodMatrix
+{
+public:
+    // No brush chosen and no palette state.
+    void ClearBrush()
+    {
+        m_Brush = 0;
+        m_RememberedBrush = 0;
+        m_PaletteShown = 0;
+    }
+    // Keeps the palette picture start-up read; the button colours come with the editor's
+    // buttons.
+    void LoadGuiPalette(const cRTga* palette) { m_Palette = palette; }
+
+    uint8_t m_Mode;           // 1 while a level thumbnail is captured
+    uint8_t m_Picture;        // the capture's pass
+    uint8_t m_Active;
+    int32_t m_TestMode;
+    int32_t m_ModeWord;
+    int32_t m_Brush;
+    int32_t m_RememberedBrush;
+    uint8_t m_PaletteShown;
+    const cRTga* m_Palette;   // "Sprites/EditorPalette.tga", held for the whole run
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The play screen's nodes and models that start-up makes once: the spare ball of every
+// Glimmet kind, the bob with the home models, the mine explosion, the final-home effect,
+// the ambient sprite pool, the pipe overlay, the star field, the tentacles and the board
+// tip's arrows. For now their records and start-up operations; what they do per tick comes
+// with gameplay.
+
+#include "game/RBod.h"
+#include "play/RBall.h"
+
+#include <cstdint>
+
+class cRTexture;
+
+#define RPLAY_SPARE_BALLS 24
+#define RPLAY_HOMES 19
+#define RPLAY_TIP_ARROWS 4
+#define RPLAY_STAR_FIELD_STARS 100
+
+// The spare ball of a Glimmet kind, shown where a Glimmet of that kind is needed away from
+// the grid.
+class cRSpareBall : public cRBodMatrix
+{
+public:
+    int32_t m_Motion[3];
+    cRBallHop m_Hop;
+};
+
+// The homes' gentle bob; it holds the home models and the home shine.
+class cRBob : public cRBod
+{
+public:
+    // The bob starts again at phase 0.
+    void Init()
+    {
+        m_Phase = 0.0f;
+        m_Rate = 0.0f;
+    }
+
+    float m_Phase;
+    float m_Rate;
+    cRBodMatrix m_Homes[RPLAY_HOMES];   // by home index
+    cRBodMatrix m_Shine;
+    cRTexture* m_ShopOffTexture;        // the shop homes' "off" picture, coloured by the shop orb
+};
+
+class cRFinalHomeEffect : public cRBod
+{
+};
+
+// The ambient sprite pool round the level.
+class cRAmbientSprites : public cRBod
+{
+};
+
+class cRPipeOverlay : public cRBodMatrix
+{
+public:
+    // No points and nothing counted.
+    void Reset()
+    {
+        m_PointCount = 0;
+        m_Counter = 0;
+    }
+
+    int32_t m_PointCount;
+    int32_t m_Counter;
+};
+
+// The background stars.
+class cRStarField : public cRBod
+{
+public:
+    void Init(int count) { m_Count = count; }
+
+    int32_t m_Count;
+};
+
+// The tentacles of the level's world; their meshes come with the tentacles themselves.
+class cRTenticles
+{
+public:
+    void Init() {}
+};
