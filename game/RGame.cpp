@@ -71,10 +71,13 @@ cRGame::cRGame()
         if (gGame)
             gGame->m_Screen.m_Pointer.Show(visible, true);
     };
+    effect.MoonPictureStep = [] { return gGame ? (int)gGame->m_Moonscape.m_MoonPictureStep : 0; };
     m_Effect.SetImports(effect);
 
     m_ShopHomeTexture = nullptr;
-    m_Scenery.m_Links = {&m_BodList, &m_Level, &m_Earth, &m_PlayScreen, &m_LevelSet};
+    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_PlayScreen,
+                         &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
+                         &m_AmbientSprites};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
                        &m_PlayScreen.m_BoardTip.m_State};
 }

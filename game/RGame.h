@@ -3,6 +3,7 @@
 // once at start-up, and is reached through gGame. The main loop runs its Tick (one fixed
 // step of 1/60 s) and, inside the renderer's frame, its Render (every active view).
 
+#include "frontend/RMoonscape.h"
 #include "frontend/RTitleLogo.h"
 #include "game/RBod.h"
 #include "game/RBorderManager.h"
@@ -16,6 +17,7 @@
 #include "gdx/GView.h"
 #include "gdx/REffect.h"
 #include "gdx/RThumbnail.h"
+#include "geometry/RAmbientSprites.h"
 #include "geometry/REarth.h"
 #include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
@@ -140,6 +142,8 @@ public:
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRScenery m_Scenery;
     cREarth m_Earth;
+    cRAmbientSprites m_AmbientSprites;
+    cRMoonscape m_Moonscape;
     cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
