@@ -591,3 +591,27 @@ TEST_F(SceneryLifeTest, TheGroundAndTheRiverScatterSparklesOverTheTerrain)
             EXPECT_TRUE(!square || square->IsEmpty());
         }
 }
+
+TEST_F(SceneryLifeTest, WithItsModelsEachShapedKindStopsAtItsCap)
+{
+    struct Case
+    {
+        int type, cap;
+    } cases[] = {{RITEM_VEIN, 10}, {RITEM_MOSS, 10}, {RITEM_BUSH, 30}, {RITEM_SHOOT, 60}, {RITEM_TREE, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        for (int i = 0; i < c.cap; i++)
+            ASSERT_NE(m_Scenery->AddItem({12.0f, 0.0f, 0.0f}, c.type), nullptr) << i;
+        EXPECT_EQ(m_Scenery->AddItem({12.0f, 0.0f, 0.0f}, c.type), nullptr);
+    }
+    // Each shaped item draws a mesh of its own.
+    std::set<const cRObject*> meshes;
+    for (const cRSceneryItem& item : m_Scenery->m_Items)
+    {
+        if (item.m_Active)
+        {
+            EXPECT_TRUE(meshes.insert(item.m_Object).second);
+        }
+    }
+}
