@@ -35,6 +35,7 @@ cRScenery::cRScenery()
         item.m_Scenery = this;
     }
     memset(m_Leaves, 0, sizeof(m_Leaves));
+    m_Ground = nullptr;
 }
 
 // --- the pool ------------------------------------------------------------------------------

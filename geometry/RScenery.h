@@ -24,6 +24,7 @@ class cRObject;
 class cRPlayScreen;
 class cRTexture;
 class cRTga;
+struct cGDXVertex;
 class cRBodList;
 class cRPlayer;
 
@@ -206,6 +207,11 @@ public:
     // A rising sparkle at the point unless it lies on a square of the level or off screen.
     void Sparkle(const cRVector& point, bool force);
 
+    // The terrain's vertices for a run of queries and paints: those a caller holds already,
+    // or newly locked (own is then set). ReleaseGround(own) after.
+    cGDXVertex* HoldGround(bool* own);
+    void ReleaseGround(bool own);
+
     // The size factor of the type's orb row.
     float SizeFactor(int type) const;
     // The music's beat pulse, 1 without music.
@@ -236,6 +242,7 @@ public:
     cRCollisionCircle m_Circles[RSCENERY_CIRCLES];
     cRSceneryLinks m_Links;
     cRBushLeaf m_Leaves[RSCENERY_BUSH_LEAVES];
+    cGDXVertex* m_Ground;        // the terrain's vertices while the generator holds them locked
 
 private:
     // Where an item of the type is linked: after this draw-order anchor.

@@ -347,7 +347,8 @@ void cRScenery::ScatterGroundSprites()
     cREarth* earth = m_Links.m_Earth;
     if (!earth)
         return;
-    cGDXVertex* ground = earth->LockGrid();
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     for (int i = 0; i < 1000; i++)
     {
         cRVector point;
@@ -357,8 +358,7 @@ void cRScenery::ScatterGroundSprites()
         point.y += 0.2f;
         Sparkle(point, false);
     }
-    if (ground)
-        earth->UnlockGrid();
+    ReleaseGround(own);
 }
 
 void cRScenery::ScatterRiverSprites()
@@ -366,11 +366,14 @@ void cRScenery::ScatterRiverSprites()
     cREarth* earth = m_Links.m_Earth;
     if (!earth || earth->m_RiverCount <= 0 || !earth->m_River)
         return;
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     for (int i = 0; i < 300; i++)
     {
         cRVector point = earth->m_River[RShellRandomInt(earth->m_RiverCount)].m_Position;
-        earth->HeightAt(point, nullptr, nullptr, nullptr);
+        earth->HeightAt(point, nullptr, ground, nullptr);
         point.y += 0.5f;
         Sparkle(point, false);
     }
+    ReleaseGround(own);
 }

@@ -50,11 +50,11 @@ namespace
 
     // A mushroom (or a rock of a cluster) turned to the centre and leaning back, a black
     // terrain vertex under it, its picture a little stretched.
-    void LeanToTheCentre(cRSceneryItem* item, const cRVector& ground, cREarth* earth)
+    void LeanToTheCentre(cRSceneryItem* item, const cRVector& ground, cREarth* earth, cGDXVertex* vertices)
     {
         item->m_Matrix.LookAt({0.0f, 0.0f, 0.0f});
         item->m_Matrix.RotateX(RShellRandomFloat(RSCENERY_PI / 8.0f) - RSCENERY_PI / 4.0f);
-        earth->SetColourAt(ground, {0, 0, 0, 255}, nullptr);
+        earth->SetColourAt(ground, {0, 0, 0, 255}, vertices);
         item->m_TextureUOffset = item->m_TextureVOffset = 0.0f;
         item->m_TextureUDivisor = 1.0f + RShellRandomFloat(0.2f);
         item->m_TextureVDivisor = 1.0f + RShellRandomFloat(0.2f);
@@ -77,7 +77,7 @@ void cRScenery::Shade(const cRSceneryItem* item)
 {
     float s = SizeFactor(item->m_Type);
     if (m_Links.m_Earth)
-        m_Links.m_Earth->Darken(Translation(item->m_Matrix), s * item->m_Size, (s + 1.0f) * 0.3f, nullptr);
+        m_Links.m_Earth->Darken(Translation(item->m_Matrix), s * item->m_Size, (s + 1.0f) * 0.3f, m_Ground);
 }
 
 bool cRScenery::InFrontOfLevel(const cRVector& point) const
@@ -93,6 +93,9 @@ void cRScenery::Generate()
     if (!level || !m_Links.m_Earth)
         return;
     level->FloodFromBorder();
+    // The terrain stays locked through the whole placement; it is handed back once.
+    bool own;
+    m_Ground = HoldGround(&own);
     PlaceRivers();
     if (level->m_SecondFlags & RLEVEL_FLAG2_RAINBOW)
         PlaceRainbow();
@@ -118,6 +121,8 @@ void cRScenery::Generate()
             if (item)
                 GrowItem(item, x, y);
         }
+    m_Ground = nullptr;
+    ReleaseGround(own);
 }
 
 void cRScenery::PlaceRivers()
@@ -219,7 +224,7 @@ cRSceneryItem* cRScenery::PlaceInCell(int x, int y, const cRVector& cell)
     switch (r)
     {
     case 1:
-        earth->HeightAt(p, nullptr, nullptr, nullptr);
+        earth->HeightAt(p, nullptr, m_Ground, nullptr);
         p.y += 0.2f;
         if (TestCircles(p, 1.0f) || !(item = AddItem(p, RITEM_FLOWER)))
             return nullptr;
@@ -233,7 +238,7 @@ cRSceneryItem* cRScenery::PlaceInCell(int x, int y, const cRVector& cell)
         break;
     case 2:
     {
-        earth->HeightAt(p, nullptr, nullptr, nullptr);
+        earth->HeightAt(p, nullptr, m_Ground, nullptr);
         p.y += 0.2f;
         if (!(item = AddItem(p, RITEM_ROCK)))
             return nullptr;
@@ -242,7 +247,7 @@ cRSceneryItem* cRScenery::PlaceInCell(int x, int y, const cRVector& cell)
         item->m_Matrix.m[0] = 1.0f + RShellRandomSigned(0.2f);
         item->m_Matrix.m[10] = 1.0f + RShellRandomSigned(0.2f);
         const float s = SizeFactor(RITEM_ROCK);
-        earth->Darken(Translation(item->m_Matrix), s * item->m_Size * 2.5f, 0.9f, nullptr);
+        earth->Darken(Translation(item->m_Matrix), s * item->m_Size * 2.5f, 0.9f, m_Ground);
         break;
     }
     case 4:
@@ -266,7 +271,7 @@ cRSceneryItem* cRScenery::PlaceInCell(int x, int y, const cRVector& cell)
             if (!found)
                 return nullptr;
         }
-        earth->HeightAt(p, nullptr, nullptr, nullptr);
+        earth->HeightAt(p, nullptr, m_Ground, nullptr);
         p.y += type == RITEM_REEDS ? -0.1f : 0.1f;
         if (type == RITEM_REEDS && p.x * p.x + p.z * p.z >= 400.0f)
             return nullptr;
@@ -310,13 +315,13 @@ cRSceneryItem* cRScenery::PlaceInCell(int x, int y, const cRVector& cell)
             return nullptr;
         if (!moon && InFrontOfLevel(p))
             return nullptr;
-        earth->HeightAt(p, nullptr, nullptr, nullptr);
+        earth->HeightAt(p, nullptr, m_Ground, nullptr);
         p.y -= 0.1f + RShellRandomFloat(0.2f);
         if (TestCircles(p, 2.0f) || !(item = AddItem(p, RITEM_MUSHROOM)))
             return nullptr;
-        LeanToTheCentre(item, p, earth);
+        LeanToTheCentre(item, p, earth, m_Ground);
         const float s = SizeFactor(RITEM_MUSHROOM);
-        earth->Darken(Translation(item->m_Matrix), s * item->m_Size * 6.0f, 0.7f - s * 0.2f, nullptr);
+        earth->Darken(Translation(item->m_Matrix), s * item->m_Size * 6.0f, 0.7f - s * 0.2f, m_Ground);
         break;
     }
     default:
@@ -375,15 +380,15 @@ void cRScenery::GrowCluster(cRSceneryItem* item)
         walk.x += Rsin(a) * camera.m[0] + Rcos(a) * camera.m[8];
         walk.y += Rsin(a) * camera.m[1] + Rcos(a) * camera.m[9];
         walk.z += Rsin(a) * camera.m[2] + Rcos(a) * camera.m[10];
-        earth->HeightAt(walk, nullptr, nullptr, nullptr);
+        earth->HeightAt(walk, nullptr, m_Ground, nullptr);
         if (!moon && InFrontOfLevel(walk))
             continue;
-        earth->HeightAt(walk, nullptr, nullptr, nullptr);
+        earth->HeightAt(walk, nullptr, m_Ground, nullptr);
         cRSceneryItem* next = AddItem(walk, type);
         // A full pool ends the cluster.
         if (!next)
             return;
-        LeanToTheCentre(next, walk, earth);
+        LeanToTheCentre(next, walk, earth, m_Ground);
         Shade(next);
         next->m_Size = 0.5f + RShellRandomFloat(0.3f);
         AddItemCircle(next);

@@ -95,6 +95,24 @@ namespace
     }
 }
 
+// --- the terrain held for a run of queries ----------------------------------------------
+
+cGDXVertex* cRScenery::HoldGround(bool* own)
+{
+    *own = false;
+    if (m_Ground || !m_Links.m_Earth)
+        return m_Ground;
+    cGDXVertex* ground = m_Links.m_Earth->LockGrid();
+    *own = ground != nullptr;
+    return ground;
+}
+
+void cRScenery::ReleaseGround(bool own)
+{
+    if (own)
+        m_Links.m_Earth->UnlockGrid();
+}
+
 // --- veins -----------------------------------------------------------------------------------
 
 bool cRScenery::ShapeVein(cRObject* mesh)
@@ -105,7 +123,8 @@ bool cRScenery::ShapeVein(cRObject* mesh)
     cGDXVertex* v = LockGridMesh(mesh, m_Links, &a, &b, &count);
     if (!v)
         return true;
-    cGDXVertex* ground = earth->LockGrid();
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     const float reach = (float)std::max(level->m_Width + 10, level->m_Depth + 10);
     bool placed = false;
     for (int attempt = 0; attempt < RSCENERY_DRAWS && !placed; attempt++)
@@ -162,8 +181,7 @@ bool cRScenery::ShapeVein(cRObject* mesh)
     if (placed)
         for (int i = 0; i < (a + 1) * (b + 1); i++)
             earth->Darken(PositionOf(v[i]), 0.5f, 0.8f, ground);
-    if (ground)
-        earth->UnlockGrid();
+    ReleaseGround(own);
     mesh->m_VertexBuffer->Unlock();
     return placed;
 }
@@ -209,7 +227,8 @@ bool cRScenery::ShapeShoot(cRObject* mesh, cRSceneryItem* item)
         mesh->m_VertexBuffer->Unlock();
         return false;
     }
-    cGDXVertex* ground = earth->LockGrid();
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     earth->InterpolatedHeightAt(foot, nullptr, ground, nullptr);
     item->m_BasePoint = foot;
 
@@ -261,8 +280,7 @@ bool cRScenery::ShapeShoot(cRObject* mesh, cRSceneryItem* item)
     light.y = 0.7f;
     ObjectProcLightVertices(mesh, Normalised(light), 0.4f, 1.0f, cRColour(0.8f, 0.8f, 0.8f, 1.0f), false);
     earth->Darken(foot, 1.0f, 0.7f, ground);
-    if (ground)
-        earth->UnlockGrid();
+    ReleaseGround(own);
     return true;
 }
 
@@ -303,9 +321,11 @@ bool cRScenery::ShapeMoss(cRObject* mesh)
         if (!found)
             RShellLog("Bush Warning\n");
     }
-    cGDXVertex* ground = found ? earth->LockGrid() : nullptr;
+    bool own = false;
+    cGDXVertex* ground = found ? HoldGround(&own) : nullptr;
     if (!ground)
     {
+        ReleaseGround(own);
         mesh->m_VertexBuffer->Unlock();
         return false;
     }
@@ -318,7 +338,7 @@ bool cRScenery::ShapeMoss(cRObject* mesh)
             SetPosition(vertex, {under.x, under.y + 0.05f, under.z});
             vertex.m_Colour = under.m_Colour;
         }
-    earth->UnlockGrid();
+    ReleaseGround(own);
 
     // u and v by the distance walked along the rows and the columns.
     for (int k = 0; k <= b; k++)
@@ -376,7 +396,8 @@ void cRScenery::ShapeBush(const cRVector& position, cRObject* mesh)
         return;
     const int leaves = std::min(std::min(mesh->m_GridColumns, count / 4), RSCENERY_BUSH_LEAVES);
     const cRVector camera = m_Links.m_Camera ? Translation(m_Links.m_Camera->m_Matrix) : cRVector{0.0f, 0.0f, 0.0f};
-    cGDXVertex* ground = earth ? earth->LockGrid() : nullptr;
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     for (int k = 0; k < leaves; k++)
     {
         cRBushLeaf& leaf = m_Leaves[k];
@@ -421,8 +442,7 @@ void cRScenery::ShapeBush(const cRVector& position, cRObject* mesh)
             SetColour(v[4 * k + c], colour);
         }
     }
-    if (ground)
-        earth->UnlockGrid();
+    ReleaseGround(own);
     mesh->m_VertexBuffer->Unlock();
 }
 
@@ -466,7 +486,8 @@ bool cRScenery::ShapeTree(cRSceneryItem* item, int k)
             mesh->m_VertexBuffer->Unlock();
         return true;
     }
-    cGDXVertex* ground = earth ? earth->LockGrid() : nullptr;
+    bool own;
+    cGDXVertex* ground = HoldGround(&own);
     cRMatrix bendMatrix;
     bendMatrix.SetIdentity();
     float base = 0.0f;
@@ -521,8 +542,7 @@ bool cRScenery::ShapeTree(cRSceneryItem* item, int k)
         bendMatrix.RotateY(RShellRandomSigned(0.0349f));
         bendMatrix.RotateX(RShellRandomSigned(0.0349f));
     }
-    if (ground)
-        earth->UnlockGrid();
+    ReleaseGround(own);
     mesh->m_VertexBuffer->Unlock();
     mesh->ComputeStripNormals();
     cRVector light = Normalised(place);

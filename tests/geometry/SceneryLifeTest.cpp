@@ -133,6 +133,9 @@ TEST_F(SceneryLifeTest, AnEightByEightLevelOfFloorsGetsItsScenery)
 {
     m_Level->m_SecondFlags |= RLEVEL_FLAG2_RAINBOW;
     m_Scenery->Generate();
+    // The terrain was held locked through the placement and is handed back.
+    EXPECT_FALSE(m_Earth->m_GridNode.m_Object->m_VertexBuffer->m_Buffer->m_Locked);
+    EXPECT_EQ(m_Scenery->m_Ground, nullptr);
 
     EXPECT_EQ(Items(RITEM_RIVER).size(), 2u);
     std::set<int> kinds;
