@@ -68,16 +68,6 @@ public:
     cRTexture* m_WarpBonus;
 };
 
-class cRMoonscape
-{
-public:
-    // The moon mesh comes with the moonscape itself.
-    void Init() {}
-
-    int32_t m_Running;
-    int32_t m_MoonPictureStep;   // 0 while no moon picture is being made
-};
-
 class cRCredits
 {
 public:

@@ -84,7 +84,9 @@ cRGame::cRGame()
     m_GroundVertexList = m_GroundVertexRemap = m_GroundFaceList = nullptr;
     m_EditorPalette = nullptr;
     m_Backdrop.m_Level = &m_Level;
-    m_Scenery.m_Links = {&m_BodList, &m_Level, &m_Earth, &m_PlayScreen, &m_LevelSet};
+    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_PlayScreen,
+                         &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
+                         &m_AmbientSprites};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
                        &m_PlayScreen.m_BoardTip.m_State};
 }

@@ -5,6 +5,7 @@
 
 #include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
+#include "frontend/RMoonscape.h"
 #include "frontend/RTitleLogo.h"
 #include "game/RBackdrop.h"
 #include "game/RBod.h"
@@ -20,6 +21,7 @@
 #include "gdx/GView.h"
 #include "gdx/REffect.h"
 #include "gdx/RThumbnail.h"
+#include "geometry/RAmbientSprites.h"
 #include "geometry/REarth.h"
 #include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
@@ -154,6 +156,8 @@ public:
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRScenery m_Scenery;
     cREarth m_Earth;
+    cRAmbientSprites m_AmbientSprites;
+    cRMoonscape m_Moonscape;
     cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
@@ -176,7 +180,6 @@ public:
     cRIntroPattern m_IntroPattern;
     cRIntro m_Intro;
     cRDropIn m_DropIn;
-    cRMoonscape m_Moonscape;
     cRCredits m_Credits;
     cRBank m_Bank;
     cRMainMenu m_MainMenu;

@@ -734,7 +734,7 @@ bool cRGame::Load()
     m_Level.m_SwingValue = 0.0f;
     m_Level.m_SwingStep = 1.0f / 120.0f;
     m_Level.m_SwingDepth = 0.0f;
-    m_BodList.Add(&m_PlayScreen.m_AmbientSprites);
+    m_BodList.Add(&m_AmbientSprites);
     m_Level.LinkAnchors();
     BuildStartupModel(9);
     m_Scenery.LoadModels();

@@ -394,6 +394,28 @@ void cREarth::Unlock(bool locked)
         Grid()->m_VertexBuffer->Unlock();
 }
 
+cGDXVertex* cREarth::LockGrid()
+{
+    bool locked;
+    return Lock(nullptr, &locked);
+}
+
+void cREarth::UnlockGrid()
+{
+    if (Grid() && Grid()->m_VertexBuffer)
+        Grid()->m_VertexBuffer->Unlock();
+}
+
+int cREarth::GridColumns() const
+{
+    return Grid() ? Grid()->m_GridColumns : 0;
+}
+
+int cREarth::GridRows() const
+{
+    return Grid() ? Grid()->m_GridRows : 0;
+}
+
 bool cREarth::GridIndexAt(cRVector& point, int* column, int* row) const
 {
     const cRObject* grid = Grid();

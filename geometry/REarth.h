@@ -89,6 +89,12 @@ public:
     void AddBump(int column, int row, int radius, float height, cGDXVertex* vertices);
     // The distance fade towards the rim.
     void FadeVertex(const cRVector& position, cRColour32* colour) const;
+    // The grid's vertices locked for a run of queries and paints, or null; UnlockGrid after.
+    cGDXVertex* LockGrid();
+    void UnlockGrid();
+    // The grid's size in squares; vertex (column, row) is column + row × (columns + 1).
+    int GridColumns() const;
+    int GridRows() const;
 
     // --- steps of the build ---
     void MapTexture(cGDXVertex* vertices);

@@ -32,7 +32,10 @@ cRScenery::cRScenery()
         item.m_CrownHeight = 0.0f;
         item.m_TreeTop = nullptr;
         item.m_BasePoint = {0.0f, 0.0f, 0.0f};
+        item.m_Scenery = this;
     }
+    memset(m_Leaves, 0, sizeof(m_Leaves));
+    m_Ground = nullptr;
 }
 
 // --- the pool ------------------------------------------------------------------------------
@@ -120,26 +123,32 @@ cRSceneryItem* cRScenery::AddItem(const cRVector& position, int type)
     case RITEM_VEIN:
         if (m_VeinCount >= RSCENERY_VEINS)
             return nullptr;
-        item->SetObject(m_VeinHolders[m_VeinCount++].m_Object);
-        ShapeVein(item->m_Object);
+        item->SetObject(m_VeinHolders[m_VeinCount].m_Object);
+        if (!ShapeVein(item->m_Object))
+            return nullptr;
+        m_VeinCount++;
         break;
     case RITEM_SHOOT:
         if (m_ShootCount >= RSCENERY_SHOOTS)
             return nullptr;
-        item->SetObject(m_ShootHolders[m_ShootCount++].m_Object);
-        ShapeShoot(item);
+        item->SetObject(m_ShootHolders[m_ShootCount].m_Object);
+        if (!ShapeShoot(item->m_Object, item))
+            return nullptr;
+        m_ShootCount++;
         break;
     case RITEM_MOSS:
         if (m_MossCount >= RSCENERY_MOSS)
             return nullptr;
-        item->SetObject(m_MossHolders[m_MossCount++].m_Object);
-        ShapeMoss(item->m_Object);
+        item->SetObject(m_MossHolders[m_MossCount].m_Object);
+        if (!ShapeMoss(item->m_Object))
+            return nullptr;
+        m_MossCount++;
         break;
     case RITEM_BUSH:
         if (m_BushCount >= RSCENERY_BUSHES)
             return nullptr;
         item->SetObject(m_BushHolders[m_BushCount++].m_Object);
-        ShapeBush(item->m_Object, position);
+        ShapeBush(position, item->m_Object);
         break;
     case RITEM_TREE:
     {

@@ -12,13 +12,19 @@
 
 #include <cstdint>
 
+class cRAmbientSprites;
+class cRCamera;
 class cREarth;
 class cRLevel;
+class cRMoonscape;
+class cRMusicBeat;
+class cRScenery;
 class cRLevelSet;
 class cRObject;
 class cRPlayScreen;
 class cRTexture;
 class cRTga;
+struct cGDXVertex;
 class cRBodList;
 class cRPlayer;
 
@@ -34,6 +40,10 @@ class cRPlayer;
 #define RSCENERY_SHAPES 3             // rock and mushroom shapes
 #define RSCENERY_FLOWERS 16
 #define RSCENERY_COLLISION_FILE "Objects/Item/Collision.tga"
+#define RSCENERY_BUSH_LEAVES 24       // leaves of a bush mesh
+#define RSCENERY_MARGIN 12            // cells round the grid the generator walks
+#define RSCENERY_REACH 23.0f          // cells farther from the centre get nothing
+#define RSCENERY_DRAWS 100            // draws of a place before the item is given up
 
 // Texture entry flags of the item kinds.
 #define RSCENERY_TEXTURE_FLAGS 0x4000000u        // colour amount from the player
@@ -52,8 +62,18 @@ float RSceneryUpgradeValue(const cRPlayer* player, int row);
 class cRSceneryItem : public cRBodMatrix
 {
 public:
-    // The item's animation; it comes with the scenery's animation.
-    void Process() override {}
+    // The item's animation by its type, once per tick while it is linked.
+    void Process() override;
+    // Shows the item while a point on its rim can be seen, else leaves it out of the draw.
+    void UpdateVisible();
+
+    // --- bursts of rising sparkles when an upgrade rebuilds the item ---
+    // count sparkles round the item up to height range above it.
+    void SprinkleAround(float heightRange, int count);
+    void SprinkleOverMesh();
+    void SprinkleOverShoot();
+    void SprinkleAroundBush();
+    void SprinkleTree();
 
     int32_t m_Active;            // 1 while the slot holds an item
     int32_t m_Type;              // RITEM_...
@@ -65,6 +85,18 @@ public:
     float m_CrownHeight;         // trees: the crown's height
     cRSceneryItem* m_TreeTop;    // trees: the top that sits on it
     cRVector m_BasePoint;        // shoots: the foot on the terrain
+    cRScenery* m_Scenery;        // the scenery it belongs to
+
+private:
+    // The phase one step on (slowed with the game speed), wrapped back by period above it.
+    void AdvancePhase(float period);
+    // count sparkles in the box halfWidth to each side and height above the item.
+    void SprinkleBox(float halfWidth, float height, int count);
+    // count sparkles at random vertices of the mesh, moved by the matrix when given.
+    void SprinkleVertices(const cRObject* mesh, const cRMatrix* matrix, int count, bool force);
+    void SwayStalks();
+    void SwayTree();
+    void SwayShoot();
 };
 
 struct cRUpgradeInfo
@@ -88,6 +120,18 @@ struct cRSceneryLinks
     cREarth* m_Earth;
     cRPlayScreen* m_PlayScreen;
     cRLevelSet* m_LevelSet;
+    const cRCamera* m_Camera;          // the screen camera
+    const cRMusicBeat* m_Beat;
+    const cRMoonscape* m_Moonscape;
+    cRAmbientSprites* m_AmbientSprites;
+};
+
+// A bush leaf while the bush is shaped: its place and the key it is sorted by.
+struct cRBushLeaf
+{
+    cRMatrix m_Matrix;
+    float m_Size;
+    float m_Key;                 // its distance from the camera on the ground plane
 };
 
 class cRScenery
@@ -136,23 +180,42 @@ public:
     // One step of the ground hue cycle.
     void CycleGroundHue();
 
-    // --- shaping over the terrain and the scenery sprites; they come with the placement ---
-    void ShapeVein(cRObject* mesh) { (void)mesh; }
-    void ShapeMoss(cRObject* mesh) { (void)mesh; }
-    void ShapeShoot(cRSceneryItem* item) { (void)item; }
-    void ShapeBush(cRObject* mesh, const cRVector& position)
-    {
-        (void)mesh;
-        (void)position;
-    }
-    // False when the tree cannot stand: without a mesh there is nothing to shape.
-    bool ShapeTree(cRSceneryItem* item, int index)
-    {
-        (void)index;
-        return item->m_Object != nullptr;
-    }
-    void ScatterRiverSprites() {}
-    void ScatterGroundSprites() {}
+    // --- the scenery of a level ---
+    // Fills the emptied pool round the level just built, on its built terrain.
+    void Generate();
+    // An item just placed in cell (x, y) grows by its open ground and its distance, takes
+    // its collision circle, and a rock or mushroom grows a cluster.
+    void GrowItem(cRSceneryItem* item, int x, int y);
+
+    // --- shaping over the terrain: the shaped kinds' meshes rewritten in world space ---
+    // Each is false when no place was found in RSCENERY_DRAWS draws; the item is then given up.
+    bool ShapeVein(cRObject* mesh);
+    bool ShapeShoot(cRObject* mesh, cRSceneryItem* item);
+    bool ShapeMoss(cRObject* mesh);
+    void ShapeBush(const cRVector& position, cRObject* mesh);
+    // The k-th tree of the level: its place and crown height; false where it would stand
+    // between the camera and the level.
+    bool ShapeTree(cRSceneryItem* item, int k);
+    // The leaves' sort order, farthest first.
+    static int CompareLeaves(const cRBushLeaf& a, const cRBushLeaf& b);
+
+    // --- sparkles ---
+    void ScatterGroundSprites();
+    void ScatterRiverSprites();
+    // True when the point cannot be seen on the screen.
+    bool IsOffScreen(const cRVector& point) const;
+    // A rising sparkle at the point unless it lies on a square of the level or off screen.
+    void Sparkle(const cRVector& point, bool force);
+
+    // The terrain's vertices for a run of queries and paints: those a caller holds already,
+    // or newly locked (own is then set). ReleaseGround(own) after.
+    cGDXVertex* HoldGround(bool* own);
+    void ReleaseGround(bool own);
+
+    // The size factor of the type's orb row.
+    float SizeFactor(int type) const;
+    // The music's beat pulse, 1 without music.
+    float Beat() const;
 
     // The mesh of the river surface, or null before the models are built.
     cRObject* RiverMesh() const { return m_TypeHolders[RITEM_RIVER].m_Object; }
@@ -178,10 +241,22 @@ public:
     cRTga* m_Collision;          // null without the picture
     cRCollisionCircle m_Circles[RSCENERY_CIRCLES];
     cRSceneryLinks m_Links;
+    cRBushLeaf m_Leaves[RSCENERY_BUSH_LEAVES];
+    cGDXVertex* m_Ground;        // the terrain's vertices while the generator holds them locked
 
 private:
     // Where an item of the type is linked: after this draw-order anchor.
     static int AnchorOf(int type);
     // The placed items of a type get their rebuild flag.
     void MarkRebuild(int type);
+    // The generator's steps.
+    void PlaceRivers();
+    void PlaceRainbow();
+    void PlaceTrees();
+    cRSceneryItem* PlaceInCell(int x, int y, const cRVector& point);
+    void GrowCluster(cRSceneryItem* item);
+    // The terrain darkened round the item by its size.
+    void Shade(const cRSceneryItem* item);
+    // True when the point lies between the level and its camera.
+    bool InFrontOfLevel(const cRVector& point) const;
 };

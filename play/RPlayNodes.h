@@ -1,7 +1,7 @@
 #pragma once
 // The play screen's nodes and models that start-up makes once: the spare ball of every
 // Glimmet kind, the bob with the home models, the mine explosion, the final-home effect,
-// the ambient sprite pool, the pipe overlay, the star field, the tentacles and the board
+// the pipe overlay, the star field, the tentacles and the board
 // tip's arrows. For now their records and start-up operations; what they do per tick comes
 // with gameplay.
 
@@ -45,11 +45,6 @@ public:
 };
 
 class cRFinalHomeEffect : public cRBod
-{
-};
-
-// The ambient sprite pool round the level.
-class cRAmbientSprites : public cRBod
 {
 };
 

@@ -94,7 +94,6 @@ public:
     cRSpareBall m_SpareBalls[RPLAY_SPARE_BALLS];   // by Glimmet kind
     cRBodMatrix m_MineExplosion;
     cRFinalHomeEffect m_FinalHome;
-    cRAmbientSprites m_AmbientSprites;
     cRBob m_Bob;
     cRPipeOverlay m_PipeOverlay;
     cRStarField m_StarField;

@@ -197,7 +197,7 @@ TEST_F(StartupTest, TheFirstWalkRunsFromTheBackdropToTheOrbitRing)
     }
     EXPECT_LT(at(&m_Game->m_MousePoll[1]), at(&m_Game->m_MousePoll[0]));
     EXPECT_LT(at(&m_Game->m_Level.m_FadeMarker), at(&m_Game->m_MousePoll[1]));
-    EXPECT_LT(at(&groups[17]), at(&m_Game->m_PlayScreen.m_AmbientSprites));
+    EXPECT_LT(at(&groups[17]), at(&m_Game->m_AmbientSprites));
     EXPECT_LT(at(&m_Game->m_PlayScreen.m_Bob), at(&m_Game->m_SpinLayer));
     EXPECT_LT(at(&m_Game->m_SpinLayer), at(&m_Game->m_Overlay[0]));
     EXPECT_LT(at(&m_Game->m_Overlay[0]), at(&m_Game->m_LevelSet));

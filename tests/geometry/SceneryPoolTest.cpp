@@ -102,10 +102,16 @@ TEST_F(SceneryPoolTest, ItemsLinkAfterTheirKindsAnchorAndLeaveTogether)
         cRSceneryItem* item = m_Scenery->AddItem({3.0f, 0.5f, -2.0f}, c.type);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(m_Level->m_Anchors[c.anchor].m_Next, item);
-        // A tree stands where its shaping put it, a top where the generator moves it.
-        const bool placed = c.type == RITEM_TREE || c.type == RITEM_TREE_TOP;
-        EXPECT_EQ(item->m_Matrix.m[12], placed ? 0.0f : 3.0f);
-        EXPECT_EQ(item->m_Matrix.m[14], placed ? 0.0f : -2.0f);
+        // A tree stands where its shaping put it, round the level; a top at the origin until
+        // the generator moves it.
+        if (c.type == RITEM_TREE)
+            EXPECT_GT(cRVector({item->m_Matrix.m[12], 0.0f, item->m_Matrix.m[14]}).Length(), 7.0f);
+        else
+        {
+            const bool top = c.type == RITEM_TREE_TOP;
+            EXPECT_EQ(item->m_Matrix.m[12], top ? 0.0f : 3.0f);
+            EXPECT_EQ(item->m_Matrix.m[14], top ? 0.0f : -2.0f);
+        }
         const bool fixed = c.type == RITEM_VEIN || c.type == RITEM_MOSS || c.type == RITEM_TREE ||
                            c.type == RITEM_SHOOT || c.type == RITEM_BUSH;
         if (fixed)
