@@ -13,9 +13,11 @@
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
+#include "shell/RString.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #define RSCENERY_CUSTOM_GROUND_FOLDER "Levels/Custom/"
@@ -87,6 +89,9 @@ namespace
             folder[i] = path[i] == '\\' ? '/' : path[i];
         folder[i] = 0;
         if (i < prefix || strcasecmp(folder, RSCENERY_CUSTOM_GROUND_FOLDER) != 0 || !path[prefix])
+            return false;
+        // A name cut short to fit the texture entry would load another file.
+        if (strnlen(path, GDX_TEXTURE_NAME) >= GDX_TEXTURE_NAME)
             return false;
         return RShellCheckOutsideName(path);
     }
@@ -196,7 +201,7 @@ void cRScenery::ApplyUpgrade(int type, int variant, bool refresh, bool force, bo
                 if (custom)
                 {
                     ground->m_Flags |= RTEXTURE_DISK;
-                    snprintf(name, sizeof name, "%s", level->m_CustomGroundPath);
+                    Rstrlcpy(name, sizeof name, level->m_CustomGroundPath);
                 }
                 else
                 {

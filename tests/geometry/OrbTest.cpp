@@ -163,6 +163,15 @@ TEST_F(OrbTest, ACustomGroundLoadsOnlyFromTheCustomLevelsFolder)
         EXPECT_EQ((m_Scenery->m_KindTextures[RITEM_GROUND]->m_Flags & RTEXTURE_DISK) != 0, c.disk);
         EXPECT_GT(Count(Errors(), "WARNING"), c.disk ? -1 : warnings);
     }
+    // A name longer than a texture entry holds would be cut into another file's name.
+    for (size_t length : {127u, 128u, 200u})
+    {
+        SCOPED_TRACE(length);
+        std::string path = "Levels/Custom/" + std::string(length - 18, 'g') + ".tga";
+        strcpy(m_Level->m_CustomGroundPath, path.c_str());
+        m_Scenery->ApplyUpgrade(RITEM_GROUND, 1, false, false, false);
+        EXPECT_STREQ(KindName(RITEM_GROUND), length < 128 ? path.c_str() : "Objects/Item/Ground1.tga");
+    }
 }
 
 TEST_F(OrbTest, TreeTopsTakeTheirTreesMeshForTheVariant)

@@ -243,7 +243,9 @@ TEST_F(RouteTest, ADirectionArrowMarksEveryEighthStraightNode)
         bool arrow = i == 8 || i == 16;
         EXPECT_EQ(Piece(i) == -2, arrow);
         if (arrow)
+        {
             EXPECT_EQ(Route().m_Nodes[i].m_Shadow.m_Object, &m_Directions[1]);
+        }
     }
 }
 

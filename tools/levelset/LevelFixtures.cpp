@@ -81,11 +81,64 @@ namespace
         recipe.m_Solver = "Fixture";
         return recipe;
     }
+
+    // Squares of the recipe's text.
+    const char* const gFloor = "baaaW0";
+    const char* const gGoldFloor = "bcaaW0";
+    const char* const gFencedFloor = "baadW0";   // fenced on its +x side
+    const char* const gNoSquare = ".....";
+
+    // A row of five Floors, the Gold Glimmet at its start.
+    cRLevelRecipe RouteStraight()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "route-straight";
+        recipe.m_Width = 5;
+        recipe.m_Rows = {std::string(gFloor) + gFloor + gFloor + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // Floors along (0, 0), (1, 0), (2, 0), (2, 1), (2, 2) of a 3 x 3 level, the Gold at (0, 0).
+    cRLevelRecipe RouteCorner()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "route-corner";
+        recipe.m_Width = 3;
+        recipe.m_Depth = 3;
+        recipe.m_Rows = {std::string(gFloor) + gNoSquare + gNoSquare, std::string(gFloor) + gNoSquare + gNoSquare,
+                         std::string(gFloor) + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // 26 x 26 Floors fenced into one path: up the first column, down the next, and so on,
+    // each column open to the next only at its far end.
+    cRLevelRecipe Serpentine()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "serpentine";
+        recipe.m_Width = RLEVELFILE_SIZE_MAX;
+        recipe.m_Depth = RLEVELFILE_SIZE_MAX;
+        for (int y = RLEVELFILE_SIZE_MAX - 1; y >= 0; y--)
+        {
+            std::string row;
+            for (int x = RLEVELFILE_SIZE_MAX - 1; x >= 0; x--)
+            {
+                int joined = x % 2 == 0 ? RLEVELFILE_SIZE_MAX - 1 : 0;
+                bool fenced = x < RLEVELFILE_SIZE_MAX - 1 && y != joined;
+                row += x == 0 && y == 0 ? "bcadW0" : fenced ? gFencedFloor : gFloor;
+            }
+            recipe.m_Rows.push_back(row);
+        }
+        return recipe;
+    }
 }
 
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
+    {"route-straight", RouteStraight},
+    {"route-corner", RouteCorner},
+    {"serpentine", Serpentine},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)

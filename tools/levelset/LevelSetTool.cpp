@@ -2,12 +2,16 @@
 
 #include "LevelFixtures.h"
 #include "LevelSetBuild.h"
+#include "level/level.h"
+#include "play/RPathSet.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
+#include "shell/RMathsTables.h"
 #include "shell/RMemory.h"
 #include "shell/RString.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -65,6 +69,64 @@ namespace
         return 0;
     }
 
+    // A whole number from the command line; false when the text is not one.
+    bool ReadNumber(const std::string& text, int& value)
+    {
+        if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = atoi(text.c_str());
+        return true;
+    }
+
+    // The route's two ranges as the play screen would show them from one square to another.
+    bool PrintRoute(cRLevel& grid, const std::vector<std::string>& corners)
+    {
+        int at[4];
+        for (int i = 0; i < 4; i++)
+            if (!ReadNumber(corners[i], at[i]))
+            {
+                RShellError("Not a square coordinate: %s", corners[i].c_str());
+                return false;
+            }
+        if (!grid.IsInside(at[0], at[1]) || !grid.IsInside(at[2], at[3]))
+        {
+            RShellError("Square outside the %i x %i level", grid.m_Width, grid.m_Depth);
+            return false;
+        }
+        cRRoute& route = grid.m_Route;
+        route.m_SuppressShot = 0;
+        route.Build(grid.Square(at[0], at[1]), grid.Square(at[2], at[3]));
+        bool shown = false;
+        int shoot = 0;
+        if (route.m_Length > 0)
+        {
+            const cRBod& first = route.m_Nodes[route.m_MoveFirst].m_Arrow;
+            shown = (first.m_Flags & RBOD_LINKED) && (first.m_Flags & RBOD_ACTIVE);
+            for (int i = route.m_ShootFirst; i <= route.m_ShootLast && i < RROUTE_NODES; i++)
+                shoot += (route.m_Nodes[i].m_Arrow.m_Flags & RBOD_LINKED) != 0;
+        }
+        printf("route %d move %s shoot %d\n", route.m_Length, shown ? "shown" : "hidden", shoot);
+        return true;
+    }
+
+    int RunInspect(const std::vector<std::string>& arguments)
+    {
+        cRToolLevelSet set;
+        if (!LoadSetFromPath(*set, arguments[0], false))
+            return 1;
+        int level = FindSetLevel(*set, arguments[1]);
+        if (level < 0)
+            return 1;
+        cRToolLevel grid;
+        if (!FillToolLevel(*grid, level))
+            return 1;
+        printf("networks %d\n", grid->m_NetworkCount);
+        printf("errors %d\n", grid->m_ErrorCount);
+        if (arguments.size() > 2 && !PrintRoute(*grid, std::vector<std::string>(arguments.begin() + 2, arguments.end())))
+            return 1;
+        return 0;
+    }
+
     void PrintUsage()
     {
         fprintf(stderr, "usage: levelset COMMAND ARGUMENTS\n");
@@ -77,6 +139,9 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"builtins", "DIR", "writes the empty built-in sets _0.qzt to _35.qzt and User.qzt into DIR", 1, RunBuiltins},
     {"fixtures", "FILE", "writes every fixture level into one set file", 1, RunFixtures},
     {"info", "FILE", "prints the set's header, then one line per level", 1, RunInfo},
+    {"inspect", "FILE LEVEL [X1 Y1 X2 Y2]",
+     "puts LEVEL (an index or a name) into the grid and prints its networks and link errors, and the route from (X1, Y1) to (X2, Y2)",
+     2, RunInspect, 4},
     {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
     {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
 };
@@ -90,7 +155,9 @@ int RunLevelSetTool(int argc, char** argv)
             if (strcmp(argv[1], command.m_Name) == 0)
             {
                 int given = argc - 2, wanted = command.m_ArgumentCount;
-                if (wanted >= 0 ? given != wanted : given < -wanted)
+                bool fits = wanted < 0 ? given >= -wanted
+                                       : given == wanted || (command.m_OptionalCount && given == wanted + command.m_OptionalCount);
+                if (!fits)
                     break;
                 return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
             }
@@ -172,4 +239,59 @@ bool WriteFixtureSet(const std::string& path)
             return false;
     }
     return SaveImage(*set, path);
+}
+
+cRToolLevel::cRToolLevel() : m_Paths(std::make_unique<cRPathSet>()), m_Level(std::make_unique<cRLevel>())
+{
+    RShellInitMaths();
+    m_Paths->Build();
+    m_Level->m_Host = &m_Host;
+    m_Level->m_PathSet = m_Paths.get();
+    m_Level->LinkAnchors();
+    m_Level->Reset();
+}
+
+cRToolLevel::~cRToolLevel() = default;
+
+int FindSetLevel(cRLevelSet& set, const std::string& level)
+{
+    int count = set.LoadedLevelCount();
+    int index = -1;
+    if (ReadNumber(level, index))
+    {
+        if (index < count)
+            return index;
+        RShellError("The set has %i levels, no level %s", count, level.c_str());
+        return -1;
+    }
+    for (index = 0; index < count; index++)
+        if (Rstriequal(set.m_Slots[index].m_Name, level.c_str()))
+            return index;
+    RShellError("The set has no level named %s", level.c_str());
+    return -1;
+}
+
+bool FillToolLevel(cRLevel& grid, int level)
+{
+    if (!gLevelSets || level < 0 || level >= gLevelSets->LoadedLevelCount())
+        return false;
+    cRLevelFile& record = gLevelSets->m_Slots[level];
+    grid.Reset();
+    grid.m_CurrentLevel = level;
+    grid.m_Width = record.m_SizeX;
+    grid.m_Depth = record.m_SizeY;
+    for (int x = 0; x < grid.m_Width; x++)
+        for (int y = 0; y < grid.m_Depth; y++)
+        {
+            cRSquare& square = *grid.Square(x, y);
+            square.m_Tile = record.Tile(x, y);
+            square.m_Glimmet = record.Glimmet(x, y);
+            square.m_Marker = record.Marker(x, y);
+            square.m_Home = record.Home(x, y);
+            square.m_Edge = record.Edge(x, y);
+            square.m_Height = float(record.Height(x, y));
+        }
+    grid.m_LevelFlags = record.m_LevelFlags;
+    grid.BuildConnectivity();
+    return true;
 }

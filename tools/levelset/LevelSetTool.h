@@ -2,6 +2,8 @@
 // The levelset tool: level-set files made and read with the game's own level code.
 // Commands live in one table; a new command is a function and a row.
 
+#include "game/RBod.h"
+#include "level/RLevelHost.h"
 #include "level/RLevelSet.h"
 
 #include <memory>
@@ -15,6 +17,7 @@ struct cRLevelSetCommand
     const char* m_Summary;
     int m_ArgumentCount;         // after the command's name; -n for at least n
     int (*m_Run)(const std::vector<std::string>& arguments);
+    int m_OptionalCount = 0;     // more arguments it takes all together or not at all
 };
 extern const std::vector<cRLevelSetCommand> gLevelSetCommands;
 
@@ -41,6 +44,46 @@ private:
     std::unique_ptr<cRLevelSet> m_Set;
     cRLevelSet* m_Previous;
 };
+
+class cRLevel;
+class cRPathSet;
+
+// The grid's view of a game that is not there: a node list for the route and the anchors,
+// the editor's flag; nothing is drawn or played.
+class cRToolLevelHost : public cRLevelHost
+{
+public:
+    cRBodList* NodeList() override { return &m_List; }
+
+    cRBodList m_List;
+};
+
+// A level grid of its own for a tool or a test, with the game's path templates and its
+// anchors linked, as the game has it after start-up.
+class cRToolLevel
+{
+public:
+    cRToolLevel();
+    ~cRToolLevel();
+    cRToolLevel(const cRToolLevel&) = delete;
+    cRToolLevel& operator=(const cRToolLevel&) = delete;
+
+    cRLevel* operator->() { return m_Level.get(); }
+    cRLevel& operator*() { return *m_Level; }
+
+    cRToolLevelHost m_Host;
+
+private:
+    std::unique_ptr<cRPathSet> m_Paths;
+    std::unique_ptr<cRLevel> m_Level;
+};
+
+// The level of the loaded set a command line names, by index or by name (letter case
+// ignored); -1 after an error when there is none.
+int FindSetLevel(cRLevelSet& set, const std::string& level);
+// Brings level index of the loaded set into the grid and builds its links, networks and
+// path segments; false when it did not decode.
+bool FillToolLevel(cRLevel& grid, int level);
 
 // Starts an empty set image in the set object: name, kind, nothing else.
 void BeginSetImage(cRLevelSet& set, const char* name, int kind);
