@@ -100,5 +100,5 @@ public:
     uint8_t m_Stopped;
 
 private:
-    void Report(const char* key, const char* format, va_list arguments);
+    void Report(const char* key, const char* format, va_list arguments) __attribute__((format(printf, 3, 0)));
 };

@@ -4,8 +4,12 @@
 //
 //   qx_fuzz_seeds FOLDER      writes FOLDER/<target>/<seed> (target as in qx_fuzz_<target>)
 
+#include "LevelFixtures.h"
+#include "LevelSetTool.h"
 #include "game/Config.h"
 #include "game/RPlayer.h"
+#include "level/RLevelSet.h"
+#include "level/RLevelText.h"
 #include "platform/d3d/D3D.h"
 #include "shell/RMemory.h"
 #include "shell/RScramble.h"
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +218,27 @@ namespace
         }
     }
 
+    // Published texts: the Tutorial as authored, and the fixture levels as the writer puts them.
+    void LevelTexts()
+    {
+        Seed("LevelText", "tutorial.txt", Read(fs::path(QX_SOURCE_DIR) / "tools/levels/_0.txt"));
+        cRToolLevelSet set;
+        BeginSetImage(*set, "Castle", RLEVELSET_KIND_OWN);
+        auto level = std::make_unique<cRLevelFile>();
+        for (size_t index = 0; index < gLevelFixtures.size(); index++)
+        {
+            if (!BuildNamedFixture(gLevelFixtures[index].m_Name, *level))
+                return;
+            level->m_LevelID = int(index);
+            Rstrlcpy(level->m_Scripts[1].m_Text, sizeof(level->m_Scripts[1].m_Text), "Wait 10\r\nStop\r\n");
+            Rstrlcpy(level->m_Messages[0].m_Text, sizeof(level->m_Messages[0].m_Text), "Bring them home");
+            level->Encode();
+        }
+        std::vector<char> text(RLEVELTEXT_SIZE_MAX);
+        uint32_t length = set->WriteSetText(text.data(), uint32_t(text.size()));
+        Seed("LevelText", "fixtures.txt", Bytes(text.data(), length));
+    }
+
     // The packer makes the shipped archive; the unpacker the working one.
     void Archives()
     {
@@ -267,6 +293,7 @@ int main(int argc, char** argv)
     Names();
     Saves();
     Archives();
+    LevelTexts();
     fs::current_path(gOut);
     fs::remove_all(pattern);
     return 0;

@@ -4,69 +4,19 @@
 #include "level/RLevelSet.h"
 #include "level/RSolution.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "play/RScriptEngine.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
-#include "shell/RMathsTables.h"
 
 #include <cstdlib>
 #include <memory>
 
 namespace
 {
-    // The grid the checks lay a level out on, with the game's path templates and no game.
-    struct cRCheckGrid
+    // The grid the checks lay the levels out on, made once.
+    cRToolLevel& CheckGrid()
     {
-        cRCheckGrid()
-        {
-            RShellInitMaths();
-            m_Paths = std::make_unique<cRPathSet>();
-            m_Paths->Build();
-            m_Level = std::make_unique<cRLevel>();
-            m_Level->m_Host = &m_Host;
-            m_Level->m_PathSet = m_Paths.get();
-        }
-
-        // The record's squares in the grid, each where the world construction puts it.
-        cRLevel& Lay(const cRLevelFile& record)
-        {
-            cRLevel& level = *m_Level;
-            level.Reset();
-            level.m_Width = record.m_SizeX;
-            level.m_Depth = record.m_SizeY;
-            level.m_LevelFlags = record.m_LevelFlags;
-            for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
-                for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
-                {
-                    cRSquare& square = *level.Square(x, y);
-                    cRVector at = level.GridToWorld(x, y);
-                    square.m_Node.m_Matrix.SetIdentity();
-                    square.m_Node.m_Matrix.m[12] = at.x;
-                    square.m_Node.m_Matrix.m[14] = at.z;
-                    square.m_Top.m_Matrix = square.m_Node.m_Matrix;
-                    if (!level.IsInside(x, y))
-                        continue;
-                    int i = x * RLEVELFILE_SIZE_MAX + y;
-                    square.m_Tile = record.m_Tiles[i];
-                    square.m_Glimmet = record.m_Glimmets[i];
-                    square.m_Home = record.m_Homes[i];
-                    square.m_Edge = record.m_Edges[i];
-                    square.m_Marker = record.m_Markers[i];
-                    square.m_Height = float(record.m_Heights[i]);
-                    square.m_Top.m_Matrix.m[13] = square.m_Height * 0.5f;
-                }
-            return level;
-        }
-
-        cRLevelHost m_Host;
-        std::unique_ptr<cRPathSet> m_Paths;
-        std::unique_ptr<cRLevel> m_Level;
-    };
-
-    cRCheckGrid& CheckGrid()
-    {
-        static cRCheckGrid grid;
+        static cRToolLevel grid;
         return grid;
     }
 
@@ -102,8 +52,9 @@ namespace
     }
 }
 
-bool CheckAuthoredLevel(const cRLevelFile& record, std::string& error)
+bool CheckAuthoredLevel(int index, std::string& error)
 {
+    const cRLevelFile& record = gLevelSets->m_Slots[index];
     int leaders = 0, golds = 0, goals = 0;
     for (int x = 0; x < record.m_SizeX; x++)
         for (int y = 0; y < record.m_SizeY; y++)
@@ -123,8 +74,8 @@ bool CheckAuthoredLevel(const cRLevelFile& record, std::string& error)
     if (goals == 0)
         return Refuse(error, "no goal: a home, a Starry pattern, Reds, Mines or Energy");
 
-    cRLevel& level = CheckGrid().Lay(record);
-    level.BuildConnectivity();
+    cRLevel& level = *CheckGrid();
+    FillToolLevel(level, index);
     if (level.m_ErrorCount > 0)
         return Refuse(error, "Errors in TestPaths: " + std::to_string(level.m_ErrorCount) + " paths do not meet");
 
@@ -216,7 +167,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments)
         for (int level = 0; level < set->LoadedLevelCount(); level++)
         {
             std::string error;
-            if (!CheckAuthoredLevel(set->m_Slots[level], error))
+            if (!CheckAuthoredLevel(level, error))
             {
                 RShellError("%s: level %d \"%s\": %s", text.c_str(), level, set->m_Slots[level].m_Name, error.c_str());
                 checked = false;

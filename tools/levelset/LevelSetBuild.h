@@ -3,8 +3,6 @@
 // importer into "_N.qzt" files, each level checked for what can be checked before play
 // exists; and a set of a working folder published as text.
 
-#include "level/RLevelFile.h"
-
 #include <string>
 #include <vector>
 
@@ -13,7 +11,7 @@ int RunBuildCommand(const std::vector<std::string>& arguments);
 // levelset publish NAME: the set NAME of the working folder published; 1 when it is not.
 int RunPublishCommand(const std::vector<std::string>& arguments);
 
-// The checks a built-in level passes: at most one Gold Leader, a Gold, a goal, paths
-// that meet, a stored solution whose first action is legal by the play rules, and its
-// Work. False with the rule broken in error.
-bool CheckAuthoredLevel(const cRLevelFile& level, std::string& error);
+// The checks a built-in level of the loaded set passes: at most one Gold Leader, a Gold,
+// a goal, paths that meet, a stored solution whose first action is legal by the play
+// rules, and its Work. False with the rule broken in error.
+bool CheckAuthoredLevel(int level, std::string& error);

@@ -55,7 +55,6 @@ namespace
 
 TEST(LevelChecks, EachRuleRefusesItsBrokenLevel)
 {
-    LevelToolStores();
     const std::vector<std::string> line = {"bacaW0baaaW0bcaaW0"};   // Gold at x 0, Gold Home at x 2
     struct Case
     {
@@ -92,13 +91,16 @@ TEST(LevelChecks, EachRuleRefusesItsBrokenLevel)
         {"a tip level's tips are directions", Recipe(3, line, {"0aAaA2"}, 0), RLEVELFILE_TIP_LEVEL, nullptr},
         {"a tip that names squares", Recipe(3, line, {"0aAcA0"}, 0), RLEVELFILE_TIP_LEVEL, "more than a direction"},
     };
+    cRToolLevelSet set;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        BeginSetImage(*set, "Checks", RLEVELSET_KIND_OWN);
         auto level = FixtureLevel(c.recipe);
-        level->m_LevelFlags |= c.flags;
+        ASSERT_TRUE(level->Encode());
+        set->m_Slots[0].m_LevelFlags |= c.flags;
         std::string error;
-        bool passed = CheckAuthoredLevel(*level, error);
+        bool passed = CheckAuthoredLevel(0, error);
         if (!c.refused)
             EXPECT_TRUE(passed) << error;
         else
@@ -161,7 +163,7 @@ TEST(BuiltinSets, TheTutorialHoldsLevelsSolvedByOneMove)
         EXPECT_EQ(record.MoveCount(), 1);
         EXPECT_EQ(record.m_Flags2 & RLEVELFILE_DOWNLOADED, 0);
         std::string error;
-        EXPECT_TRUE(CheckAuthoredLevel(record, error)) << error;
+        EXPECT_TRUE(CheckAuthoredLevel(level, error)) << error;
     }
     for (int index = 1; index < RLEVELSET_BUILTIN_SETS; index++)
     {
