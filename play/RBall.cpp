@@ -113,6 +113,19 @@ int cRBall::Kind() const { return m_Square->m_Glimmet; }
 
 void cRBall::Jump() { Settle(false); }
 
+void cRBallRing::Explode(cRBall& mine, float strength)
+{
+    (void)strength;
+    cRSquare& square = *mine.m_Square;
+    cRLevelHost* host = mine.Level().m_Host;
+    host->PlaySound(host->PickSound(RBALL_SFX_BLAST));
+    mine.m_Glow.Stop();
+    mine.m_State = RBALL_NONE;
+    square.m_Glimmet = RGLIMMET_NONE;
+    square.m_Dissolve = 0;
+    mine.m_Rolling = 0;
+}
+
 void cRBall::PopShard()
 {
     m_Square->m_Glimmet = RGLIMMET_NONE;
@@ -629,7 +642,7 @@ bool cRBall::Settle(bool inChain)
         ReleaseTrain();
     if (kind == RGLIMMET_MINE && m_TargetSpeed >= 3.0f && square.m_Edge != RSQUARE_EDGE_COVER)
     {
-        m_Ring.Explode(m_TargetSpeed);
+        m_Ring.Explode(*this, m_TargetSpeed);
         return false;
     }
     m_State = RBALL_RESTING;

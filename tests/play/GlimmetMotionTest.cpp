@@ -174,6 +174,23 @@ TEST_F(GlimmetMotionTest, AnEnteringGlimmetAtNodeZeroIsPlacedAtNodeOne)
     EXPECT_NEAR(ball.m_Matrix.m[14], At(0, 0)->Position().z + side.z, 1e-6f);
 }
 
+TEST_F(GlimmetMotionTest, ANodePastItsTemplateIsReportedAndPlacedAtTheEnd)
+{
+    LogCapture log;
+    ASSERT_TRUE(Board({"Fg1 F1"}));
+    Build();
+    cRBall& ball = Ball(0, 0);
+    ball.m_State = RBALL_LEAVING;
+    ball.m_Template = At(0, 0)->m_PathSegments[1];
+    ball.m_Node = ball.m_Template->m_Count;
+    ball.m_Distance = 0.0f;
+    ball.PlaceOnPath();
+    EXPECT_NE(log.Text().find("Path Problem?\n"), std::string::npos);
+    cRVector side = ball.m_Template->Last();
+    EXPECT_NEAR(ball.m_Matrix.m[12], At(0, 0)->Position().x + side.x, 1e-6f);
+    EXPECT_NEAR(ball.m_Matrix.m[13], side.y + 0.5f, 1e-6f);
+}
+
 TEST_F(GlimmetMotionTest, NextSideFollowsTheTile)
 {
     struct Case
