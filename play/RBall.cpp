@@ -205,7 +205,7 @@ void cRBall::Process()
     if (m_State != RBALL_CARRIED)
         PlaceOnPath();
     m_Hop.Process();
-    bool glow = (kind == RGLIMMET_STARY && m_Formation) || m_State == RBALL_EFFECT ||
+    bool glow = (kind == RGLIMMET_STARY && m_Formation) ||
                 (RBallIsHomeFor(kind, m_Square->m_Home) && !IsStoneEdge(m_Square->m_Edge));
     m_Glow.SetTarget(glow ? RBALL_GLOW_ON : 0.0f);
     if (outcome == RARRIVE_MERGED)
@@ -351,7 +351,7 @@ void cRBall::Leave()
                 m_Charge = 0.0f;
                 m_ChargeSkip = 0;
                 m_Node = m_Template ? m_Template->m_Count - 1 : 0;
-                if (cRSquare* next = Level().Neighbour(square, m_Side))
+                if (cRSquare* next = Level().Neighbour(square, m_Side); next && next->m_Ball.m_State == RBALL_RESERVED)
                     next->m_Ball.m_State = RBALL_NONE;
                 return;
             }
