@@ -245,6 +245,26 @@ TEST_F(GlimmetMotionTest, AMoveFollowsItsRouteAndStopsAtItsEnd)
     EXPECT_EQ(Count(RBALL_SFX_THUD), 0);
 }
 
+TEST_F(GlimmetMotionTest, AShotSpendsItsStrengthOnlyPastTheEndOfItsRange)
+{
+    ASSERT_TRUE(Board({"Fg F F F F F F"}));
+    Build();
+    m_Level->m_Route.Build(At(0, 0), At(2, 0));
+    ASSERT_EQ(m_Level->m_Route.ShootCount(), 3);
+    ASSERT_TRUE(Start(0, 0, 1, 4.0f));
+    cRBall& ball = Ball(0, 0);
+    ball.m_Action = RBALL_ACTION_SHOOT;
+    ball.m_RouteIndex = m_Level->m_Route.m_ShootFirst;
+    ball.m_RouteEnd = m_Level->m_Route.m_ShootLast;
+    ball.m_Route = &m_Level->m_Route;
+    while (At(2, 0)->m_Glimmet == RGLIMMET_NONE)
+        Tick();
+    EXPECT_EQ(Ball(2, 0).m_TargetSpeed, 4.0f);
+    // From the target on it pays like any Glimmet: 4 takes it two squares further.
+    ASSERT_GT(Settle(), 0);
+    EXPECT_EQ(Row(), "....g..");
+}
+
 TEST_F(GlimmetMotionTest, ARecordHandedIntoASquareLaterInTheWalkMovesOnceThatTick)
 {
     // The walk runs from the last square to the first, so x 2 comes after x 3.
