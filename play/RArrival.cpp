@@ -212,7 +212,7 @@ int cRBall::Arrive(int entry)
     if (kind == RGLIMMET_MINE && m_TargetSpeed >= 3.0f && !IsCovered(square) && !IsStone(square) &&
         !(ahead && ahead->m_Glimmet == RGLIMMET_ENERGY))
     {
-        m_Ring.Explode(m_TargetSpeed);
+        m_Ring.Explode(*this, m_TargetSpeed);
         return RARRIVE_END;
     }
     int sides[RSQUARE_SIDES];
@@ -284,7 +284,7 @@ bool cRBall::Push(cRSquare& other, int side, bool& wentOn)
 
     if (other.m_Glimmet == RGLIMMET_MINE && strength >= 3.0f && !IsCovered(other) && !IsStone(other))
     {
-        pushed.m_Ring.Explode(strength);
+        pushed.m_Ring.Explode(pushed, strength);
         return false;
     }
     bool complete = play.IsLevelComplete();

@@ -113,6 +113,19 @@ int cRBall::Kind() const { return m_Square->m_Glimmet; }
 
 void cRBall::Jump() { Settle(false); }
 
+void cRBallRing::Explode(cRBall& mine, float strength)
+{
+    (void)strength;
+    cRSquare& square = *mine.m_Square;
+    cRLevelHost* host = mine.Level().m_Host;
+    host->PlaySound(host->PickSound(RBALL_SFX_BLAST));
+    mine.m_Glow.Stop();
+    mine.m_State = RBALL_NONE;
+    square.m_Glimmet = RGLIMMET_NONE;
+    square.m_Dissolve = 0;
+    mine.m_Rolling = 0;
+}
+
 void cRBall::PopShard()
 {
     m_Square->m_Glimmet = RGLIMMET_NONE;
@@ -192,7 +205,7 @@ void cRBall::Process()
     if (m_State != RBALL_CARRIED)
         PlaceOnPath();
     m_Hop.Process();
-    bool glow = (kind == RGLIMMET_STARY && m_Formation) || m_State == RBALL_EFFECT ||
+    bool glow = (kind == RGLIMMET_STARY && m_Formation) ||
                 (RBallIsHomeFor(kind, m_Square->m_Home) && !IsStoneEdge(m_Square->m_Edge));
     m_Glow.SetTarget(glow ? RBALL_GLOW_ON : 0.0f);
     if (outcome == RARRIVE_MERGED)
@@ -338,7 +351,7 @@ void cRBall::Leave()
                 m_Charge = 0.0f;
                 m_ChargeSkip = 0;
                 m_Node = m_Template ? m_Template->m_Count - 1 : 0;
-                if (cRSquare* next = Level().Neighbour(square, m_Side))
+                if (cRSquare* next = Level().Neighbour(square, m_Side); next && next->m_Ball.m_State == RBALL_RESERVED)
                     next->m_Ball.m_State = RBALL_NONE;
                 return;
             }
@@ -629,7 +642,7 @@ bool cRBall::Settle(bool inChain)
         ReleaseTrain();
     if (kind == RGLIMMET_MINE && m_TargetSpeed >= 3.0f && square.m_Edge != RSQUARE_EDGE_COVER)
     {
-        m_Ring.Explode(m_TargetSpeed);
+        m_Ring.Explode(*this, m_TargetSpeed);
         return false;
     }
     m_State = RBALL_RESTING;

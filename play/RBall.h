@@ -57,6 +57,7 @@ class cRSquare;
 #define RBALL_SFX_FALL 19
 #define RBALL_SFX_CUTUP 20
 #define RBALL_SFX_POP 34
+#define RBALL_SFX_BLAST 36
 #define RBALL_SFX_GHOST 48
 
 // Hop kinds.
@@ -67,14 +68,17 @@ class cRSquare;
 #define RHOP_PURPLE 7
 #define RHOP_GHOST 12
 
-// The Glimmet's explosion ring: a node with the value its look follows. The blast itself
-// comes with the mine blasts; for now a Mine's explosion leaves it where it is.
+class cRBall;
+
+// The Glimmet's explosion ring: a node with the value its look follows. For now a Mine's
+// blast only takes the Mine away; the ring, the knocks and the shards come with the mine
+// blasts.
 class cRBallRing : public cRBodMatrix
 {
 public:
     cRBallRing() : m_Value(0.0f) {}
 
-    void Explode(float strength) { (void)strength; }
+    void Explode(cRBall& mine, float strength);
 
     float m_Value;
 };

@@ -16,6 +16,8 @@ TEST_F(LevelToolTest, RollPlaysAMoveOutUntilTheBoardSettles)
         {{"push-silver", "0", "0", "1", "2"}, "settled after 195 ticks\nglimmet 2 0 2\nglimmet 3 0 1\n"},
         // At most 0.3 a tick, and no further than the row.
         {{"route-straight", "0", "0", "1", "100"}, "settled after 18 ticks\nglimmet 4 0 2\n"},
+        // Rocking between two ramps for ever.
+        {{"valley", "0", "0", "1", "0"}, "not settled\nglimmet 1 0 1\n"},
     };
     for (const Case& c : cases)
     {

@@ -36,6 +36,11 @@ namespace
         {"a fence stops", "Fg F> F F", 1, 8.0f, ".g..", -1, 0},
         {"a stone ahead stops the mover with a thud", "Fg F Fi F", 1, 8.0f, ".g..", RBALL_SFX_THUD, 1},
         {"a Purple is pushed but never rolls", "Fg F Fp F F", 1, 8.0f, ".gp..", -1, 0},
+        {"a Mine stopped hard explodes", "Fm F Fv F F", 1, 8.0f, "..v..", RBALL_SFX_BLAST, 1},
+        {"a Mine pushed hard explodes", "Fg F Fm F F", 1, 8.0f, ".g...", RBALL_SFX_BLAST, 1},
+        {"a Mine does not explode on an Energy Glimmet", "Fmx F Fj F F", 1, 4.0f, "m....", RBALL_SFX_BLAST, 0},
+        {"a Mine does not explode under a cover", "Fm Fx Fv F", 1, 8.0f, ".m.v", RBALL_SFX_BLAST, 0},
+        {"a gentle Mine only stops", "Fm F Fv F F", 1, 3.0f, ".m.v.", RBALL_SFX_BLAST, 0},
     };
 }
 
@@ -164,4 +169,75 @@ TEST_F(ArrivalRulesTest, AMagnetPullsFromTwoSquaresAwayUntilItsNeighbourRests)
     EXPECT_EQ(Ball(2, 0).m_Side, 2);
     ASSERT_GT(Settle(), 0);
     EXPECT_EQ(Row(), "...vn");
+}
+
+TEST_F(ArrivalRulesTest, RandomBoardsKeepEveryRecordInStepWithItsSquare)
+{
+    // Boards of every tile, kind, edge and a little height, rolled from a free side: whatever
+    // happens, a square holds a kind exactly while its record is neither empty nor reserved.
+    uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    static const char* kTiles[] = {"F", "F", "F", "S", "S", "W", "R0", "R1", "R2", "R3", "C0", "C1", "C2", "C3"};
+    int rolled = 0, settled = 0;
+    for (int board = 0; board < 200; board++)
+    {
+        SCOPED_TRACE(board);
+        SetUp();
+        std::vector<std::string> rows;
+        for (int y = 0; y < 5; y++)
+        {
+            std::string row;
+            for (int x = 0; x < 6; x++)
+            {
+                std::string token = kTiles[next(14)];
+                if (next(board % 2 ? 2 : 4) == 0)
+                    token += kGlimmetLetters[1 + next(21)];
+                int edge = next(12);
+                if (edge == 0)
+                    token += 'x';
+                else if (edge == 1)
+                    token += 'i';
+                else if (edge == 2)
+                    token += "^><_"[next(4)];
+                token += char('0' + next(2));
+                row += token + " ";
+            }
+            rows.push_back(row);
+        }
+        ASSERT_TRUE(Board(rows));
+        Build();
+        for (int tries = 0; tries < 20; tries++)
+        {
+            int x = next(6), y = next(5);
+            if (Start(x, y, next(4), float(next(12))))
+            {
+                rolled++;
+                break;
+            }
+        }
+        for (int tick = 0; tick < 2000; tick++)
+        {
+            Tick();
+            for (int x = 0; x < 6; x++)
+                for (int y = 0; y < 5; y++)
+                {
+                    const cRSquare* s = At(x, y);
+                    bool held = s->m_Ball.m_State != RBALL_NONE && s->m_Ball.m_State != RBALL_RESERVED;
+                    ASSERT_EQ(s->m_Glimmet != RGLIMMET_NONE, held)
+                        << x << " " << y << " tick " << tick << " state " << s->m_Ball.m_State;
+                }
+            if (m_Play->IsSettled())
+            {
+                settled++;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(rolled, 70);
+    // Some never come to rest: a Glimmet rocking in a valley between two ramps, or pulled
+    // off a ramp by a magnet and sliding back.
+    EXPECT_GT(settled, 160);
 }

@@ -88,7 +88,8 @@ public:
     {
         cRSquare* s = At(x, y);
         cRSquare* next = m_Level->Neighbour(*s, side);
-        if (!s->m_PathSegments[side] || !next || s->m_Fences[side] || next->m_Glimmet || next->m_Ball.m_State)
+        if (!s->m_Glimmet || !s->m_PathSegments[side] || !next || s->m_Fences[side] || next->m_Glimmet ||
+            next->m_Ball.m_State)
             return false;
         next->m_Ball.m_State = RBALL_RESERVED;
         cRBall& ball = s->m_Ball;

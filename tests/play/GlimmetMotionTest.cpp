@@ -174,6 +174,23 @@ TEST_F(GlimmetMotionTest, AnEnteringGlimmetAtNodeZeroIsPlacedAtNodeOne)
     EXPECT_NEAR(ball.m_Matrix.m[14], At(0, 0)->Position().z + side.z, 1e-6f);
 }
 
+TEST_F(GlimmetMotionTest, ANodePastItsTemplateIsReportedAndPlacedAtTheEnd)
+{
+    LogCapture log;
+    ASSERT_TRUE(Board({"Fg1 F1"}));
+    Build();
+    cRBall& ball = Ball(0, 0);
+    ball.m_State = RBALL_LEAVING;
+    ball.m_Template = At(0, 0)->m_PathSegments[1];
+    ball.m_Node = ball.m_Template->m_Count;
+    ball.m_Distance = 0.0f;
+    ball.PlaceOnPath();
+    EXPECT_NE(log.Text().find("Path Problem?\n"), std::string::npos);
+    cRVector side = ball.m_Template->Last();
+    EXPECT_NEAR(ball.m_Matrix.m[12], At(0, 0)->Position().x + side.x, 1e-6f);
+    EXPECT_NEAR(ball.m_Matrix.m[13], side.y + 0.5f, 1e-6f);
+}
+
 TEST_F(GlimmetMotionTest, NextSideFollowsTheTile)
 {
     struct Case
@@ -226,6 +243,26 @@ TEST_F(GlimmetMotionTest, AMoveFollowsItsRouteAndStopsAtItsEnd)
     EXPECT_EQ(Row(), "..g..");
     EXPECT_EQ(Ball(2, 0).m_Action, RBALL_ACTION_NONE);
     EXPECT_EQ(Count(RBALL_SFX_THUD), 0);
+}
+
+TEST_F(GlimmetMotionTest, AShotSpendsItsStrengthOnlyPastTheEndOfItsRange)
+{
+    ASSERT_TRUE(Board({"Fg F F F F F F"}));
+    Build();
+    m_Level->m_Route.Build(At(0, 0), At(2, 0));
+    ASSERT_EQ(m_Level->m_Route.ShootCount(), 3);
+    ASSERT_TRUE(Start(0, 0, 1, 4.0f));
+    cRBall& ball = Ball(0, 0);
+    ball.m_Action = RBALL_ACTION_SHOOT;
+    ball.m_RouteIndex = m_Level->m_Route.m_ShootFirst;
+    ball.m_RouteEnd = m_Level->m_Route.m_ShootLast;
+    ball.m_Route = &m_Level->m_Route;
+    while (At(2, 0)->m_Glimmet == RGLIMMET_NONE)
+        Tick();
+    EXPECT_EQ(Ball(2, 0).m_TargetSpeed, 4.0f);
+    // From the target on it pays like any Glimmet: 4 takes it two squares further.
+    ASSERT_GT(Settle(), 0);
+    EXPECT_EQ(Row(), "....g..");
 }
 
 TEST_F(GlimmetMotionTest, ARecordHandedIntoASquareLaterInTheWalkMovesOnceThatTick)

@@ -179,6 +179,20 @@ namespace
     }
 }
 
+namespace
+{
+    // Two ramps meeting at their low sides, a Silver on the first: it rocks between them
+    // and never comes to rest.
+    cRLevelRecipe Valley()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "valley";
+        recipe.m_Width = 2;
+        recipe.m_Rows = {"naaaW0obaaW0"};
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -189,6 +203,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"custom-ground", CustomGround},
     {"push-silver", PushSilver},
     {"red-trio", RedTrio},
+    {"valley", Valley},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
