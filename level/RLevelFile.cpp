@@ -408,6 +408,9 @@ bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
         m_Solution.m_Work = 0;
         m_SolutionFlag = 0;
     }
+    // Bits outside the word's four 7-bit groups count no moves; kept, they could make the
+    // word too long to save and the level would lose its solution at its next save.
+    m_Solution.m_CountWord = SpreadBits7(PackBits7(m_Solution.m_CountWord));
     m_Solution.m_Solver[RLEVELFILE_NAME_SIZE - 1] = 0;
     if (m_ShopOrb > RLEVELFILE_SHOP_ORB_MAX)
         m_ShopOrb = 0;
@@ -433,6 +436,9 @@ void cRLevelFile::CheckCodes()
     ClearCodes(m_Homes, m_SizeX, m_SizeY, RLEVELFILE_HOME_MAX, 0, bad);
     ClearCodes(m_Edges, m_SizeX, m_SizeY, RLEVELFILE_EDGE_MAX, 0, bad);
     ClearCodes(m_Heights, m_SizeX, m_SizeY, RLEVELFILE_HEIGHT_MAX, RLEVELFILE_HEIGHT_MAX, bad);
+    // A run item can carry 254 or 255, which no stored body may hold: kept, every later
+    // save of the set would fail on them.
+    ClearCodes(m_Markers, m_SizeX, m_SizeY, RLEVELFILE_MARKER_STORED_MAX, RLEVELFILE_MARKER_NONE, bad);
     if (m_TextureWorld < 0 || m_TextureWorld > RLEVELFILE_WORLD_MAX)
     {
         m_TextureWorld = 0;

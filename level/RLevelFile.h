@@ -46,6 +46,7 @@
 #define RLEVELFILE_WORLD_MAX 14
 #define RLEVELFILE_DIFFICULTY_MAX 9
 #define RLEVELFILE_SHOP_ORB_MAX 8
+#define RLEVELFILE_MARKER_STORED_MAX 253   // a higher marker is read as none
 
 // The largest stream: header, six planes, both pictures, a solution block of the longest
 // count word the encoder writes (SpreadBits7 of 5,000 is 9,992 words), full messages and

@@ -1,6 +1,6 @@
 // Makes the fuzz targets' seed corpora with the game's own writers: the settings, player
-// and progress saves, the packer and the unpacker, the picture writers of the data tools
-// and the device's surface saver, each file stored as its target takes it.
+// and progress saves, the packer and the unpacker, the picture writers of the data tools,
+// the device's surface saver and the level encoder, each file stored as its target takes it.
 //
 //   qx_fuzz_seeds FOLDER      writes FOLDER/<target>/<seed> (target as in qx_fuzz_<target>)
 
@@ -272,6 +272,28 @@ namespace
         RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
         Seed("DatArchive", "unpacked.dat", working);
     }
+
+    // The level tool writes the fixture levels and the built-in sets with the game's encoder.
+    void Levels()
+    {
+        if (WriteFixtureSet("Fixtures.qzt"))
+            Seed("LevelSet", "fixtures.qzt", Read("Fixtures.qzt"));
+        fs::create_directories("Levels");
+        if (WriteBuiltinSets("Levels"))
+        {
+            Seed("LevelSet", "empty.qzt", Read("Levels/_0.qzt"));
+            Seed("LevelSet", "user.qzt", Read("Levels/User.qzt"));
+        }
+        LevelToolStores();
+        auto record = std::make_unique<cRLevelFile>();
+        for (const cRLevelFixture& fixture : gLevelFixtures)
+            if (BuildNamedFixture(fixture.m_Name, *record))
+            {
+                uint32_t length = record->EncodeStream();
+                Seed("LevelRecord", std::string(fixture.m_Name) + ".lvl",
+                     Bytes(reinterpret_cast<const char*>(gLevelFileStore), length));
+            }
+    }
 }
 
 int main(int argc, char** argv)
@@ -294,6 +316,7 @@ int main(int argc, char** argv)
     Saves();
     Archives();
     LevelTexts();
+    Levels();
     fs::current_path(gOut);
     fs::remove_all(pattern);
     return 0;

@@ -7,6 +7,7 @@
 #include "shell/RString.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -525,6 +526,52 @@ TEST_F(LevelFileTest, CodesOutOfRangeAreReadAsZeroWithOneWarning)
 
     level->m_Difficulty = 12;
     EXPECT_EQ(Decoded(StreamOf(*level))->m_Difficulty, 9);
+}
+
+TEST_F(LevelFileTest, AMarkerNoStoredBodyCanHoldIsReadAsNone)
+{
+    // A run item carrying 255 in the marker plane, as a damaged or made-up file has it.
+    auto level = NamedLevel("one-by-one");
+    level->Marker(0, 0) = 200;
+    std::vector<uint8_t> stream = StreamOf(*level);
+    auto at = std::find(stream.begin() + RLEVELFILE_HEADER_SIZE, stream.end(), uint8_t(200));
+    ASSERT_NE(at, stream.end());
+    at = stream.erase(at);
+    stream.insert(at, {254, 1, 255});
+
+    LogCapture log;
+    auto decoded = Decoded(stream);
+    EXPECT_EQ(decoded->Marker(0, 0), RLEVELFILE_MARKER_NONE);
+    EXPECT_EQ(decoded->m_BadCodes, 1);
+    // Stored again, nothing is refused.
+    decoded->EncodeStream();
+    EXPECT_EQ(log.Text().find("Fatal Error"), std::string::npos);
+
+    // Every marker a body can hold stays as it was.
+    level->Marker(0, 0) = 253;
+    EXPECT_EQ(Decoded(StreamOf(*level))->Marker(0, 0), 253);
+}
+
+TEST_F(LevelFileTest, ACountWordWithStrayBitsKeepsItsMovesWhenStoredAgain)
+{
+    // 0x2780 holds 4,992 moves in its 7-bit groups, with bit 7 set besides; its block is
+    // 0x2780 words long, more than a save writes.
+    auto level = NamedLevel("one-by-one");
+    std::vector<uint8_t> stream = StreamOf(*level);
+    std::vector<uint8_t> header(stream.begin(), stream.begin() + RLEVELFILE_HEADER_SIZE);
+    header[141] = 1;
+    std::vector<uint8_t> body = Unpacked(stream);
+    size_t head = 5 + RLEVELFILE_PICTURE_SIZE;
+    body[head] = 0x80;
+    body[head + 1] = 0x27;
+    body.insert(body.begin() + head + RLEVELFILE_SOLUTION_HEAD, 4 * 0x2780, 0);
+
+    auto decoded = Decoded(PlainStream(header, body));
+    EXPECT_EQ(decoded->MoveCount(), 4992);
+    EXPECT_EQ(decoded->m_Solution.m_CountWord, SpreadBits7(4992));
+    LogCapture log;
+    EXPECT_EQ(Decoded(StreamOf(*decoded))->MoveCount(), 4992);
+    EXPECT_EQ(log.Text().find("saved without it"), std::string::npos);
 }
 
 TEST(SpreadBits7Test, GroupsOfSevenBits)
