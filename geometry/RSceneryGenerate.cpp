@@ -82,7 +82,7 @@ void cRScenery::Shade(const cRSceneryItem* item)
 
 bool cRScenery::InFrontOfLevel(const cRVector& point) const
 {
-    const cRMatrix& camera = m_Links.m_Level->m_CameraMatrix;
+    const cRMatrix& camera = m_Links.m_Level->m_Camera;
     cRVector back = {-camera.m[8], -camera.m[9], -camera.m[10]};
     return Normalised(point).Dot(back) >= RSCENERY_FRONT;
 }
@@ -97,7 +97,7 @@ void cRScenery::Generate()
     bool own;
     m_Ground = HoldGround(&own);
     PlaceRivers();
-    if (level->m_SecondFlags & RLEVEL_FLAG2_RAINBOW)
+    if (level->m_Flags2 & RLEVEL_FLAG2_RAINBOW)
         PlaceRainbow();
     PlaceTrees();
 
@@ -155,7 +155,7 @@ void cRScenery::PlaceRainbow()
         return;
     rainbow->m_Matrix.SetIdentity();
     MoveTo(rainbow->m_Matrix, {level->m_Width % 2 == 0 ? -0.5f : 0.0f, 0.5f, 0.0f});
-    rainbow->m_Matrix.LookAt(Translation(level->m_CameraMatrix));
+    rainbow->m_Matrix.LookAt(Translation(level->m_Camera));
     rainbow->m_Scale = (float)level->m_Width * 1.1f;
 }
 
@@ -369,7 +369,7 @@ void cRScenery::GrowCluster(cRSceneryItem* item)
 {
     cRLevel* level = m_Links.m_Level;
     cREarth* earth = m_Links.m_Earth;
-    const cRMatrix& camera = level->m_CameraMatrix;
+    const cRMatrix& camera = level->m_Camera;
     const bool moon = m_MoonRender != 0;
     const int type = item->m_Type;
     cRVector walk = Translation(item->m_Matrix);

@@ -456,7 +456,7 @@ bool cRScenery::ShapeTree(cRSceneryItem* item, int k)
     // Without its mesh a tree has nothing to stand.
     if (!mesh || !level)
         return false;
-    const cRVector camera = Translation(level->m_CameraMatrix);
+    const cRVector camera = Translation(level->m_Camera);
     float d = std::max((float)level->m_Width / 2.0f, (float)level->m_Depth / 2.0f) + 4.0f + RShellRandomFloat(2.0f);
     const float jitter = RShellRandomSigned(0.1047f);
     const bool moon = m_Links.m_Moonscape && m_Links.m_Moonscape->m_Running;

@@ -66,7 +66,7 @@ namespace
 
         void SetLevelCamera(const cRVector& at)
         {
-            cRMatrix& m = m_Level->m_CameraMatrix;
+            cRMatrix& m = m_Level->m_Camera;
             m.SetIdentity();
             m.m[12] = at.x;
             m.m[13] = at.y;
@@ -140,7 +140,7 @@ namespace
 
 TEST_F(SceneryLifeTest, AnEightByEightLevelOfFloorsGetsItsScenery)
 {
-    m_Level->m_SecondFlags |= RLEVEL_FLAG2_RAINBOW;
+    m_Level->m_Flags2 |= RLEVEL_FLAG2_RAINBOW;
     m_Scenery->Generate();
     EXPECT_EQ(Count(m_Log.Text(), "List"), 0);
     EXPECT_FALSE(Items(RITEM_RIPPLE).empty()) << "the river's ripples stay";
@@ -217,7 +217,7 @@ TEST_F(SceneryLifeTest, FlowersAreTriedOnOneOrNineDrawsInTwentyBySolvedLevels)
 TEST_F(SceneryLifeTest, AFullyTiledGridKeepsItsPlantsOutsideTheRingAndTheRainbowCentresOnOddWidths)
 {
     MakeFloors(7, 7);
-    m_Level->m_SecondFlags |= RLEVEL_FLAG2_RAINBOW;
+    m_Level->m_Flags2 |= RLEVEL_FLAG2_RAINBOW;
     m_Scenery->RemoveAll();
     m_Scenery->Clear();
     m_Earth->Build();
