@@ -72,7 +72,16 @@ public:
     int32_t ScreenState() override;
     bool TestPlay() override;
     bool CapturingThumbnail() override;
+    bool EditorActive() override;
+    bool TitleSceneRunning() override;
+    bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
+    cRScriptEngine* ScriptEngine() override;
+    void SetGameCameras(const cRMatrix& camera) override;
+    int LevelCount() override;
+    uint8_t LevelProgress(int level) override;
     cRVector LightDirection() override;
+    cRVector CameraDirection() override;
+    uint32_t OptionWord() override;
 
     cRGame* m_Game;
 };

@@ -85,6 +85,7 @@ namespace
     // Squares of the recipe's text.
     const char* const gFloor = "baaaW0";
     const char* const gGoldFloor = "bcaaW0";
+    const char* const gRedFloor = "bgaaW0";
     const char* const gFencedFloor = "baadW0";   // fenced on its +x side
     const char* const gNoSquare = ".....";
 
@@ -131,6 +132,51 @@ namespace
         }
         return recipe;
     }
+
+    // A Gold Leader and Golds one, two and three squares from it, beside the final home.
+    cRLevelRecipe FinalHome()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "final-home";
+        recipe.m_Width = 5;
+        recipe.m_Rows = {std::string("balaW0") + gGoldFloor + gGoldFloor + gGoldFloor + "bdaaW0"};
+        return recipe;
+    }
+
+    // The start script names two custom grounds before its Stop and a third after it.
+    cRLevelRecipe CustomGround()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "custom-ground";
+        recipe.m_Width = 2;
+        recipe.m_Rows = {std::string(gFloor) + gGoldFloor};
+        recipe.m_Scripts = {{0, {}, "CustomGround(\"Moss.tga\");\r\nCustomGround(\"Pebbles.tga\");\r\nStop();\r\n"
+                                    "CustomGround(\"After.tga\");\r\n"}};
+        return recipe;
+    }
+}
+
+namespace
+{
+    // 6 x 1 Floors: the Gold at (0, 0), a Silver at (3, 0) and a Silver Home at (5, 0).
+    cRLevelRecipe PushSilver()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "push-silver";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string("babaW0") + gFloor + "bbaaW0" + gFloor + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // 6 x 1 Floors: the Gold at (0, 0) and Reds at (2, 0), (4, 0) and (5, 0).
+    cRLevelRecipe RedTrio()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "red-trio";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string(gRedFloor) + gRedFloor + gFloor + gRedFloor + gFloor + gGoldFloor};
+        return recipe;
+    }
 }
 
 const std::vector<cRLevelFixture> gLevelFixtures = {
@@ -139,6 +185,10 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"route-straight", RouteStraight},
     {"route-corner", RouteCorner},
     {"serpentine", Serpentine},
+    {"final-home", FinalHome},
+    {"custom-ground", CustomGround},
+    {"push-silver", PushSilver},
+    {"red-trio", RedTrio},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
