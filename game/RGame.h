@@ -115,6 +115,8 @@ public:
     uint8_t m_ShowStats;          // debug mode: 'D' toggles the statistics line
     int32_t m_CellSparkles;       // cell sparkles started this tick
     uint8_t m_EditorTestPlay;     // the editor test-plays its level
+    uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
+    uint8_t m_TitleScene;         // the main menu shows levels behind it (set by the title scene)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
     cGDXFog m_Fog;                // the scene fog
 
@@ -133,6 +135,7 @@ public:
     cRGameBorderHost m_BorderHost;
     cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
+    cRGameLevelSetHost m_LevelSetHost;
     cRLevel m_Level;
     cRGameLevelHost m_LevelHost;
     cRPathSet m_PathSet;

@@ -149,6 +149,9 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
         GDX.UploadTextureImage(index);
 }
 
+void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
+cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+
 const char* cRGameLevelHost::PlayerName()
 {
     cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
@@ -159,6 +162,38 @@ bool cRGameLevelHost::Frozen() { return m_Game->m_WorldPaused != 0; }
 int32_t cRGameLevelHost::ScreenState() { return m_Game->m_Screen.GetState(); }
 bool cRGameLevelHost::TestPlay() { return m_Game->m_EditorTestPlay != 0; }
 bool cRGameLevelHost::CapturingThumbnail() { return m_Game->m_Thumbnail.IsRunning(); }
+bool cRGameLevelHost::EditorActive() { return m_Game->m_EditorActive != 0; }
+bool cRGameLevelHost::TitleSceneRunning() { return m_Game->m_TitleScene != 0; }
+
+bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
+{
+    const cRScreen& screen = m_Game->m_Screen;
+    if (screen.m_AreaState != SCREEN_AREA_FINISHED)
+        return false;
+    *x1 = screen.m_AreaStartColumn;
+    *y1 = screen.m_AreaStartRow;
+    *x2 = screen.m_AreaEndColumn;
+    *y2 = screen.m_AreaEndRow;
+    return true;
+}
+
+cRScriptEngine* cRGameLevelHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+
+void cRGameLevelHost::SetGameCameras(const cRMatrix& camera)
+{
+    cRScreen& screen = m_Game->m_Screen;
+    screen.m_Matrix = camera;
+    screen.m_Camera.m_Matrix = camera;
+    screen.m_Camera.m_View.SetRigidInverse(camera);
+}
+
+int cRGameLevelHost::LevelCount() { return m_Game->m_LevelSet.LoadedLevelCount(); }
+
+uint8_t cRGameLevelHost::LevelProgress(int level)
+{
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    return player && level >= 0 && level < RPLAYER_LEVELS ? player->m_Progress[level] : 0;
+}
 
 // The scene's light comes with the scene camera; until then the route's shadows fall
 // from a fixed light high over the board.

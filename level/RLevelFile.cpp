@@ -583,17 +583,7 @@ void cRLevelFile::FeedMessage(uint8_t byte)
         m_Position++;
         return;
     }
-    if (byte != 0)
-    {
-        if (message && m_TextLength < RLEVELFILE_MESSAGE_TEXT - 1)
-            message->m_Text[m_TextLength] = char(byte);
-        m_TextLength++;
-        return;
-    }
-    m_Position = 0;
-    m_TextLength = 0;
-    if (++m_Index >= m_Count)
-        NextSection();
+    FeedItemText(message ? message->m_Text : nullptr, RLEVELFILE_MESSAGE_TEXT, byte);
 }
 
 void cRLevelFile::FeedScript(uint8_t byte)
@@ -613,10 +603,15 @@ void cRLevelFile::FeedScript(uint8_t byte)
         m_Position++;
         return;
     }
+    FeedItemText(script ? script->m_Text : nullptr, RLEVELFILE_SCRIPT_TEXT, byte);
+}
+
+void cRLevelFile::FeedItemText(char* text, int size, uint8_t byte)
+{
     if (byte != 0)
     {
-        if (script && m_TextLength < RLEVELFILE_SCRIPT_TEXT - 1)
-            script->m_Text[m_TextLength] = char(byte);
+        if (text && m_TextLength < size - 1)
+            text[m_TextLength] = char(byte);
         m_TextLength++;
         return;
     }

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 class cRBodList;
+class cRMatrix;
+class cRScriptEngine;
 class cRTga;
+class cRUndoRing;
 
 class cRLevelHost
 {
@@ -43,6 +46,19 @@ public:
     virtual int32_t ScreenState() { return 0; }
     virtual bool TestPlay() { return false; }           // the editor test-plays its level
     virtual bool CapturingThumbnail() { return false; } // a level thumbnail is being taken
+    virtual bool EditorActive() { return false; }       // the editor is the screen in use
+    virtual bool TitleSceneRunning() { return false; }  // the level stands behind the title
+    // The editor's marked area, corners in any order; false when none is marked.
+    virtual bool MarkedArea(int* /*x1*/, int* /*y1*/, int* /*x2*/, int* /*y2*/) { return false; }
+    // The parser of the level's start script; null parses nothing.
+    virtual cRScriptEngine* ScriptEngine() { return nullptr; }
+    // The play screen's undo ring grading stores the level's start through; null for none.
+    virtual cRUndoRing* UndoRing() { return nullptr; }
+    // The level camera into the screen's two cameras.
+    virtual void SetGameCameras(const cRMatrix& /*camera*/) {}
+    // The loaded set's level count and the current player's progress byte of a level.
+    virtual int LevelCount() { return 0; }
+    virtual uint8_t LevelProgress(int /*level*/) { return 0; }
     virtual cRVector LightDirection() { return {0.0f, -1.0f, 0.0f}; }
     virtual cRVector CameraDirection() { return {0.0f, 0.0f, 1.0f}; }   // the way the camera looks
     virtual uint32_t OptionWord() { return 0; }         // the game's copy of the option word

@@ -7,6 +7,7 @@
 
 #define RSOLUTION_MOVES_MAX 5000
 #define RSOLUTION_SOLVER 32
+#define RSOLUTION_STORED_WORK_MAX 16383   // the most Work whose spread form fits a record's 16 bits
 
 // The solution word.
 #define RSOLUTION_FROM_X_SHIFT 0

@@ -90,9 +90,7 @@ cRLevel::cRLevel()
     m_SwingValue = 0.0f;
     m_SwingStep = 0.0f;
     m_SwingDepth = 0.0f;
-    m_CameraMatrix.SetIdentity();
     m_GroundHeight = -0.01f;
-    m_SecondFlags = 0;
 
     m_ErrorCount = 0;
     m_LevelFlags = 0;
@@ -110,6 +108,9 @@ cRLevel::cRLevel()
     }
     m_UndoCount = 0;
     m_UndoFlag = 0;
+    m_UndoTop = 0;
+    m_GradeResult = 0;
+    m_GradeSaving = 0;
     m_CustomGround = 0;
     memset(m_CustomGroundPath, 0, sizeof m_CustomGroundPath);
     m_Placement.SetIdentity();
@@ -277,6 +278,7 @@ void cRLevel::Reset()
     m_Solution.Clear();
     m_Route.m_Length = 0;
     m_Route.m_Target = nullptr;
+    m_File.Reset();
 }
 
 void cRLevel::ResetCamera()

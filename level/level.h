@@ -10,6 +10,7 @@
 
 #include "game/RBod.h"
 #include "level/RCellNodes.h"
+#include "level/RLevelFile.h"
 #include "level/RLevelHost.h"
 #include "level/RRoute.h"
 #include "level/RSolution.h"
@@ -31,7 +32,7 @@ class cRSprite;
 #define RLEVEL_AUTHOR 32
 #define RLEVEL_ANCHORS 20
 #define RLEVEL_MESSAGES 7
-#define RLEVEL_MESSAGE_TEXT 256
+#define RLEVEL_MESSAGE_TEXT RLEVELFILE_MESSAGE_TEXT   // as much as a record holds
 #define RLEVEL_PICTURES 4
 #define RLEVEL_PICTURE_SIZE 64
 #define RLEVEL_PICTURE_BYTES (RTGA_HEADER_SIZE + RLEVEL_PICTURE_SIZE * RLEVEL_PICTURE_SIZE * 4)
@@ -78,6 +79,7 @@ class cRSprite;
 
 // Glimmet kinds the grid itself looks at.
 #define RGLIMMET_NONE 0
+#define RGLIMMET_SILVER 1
 #define RGLIMMET_GOLD 2
 #define RGLIMMET_LEADER 3
 #define RGLIMMET_RED 6
@@ -124,10 +126,33 @@ struct cRLevelMeshes
     cRObject* m_ColumnBlock;                  // the plain column block
     cRObject* m_Markers[RMARKER_LAST];        // code N at N − 1
     cRObject* m_Home;                         // a home node's default mesh
+    cRObject* m_ShopHomeClosed;               // the shop home's three looks
+    cRObject* m_ShopHomeChosen;
+    cRObject* m_ShopHomeOpen;
     cRObject* m_RouteArrows[RROUTE_MESHES];   // piece N at N
     cRObject* m_RouteShadows[RROUTE_MESHES];
     cRObject* m_DirectionArrows[RSQUARE_SIDES];
 };
+
+#define RLEVEL_UNDO_MAX 1999              // the editor's grid snapshots
+#define RSQUARE_HEIGHT_MAX 5.0f
+#define RLEVEL_SWING_STEP (1.0f / 192.0f)
+#define RLEVEL_SWING_DEPTH 4.0f
+#define RLEVEL_TITLE_PULL_BACK 10.0f      // behind the title the camera stands this far back
+#define RLEVEL_FINAL_LEVELS 24            // the final-level rule's lists stand for these levels
+#define RLEVEL_DISTANCE_PASSES 255
+#define RLEVEL_PROGRESS_SOLVED 0x1        // a player's progress byte of a level
+#define RLEVEL_PROGRESS_PERFECT 0x2
+#define RLEVEL_CUSTOM_FOLDER "Levels\\Custom\\"
+
+// A square of the final-level rule's lists with its distance from the Gold Leader.
+struct cRDistanceEntry
+{
+    cRSquare* m_Square;
+    int32_t m_Key;
+};
+// Smaller key first.
+int CompareDistance(const cRDistanceEntry& a, const cRDistanceEntry& b);
 
 struct cRLevelMessageNode
 {
@@ -287,9 +312,43 @@ public:
     // Marks with 0 every empty square reachable from the grid's border through empty
     // squares that touch no solid tile; every other square gets -1.
     void FloodFromBorder();
-    // Shows each shop home as on, off or dead for the variant now offered. The shop homes
-    // come with the homes themselves.
-    void RefreshShopHomes(int variant) { (void)variant; }
+    // Load and store through the working record.
+    // The current level of the current set into the grid; false, leaving an empty 8 × 8
+    // level, when it does not decode.
+    bool LoadLevel();
+    // The grid into the working record, encoded as the current level of the current set.
+    void StoreLevel();
+    // The final level keeps a Gold (Silver) Glimmet for each level of the set won perfectly
+    // (at all), the nearest to the Gold Leader standing for the first level.
+    void AlterFinalBalls();
+    // Every square's distance from the leader over solid tiles; -1 where it cannot reach.
+    void FillDistances(cRSquare* leader);
+    // Gives every shop home its closed, chosen (shop index key) or open look.
+    void RefreshShopHomes(int key);
+    void StartCameraSwing();
+    // Grades the attempt against the stored optimum; a first or better solution becomes the
+    // stored one and is saved with the level in its start position.
+    void GradeResult();
+    // The cell-model placement and the ground pictures come with world construction and
+    // the ground pictures themselves.
+    void PlaceCellModels(bool keepRotations) { (void)keepRotations; }
+    void ApplyGroundImages() {}
+
+    // The editor's whole-grid edits, over its marked area or the whole grid, and its undo
+    // stack of grid snapshots.
+    void ShiftMinusX();
+    void ShiftPlusX();
+    void ShiftMinusY();
+    void ShiftPlusY();
+    void MirrorX();
+    void MirrorY();
+    void RotateRegion(int targetX, int targetY);
+    void CopyRegionTo(int targetX, int targetY);
+    void RaiseCells(int x1, int y1, int x2, int y2, float step);
+    void PushUndo();
+    void PopUndo();
+    void ClearUndo();
+
     // The working level's shop orb brought into the orb rows (0 none).
     int ShopOrb() const { return m_ShopOrb >= 0 && m_ShopOrb <= RLEVEL_SHOP_ORB_MAX ? m_ShopOrb : 0; }
     // First in every world update: the camera's swoop into the level. The swing itself
@@ -305,7 +364,10 @@ public:
     int32_t m_CurrentLevel;
     int32_t m_Width;          // 1 to 26
     int32_t m_Depth;          // 1 to 26
-    cRSolution m_Solution;
+    cRSolution m_Solution;    // the stored optimum
+    cRSolution m_Attempt;     // the play screen's actions so far
+    int32_t m_GradeResult;    // RGRADE_..., and what the last grading saved
+    int32_t m_GradeSaving;
     int32_t m_TenticleType;
     float m_CameraYaw;
     uint8_t m_HasStary;
@@ -333,21 +395,21 @@ public:
     float m_SwingDepth;
     int32_t m_ErrorCount;
     cRRoute m_Route;
+    cRLevelFile m_File;       // the working record load and store go through
     cRBod m_Anchors[RLEVEL_ANCHORS];
     int32_t m_LevelFlags;     // the record's level flags (RLEVEL_FLAG_..., RROUTE_LEVEL_...)
-    int32_t m_Flags2;
+    int32_t m_Flags2;         // the record's second flag word (RLEVEL_FLAG2_...)
     int32_t m_ShopOrb;
     cRTga* m_Pictures[RLEVEL_PICTURES];
     uint8_t m_PictureBuffers[RLEVEL_PICTURES][RLEVEL_PICTURE_BYTES];
     cRLevelMessageNode m_Messages[RLEVEL_MESSAGES];
     int32_t m_UndoCount;
-    uint8_t m_UndoFlag;
+    uint8_t m_UndoFlag;       // at the base of the undo stack: nothing left to undo
+    int32_t m_UndoTop;        // the count when the newest snapshot is the grid as it stands
     uint8_t m_CustomGround;
     char m_CustomGroundPath[RLEVEL_CUSTOM_GROUND];
 
-    cRMatrix m_CameraMatrix;  // the level's stored camera: row 2 its z axis, row 3 its position
     float m_GroundHeight;     // -0.03 or -0.01 by an option bit
-    uint32_t m_SecondFlags;   // the loaded level's second flag word (RLEVEL_FLAG2_...)
     cRBod m_TerrainAnchor;    // the terrain links after this node
     cRMatrix m_Placement;     // where the level stands in the world
     cRSquare m_Scratch;       // gathers a linked group
@@ -359,6 +421,8 @@ public:
     cRLevelMeshes m_Meshes;
 
 private:
+    void FindCustomGround();
+    void EditArea(int* x1, int* y1, int* x2, int* y2, bool levelSize);
     void LinkAfter(cRBod& node, int anchor);
     void Unlink(cRBod& node);
 };

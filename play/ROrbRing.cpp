@@ -41,7 +41,7 @@ void cRScriptEngine::DrawOrbRing()
 
     const cRLevel& level = gGame->m_Level;
     const int set = gGame->m_LevelSet.m_CurrentSet;
-    if (!(level.m_SecondFlags & RLEVEL_FLAG2_ORB_RING) || set < 0 || set >= RLEVELSET_BUILTIN_SETS)
+    if (!(level.m_Flags2 & RLEVEL_FLAG2_ORB_RING) || set < 0 || set >= RLEVELSET_BUILTIN_SETS)
         return;
     const cRPlayer* player = gPlayerManager ? gPlayerManager->GetCurrentPlayer() : nullptr;
     if (!player)

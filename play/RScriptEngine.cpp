@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -189,19 +190,9 @@ const char* cRScriptEngine::ParseLine(const char* position, cRScriptInstruction*
     bool overlong = false;
     for (;;)
     {
-        char c = *position;
+        char c = NextCommandChar(position, instruction);
         if (!c)
             return nullptr;
-        if (c == '"')
-        {
-            const char* close = strchr(position + 1, '"');
-            if (!close)
-                return nullptr;
-            CopyQuotedText(position + 1, close, instruction);
-            position = close + 1;
-            continue;
-        }
-        position++;
         if (c == ' ' || (unsigned char)c < 32 || (unsigned char)c >= 128)
             continue;
         if (c == '(' || c == '.' || c == '[')
@@ -241,19 +232,9 @@ const char* cRScriptEngine::ParseLine(const char* position, cRScriptInstruction*
 
     for (;;)
     {
-        char c = *position;
+        char c = NextCommandChar(position, instruction);
         if (!c)
             return nullptr;
-        if (c == '"')
-        {
-            const char* close = strchr(position + 1, '"');
-            if (!close)
-                return nullptr;
-            CopyQuotedText(position + 1, close, instruction);
-            position = close + 1;
-            continue;
-        }
-        position++;
         if (c == ';')
             return SkipLine(position);
     }
@@ -279,26 +260,18 @@ int32_t cRScriptEngine::ParseIntArg(const char*& position)
         position++;
     }
 
-    if (*position == '_')
-    {
-        const cRScriptCode* code = FindCode('_', position[1]);
-        if (code)
+    // An object code ("_G"), then a direction ("+U"); after an unknown letter the number is read.
+    for (char prefix : {'_', '+'})
+        if (*position == prefix)
         {
-            position += 2;
-            return code->m_Value;
+            const cRScriptCode* code = FindCode(prefix, position[1]);
+            if (code)
+            {
+                position += 2;
+                return code->m_Value;
+            }
+            position++;
         }
-        position++;
-    }
-    if (*position == '+')
-    {
-        const cRScriptCode* code = FindCode('+', position[1]);
-        if (code)
-        {
-            position += 2;
-            return code->m_Value;
-        }
-        position++;
-    }
     bool negative = false;
     if (*position == '-')
     {
@@ -470,6 +443,26 @@ void cRScriptEngine::ReportParseError(int kind, const char* detail, const char* 
 {
     m_ErrorLine = m_ParseStart ? CountLineBreaks(m_ParseStart, m_ParseStart, position) + 1 : 0;
     ReportError(kind, detail);
+}
+
+char cRScriptEngine::NextCommandChar(const char*& position, cRScriptInstruction* instruction)
+{
+    for (;;)
+    {
+        char c = *position;
+        if (!c)
+            return 0;
+        if (c != '"')
+        {
+            position++;
+            return c;
+        }
+        const char* close = strchr(position + 1, '"');
+        if (!close)
+            return 0;
+        CopyQuotedText(position + 1, close, instruction);
+        position = close + 1;
+    }
 }
 
 void cRScriptEngine::CopyQuotedText(const char* from, const char* to, cRScriptInstruction* instruction)

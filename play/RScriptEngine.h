@@ -90,6 +90,9 @@ public:
 private:
     void ReportParseError(int kind, const char* detail, const char* position);
     void CopyQuotedText(const char* from, const char* to, cRScriptInstruction* instruction);
+    // The next character of a command outside quotes, each quoted text on the way going
+    // into the instruction; 0 when the script ends first, inside quotes too.
+    char NextCommandChar(const char*& position, cRScriptInstruction* instruction);
 
     const char* m_ParseStart;         // the text being parsed, for the error's line
     char m_Scratch[RSCRIPT_TEXT_SIZE];   // the text before its expansion

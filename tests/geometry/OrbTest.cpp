@@ -296,7 +296,7 @@ TEST_F(OrbTest, TheOrbRingSlidesInWithTheLetterboxAndShowsOwnedOrbs)
 {
     cRScriptEngine& engine = m_Game->m_ScriptEngine;
     engine.Init();
-    m_Level->m_SecondFlags = RLEVEL_FLAG2_ORB_RING;
+    m_Level->m_Flags2 = RLEVEL_FLAG2_ORB_RING;
     m_Game->m_LevelSet.m_CurrentSet = 3;
     for (int row = 1; row < RORB_ROWS; row++)
         m_Player->m_UpgradeValues[row - 1] = row == 6 ? 0.0f : row == 2 ? 0.5f : 1.0f;

@@ -5,6 +5,7 @@
 
 #include "game/RBod.h"
 #include "gdx/RObject.h"
+#include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/RPathSet.h"
 #include "shell/RMaths.h"
@@ -43,6 +44,22 @@ public:
     float BaseHeading() override { return m_Heading; }
     float GlobalPhase() override { return m_Phase; }
     int OrbSparkleSlot(int orb) override { return 250 + orb; }
+    bool EditorActive() override { return m_Editor; }
+    bool TitleSceneRunning() override { return m_TitleScene; }
+    bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override
+    {
+        *x1 = m_Area[0], *y1 = m_Area[1], *x2 = m_Area[2], *y2 = m_Area[3];
+        return m_AreaMarked;
+    }
+    cRScriptEngine* ScriptEngine() override { return m_Engine; }
+    cRUndoRing* UndoRing() override { return m_Ring; }
+    void SetGameCameras(const cRMatrix& camera) override
+    {
+        m_GameCamera = camera;
+        m_Calls.push_back("cameras");
+    }
+    int LevelCount() override { return m_LevelCount; }
+    uint8_t LevelProgress(int level) override { return level >= 0 && level < RLEVELSET_LEVELS_MAX ? m_Progress[level] : 0; }
 
     // A picture for a sprite slot, every pixel the same B, G, R, A.
     void SetPicture(int slot, int width, int height, int bits, uint32_t bgra)
@@ -66,6 +83,15 @@ public:
     bool m_Capturing = false;
     float m_Heading = 0.0f;
     float m_Phase = 0.0f;
+    bool m_Editor = false;
+    bool m_TitleScene = false;
+    bool m_AreaMarked = false;
+    int m_Area[4] = {};
+    cRScriptEngine* m_Engine = nullptr;
+    cRUndoRing* m_Ring = nullptr;
+    cRMatrix m_GameCamera;
+    int m_LevelCount = 0;
+    uint8_t m_Progress[RLEVELSET_LEVELS_MAX] = {};
 };
 
 class LevelTest : public ::testing::Test

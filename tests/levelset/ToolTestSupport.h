@@ -1,6 +1,7 @@
 #pragma once
 // Runs the levelset tool's commands in the test's process on a set file of the fixture
-// levels in a temporary folder, and reads back what they print.
+// levels in a temporary folder, the working folder while the test runs (the commands
+// write "DebugLog.txt" there), and reads back what they print.
 
 #include "LevelSetTool.h"
 
@@ -19,11 +20,17 @@ public:
         char pattern[] = "/tmp/qx-levelset-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
+        m_Before = std::filesystem::current_path();
+        std::filesystem::current_path(m_Folder);
         m_SetPath = m_Folder + "/Fixtures.qzt";
         ASSERT_TRUE(WriteFixtureSet(m_SetPath));
     }
 
-    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+    void TearDown() override
+    {
+        std::filesystem::current_path(m_Before);
+        std::filesystem::remove_all(m_Folder);
+    }
 
     // The command's exit code; its printed lines in output.
     int Run(const std::vector<std::string>& arguments, std::string& output)
@@ -41,6 +48,7 @@ public:
         return -1;
     }
 
+    std::filesystem::path m_Before;
     std::string m_Folder;
     std::string m_SetPath;
 };

@@ -132,6 +132,28 @@ namespace
         }
         return recipe;
     }
+
+    // A Gold Leader and Golds one, two and three squares from it, beside the final home.
+    cRLevelRecipe FinalHome()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "final-home";
+        recipe.m_Width = 5;
+        recipe.m_Rows = {std::string("balaW0") + gGoldFloor + gGoldFloor + gGoldFloor + "bdaaW0"};
+        return recipe;
+    }
+
+    // The start script names two custom grounds before its Stop and a third after it.
+    cRLevelRecipe CustomGround()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "custom-ground";
+        recipe.m_Width = 2;
+        recipe.m_Rows = {std::string(gFloor) + gGoldFloor};
+        recipe.m_Scripts = {{0, {}, "CustomGround(\"Moss.tga\");\r\nCustomGround(\"Pebbles.tga\");\r\nStop();\r\n"
+                                    "CustomGround(\"After.tga\");\r\n"}};
+        return recipe;
+    }
 }
 
 namespace
@@ -177,6 +199,8 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"route-straight", RouteStraight},
     {"route-corner", RouteCorner},
     {"serpentine", Serpentine},
+    {"final-home", FinalHome},
+    {"custom-ground", CustomGround},
     {"push-silver", PushSilver},
     {"red-trio", RedTrio},
     {"valley", Valley},

@@ -1,10 +1,12 @@
 #include "LevelSetTool.h"
 
 #include "LevelFixtures.h"
+#include "LevelSetBuild.h"
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
+#include "play/RScriptEngine.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMathsTables.h"
@@ -73,6 +75,17 @@ namespace
         return 0;
     }
 
+    // The commands that load levels into the grid log, as the game does, to "DebugLog.txt"
+    // in the working folder as well as the console, while they run.
+    class cRToolLog
+    {
+    public:
+        cRToolLog() { RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt"); }
+        ~cRToolLog() { RShellOpenDebugWindow(40, 40, 0, 0, nullptr); }
+        cRToolLog(const cRToolLog&) = delete;
+        cRToolLog& operator=(const cRToolLog&) = delete;
+    };
+
     // A whole number from the command line; false when the text is not one.
     bool ReadNumber(const std::string& text, int& value)
     {
@@ -115,6 +128,7 @@ namespace
 
     int RunInspect(const std::vector<std::string>& arguments)
     {
+        cRToolLog log;
         cRToolLevelSet set;
         if (!LoadSetFromPath(*set, arguments[0], false))
             return 1;
@@ -129,6 +143,36 @@ namespace
         if (arguments.size() > 2 && !PrintRoute(*grid, std::vector<std::string>(arguments.begin() + 2, arguments.end())))
             return 1;
         return 0;
+    }
+
+    int RunRoundtrip(const std::vector<std::string>& arguments)
+    {
+        cRToolLog log;
+        cRToolLevelSet set;
+        if (!LoadSetFromPath(*set, arguments[0], false))
+            return 1;
+        cRToolLevel grid;
+        // As in the editor: the final level keeps all its Glimmets.
+        grid.m_Host.m_Editor = true;
+        int count = set->LoadedLevelCount();
+        int same = 0;
+        std::vector<uint8_t> before;
+        for (int level = 0; level < count; level++)
+        {
+            uint32_t length = 0;
+            const uint8_t* stream = set->LevelStream(level, &length);
+            before.assign(stream, stream + length);
+            grid->m_CurrentLevel = level;
+            bool loaded = grid->LoadLevel();
+            if (loaded)
+                grid->StoreLevel();
+            stream = set->LevelStream(level, &length);
+            bool identical = loaded && stream && length == before.size() && memcmp(stream, before.data(), length) == 0;
+            same += identical;
+            printf("level %d %s\n", level, identical ? "same" : "differs");
+        }
+        printf("identical %d of %d\n", same, count);
+        return same == count ? 0 : 1;
     }
 
     // The target speed of a roll: a number from 0 to 1,000.
@@ -242,6 +286,11 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"inspect", "FILE LEVEL [X1 Y1 X2 Y2]",
      "puts LEVEL (an index or a name) into the grid and prints its networks and link errors, and the route from (X1, Y1) to (X2, Y2)",
      2, RunInspect, 4},
+    {"roundtrip", "FILE",
+     "loads every level into the grid and stores it back, as the editor does, and says which came back byte for byte",
+     1, RunRoundtrip},
+    {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
+    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
     {"roll", "FILE LEVEL X Y SIDE T",
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up",
@@ -256,9 +305,11 @@ int RunLevelSetTool(int argc, char** argv)
         for (const cRLevelSetCommand& command : gLevelSetCommands)
             if (strcmp(argv[1], command.m_Name) == 0)
             {
-                int given = argc - 2;
-                if (given != command.m_ArgumentCount &&
-                    (!command.m_OptionalCount || given != command.m_ArgumentCount + command.m_OptionalCount))
+                int given = argc - 2, wanted = command.m_ArgumentCount;
+                bool fits = wanted >= 0 ? given == wanted ||
+                                              (command.m_OptionalCount && given == wanted + command.m_OptionalCount)
+                                        : given >= -wanted;
+                if (!fits)
                     break;
                 return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
             }
@@ -342,10 +393,14 @@ bool WriteFixtureSet(const std::string& path)
     return SaveImage(*set, path);
 }
 
-cRToolLevel::cRToolLevel() : m_Paths(std::make_unique<cRPathSet>()), m_Level(std::make_unique<cRLevel>())
+cRToolLevel::cRToolLevel()
+    : m_Paths(std::make_unique<cRPathSet>()), m_Engine(std::make_unique<cRScriptEngine>()),
+      m_Level(std::make_unique<cRLevel>())
 {
     RShellInitMaths();
     m_Paths->Build();
+    m_Engine->Init();
+    m_Host.m_Engine = m_Engine.get();
     m_Level->m_Host = &m_Host;
     m_Level->m_PathSet = m_Paths.get();
     m_Level->LinkAnchors();
@@ -374,25 +429,9 @@ int FindSetLevel(cRLevelSet& set, const std::string& level)
 
 bool FillToolLevel(cRLevel& grid, int level)
 {
-    if (!gLevelSets || level < 0 || level >= gLevelSets->LoadedLevelCount())
-        return false;
-    cRLevelFile& record = gLevelSets->m_Slots[level];
-    grid.Reset();
     grid.m_CurrentLevel = level;
-    grid.m_Width = record.m_SizeX;
-    grid.m_Depth = record.m_SizeY;
-    for (int x = 0; x < grid.m_Width; x++)
-        for (int y = 0; y < grid.m_Depth; y++)
-        {
-            cRSquare& square = *grid.Square(x, y);
-            square.m_Tile = record.Tile(x, y);
-            square.m_Glimmet = record.Glimmet(x, y);
-            square.m_Marker = record.Marker(x, y);
-            square.m_Home = record.Home(x, y);
-            square.m_Edge = record.Edge(x, y);
-            square.m_Height = float(record.Height(x, y));
-        }
-    grid.m_LevelFlags = record.m_LevelFlags;
+    if (!grid.LoadLevel())
+        return false;
     grid.BuildConnectivity();
     return true;
 }

@@ -15,7 +15,7 @@ struct cRLevelSetCommand
     const char* m_Name;
     const char* m_Arguments;     // for the usage text
     const char* m_Summary;
-    int m_ArgumentCount;         // after the command's name
+    int m_ArgumentCount;         // after the command's name; -n for at least n
     int (*m_Run)(const std::vector<std::string>& arguments);
     int m_OptionalCount = 0;     // more arguments it takes all together or not at all
 };
@@ -47,15 +47,21 @@ private:
 
 class cRLevel;
 class cRPathSet;
+class cRScriptEngine;
 
 // The grid's view of a game that is not there: a node list for the route and the anchors,
-// the editor's flag; nothing is drawn or played.
+// the script parser, and the editor's flag, which turns the final-level rule off; nothing
+// is drawn or played.
 class cRToolLevelHost : public cRLevelHost
 {
 public:
     cRBodList* NodeList() override { return &m_List; }
+    cRScriptEngine* ScriptEngine() override { return m_Engine; }
+    bool EditorActive() override { return m_Editor; }
 
     cRBodList m_List;
+    cRScriptEngine* m_Engine = nullptr;
+    bool m_Editor = false;
 };
 
 // A level grid of its own for a tool or a test, with the game's path templates and its
@@ -75,14 +81,15 @@ public:
 
 private:
     std::unique_ptr<cRPathSet> m_Paths;
+    std::unique_ptr<cRScriptEngine> m_Engine;
     std::unique_ptr<cRLevel> m_Level;
 };
 
 // The level of the loaded set a command line names, by index or by name (letter case
 // ignored); -1 after an error when there is none.
 int FindSetLevel(cRLevelSet& set, const std::string& level);
-// Brings level index of the loaded set into the grid and builds its links, networks and
-// path segments; false when it did not decode.
+// Loads level index of the loaded set into the grid as the game does and builds its links,
+// networks and path segments; false when it did not decode.
 bool FillToolLevel(cRLevel& grid, int level);
 
 // Starts an empty set image in the set object: name, kind, nothing else.
