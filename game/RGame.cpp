@@ -64,7 +64,11 @@ cRGame::cRGame()
     m_BorderManager.SetHost(&m_BorderHost);
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
+    m_LevelSetHost.m_Game = this;
+    m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
+    m_Level.m_PlayScreen = &m_PlayScreen;
+    m_PlayScreen.m_Level = &m_Level;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {

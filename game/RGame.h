@@ -135,6 +135,7 @@ public:
     cRGameBorderHost m_BorderHost;
     cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
+    cRGameLevelSetHost m_LevelSetHost;
     cRLevel m_Level;
     cRGameLevelHost m_LevelHost;
     cRPathSet m_PathSet;

@@ -149,6 +149,9 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
         GDX.UploadTextureImage(index);
 }
 
+void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
+cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+
 const char* cRGameLevelHost::PlayerName()
 {
     cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
@@ -195,3 +198,9 @@ uint8_t cRGameLevelHost::LevelProgress(int level)
 // The scene's light comes with the scene camera; until then the route's shadows fall
 // from a fixed light high over the board.
 cRVector cRGameLevelHost::LightDirection() { return {0.3f, -0.9f, 0.3f}; }
+cRVector cRGameLevelHost::CameraDirection()
+{
+    const cRMatrix& camera = m_Game->m_Screen.m_Camera.m_Matrix;
+    return {camera.m[8], camera.m[9], camera.m[10]};
+}
+uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }

@@ -6,6 +6,7 @@
 #include "game/RBorderManager.h"
 #include "game/RScreen.h"
 #include "level/RLevelHost.h"
+#include "level/RLevelSetHost.h"
 
 class cRGame;
 
@@ -79,6 +80,19 @@ public:
     int LevelCount() override;
     uint8_t LevelProgress(int level) override;
     cRVector LightDirection() override;
+    cRVector CameraDirection() override;
+    uint32_t OptionWord() override;
+
+    cRGame* m_Game;
+};
+
+// The level sets' view of the game. The mail worker and the level-set manager screen
+// come with their own parts; until then mailing and rebuilding do nothing.
+class cRGameLevelSetHost : public cRLevelSetHost
+{
+public:
+    void PlaySound(int effect) override;
+    cRScriptEngine* ScriptEngine() override;
 
     cRGame* m_Game;
 };

@@ -95,12 +95,18 @@ namespace
         return n < 1 ? 1 : n;
     }
 
-    void SetGridFields(cRObject* object, int columns, int rows, float sizeX, float sizeZ)
+    // A grid that fits gets its grid fields and its texture entry.
+    bool StartGrid(cRObject* object, int columns, int rows, float sizeX, float sizeZ, const char* texture,
+                   cRTexture** entry)
     {
+        if (!GridFits(columns, rows, sizeX, sizeZ))
+            return false;
+        *entry = ObjectProcTexture(texture);
         object->m_GridColumns = columns;
         object->m_GridRows = rows;
         object->m_GridWidth = sizeX;
         object->m_GridDepth = sizeZ;
+        return true;
     }
 
     void Allocate(cRObject* object, int vertices, int faces)
@@ -114,16 +120,37 @@ namespace
     {
         return {p.x, p.y, p.z, WHITE, u, v};
     }
+
+    // A tube of rings 0 to rings of sides + 1 vertices as one strip of bands, the point of
+    // vertex j of ring i from point(i, j); u runs round it, v from 1 at ring 0 to 0.
+    template <typename Point>
+    void BuildTube(cRObject* object, int sides, int rings, const char* texture, Point point)
+    {
+        if (sides < 1 || rings < 1)
+            return;
+        cRTexture* entry = ObjectProcTexture(texture);
+        object->m_GridColumns = sides;
+        object->m_GridRows = rings;
+        cGDXVertex* vertices;
+        uint16_t* indices;
+        if (!ObjectProcBeginStrip(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, &vertices, &indices))
+            return;
+        for (int i = 0; i <= rings; i++)
+            for (int j = 0; j <= sides; j++)
+                vertices[i * (sides + 1) + j] =
+                    StripVertex(point(i, j), static_cast<float>(j) / sides, 1.0f - static_cast<float>(i) / rings);
+        ObjectProcWriteBands(indices, rings, sides);
+        ObjectProcEndStrip(object, entry);
+    }
 }
 
 void ObjectProcHeightGrid(cRObject* object, float base, float scale, float sizeX, float sizeZ, int columns,
                           float uvScale, const char* texture, const char* heightPicture, bool cube)
 {
     int rows = columns >= 1 && sizeX > 0.0f ? RowsFor(static_cast<float>(columns) * sizeZ / sizeX) : 1;
-    if (!GridFits(columns, rows, sizeX, sizeZ))
+    cRTexture* entry;
+    if (!StartGrid(object, columns, rows, sizeX, sizeZ, texture, &entry))
         return;
-    cRTexture* entry = ObjectProcTexture(texture);
-    SetGridFields(object, columns, rows, sizeX, sizeZ);
     cHeightPicture heights(heightPicture, columns, rows);
 
     int row = columns + 1;
@@ -159,10 +186,9 @@ void ObjectProcGroundGrid(cRObject* object, float base, float scale, float sizeX
     if (columns >= 1 && sizeX > 0.0f && sizeZ > 0.0f)
         rows = RowsFor(sizeZ > sizeX ? static_cast<float>(columns) * sizeZ / sizeX
                                      : static_cast<float>(columns) * sizeX / sizeZ);
-    if (!GridFits(columns, rows, sizeX, sizeZ))
+    cRTexture* entry;
+    if (!StartGrid(object, columns, rows, sizeX, sizeZ, texture, &entry))
         return;
-    cRTexture* entry = ObjectProcTexture(texture);
-    SetGridFields(object, columns, rows, sizeX, sizeZ);
     cHeightPicture heights(heightPicture, columns, rows);
 
     int row = columns + 1;
@@ -302,50 +328,20 @@ void ObjectProcHomeShine(cRObject* object, const char* texture)
 
 void ObjectProcTube(cRObject* object, int sides, int rings, float length, float radius, const char* texture)
 {
-    if (sides < 1 || rings < 1)
-        return;
-    cRTexture* entry = ObjectProcTexture(texture);
-    object->m_GridColumns = sides;
-    object->m_GridRows = rings;
-    cGDXVertex* vertices;
-    uint16_t* indices;
-    if (!ObjectProcBeginStrip(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, &vertices, &indices))
-        return;
-    for (int i = 0; i <= rings; i++)
-        for (int j = 0; j <= sides; j++)
-        {
-            float theta = OBJECTPROC_TWO_PI * j / sides;
-            cRVector p = {-radius * Rsin(theta), length * i / rings, radius * Rcos(theta)};
-            vertices[i * (sides + 1) + j] =
-                StripVertex(p, static_cast<float>(j) / sides, 1.0f - static_cast<float>(i) / rings);
-        }
-    ObjectProcWriteBands(indices, rings, sides);
-    ObjectProcEndStrip(object, entry);
+    BuildTube(object, sides, rings, texture, [&](int i, int j) {
+        float theta = OBJECTPROC_TWO_PI * j / sides;
+        return cRVector{-radius * Rsin(theta), length * i / rings, radius * Rcos(theta)};
+    });
 }
 
 void ObjectProcStripTube(cRObject* object, float startY, float length, float radius, int sides, int rings, int,
                          const char* texture)
 {
-    if (sides < 1 || rings < 1)
-        return;
-    cRTexture* entry = ObjectProcTexture(texture);
-    object->m_GridColumns = sides;
-    object->m_GridRows = rings;
-    cGDXVertex* vertices;
-    uint16_t* indices;
-    if (!ObjectProcBeginStrip(object, (rings + 1) * (sides + 1), rings * (sides + 2) * 2, &vertices, &indices))
-        return;
-    for (int o = 0; o <= rings; o++)
-        for (int j = 0; j <= sides; j++)
-        {
-            float a = OBJECTPROC_TWO_PI * j / sides - OBJECTPROC_PI;
-            float c = Rcos(a), s = Rsin(a);
-            cRVector p = {radius * (c + s), startY + length * o / rings, -radius * (c - s)};
-            vertices[o * (sides + 1) + j] =
-                StripVertex(p, static_cast<float>(j) / sides, 1.0f - static_cast<float>(o) / rings);
-        }
-    ObjectProcWriteBands(indices, rings, sides);
-    ObjectProcEndStrip(object, entry);
+    BuildTube(object, sides, rings, texture, [&](int o, int j) {
+        float a = OBJECTPROC_TWO_PI * j / sides - OBJECTPROC_PI;
+        float c = Rcos(a), s = Rsin(a);
+        return cRVector{radius * (c + s), startY + length * o / rings, -radius * (c - s)};
+    });
 }
 
 void ObjectProcLightVertices(cRObject* object, const cRVector& direction, float ambient, float alpha,

@@ -481,38 +481,42 @@ bool cREarth::InterpolatedHeightAt(cRVector& point, cRVector* normal, cGDXVertex
     return true;
 }
 
-void cREarth::SetHeightDarken(const cRVector& point, const cRColour32& colour, cGDXVertex* vertices)
+void cREarth::ChangeVertexAt(const cRVector& point, const cRColour32& colour, cGDXVertex* vertices,
+                             void (*change)(cGDXVertex& vertex, const cRVector& point, const cRColour32& colour))
 {
     int index = VertexAt(point);
     bool locked = false;
     cGDXVertex* v = index >= 0 ? Lock(vertices, &locked) : nullptr;
     if (!v)
         return;
-    v[index].y = point.y;
-    cRColour32 c;
-    memcpy(&c, &v[index].m_Colour, sizeof c);
-    c.b = Min8(c.b, colour.b);
-    c.g = Min8(c.g, colour.g);
-    c.r = Min8(c.r, colour.r);
-    c.a = Min8(c.a, colour.a);
-    memcpy(&v[index].m_Colour, &c, sizeof c);
+    change(v[index], point, colour);
     Unlock(locked);
+}
+
+void cREarth::SetHeightDarken(const cRVector& point, const cRColour32& colour, cGDXVertex* vertices)
+{
+    ChangeVertexAt(point, colour, vertices, [](cGDXVertex& vertex, const cRVector& p, const cRColour32& colour) {
+        vertex.y = p.y;
+        cRColour32 c;
+        memcpy(&c, &vertex.m_Colour, sizeof c);
+        c.b = Min8(c.b, colour.b);
+        c.g = Min8(c.g, colour.g);
+        c.r = Min8(c.r, colour.r);
+        c.a = Min8(c.a, colour.a);
+        memcpy(&vertex.m_Colour, &c, sizeof c);
+    });
 }
 
 void cREarth::SetColourAt(const cRVector& point, const cRColour32& colour, cGDXVertex* vertices)
 {
-    int index = VertexAt(point);
-    bool locked = false;
-    cGDXVertex* v = index >= 0 ? Lock(vertices, &locked) : nullptr;
-    if (!v)
-        return;
-    cRColour32 c;
-    memcpy(&c, &v[index].m_Colour, sizeof c);
-    c.b = colour.b;
-    c.g = colour.g;
-    c.r = colour.r;
-    memcpy(&v[index].m_Colour, &c, sizeof c);
-    Unlock(locked);
+    ChangeVertexAt(point, colour, vertices, [](cGDXVertex& vertex, const cRVector&, const cRColour32& colour) {
+        cRColour32 c;
+        memcpy(&c, &vertex.m_Colour, sizeof c);
+        c.b = colour.b;
+        c.g = colour.g;
+        c.r = colour.r;
+        memcpy(&vertex.m_Colour, &c, sizeof c);
+    });
 }
 
 void cREarth::Darken(const cRVector& point, float radius, float strength, cGDXVertex* vertices)
@@ -520,42 +524,8 @@ void cREarth::Darken(const cRVector& point, float radius, float strength, cGDXVe
     DarkenRGB(point, radius, strength, strength, strength, vertices);
 }
 
-void cREarth::DarkenRGB(const cRVector& point, float radius, float red, float green, float blue,
-                        cGDXVertex* vertices)
-{
-    cRVector p = point;
-    int i0, k0;
-    if (!GridIndexAt(p, &i0, &k0))
-        return;
-    const int n = (int)(radius * 8.0f);
-    if (n <= 0)
-        return;
-    bool locked = false;
-    cGDXVertex* v = Lock(vertices, &locked);
-    if (!v)
-        return;
-    const cRObject* grid = Grid();
-    const int stride = grid->m_GridColumns + 1;
-    for (int k = k0 - n; k < k0 + n; k++)
-        for (int i = i0 - n; i < i0 + n; i++)
-        {
-            if (i < 0 || k < 0 || i >= grid->m_GridColumns || k >= grid->m_GridRows)
-                continue;
-            float d = Rsqrt((float)((i - i0) * (i - i0) + (k - k0) * (k - k0))) / (float)n;
-            if (d > 1.0f)
-                d = 1.0f;
-            const float e = (Rcos(d * REARTH_PI) + 1.0f) * 0.5f;
-            cRColour32 c;
-            memcpy(&c, &v[i + k * stride].m_Colour, sizeof c);
-            c.r = Min8(c.r, (int)((1.0f - e * red) * 255.0f));
-            c.g = Min8(c.g, (int)((1.0f - e * green) * 255.0f));
-            c.b = Min8(c.b, (int)((1.0f - e * blue) * 255.0f));
-            memcpy(&v[i + k * stride].m_Colour, &c, sizeof c);
-        }
-    Unlock(locked);
-}
-
-void cREarth::AddBump(int column, int row, int radius, float height, cGDXVertex* vertices)
+template <typename Visit>
+void cREarth::VisitRoundPatch(int column, int row, int radius, int inset, cGDXVertex* vertices, Visit visit)
 {
     if (radius <= 0)
         return;
@@ -568,14 +538,37 @@ void cREarth::AddBump(int column, int row, int radius, float height, cGDXVertex*
     for (int k = row - radius; k < row + radius; k++)
         for (int i = column - radius; i < column + radius; i++)
         {
-            if (i < 0 || k < 0 || i > grid->m_GridColumns || k > grid->m_GridRows)
+            if (i < 0 || k < 0 || i > grid->m_GridColumns - inset || k > grid->m_GridRows - inset)
                 continue;
             float d = Rsqrt((float)((i - column) * (i - column) + (k - row) * (k - row))) / (float)radius;
             if (d > 1.0f)
                 d = 1.0f;
-            v[i + k * stride].y += height * (Rcos(d * REARTH_PI) + 1.0f) * 0.5f;
+            visit(v[i + k * stride], (Rcos(d * REARTH_PI) + 1.0f) * 0.5f);
         }
     Unlock(locked);
+}
+
+void cREarth::DarkenRGB(const cRVector& point, float radius, float red, float green, float blue,
+                        cGDXVertex* vertices)
+{
+    cRVector p = point;
+    int i0, k0;
+    if (!GridIndexAt(p, &i0, &k0))
+        return;
+    // The darkening reaches neither the last column nor the last row.
+    VisitRoundPatch(i0, k0, (int)(radius * 8.0f), 1, vertices, [&](cGDXVertex& vertex, float e) {
+        cRColour32 c;
+        memcpy(&c, &vertex.m_Colour, sizeof c);
+        c.r = Min8(c.r, (int)((1.0f - e * red) * 255.0f));
+        c.g = Min8(c.g, (int)((1.0f - e * green) * 255.0f));
+        c.b = Min8(c.b, (int)((1.0f - e * blue) * 255.0f));
+        memcpy(&vertex.m_Colour, &c, sizeof c);
+    });
+}
+
+void cREarth::AddBump(int column, int row, int radius, float height, cGDXVertex* vertices)
+{
+    VisitRoundPatch(column, row, radius, 0, vertices, [&](cGDXVertex& vertex, float e) { vertex.y += height * e; });
 }
 
 void cREarth::FadeVertex(const cRVector& position, cRColour32* colour) const

@@ -126,6 +126,14 @@ private:
     void Unlock(bool locked);
     // Vertex (column, row) of the point, or -1 outside the box.
     int VertexAt(const cRVector& point) const;
+    // Hands visit(vertex, weight) every grid vertex of the square reaching radius round
+    // (column, row), short of the last inset columns and rows, the weight 1 at the centre
+    // falling smoothly to 0 at radius and beyond; the grid locked unless the caller holds it.
+    template <typename Visit>
+    void VisitRoundPatch(int column, int row, int radius, int inset, cGDXVertex* vertices, Visit visit);
+    // Hands the vertex under the point to change; a point outside the box changes nothing.
+    void ChangeVertexAt(const cRVector& point, const cRColour32& colour, cGDXVertex* vertices,
+                        void (*change)(cGDXVertex& vertex, const cRVector& point, const cRColour32& colour));
     void Flatten(cGDXVertex* vertices);
     void ComputeNormals(cGDXVertex* vertices);
     void Smooth(cGDXVertex* vertices);

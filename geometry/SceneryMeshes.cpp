@@ -18,7 +18,6 @@ namespace
     const float PI = OBJECTPROC_PI;
     const float TWO_PI = OBJECTPROC_TWO_PI;
 
-    
     uint32_t Grey(float level)
     {
         cRColour32 c;
@@ -45,18 +44,13 @@ namespace
         void End() { ObjectProcEndStrip(m_Object, m_Texture); }
     };
 
-    // One band between the rings starting at vertex lower and vertex upper.
-    int WriteBand(uint16_t* out, int lower, int upper, int steps)
+    // Quad q of a strip of separate quads: its corners 0 and 3 doubled so that the quads
+    // join by degenerate triangles.
+    void WriteQuadIndices(uint16_t* out, int q)
     {
-        int n = 0;
-        out[n++] = static_cast<uint16_t>(lower);
-        for (int j = 0; j <= steps; j++)
-        {
-            out[n++] = static_cast<uint16_t>(lower + j);
-            out[n++] = static_cast<uint16_t>(upper + j);
-        }
-        out[n++] = static_cast<uint16_t>(upper + steps);
-        return n;
+        const int QUAD[6] = {0, 0, 1, 2, 3, 3};
+        for (int k = 0; k < 6; k++)
+            out[6 * q + k] = static_cast<uint16_t>(4 * q + QUAD[k]);
     }
 
     void SetVertex(cGDXVertex& v, const cRVector& p, uint32_t colour, float u, float w)
@@ -97,8 +91,11 @@ namespace
         }
         out[i++] = static_cast<uint16_t>(n + 1);
         out[i++] = static_cast<uint16_t>(n + 1);
-        for (int j = 0; j <= n - 3; j++)
-            i += WriteBand(out + i, RingVertex(n, j, 0), RingVertex(n, j + 1, 0), n);
+        // The rings start after the top pole.
+        int bands = ObjectProcWriteBands(out + i, n - 2, n);
+        for (int k = 0; k < bands; k++)
+            out[i + k]++;
+        i += bands;
         int base = (n - 2) * (n + 1);
         uint16_t bottom = static_cast<uint16_t>(BottomPole(n));
         out[i++] = static_cast<uint16_t>(base + 1);
@@ -112,19 +109,20 @@ namespace
         out[i++] = bottom;
     }
 
-    // Begins a ball of n segments with its normal array and its strip written.
-    bool BeginBall(cStrip& strip, cRObject* object, int n, const char* texture)
+    // Begins a ball of n segments with its normal array and its strip written: its vertices
+    // to fill, or null.
+    cGDXVertex* BeginBall(cStrip& strip, cRObject* object, int n, const char* texture)
     {
         if (n < 3)
         {
             RShellError("Sphere of %i segments", n);
-            return false;
+            return nullptr;
         }
         if (!strip.Begin(object, BottomPole(n) + 1, 2 * n * (n + 2), ObjectProcTexture(texture)))
-            return false;
+            return nullptr;
         object->AllocNormals();
         WriteBallIndices(strip.m_Indices, n);
-        return true;
+        return strip.m_Vertices;
     }
 
     // Every ring's last vertex back on its first.
@@ -254,20 +252,17 @@ void ObjectProcCrossedQuads(float tilt, cRObject* object, float width, float hei
             float grey = (k & 1) ? 0.8f + RShellRandomFloat(0.2f) : 0.2f + RShellRandomFloat(0.2f);
             SetVertex(strip.m_Vertices[4 * i + k], corners[k].Transformed(m), Grey(grey), UV[k][0], UV[k][1]);
         }
-        const int QUAD[6] = {0, 0, 1, 2, 3, 3};
-        for (int k = 0; k < 6; k++)
-            strip.m_Indices[6 * i + k] = static_cast<uint16_t>(4 * i + QUAD[k]);
+        WriteQuadIndices(strip.m_Indices, i);
     }
     strip.End();
 }
 
-void ObjectProcLatitudeSphere(cRObject* object, float radius, int segments, const char* texture, float jitter)
+void ObjectProcLatitudeSphere(cRObject* object, float radius, int n, const char* texture, float jitter)
 {
-    int n = segments;
     cStrip strip;
-    if (!BeginBall(strip, object, n, texture))
+    cGDXVertex* v = BeginBall(strip, object, n, texture);
+    if (!v)
         return;
-    cGDXVertex* v = strip.m_Vertices;
     cRVector* normals = object->m_Normals;
     SetVertex(v[0], {0.0f, radius, 0.0f}, 0xFFFFFFFFu, 0.5f, 0.5f);
     normals[0] = {0.0f, 1.0f, 0.0f};
@@ -295,13 +290,12 @@ void ObjectProcLatitudeSphere(cRObject* object, float radius, int segments, cons
     strip.End();
 }
 
-void ObjectProcMushroomCap(cRObject* object, float radius, int segments, const char* texture, float jitter, int type)
+void ObjectProcMushroomCap(cRObject* object, float radius, int n, const char* texture, float jitter, int type)
 {
-    int n = segments;
     cStrip strip;
-    if (!BeginBall(strip, object, n, texture))
+    cGDXVertex* v = BeginBall(strip, object, n, texture);
+    if (!v)
         return;
-    cGDXVertex* v = strip.m_Vertices;
     cRVector* normals = object->m_Normals;
     SetVertex(v[0], {0.0f, radius, 0.0f}, 0xFFFFFFFFu, 0.25f, 0.25f);
     SetVertex(v[BottomPole(n)], {0.0f, -radius, 0.0f}, Grey(0.2f), 0.25f, 0.75f);
@@ -443,14 +437,12 @@ void ObjectProcLeafQuads(cRObject* object, int quads, const char* texture)
         return;
     const float CORNERS[4][2] = {{0.5f, 0.5f}, {-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
     const float UV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const int QUAD[6] = {0, 0, 1, 2, 3, 3};
     for (int i = 0; i < quads; i++)
     {
         for (int k = 0; k < 4; k++)
             SetVertex(strip.m_Vertices[4 * i + k], {CORNERS[k][0], float(i), CORNERS[k][1]}, 0xFFFFFFFFu, UV[k][0],
                       UV[k][1]);
-        for (int k = 0; k < 6; k++)
-            strip.m_Indices[6 * i + k] = static_cast<uint16_t>(4 * i + QUAD[k]);
+        WriteQuadIndices(strip.m_Indices, i);
     }
     strip.End();
 }

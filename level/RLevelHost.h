@@ -60,6 +60,8 @@ public:
     virtual int LevelCount() { return 0; }
     virtual uint8_t LevelProgress(int /*level*/) { return 0; }
     virtual cRVector LightDirection() { return {0.0f, -1.0f, 0.0f}; }
+    virtual cRVector CameraDirection() { return {0.0f, 0.0f, 1.0f}; }   // the way the camera looks
+    virtual uint32_t OptionWord() { return 0; }         // the game's copy of the option word
     virtual float BaseHeading() { return 0.0f; }        // the turning homes' heading, radians
     virtual float GlobalPhase() { return 0.0f; }        // 0 to 1, shared by every turning home
 };

@@ -119,6 +119,11 @@ cRLevelSet::cRLevelSet()
     m_CatchCount = 0;
     memset(m_Catches, 0, sizeof(m_Catches));
     m_Remembered = {};
+    memset(static_cast<void*>(&m_Clipboard), 0, sizeof(m_Clipboard));
+    memset(static_cast<void*>(m_SpareClipboards), 0, sizeof(m_SpareClipboards));
+    memset(static_cast<void*>(&m_WorkLevel), 0, sizeof(m_WorkLevel));
+    static cRLevelSetHost sNoHost;
+    m_Host = &sNoHost;
     m_Stem[0] = 0;
 }
 

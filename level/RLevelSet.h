@@ -13,6 +13,7 @@
 // Older files lack bytes 40 to 295; a non-zero int at 296 marks them.
 
 #include "level/RLevelFile.h"
+#include "level/RLevelSetHost.h"
 
 #include <cstdint>
 
@@ -27,6 +28,7 @@
 #define RLEVELSET_CATCHES_MAX 64
 #define RLEVELSET_UNLOCK_ROWS 24
 #define RLEVELSET_UNLOCK_ROW_SETS 5
+#define RLEVELSET_CLIPBOARD_BYTES RLEVELFILE_STORE_SIZE   // the longest stream a level has
 
 // Header fields.
 #define RLEVELSET_HEADER_NAME 0
@@ -55,6 +57,8 @@
 extern uint8_t* gLevelSet;
 
 class cRLevelSet;
+class cRLevelTextReader;
+class cRLevelTextWriter;
 // The game's level-set object, which the level records store into.
 extern cRLevelSet* gLevelSets;
 
@@ -69,6 +73,23 @@ struct cRCatch
     int32_t m_TargetLevel;
 };
 static_assert(sizeof(cRCatch) == 88);
+
+// The clipboard's commands.
+#define RCLIPBOARD_COPY 0
+#define RCLIPBOARD_DELETE 1
+#define RCLIPBOARD_INSERT 2
+#define RCLIPBOARD_INSERT_LAST 3
+#define RCLIPBOARD_SWAP 4
+
+// The level clipboard: one level copied out of a set, as decoded and as stored.
+struct cRLevelClipboard
+{
+    int32_t m_Command;           // RCLIPBOARD_..., what a right click on a level does
+    uint8_t m_Full;              // a level was copied in; nothing empties it again
+    cRLevelFile m_Level;
+    int32_t m_EncodedLength;
+    uint8_t m_Encoded[RLEVELSET_CLIPBOARD_BYTES];
+};
 
 // The set a player last played, as the player record keeps it: listing keeps the
 // index pointing at the same set when the order changes.
@@ -138,6 +159,31 @@ public:
                           : 0;
     }
 
+    // Publishing and importing the published text.
+    // Publishes the current set: its text to the clipboard, to "<name>.txt" and to the
+    // maker's mail. False when nothing was published.
+    bool Publish();
+    bool PublishText();
+    // Writes the loaded set's text into the buffer; its length, 0 when it does not fit or
+    // a script holds a "CodeEnd:" line (a text is never published cut).
+    uint32_t WriteSetText(char* buffer, uint32_t capacity);
+    // Imports a downloaded text into a new set "Levels/_W<name>.qzt", which becomes the
+    // current set. A text at "Levels/_WX.txt" makes "_WX" whatever name it holds. False,
+    // after a warning, when the text was refused or something in it could not be read.
+    bool ImportLevelSetText(const char* path);
+    // The authoring path: the text as a built-in set (kind 0, the levels not marked as
+    // downloaded) named after the text file's stem, in the set image and nowhere else.
+    // False when any of it could not be read.
+    bool BuildBuiltinSet(const char* path);
+    // Orders the current set's levels by difficulty, those of difficulty 0 left in place.
+    void SortByDifficulty();
+
+    // The level clipboard and the set edits built on it (the set image and its slots).
+    void CopyLevelToClipboard(int level);
+    void InsertClipboardLevel(int level);
+    void AppendClipboardLevel();
+    void DeleteLevel(int level);
+
     int m_CurrentSet;                                    // negative when none
     uint8_t* m_SetImage;                                 // the loaded set file, or null
     uint32_t m_SetSize;                                  // bytes of the image as loaded
@@ -153,8 +199,17 @@ public:
     int m_CatchCount;
     cRCatch m_Catches[RLEVELSET_CATCHES_MAX];
     cRRememberedSet m_Remembered;                        // none when its flag is null
+    cRLevelClipboard m_Clipboard;
+    cRLevelClipboard m_SpareClipboards[2];               // swaps and the sort
+    cRLevelFile m_WorkLevel;                             // the level an import is reading
+    cRLevelSetHost* m_Host;                              // never null
 
 private:
+    void MoveSlots(int from, int to, int count);
+    bool ReadSetText(const char* path, const char* name, bool builtin);
+    bool ReadLevelBlock(cRLevelTextReader& reader, int level, bool builtin);
+    void WriteLevelBlock(cRLevelTextWriter& writer, int level);
+
     bool LayoutHolds() const;
     void DropName(int index);
 

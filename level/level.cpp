@@ -117,6 +117,7 @@ cRLevel::cRLevel()
     m_NetworkStackCount = 0;
     m_Host = &sNoHost;
     m_PathSet = nullptr;
+    m_PlayScreen = nullptr;
     memset(&m_Meshes, 0, sizeof m_Meshes);
     m_Route.Attach(this);
 }

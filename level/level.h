@@ -22,6 +22,7 @@
 
 class cRObject;
 class cRPathSet;
+class cRPlayScreen;
 class cRPathTemplate;
 class cRSprite;
 
@@ -181,6 +182,9 @@ public:
     }
     bool IsRamp() const { return m_Tile >= RTILE_RAMP_FIRST && m_Tile <= RTILE_RAMP_LAST; }
     bool IsEmpty() const { return m_Tile == RTILE_EMPTY; }
+    // The side a Glimmet entering by entry would leave by, by the tile and its links
+    // alone; 4 when it would stop.
+    int ExitSide(int entry) const;
 
     // Where the square lies in the world: its cell node's translation.
     cRVector Position() const { return Translation(m_Node); }
@@ -238,7 +242,7 @@ public:
     int32_t m_FirstPipePoint;
     int32_t m_EndPipePoint;
     int32_t m_LinkedCount;
-    uint8_t m_Dissolve;             // merging this list into another dissolves the group
+    uint8_t m_Dissolve;             // the mover flag: merging this list into another dissolves the group
     uint8_t m_LinkedCells[RSQUARE_LINKED_CELLS][2];
 
 private:
@@ -413,6 +417,7 @@ public:
     int32_t m_NetworkStackCount;
     cRLevelHost* m_Host;      // never null
     cRPathSet* m_PathSet;     // the game's path templates; null leaves every path segment none
+    cRPlayScreen* m_PlayScreen;   // drives the Glimmets; null where none move
     cRLevelMeshes m_Meshes;
 
 private:

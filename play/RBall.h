@@ -1,12 +1,18 @@
 #pragma once
-// The Glimmet record every square holds, whether or not a Glimmet stands there. For now
-// what the grid, the route and the cell nodes read and reset of it; its motion, glow, hop
-// and explosion ring come with the Glimmets themselves.
+// The Glimmet record every square holds, whether or not a Glimmet stands there. A Glimmet
+// owns no memory: moving on, its record is copied into the next square's and the old one
+// emptied. Each record is a process node; its Process moves the Glimmet along the path
+// templates, applies its square's resting rules, hands it over to the next square and
+// decides at every centre whether it goes on, stops, pushes, converts or merges.
 
 #include "game/RBod.h"
 
 #include <cstdint>
 
+class cRLevel;
+class cRPathTemplate;
+class cRPlayScreen;
+class cRRoute;
 class cRSquare;
 
 // Glimmet states.
@@ -21,34 +27,229 @@ class cRSquare;
 #define RBALL_FLYING 9
 #define RBALL_CARRIED 10
 
-// The Glimmet's explosion ring: a node with the value its look follows.
+#define RBALL_NO_SIDE 4
+#define RBALL_ACTION_NONE 0
+#define RBALL_ACTION_MOVE 1
+#define RBALL_ACTION_SHOOT 2
+
+// Explode marks of the Red-group rule.
+#define RBALL_MARK_NONE 0
+#define RBALL_MARK_POP 1
+#define RBALL_MARK_COUNTED 2
+#define RBALL_POP_TICKS 4
+
+#define RBALL_SPEED_PER_STRENGTH 0.016f  // speed a unit of target speed eases towards
+#define RBALL_SPEED_MIN 0.006f
+#define RBALL_SPEED_MAX 0.3f
+#define RBALL_STONE_LIFT 0.4f
+#define RBALL_LIFT_RISE 0.03f
+#define RBALL_LIFT_FALL 0.001625f
+#define RBALL_CHARGE_RATE (1.0f / 6.0f)
+#define RBALL_GLOW_ON 0.6f
+#define RBALL_EFFECT_SPEED 0.05f         // faster than this on a template, the Glimmet effect runs
+#define RBALL_OPTION_MODELS 0x20000      // option word: Glimmets drawn as 3D models
+
+// Sound effects of the Glimmets.
+#define RBALL_SFX_SLIDE_PUSH 10
+#define RBALL_SFX_HOME 13
+#define RBALL_SFX_THUD 17
+#define RBALL_SFX_HIT 18
+#define RBALL_SFX_FALL 19
+#define RBALL_SFX_CUTUP 20
+#define RBALL_SFX_POP 34
+#define RBALL_SFX_GHOST 48
+
+// Hop kinds.
+#define RHOP_PUSHED 3
+#define RHOP_CELEBRATE 4
+#define RHOP_BUMP 5
+#define RHOP_HOME 6
+#define RHOP_PURPLE 7
+#define RHOP_GHOST 12
+
+// The Glimmet's explosion ring: a node with the value its look follows. The blast itself
+// comes with the mine blasts; for now a Mine's explosion leaves it where it is.
 class cRBallRing : public cRBodMatrix
 {
 public:
     cRBallRing() : m_Value(0.0f) {}
 
+    void Explode(float strength) { (void)strength; }
+
     float m_Value;
+};
+
+// The Glimmet's glow, eyes and feet: for now the values the motion reads and writes; the
+// sprites and their animation come with the looks.
+class cRBallGlow : public cRBodMatrix
+{
+public:
+    cRBallGlow() : m_Alive(0), m_Value(0.0f), m_Target(0.0f), m_PopT(0.0f), m_Dizzy(0), m_Closed(0) {}
+
+    void Start(int kind) { (void)kind; m_Alive = 1; }
+    void Stop() { m_Alive = 0; }
+    void Process(int kind, float appear, float hopX, float hopZ, float size, float hopSpeed, float speed)
+    {
+        (void)kind, (void)appear, (void)hopX, (void)hopZ, (void)size, (void)hopSpeed, (void)speed;
+    }
+    void SetTarget(float value) { m_Target = value; }
+    void SetDizzy(int count) { m_Dizzy = count; }
+    void Blink() {}
+    void StartSparkle() {}
+    // Takes over what travels with a Glimmet from square to square, not the node links.
+    void TakeOver(const cRBallGlow& other)
+    {
+        m_Alive = other.m_Alive;
+        m_Value = other.m_Value;
+        m_Target = other.m_Target;
+        m_PopT = other.m_PopT;
+        m_Dizzy = other.m_Dizzy;
+        m_Closed = other.m_Closed;
+    }
+
+    uint8_t m_Alive;
+    float m_Value;      // the glow's strength
+    float m_Target;
+    float m_PopT;       // the eyes' pop phase, 0 to 1; swells the body
+    int32_t m_Dizzy;    // spins still to do
+    uint8_t m_Closed;   // the eyes are shut
+};
+
+// The Glimmet's hop: for now its kind and the offsets placement adds; the hop itself comes
+// with the looks.
+class cRBallHop
+{
+public:
+    cRBallHop() { Reset(); }
+
+    void Reset() { m_Kind = 0, m_Voice = 0, m_Height = 0.0f, m_OffsetX = 0.0f, m_OffsetZ = 0.0f, m_Speed = 0.0f; }
+    void SetKind(int kind, bool voice = false) { m_Kind = kind, m_Voice = voice; }
+    void Process() {}
+
+    int32_t m_Kind;
+    uint8_t m_Voice;
+    float m_Height;     // added to the Glimmet's height
+    float m_OffsetX;    // sideways, for the 3D models
+    float m_OffsetZ;
+    float m_Speed;      // vertical speed
 };
 
 class cRBall : public cRBodMatrix
 {
 public:
-    cRBall() : m_State(RBALL_NONE), m_TickStamp(0), m_Square(nullptr), m_RouteFilled(0) {}
+    cRBall();
+    void Process() override;
 
     // Empty and unseen, belonging to the square.
-    void Reset(cRSquare* square)
-    {
-        m_Flags &= ~RBOD_ACTIVE;
-        m_State = RBALL_NONE;
-        m_Square = square;
-        m_RouteFilled = 0;
-        m_Ring.m_Value = 0.0f;
-    }
+    void Reset(cRSquare* square);
+
+    // Eases the speed towards the target speed and clamps it.
+    void EaseSpeed();
+    // The world position for the state; the play screen's Glimmet effect's result.
+    int PlaceOnPath();
+    // Along the template while leaving: true once past its last node.
+    bool AdvanceForward();
+    // Back along the template while entering: true once at node 0.
+    bool AdvanceBackward();
+    // The exit side at a centre from the entry side in m_Side; 4 stops.
+    void NextSide();
+    // The friction at a side (the tile entered) or at a centre (this square's tile).
+    void SpendSpeed(bool crossing);
+    // Brings the Glimmet to rest; false when it does not rest (reserved, or exploding).
+    bool Settle(bool inChain);
+    void UpdateSize(bool snap);
+
+    // The arrival rules at a centre reached with target speed left; the entry side is
+    // the side the Glimmet came in through.
+    int Arrive(int entry);
+    // This Glimmet pushes the resting Glimmet of square other on side. False when the
+    // tick ends here; wentOn is set when this Glimmet rolls on itself.
+    bool Push(cRSquare& other, int side, bool& wentOn);
+    void MagnetPull();
+    void GhostEscape();
+
+    // Jumps, trains and blasts; they come with the flights and trains.
+    void Jump();
+    void MarkTrain() {}
+    void CarryTrain() {}
+    void ReleaseTrain() {}
+    void ShiftTrain() {}
+    bool LeadsTrain() const { return false; }
+    // Bursts and pops; they come with the looks.
+    void PushBurst() {}
+    void ArrivalBurst() {}
+    void ConversionBurst(bool green) { (void)green; }
+    void SparkleBurst() {}
+    void EnergyBurst() {}
+    void SparkleLine(const cRBall& to) { (void)to; }
+    void PopShard();
+    // Eyes looking at this record look at to instead; they come with the look targets.
+    void RetargetLookers(cRBall& to) { (void)to; }
+    // The square's script trigger for resting (false) or arriving (true); it comes with
+    // the script engine.
+    void FireSquareTrigger(bool arriving) { (void)arriving; }
+    // One trail sprite behind a moving Glimmet; it comes with the effect pools.
+    void EmitTrailSprite(int kind, float scale) { (void)kind, (void)scale; }
+
+    cRLevel& Level() const;
+    cRPlayScreen& Play() const;
+    int Kind() const;
 
     int32_t m_State;
-    int32_t m_TickStamp;
+    int32_t m_TickStamp;      // the play screen's process counter when last processed
     cRSquare* m_Square;       // the square holding this record
-    cRBodMatrix m_Glow;       // the glow's node
+    cRBallGlow m_Glow;
+    int32_t m_Looks[3];       // appearance words that travel with the Glimmet
+    cRBallHop m_Hop;
+    float m_Size;
+    float m_SizeRate;
+    uint8_t m_MagnetPull;     // being pulled by a magnet
+    float m_AppearScale;
+    uint8_t m_Rolling;        // from a hand-over until it settles or pushes
+    uint8_t m_Arriving;       // entering a square; Settle greets the home only then
+    int32_t m_Side;           // leaving: the exit side; entering: the side it came in by
+    float m_Speed;
+    float m_TargetSpeed;
+    uint8_t m_SkipSpend;      // the next spending of target speed is skipped once
+    float m_Distance;         // along the current segment
+    int32_t m_Node;
+    cRPathTemplate* m_Template;
+    int32_t m_Action;         // RBALL_ACTION_...
+    int32_t m_RouteIndex;
+    int32_t m_RouteEnd;
+    cRRoute* m_Route;
+    int32_t m_ExplodeMark;    // RBALL_MARK_...
+    int32_t m_ExplodeCountdown;
+    float m_EffectT, m_EffectRate;
+    cRVector m_EffectVelocity;
+    float m_FlightT, m_FlightRate, m_FlightSeconds, m_FlightGravity, m_FlightSpeed;
+    cRSquare* m_FlightTarget;
+    int32_t m_LandingMode;
+    int32_t m_TrainIndex;     // -1 not in a train
     cRBallRing m_Ring;
+    float m_Lift;             // extra height on a stone
+    float m_LiftSpeed;
+    float m_Charge;           // an Energy Glimmet's charge on a ramp, 0 to 1
+    float m_ChargeRate;
+    uint8_t m_ChargeSkip;
+    uint8_t m_Formation;      // a Stary Glimmet of a matched formation
     uint8_t m_RouteFilled;    // the squares' route steps were filled from this square
+
+private:
+    void Rise();
+    bool Rest();
+    void Leave();
+    int Enter();
+    void HandOver(cRSquare& next);
+    bool TrySlide();
+    void StartFrom(cRSquare& square, int side);
 };
+
+// Arrival outcomes: the Glimmet goes on with the common tail, the tick ends, or the record
+// empties at the end of the tick (a merge).
+#define RARRIVE_ON 0
+#define RARRIVE_END 1
+#define RARRIVE_MERGED 2
+
+// The glow rule's pairs: the kind is at home on that home.
+bool RBallIsHomeFor(int kind, int home);

@@ -25,3 +25,14 @@ public:
     float m_AngleStep;
     int32_t m_ScriptSlot;   // 1 to 24, 0 for none
 };
+
+class cRSquare;
+
+// The stone-break effect. For now a break leaves the stone where it is and nothing is
+// ever breaking; the chunks, the removal and the spreading come with the in-level effects.
+class cRCellEffectB : public cRBodMatrix
+{
+public:
+    static void StartBreak(cRSquare& square) { (void)square; }
+    static bool AnyActive() { return false; }
+};

@@ -1,8 +1,27 @@
 #pragma once
-// The play screen. For now the fields the rest of the game reads and sets; the screen
+// The play screen. For now the fields the rest of the game reads and sets, and the
+// whole-grid tests and resets around the Glimmets' motion: the settle test, the Red-group
+// rule, the celebration hop, the freeze at completion and the Glimmet reset. The screen
 // itself comes with gameplay.
 
 #include <cstdint>
+
+class cRBall;
+class cRLevel;
+class cRSquare;
+
+// Play states.
+#define RPLAY_START 1
+#define RPLAY_INPUT 2
+#define RPLAY_ACTION 5
+#define RPLAY_WAIT 6
+#define RPLAY_INTRO 7
+#define RPLAY_SOLVED 10
+#define RPLAY_DEMO_STEP 13
+#define RPLAY_INTRO_MESSAGE 14
+
+#define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
+#define RPLAY_RED_GROUP 3      // touching Reds that pop
 
 // The board tip of tip levels: while its state is not 0 it culls the terrain itself.
 class cRBoardTip
@@ -14,9 +33,53 @@ public:
 class cRPlayScreen
 {
 public:
+    cRPlayScreen();
+
+    // The board has been still for five ticks in a row; called once a tick while waiting.
+    bool IsSettled();
+    bool AnyGlimmetLeft();
+    bool IsBoardBuilt() const;
+    // Marks every group of three or more touching resting Reds to pop.
+    void FindRedGroups();
+    // Counts the marked Reds down and pops those whose count ran out.
+    void PopMarkedGlimmets();
+    void ClearGroupMarks();
+    void MarkGroupForPop();
+    void FloodGroup(cRSquare& square, int kind);
+    void CelebrateHop();
+    void FreezeGlimmets();
+    void ClearRouteMarks();
+    // Every Glimmet at rest, as after a level start, an undo or a restart.
+    void ResetGlimmets();
+
+    // The completion test; it comes with the completion counts.
+    bool IsLevelComplete() { return false; }
+    // The effect and flying pools; they come with the pools. Releasing the effect pool
+    // also clears every explode mark.
+    void ReleaseEffectBalls();
+    void ReleaseFlyingBalls() {}
+    void SpawnEffectBall(cRBall& source) { (void)source; }
+    bool EffectBallsDone() const { return true; }
+    bool NoBallInFlight() const { return true; }
+    // The Glimmet effect of a moving or appearing Glimmet; it comes with the pools.
+    int GlimmetEffect(cRBall& ball, int kind, float value) { (void)ball, (void)kind, (void)value; return 0; }
+    // The final-home effect's t; it comes with the in-level effects.
+    float FinalHomeT() const { return 0.0f; }
+    // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
+    void ClaimShopOrb() {}
+
     uint8_t m_NextStep;         // a progress step would be reached by the stars just won
+    uint8_t m_LevelDone;        // the level is complete
+    uint8_t m_CaptureBusy;      // a backdrop capture runs
+    int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     int32_t m_SavedPlayState;   // the play state when the scenery last applied an upgrade
     int32_t m_UpgradeCounter;   // upgrades applied since start-up
+    cRLevel* m_Level;
+    cRSquare* m_SelectedSquare;
+    int32_t m_SettleCounter;
+    int32_t m_GroupSize;
+    int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
+    uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
 };

@@ -84,6 +84,8 @@ protected:
     {
         return reinterpret_cast<const uint16_t*>(b->m_Buffer->m_Data);
     }
+    static const cGDXVertex* Vertices(const cRObject& o) { return BufferVertices(&o); }
+    static const uint16_t* Indices(const cRObject& o) { return BufferIndices(o.m_StripBuffer); }
     static cRVector BufferPosition(const cRObject* o, int i)
     {
         const cGDXVertex& v = BufferVertices(o)[i];

@@ -4,8 +4,7 @@
 #include "gdx/RObject.h"
 #include "shell/RArchive.h"
 #include "shell/RUnpack.h"
-#include "tests/gdx/GdxFixture.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/geometry/GeometryFixture.h"
 #include "tests/geometry/TgaFiles.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +17,8 @@ namespace
 {
     const float PI = 3.1415927f;
 
-    class ObjectScanTest : public GdxFixture
+    class ObjectScanTest : public GeometryFixture
     {
-    protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
-        void SetUp() override
-        {
-            GdxFixture::SetUp();
-            StartDevice();
-            TextureList.Init(GDX_TEXTURE_MAX);
-        }
-        void TearDown() override
-        {
-            GdxFixture::TearDown();
-            m_Memory.reset();
-        }
-
-        static const cGDXVertex* Vertices(const cRObject& o)
-        {
-            return reinterpret_cast<const cGDXVertex*>(o.m_VertexBuffer->m_Buffer->m_Data);
-        }
-        static const uint16_t* Indices(const cRObject& o)
-        {
-            return reinterpret_cast<const uint16_t*>(o.m_StripBuffer->m_Buffer->m_Data);
-        }
-
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
-        LogCapture m_Log;
     };
 
     // A white picture with a red disc of radius 20 round the origin pixel, which sits at

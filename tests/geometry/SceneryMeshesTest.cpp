@@ -3,8 +3,7 @@
 #include "gdx/G0.h"
 #include "gdx/RObject.h"
 #include "shell/RRandom.h"
-#include "tests/gdx/GdxFixture.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/geometry/GeometryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,45 +15,9 @@ namespace
 {
     const float PI = 3.1415927f;
 
-    // Every draw of the random source is counted and gives the next of a fixed row of values.
-    int gDraws;
-    std::vector<int> gValues;
-    int CountedRand()
-    {
-        int v = gValues.empty() ? 16384 : gValues[size_t(gDraws) % gValues.size()];
-        gDraws++;
-        return v;
-    }
-
-    class SceneryMeshesTest : public GdxFixture
+    class SceneryMeshesTest : public GeometryFixture
     {
     protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
-        void SetUp() override
-        {
-            GdxFixture::SetUp();
-            StartDevice();
-            TextureList.Init(GDX_TEXTURE_MAX);
-            gDraws = 0;
-            gValues.clear();
-            RShellSetRandSource(CountedRand);
-            m_Object.Clear();
-        }
-        void TearDown() override
-        {
-            RShellSetRandSource(nullptr);
-            GdxFixture::TearDown();
-            m_Memory.reset();
-        }
-
-        static const cGDXVertex* Vertices(const cRObject& o)
-        {
-            return reinterpret_cast<const cGDXVertex*>(o.m_VertexBuffer->m_Buffer->m_Data);
-        }
-        static const uint16_t* Indices(const cRObject& o)
-        {
-            return reinterpret_cast<const uint16_t*>(o.m_StripBuffer->m_Buffer->m_Data);
-        }
         static cRVector At(const cGDXVertex& v) { return {v.x, v.y, v.z}; }
         static uint32_t Grey(float level)
         {
@@ -78,9 +41,7 @@ namespace
             EXPECT_STREQ(o.m_GroupTextures[0]->m_FileName, texture);
         }
 
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
-        cRObject m_Object;
-        LogCapture m_Log;
+        cRObject& m_Object = *Object();
     };
 
     float TriangleArea(const cRVector& a, const cRVector& b, const cRVector& c)
@@ -97,7 +58,7 @@ TEST_F(SceneryMeshesTest, ALatitudeSphereOfTwelveClosesOnItsCollapsedLastRing)
     ObjectProcLatitudeSphere(&m_Object, a, 12, "Objects/Item/Rock0.tga", 0.0f);
 
     ExpectStrip(m_Object, 145, 336, "Objects/Item/Rock0.tga");
-    EXPECT_EQ(gDraws, 0) << "no jitter, no random numbers";
+    EXPECT_EQ(RandDraws(), 0) << "no jitter, no random numbers";
     const cGDXVertex* v = Vertices(m_Object);
     const uint16_t* s = Indices(m_Object);
     ASSERT_NE(m_Object.m_Normals, nullptr);
@@ -155,9 +116,9 @@ TEST_F(SceneryMeshesTest, ALatitudeSphereOfTwelveClosesOnItsCollapsedLastRing)
 
 TEST_F(SceneryMeshesTest, AJitteredSphereDrawsOnceForEveryRingVertexAndMovesItAlongItsNormal)
 {
-    gValues = {32767};   // the largest push outwards
+    ScriptRand({32767});   // the largest push outwards
     ObjectProcLatitudeSphere(&m_Object, 1.0f, 12, "Objects/Item/Rock0.tga", 0.1f);
-    EXPECT_EQ(gDraws, 13 * 11);
+    EXPECT_EQ(RandDraws(), 13 * 11);
     const cGDXVertex* v = Vertices(m_Object);
     float push = RShellRandomSigned(0.1f);
     for (int r = 0; r < 10; r++)
@@ -196,10 +157,10 @@ TEST_F(SceneryMeshesTest, TheMushroomStemIsOneBandOfTwentySixVerticesAndTwentyEi
 
 TEST_F(SceneryMeshesTest, AVeinIsBlackAtItsLongEdgesAndWarmlyBrightAlongTheMiddle)
 {
-    gValues = {16384};   // the warmth: 0.7 + 0.15
+    ScriptRand({16384});   // the warmth: 0.7 + 0.15
     ObjectProcVein(&m_Object, 6, 48, 1.0f, "Objects/Item/Vein0.tga");
     ExpectStrip(m_Object, 7 * 49, 48 * 8 * 2, "Objects/Item/Vein0.tga");
-    EXPECT_EQ(gDraws, 1) << "one warmth for the whole vein";
+    EXPECT_EQ(RandDraws(), 1) << "one warmth for the whole vein";
     const cGDXVertex* v = Vertices(m_Object);
     for (int f = 0; f <= 48; f++)
     {
@@ -222,14 +183,14 @@ TEST_F(SceneryMeshesTest, RoundingATreeTopPushesOnlyTheVerticesNearItsCentre)
     ObjectProcLatitudeSphere(&m_Object, 0.6f, 12, "Objects/Item/Rock0.tga", 0.0f);
     std::vector<cGDXVertex> before(Vertices(m_Object), Vertices(m_Object) + 145);
     // Three picks of vertex 14 (ring 1's second vertex): the centre is 0.999 of it.
-    gValues = {14 * 32768 / 145 + 1};
+    ScriptRand({14 * 32768 / 145 + 1});
     ASSERT_EQ(RShellRandomInt(145), 14);
-    gDraws = 0;
+    const int draws = RandDraws();
     const float radius = 0.3f;
 
     ObjectProcRoundTreeTop(&m_Object, radius);
 
-    EXPECT_EQ(gDraws, 3);
+    EXPECT_EQ(RandDraws() - draws, 3);
     cRVector centre = At(before[14]).Vector3Scale(3).Vector3Scale(0.333f);
     const cGDXVertex* v = Vertices(m_Object);
     int moved = 0, kept = 0;
@@ -322,7 +283,7 @@ TEST_F(SceneryMeshesTest, CrossedQuadsWithoutTiltAreThreeCoincidentUprightQuadsA
 {
     ObjectProcCrossedQuads(0.0f, &m_Object, 2.0f, 1.0f, "Objects/Item/Wheat0.tga");
     ExpectStrip(m_Object, 24, 36, "Objects/Item/Wheat0.tga");
-    EXPECT_EQ(gDraws, 24);
+    EXPECT_EQ(RandDraws(), 24);
     const cGDXVertex* v = Vertices(m_Object);
     const float corners[4][2] = {{-1, 0}, {-1, 1}, {1, 0}, {1, 1}};
     const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
@@ -421,9 +382,9 @@ TEST_F(SceneryMeshesTest, LeafQuadsArePlaceholdersAndATreeTopHangsThemAsLeaves)
 
     // theta 0, s = 1 (a stalk at 1.4 leaning out by 0.7), no twist, size 4, greys 0.8 and 0.3.
     m_Object.Clear();
-    gValues = {16384, 16384, 16384, 16384, 16384, 16384};
+    ScriptRand({16384, 16384, 16384, 16384, 16384, 16384});
     ObjectProcTreeTop(&m_Object, 2, "Objects/Item/TreeTop0.tga");
-    EXPECT_EQ(gDraws, 12);
+    EXPECT_EQ(RandDraws(), 12);
     v = Vertices(m_Object);
     cRVector z = {0.0f, -0.4f, 0.7f};
     z.Normalise();
@@ -499,10 +460,10 @@ TEST_F(SceneryMeshesTest, AMushroomCapFoldsItsUndersideIntoASharpRimAndIsLitFrom
     {
         SCOPED_TRACE(type);
         m_Object.Clear();
-        gDraws = 0;
+        ScriptRand({});
         ObjectProcMushroomCap(&m_Object, 1.1f, n, "Objects/Item/Mushroom0.tga", 0.02f, type);
         ExpectStrip(m_Object, 25 * 23 + 2, 2 * 24 * 26, "Objects/Item/Mushroom0.tga");
-        EXPECT_EQ(gDraws, 2 * 25 * 23) << "a grey and a jitter for every ring vertex";
+        EXPECT_EQ(RandDraws(), 2 * 25 * 23) << "a grey and a jitter for every ring vertex";
         const cGDXVertex* v = Vertices(m_Object);
         shapes[type].assign(v, v + 25 * 23 + 2);
         for (int k = 0; k <= n; k++)
@@ -541,7 +502,7 @@ TEST_F(SceneryMeshesTest, TheMoonIsALitBallWithItsTextureSqueezedToThreeQuarters
 {
     ObjectProcMoon(&m_Object, "Sprites/Moon.tga");
     ExpectStrip(m_Object, 65 * 63 + 2, 2 * 64 * 66, "Sprites/Moon.tga");
-    EXPECT_EQ(gDraws, 0);
+    EXPECT_EQ(RandDraws(), 0);
     const cGDXVertex* v = Vertices(m_Object);
     EXPECT_EQ(v[0].y, 10.0f);
     EXPECT_EQ(v[0].u, 0.5f);

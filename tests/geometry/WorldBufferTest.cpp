@@ -2,8 +2,7 @@
 
 #include "game/RBod.h"
 #include "game/RFixedSlots.h"
-#include "tests/gdx/GdxFixture.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/geometry/GeometryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +13,12 @@ namespace
 {
     // A world buffer on the fake device, uploaded as start-up uploads it, with the eight
     // kept world entries of its own.
-    class WorldBufferTest : public GdxFixture
+    class WorldBufferTest : public GeometryFixture
     {
     protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
         void SetUp() override
         {
-            GdxFixture::SetUp();
+            GeometryFixture::SetUp();
             const char* names[RFIXED_WORLD_TEXTURES] = {"Objects/World00/Env.tga",   "Objects/Universe/Hole.tga",
                                                         "Objects/World00/Floor.tga", "Objects/World00/Slide.tga",
                                                         "Objects/Universe/BasicsRamp.tga", "Objects/World00/Wall.tga",
@@ -34,15 +32,8 @@ namespace
             ObjectProcWorldBuffer(0, &m_World);
             m_World.m_Flags |= ROBJECT_WHOLE;
         }
-        void TearDown() override
-        {
-            GdxFixture::TearDown();
-            m_Memory.reset();
-        }
-
         void Upload()
         {
-            StartDevice();
             m_World.GroupFacesByTexture();
             GDX.UploadObject(&m_World);
             ASSERT_TRUE(m_World.IsUploaded());
@@ -77,12 +68,10 @@ namespace
 
         cRTexture* Floor() { return m_Fixed.m_World[2]; }
 
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
         cRTexture m_Textures[RFIXED_WORLD_TEXTURES];
         cRFixedTextures m_Fixed = {};
         cRObject m_World;
         std::vector<std::unique_ptr<cRBodMatrix>> m_Nodes;
-        LogCapture m_Log;
     };
 
     std::multiset<std::vector<float>> Positions(const cRObject& world, int face)

@@ -85,6 +85,7 @@ namespace
     // Squares of the recipe's text.
     const char* const gFloor = "baaaW0";
     const char* const gGoldFloor = "bcaaW0";
+    const char* const gRedFloor = "bgaaW0";
     const char* const gFencedFloor = "baadW0";   // fenced on its +x side
     const char* const gNoSquare = ".....";
 
@@ -155,6 +156,29 @@ namespace
     }
 }
 
+namespace
+{
+    // 6 x 1 Floors: the Gold at (0, 0), a Silver at (3, 0) and a Silver Home at (5, 0).
+    cRLevelRecipe PushSilver()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "push-silver";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string("babaW0") + gFloor + "bbaaW0" + gFloor + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // 6 x 1 Floors: the Gold at (0, 0) and Reds at (2, 0), (4, 0) and (5, 0).
+    cRLevelRecipe RedTrio()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "red-trio";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string(gRedFloor) + gRedFloor + gFloor + gRedFloor + gFloor + gGoldFloor};
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -163,6 +187,8 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"serpentine", Serpentine},
     {"final-home", FinalHome},
     {"custom-ground", CustomGround},
+    {"push-silver", PushSilver},
+    {"red-trio", RedTrio},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)

@@ -1,8 +1,11 @@
 #include "LevelSetTool.h"
 
 #include "LevelFixtures.h"
+#include "LevelSetBuild.h"
 #include "level/level.h"
+#include "play/RBall.h"
 #include "play/RPathSet.h"
+#include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -13,6 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#define RLEVELSET_ROLL_TICKS 6000   // a roll that has not settled by then is reported
 
 namespace
 {
@@ -169,6 +175,102 @@ namespace
         return same == count ? 0 : 1;
     }
 
+    // The target speed of a roll: a number from 0 to 1,000.
+    bool ReadStrength(const std::string& text, float& value)
+    {
+        char* end = nullptr;
+        value = strtof(text.c_str(), &end);
+        return !text.empty() && end && *end == 0 && value >= 0.0f && value <= 1000.0f;
+    }
+
+    // Starts the Glimmet on (x, y) leaving by side with the target speed and no action, as
+    // a board tip starts it; false when that side is not free.
+    bool StartRoll(cRLevel& grid, int x, int y, int side, float target)
+    {
+        cRSquare& square = *grid.Square(x, y);
+        cRSquare* next = grid.Neighbour(square, side);
+        if (!square.m_Glimmet || !square.m_PathSegments[side] || !next || square.m_Fences[side] || next->m_Glimmet ||
+            next->m_Ball.m_State != RBALL_NONE)
+            return false;
+        next->m_Ball.m_State = RBALL_RESERVED;
+        cRBall& ball = square.m_Ball;
+        ball.m_State = RBALL_LEAVING;
+        ball.m_Side = side;
+        ball.m_TargetSpeed = target;
+        ball.m_Distance = 0.0f;
+        ball.m_Node = 0;
+        ball.m_Template = square.m_PathSegments[side];
+        return true;
+    }
+
+    int RunRoll(const std::vector<std::string>& arguments)
+    {
+        int at[3];
+        float target = 0.0f;
+        for (int i = 0; i < 3; i++)
+            if (!ReadNumber(arguments[2 + i], at[i]))
+            {
+                RShellError("Not a square coordinate or side: %s", arguments[2 + i].c_str());
+                return 1;
+            }
+        if (!ReadStrength(arguments[5], target))
+        {
+            RShellError("Not a target speed from 0 to 1000: %s", arguments[5].c_str());
+            return 1;
+        }
+        cRToolLevelSet set;
+        if (!LoadSetFromPath(*set, arguments[0], false))
+            return 1;
+        int level = FindSetLevel(*set, arguments[1]);
+        if (level < 0)
+            return 1;
+        cRToolLevel grid;
+        if (!FillToolLevel(*grid, level))
+            return 1;
+        if (!grid->IsInside(at[0], at[1]) || at[2] >= RSQUARE_SIDES)
+        {
+            RShellError("Square or side outside the %i x %i level", grid->m_Width, grid->m_Depth);
+            return 1;
+        }
+        auto play = std::make_unique<cRPlayScreen>();
+        play->m_Level = &*grid;
+        play->m_PlayState = RPLAY_WAIT;
+        grid->m_PlayScreen = play.get();
+        grid->LinkCellNodes();
+        play->ResetGlimmets();
+        if (!StartRoll(*grid, at[0], at[1], at[2], target))
+        {
+            RShellError("No Glimmet on (%i, %i) can leave by side %i", at[0], at[1], at[2]);
+            return 1;
+        }
+        // Play state 6: the node walk, then the Red groups and their countdown.
+        int settled = 0;
+        for (int tick = 1; tick <= RLEVELSET_ROLL_TICKS && !settled; tick++)
+        {
+            grid.m_Host.m_List.ProcessAll();
+            play->m_ProcessCounter++;
+            play->FindRedGroups();
+            play->PopMarkedGlimmets();
+            if (play->IsSettled())
+                settled = tick;
+        }
+        if (settled)
+            printf("settled after %d ticks\n", settled);
+        else
+            printf("not settled\n");
+        for (int x = 0; x < grid->m_Width; x++)
+            for (int y = 0; y < grid->m_Depth; y++)
+                if (int kind = grid->Square(x, y)->m_Glimmet)
+                    printf("glimmet %d %d %d\n", x, y, kind);
+        for (int x = 0; x < grid->m_Width; x++)
+            for (int y = 0; y < grid->m_Depth; y++)
+                if (grid->Square(x, y)->m_Edge == RSQUARE_EDGE_STONE)
+                    printf("stone %d %d\n", x, y);
+        grid->UnlinkCellNodes();
+        grid->m_PlayScreen = nullptr;
+        return 0;
+    }
+
     void PrintUsage()
     {
         fprintf(stderr, "usage: levelset COMMAND ARGUMENTS\n");
@@ -187,6 +289,12 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"roundtrip", "FILE",
      "loads every level into the grid and stores it back, as the editor does, and says which came back byte for byte",
      1, RunRoundtrip},
+    {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
+    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
+    {"roll", "FILE LEVEL X Y SIDE T",
+     "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
+     "and prints where every Glimmet and stone ends up",
+     6, RunRoll},
 };
 
 int RunLevelSetTool(int argc, char** argv)
@@ -197,9 +305,11 @@ int RunLevelSetTool(int argc, char** argv)
         for (const cRLevelSetCommand& command : gLevelSetCommands)
             if (strcmp(argv[1], command.m_Name) == 0)
             {
-                int given = argc - 2;
-                if (given != command.m_ArgumentCount &&
-                    (!command.m_OptionalCount || given != command.m_ArgumentCount + command.m_OptionalCount))
+                int given = argc - 2, wanted = command.m_ArgumentCount;
+                bool fits = wanted >= 0 ? given == wanted ||
+                                              (command.m_OptionalCount && given == wanted + command.m_OptionalCount)
+                                        : given >= -wanted;
+                if (!fits)
                     break;
                 return command.m_Run(std::vector<std::string>(argv + 2, argv + argc));
             }

@@ -15,7 +15,7 @@ struct cRLevelSetCommand
     const char* m_Name;
     const char* m_Arguments;     // for the usage text
     const char* m_Summary;
-    int m_ArgumentCount;         // after the command's name
+    int m_ArgumentCount;         // after the command's name; -n for at least n
     int (*m_Run)(const std::vector<std::string>& arguments);
     int m_OptionalCount = 0;     // more arguments it takes all together or not at all
 };

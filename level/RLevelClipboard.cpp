@@ -1,0 +1,166 @@
+// The level clipboard and the set edits built on it: levels copied out of the set image,
+// inserted before a level, appended and deleted, with the decoded slots moved alongside;
+// and the sort by difficulty, which swaps levels through them.
+
+#include "level/RLevelSet.h"
+
+#include "shell/RLog.h"
+
+#include <cstring>
+
+namespace
+{
+    int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
+
+    void Write16(uint8_t* p, int value)
+    {
+        p[0] = uint8_t(value);
+        p[1] = uint8_t(value >> 8);
+    }
+
+    void Write32(uint8_t* p, int32_t value)
+    {
+        Write16(p, value);
+        Write16(p + 2, value >> 16);
+    }
+
+    int32_t Offset(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_OFFSETS + 4 * level); }
+    int32_t Length(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_LENGTHS + 4 * level); }
+    void SetOffset(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_OFFSETS + 4 * level, v); }
+    void SetLength(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_LENGTHS + 4 * level, v); }
+
+    // The clipboard's content: the full flag, the level and its stream, not its command.
+    void CopyContent(cRLevelClipboard& to, const cRLevelClipboard& from)
+    {
+        to.m_Full = from.m_Full;
+        to.m_Level.CopyFrom(from.m_Level);
+        to.m_EncodedLength = from.m_EncodedLength;
+        memcpy(to.m_Encoded, from.m_Encoded, size_t(from.m_EncodedLength));
+    }
+
+    const int kSwapSound = 3;
+    const int kSortedSound = 8;
+}
+
+void cRLevelSet::MoveSlots(int from, int to, int count)
+{
+    if (count <= 0)
+        return;
+    memmove(static_cast<void*>(&m_Slots[to]), &m_Slots[from], size_t(count) * sizeof(cRLevelFile));
+    for (int level = to; level < to + count; level++)
+        m_Slots[level].m_LevelID = level;
+}
+
+void cRLevelSet::CopyLevelToClipboard(int level)
+{
+    uint32_t length = 0;
+    const uint8_t* stream = LevelStream(level, &length);
+    if (!stream || length > sizeof(m_Clipboard.m_Encoded))
+    {
+        RShellError("Level %i cannot be copied to the clipboard", level);
+        return;
+    }
+    m_Clipboard.m_Level.CopyFrom(m_Slots[level]);
+    memcpy(m_Clipboard.m_Encoded, stream, length);
+    m_Clipboard.m_EncodedLength = int32_t(length);
+    m_Clipboard.m_Full = 1;
+}
+
+void cRLevelSet::InsertClipboardLevel(int level)
+{
+    int count = LoadedLevelCount();
+    if (!m_Clipboard.m_Full || count >= RLEVELSET_LEVELS_MAX || level < 0 || level > count || !m_SetImage)
+        return;
+    int32_t inserted = m_Clipboard.m_EncodedLength;
+    uint32_t end = ImageLength();
+    if (end + uint32_t(inserted) > RLEVELSET_SIZE_MAX)
+    {
+        RShellError("Levelset file size too big increase RLEVELSET_SIZE_MAX in level");
+        return;
+    }
+
+    MoveSlots(level, level + 1, count - level);
+    m_Slots[level].CopyFrom(m_Clipboard.m_Level);
+    m_Slots[level].m_LevelID = level;
+
+    int32_t offset = level < count ? Offset(m_SetImage, level) : int32_t(end - RLEVELSET_HEADER_SIZE);
+    uint8_t* start = m_SetImage + RLEVELSET_HEADER_SIZE + offset;
+    memmove(start + inserted, start, size_t(m_SetImage + end - start));
+    for (int k = count; k > level; k--)
+    {
+        SetOffset(m_SetImage, k, Offset(m_SetImage, k - 1) + inserted);
+        SetLength(m_SetImage, k, Length(m_SetImage, k - 1));
+    }
+    memcpy(start, m_Clipboard.m_Encoded, size_t(inserted));
+    SetOffset(m_SetImage, level, offset);
+    SetLength(m_SetImage, level, inserted);
+    Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count + 1);
+    m_SetSize = end + uint32_t(inserted);
+    if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
+        m_BuiltinLevelCounts[m_CurrentSet] = count + 1;
+}
+
+void cRLevelSet::AppendClipboardLevel()
+{
+    if (!m_Clipboard.m_Full || LoadedLevelCount() >= RLEVELSET_LEVELS_MAX)
+        return;
+    InsertClipboardLevel(LoadedLevelCount());
+    m_Host->RebuildManager();
+}
+
+void cRLevelSet::DeleteLevel(int level)
+{
+    int count = LoadedLevelCount();
+    // The last level of a set is replaced by a fresh one, which takes the level grid.
+    if (count <= 1 || level < 0 || level >= count || !m_SetImage)
+        return;
+    int32_t removed = Length(m_SetImage, level);
+    uint32_t end = ImageLength();
+    MoveSlots(level + 1, level, count - 1 - level);
+    if (level + 1 < count)
+    {
+        uint8_t* next = m_SetImage + RLEVELSET_HEADER_SIZE + Offset(m_SetImage, level + 1);
+        memmove(next - removed, next, size_t(m_SetImage + end - next));
+    }
+    for (int k = level; k < count - 1; k++)
+    {
+        SetOffset(m_SetImage, k, Offset(m_SetImage, k + 1) - removed);
+        SetLength(m_SetImage, k, Length(m_SetImage, k + 1));
+    }
+    SetOffset(m_SetImage, count - 1, 0);
+    SetLength(m_SetImage, count - 1, 0);
+    Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count - 1);
+    m_SetSize = end - uint32_t(removed);
+    if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
+        m_BuiltinLevelCounts[m_CurrentSet] = count - 1;
+}
+
+void cRLevelSet::SortByDifficulty()
+{
+    int count = LoadedLevelCount();
+    // The player's clipboard comes back as it was.
+    cRLevelClipboard& kept = m_SpareClipboards[0];
+    cRLevelClipboard& first = m_SpareClipboards[1];
+    CopyContent(kept, m_Clipboard);
+    for (int i = 0; i < count; i++)
+        for (int j = i + 1; j < count; j++)
+        {
+            int later = m_Slots[j].m_Difficulty;
+            if (later == 0 || later >= m_Slots[i].m_Difficulty)
+                continue;
+            CopyLevelToClipboard(j);
+            CopyContent(first, m_Clipboard);
+            CopyLevelToClipboard(i);
+            DeleteLevel(j);
+            InsertClipboardLevel(j);
+            DeleteLevel(i);
+            CopyContent(m_Clipboard, first);
+            InsertClipboardLevel(i);
+            SaveSet();
+            m_Host->PlaySound(kSwapSound);
+        }
+    CopyContent(m_Clipboard, kept);
+    m_Host->PlaySound(kSortedSound);
+    LoadSet(m_CurrentSet, false);
+    m_Host->RebuildManager();
+}
