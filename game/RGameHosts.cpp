@@ -4,6 +4,7 @@
 #include "game/RMainLoop.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "geometry/ROrbInfo.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
 
@@ -206,3 +207,8 @@ cRVector cRGameLevelHost::CameraDirection()
     return {camera.m[8], camera.m[9], camera.m[10]};
 }
 uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }
+bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
+int cRGameLevelHost::ChosenCharacter() { return m_Game->m_PlayScreen.m_ChosenCharacter; }
+int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
+void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }
+const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }

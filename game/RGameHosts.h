@@ -83,6 +83,11 @@ public:
     cRVector LightDirection() override;
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
+    bool ThumbnailLook() override;
+    int ChosenCharacter() override;
+    int MarkerOrbSlot(int kind) override;
+    void LoadShopHomeTexture(int orb) override;
+    const cRFixedTextures* FixedTextures() override;
 
     cRGame* m_Game;
 };

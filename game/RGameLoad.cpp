@@ -227,6 +227,7 @@ void cRGame::BuildStartupModel(int row)
             ball.m_Flags &= ~RBOD_ACTIVE;
             ball.m_Motion[0] = ball.m_Motion[1] = ball.m_Motion[2] = 0;
             ball.m_Hop.Reset();
+            meshes.m_Glimmets[kind] = ball.m_Object;
         }
         break;
 
@@ -274,6 +275,13 @@ void cRGame::BuildStartupModel(int row)
         for (int home = 0; home < RSTARTUP_HOMES; home++)
             ObjectProcHomeDecal(NewModel(bob.m_Homes[home]), HomePicture(home), HomeSize(home));
         meshes.m_Home = bob.m_Homes[0].m_Object;
+        // Home kinds 1 to 14 show the decal of that number, the later kinds the one after
+        // the shop's three.
+        for (int kind = 1; kind < RHOME_KINDS; kind++)
+            meshes.m_Homes[kind] = bob.m_Homes[kind < RHOME_SHOP + 1 ? kind : kind + 1].m_Object;
+        meshes.m_ShopHomeChosen = bob.m_Homes[RSTARTUP_HOME_SHOP_ON].m_Object;
+        meshes.m_ShopHomeOpen = bob.m_Homes[RSTARTUP_HOME_SHOP_OFF].m_Object;
+        meshes.m_ShopHomeClosed = bob.m_Homes[RSTARTUP_HOME_SHOP_DEAD].m_Object;
         bob.m_ShopOffTexture = TextureList.Add(HomePicture(RSTARTUP_HOME_SHOP_OFF), nullptr, 0);
         m_ShopHomeTexture = bob.m_ShopOffTexture;
         bob.Init();
@@ -449,11 +457,13 @@ void cRGame::BuildStartupModel(int row)
         cRObject* glass = NewModel(cells.m_Glass);
         ObjectProcGlassRoof(glass, "Objects/Universe/Glass.tga");
         glass->m_Flags |= ROBJECT_NO_DEPTH_WRITE;
+        meshes.m_Cover = glass;
         break;
     }
 
     case 20:
-        ObjectProcIceBlock(NewModel(cells.m_IceBlock), "Objects/Universe/Ice.tga");
+        meshes.m_Stone = NewModel(cells.m_IceBlock);
+        ObjectProcIceBlock(meshes.m_Stone, "Objects/Universe/Ice.tga");
         break;
 
     case 21:
@@ -480,6 +490,9 @@ void cRGame::BuildStartupModel(int row)
             ObjectProcLowWallBlock(variant, NewPlainModel(cells.m_LowWallBlocks[variant]), "Objects/World00/WallA.tga",
                                    "Objects/World00/WallB.tga");
         }
+        for (int piece = 0; piece < RCOLUMN_PIECES; piece++)
+            meshes.m_Columns[piece] = cells.m_WallBlocks[ColumnBlockVariant(piece)].m_Object;
+        meshes.m_ColumnBlock = meshes.m_Columns[RCOLUMN_PLAIN];
         break;
 
     case 23:
@@ -604,6 +617,7 @@ void cRGame::BuildFences()
         node.TransformObject(TurnY(TURNS[side]));
         ObjectProcPlanarUV(model, 1, 1, true);
         model->m_Flags |= ROBJECT_SCROLLING;
+        m_Level.m_Meshes.m_Fences[side] = model;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "game/RStartupModels.h"
 
+#include "level/level.h"
+
 #include <cstdio>
 
 namespace
@@ -93,6 +95,13 @@ int TitleCreatureKind(int creature)
 int CurbPieceBuilder(int piece)
 {
     return piece >= 0 && piece < RSTARTUP_CURB_PIECES ? CURB_PIECE_BUILDERS[piece] : RCURB_NONE;
+}
+
+int ColumnBlockVariant(int piece)
+{
+    // Plain, flat top; corners 4/8 to 7/11; ramps 12 to 15; wall corners 16 to 19.
+    static const int8_t VARIANTS[RCOLUMN_PIECES] = {0, 9, 5, 6, 8, 7, 1, 2, 3, 4, 10, 11, 13, 12};
+    return piece >= 0 && piece < RCOLUMN_PIECES ? VARIANTS[piece] : 0;
 }
 
 const char* RouteArrowPicture(int number)

@@ -61,6 +61,11 @@ inline bool TitleCreatureGold(int creature) { return creature == RSTARTUP_TITLE_
 // The curb builder of piece 0 to 11 (RCURB_...).
 int CurbPieceBuilder(int piece);
 
+// The wall-block variant a column piece (RCOLUMN_...) is drawn with: plain 0, flat top 9,
+// the corner tops cut at their open corner, the ramp tops lowered on their low side and
+// the wall corners pulled in at theirs.
+int ColumnBlockVariant(int piece);
+
 // The route arrow number by first side a (0 to 5), second side b (0 to 4) and slope c
 // (0 to 2); 0 builds no model.
 extern const uint8_t gRouteArrowTable[6][5][3];

@@ -179,7 +179,7 @@ void cRLevel::ShiftMinusX()
             Put(*Square(x - 1, y), Take(*Square(x, y)));
     for (int y = y1; y <= y2; y++)
         Vacate(*Square(x2, y));
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::ShiftPlusX()
@@ -193,7 +193,7 @@ void cRLevel::ShiftPlusX()
             Put(*Square(x + 1, y), Take(*Square(x, y)));
     for (int y = y1; y <= y2; y++)
         Vacate(*Square(x1, y));
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::ShiftMinusY()
@@ -205,7 +205,7 @@ void cRLevel::ShiftMinusY()
             Put(*Square(x, y - 1), Take(*Square(x, y)));
     for (int x = x1; x <= x2; x++)
         Vacate(*Square(x, y2));
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::ShiftPlusY()
@@ -219,7 +219,7 @@ void cRLevel::ShiftPlusY()
             Put(*Square(x, y + 1), Take(*Square(x, y)));
     for (int x = x1; x <= x2; x++)
         Vacate(*Square(x, y1));
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::MirrorX()
@@ -230,7 +230,7 @@ void cRLevel::MirrorX()
         for (int i = 0; i < (x2 - x1 + 1) / 2; i++)
             SwapSquares(*Square(x1 + i, y), *Square(x2 - i, y));
     RemapArea(*this, x1, y1, x2, y2, gMirrorXTiles, gMirrorXEdges);
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::MirrorY()
@@ -241,7 +241,7 @@ void cRLevel::MirrorY()
         for (int i = 0; i < (y2 - y1 + 1) / 2; i++)
             SwapSquares(*Square(x, y1 + i), *Square(x, y2 - i));
     RemapArea(*this, x1, y1, x2, y2, gMirrorYTiles, gMirrorYEdges);
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::RotateRegion(int targetX, int targetY)
@@ -256,7 +256,7 @@ void cRLevel::RotateRegion(int targetX, int targetY)
         codes->m_Tile = TurnedTile(codes->m_Tile);
         codes->m_Edge = TurnedEdge(codes->m_Edge);
     });
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::CopyRegionTo(int targetX, int targetY)
@@ -267,7 +267,7 @@ void cRLevel::CopyRegionTo(int targetX, int targetY)
         *x = targetX - w + k;
         *y = targetY - h + i;
     });
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::RaiseCells(int x1, int y1, int x2, int y2, float step)
@@ -283,7 +283,7 @@ void cRLevel::RaiseCells(int x1, int y1, int x2, int y2, float step)
             float height = square->m_Height + step;
             square->m_Height = height < 0.0f ? 0.0f : height > RSQUARE_HEIGHT_MAX ? RSQUARE_HEIGHT_MAX : height;
         }
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 // --- the undo stack ----------------------------------------------------------------------
@@ -349,7 +349,7 @@ void cRLevel::PopUndo()
             m_UndoFlag = 1;
         }
     }
-    PlaceCellModels(true);
+    PlaceCellModels(1);
 }
 
 void cRLevel::ClearUndo()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class cRBodList;
+class cRFixedTextures;
 class cRMatrix;
 class cRScriptEngine;
 class cRTga;
@@ -64,4 +65,14 @@ public:
     virtual uint32_t OptionWord() { return 0; }         // the game's copy of the option word
     virtual float BaseHeading() { return 0.0f; }        // the turning homes' heading, radians
     virtual float GlobalPhase() { return 0.0f; }        // 0 to 1, shared by every turning home
+
+    // The cell placement's view of the game.
+    virtual bool ThumbnailLook() { return false; }      // a thumbnail is taken in its second look
+    virtual int ChosenCharacter() { return 0; }         // the current player's, kept by the play screen
+    // The sprite slot of the orb whose script reference is kind; -1 when no orb has it.
+    virtual int MarkerOrbSlot(int /*kind*/) { return -1; }
+    // Loads the shop homes' texture for the level's shop orb.
+    virtual void LoadShopHomeTexture(int /*orb*/) {}
+    // The world atlas the world meshes are mapped into; null leaves them unwritten.
+    virtual const cRFixedTextures* FixedTextures() { return nullptr; }
 };

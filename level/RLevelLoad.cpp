@@ -71,7 +71,7 @@ bool cRLevel::LoadLevel()
     if (!m_File.DecodeFromSet(m_CurrentLevel))
     {
         Reset();
-        PlaceCellModels(false);
+        PlaceCellModels(0);
         m_File.Reset();
         m_LevelFlags |= RLEVELFILE_OWN_GROUND;
         for (cRTga* picture : m_Pictures)

@@ -118,6 +118,21 @@ class cRSprite;
 #define RSTARRY_STAR_SLOT 31
 #define RSTARRY_EMPTY_SLOT 32
 
+#define RLEVEL_GLIMMET_LOOKS 24
+#define RLEVEL_LOOK_GOLD 0
+#define RLEVEL_LOOK_VEREZU 20
+
+// Column pieces: the block under a raised square, by what it holds up.
+#define RCOLUMN_PLAIN 0
+#define RCOLUMN_FLAT_TOP 1
+#define RCOLUMN_CORNER_TOP 2        // 2 to 5 under corners 4/8 to 7/11
+#define RCOLUMN_RAMP_TOP 6          // 6 to 9 under ramps 12 to 15
+#define RCOLUMN_WALL_CORNER 10      // 10 to 13 under wall corners 16 to 19
+#define RCOLUMN_PIECES 14
+
+#define RLEVEL_WORLD_A 0            // the static parts
+#define RLEVEL_WORLD_B 1            // the level slides, again, for the reflections
+
 // The meshes the grid puts on its squares' nodes, made at start-up; any may be null, as
 // in the level tool and the tests.
 struct cRLevelMeshes
@@ -133,6 +148,12 @@ struct cRLevelMeshes
     cRObject* m_RouteArrows[RROUTE_MESHES];   // piece N at N
     cRObject* m_RouteShadows[RROUTE_MESHES];
     cRObject* m_DirectionArrows[RSQUARE_SIDES];
+    cRObject* m_Glimmets[RLEVEL_GLIMMET_LOOKS];   // the template Glimmets' meshes, by look
+    cRObject* m_Fences[RSQUARE_SIDES];            // a fence on side N at N
+    cRObject* m_Cover;
+    cRObject* m_Stone;
+    cRObject* m_Homes[RHOME_KINDS];               // the decal of home kind N at N
+    cRObject* m_Columns[RCOLUMN_PIECES];          // RCOLUMN_...
 };
 
 #define RLEVEL_UNDO_MAX 1999              // the editor's grid snapshots
@@ -183,6 +204,9 @@ public:
     }
     bool IsRamp() const { return m_Tile >= RTILE_RAMP_FIRST && m_Tile <= RTILE_RAMP_LAST; }
     bool IsEmpty() const { return m_Tile == RTILE_EMPTY; }
+    // A wall square's kind by its open sides (on the border or beside an empty square):
+    // a wall corner when exactly two neighbouring sides are open, else a plain wall.
+    void FitEdgeType(cRLevel& level);
     // The side a Glimmet entering by entry would leave by, by the tile and its links
     // alone; 4 when it would stop.
     int ExitSide(int entry) const;
@@ -226,6 +250,7 @@ public:
     cRBodMatrix m_Columns[RSQUARE_COLUMNS];
     cRCellActor m_MarkerNode;
     cRSprite* m_Sprite;             // the floating marker sprite, or null
+    cRScript m_Script;              // the marker's copy of its script slot
     float m_Height;                 // 0 to 5 height units; the top lies at half of it
     float m_SideHeights[RSQUARE_SIDES];
     cRSquare* m_Links[RSQUARE_SIDES];
@@ -332,8 +357,19 @@ public:
     void GradeResult();
     // The cell-model placement and the ground pictures come with world construction and
     // the ground pictures themselves.
-    void PlaceCellModels(bool keepRotations) { (void)keepRotations; }
     void ApplyGroundImages() {}
+
+    // World construction: the squares' models chosen and placed from their codes (editor 1
+    // in the editor and thumbnails, 0 for play), then for play merged into the two world
+    // meshes. Codes past their tables leave that part hidden with a warning.
+    void PlaceCellModels(int editor);
+    void PlaceCellColumns();
+    // With show 0 merges the parts into the world meshes and returns false; with show 1
+    // shows the merged world in place of the parts and returns true.
+    bool ConstructWorld(int show);
+    void ShowCellModels();
+    void HideEmptyCellParts();
+    void ShowEmptyCellParts();
 
     // The editor's whole-grid edits, over its marked area or the whole grid, and its undo
     // stack of grid snapshots.
@@ -422,13 +458,11 @@ public:
     cRLevelMeshes m_Meshes;
 
     // The cell placement's models and the level's nodes, made at start-up.
-    // Sets the cell-variant word (9 with keep, else 0); the placement of the squares'
-    // models comes with the level model.
-    void PlaceCellModels(int keep) { m_CellVariant = keep ? 9 : 0; }
     cRCellModels m_CellModels;
     cRFadeMarker m_FadeMarker;
     cRStaryPatternNode m_StarryNode;
-    int32_t m_CellVariant;    // read by Reset when it rebuilds the cells
+    int32_t m_CellVariant;    // the build-up type the last placement chose
+    int32_t m_ShopHomeCount;  // shop homes the last placement numbered
     uint8_t m_FirstLoad;
 
 private:

@@ -91,6 +91,7 @@ public:
     cRScreen* m_Screen;
     int32_t m_FirstEntry;       // 1 until the play screen is first entered
     uint8_t m_Thumbnail;        // a level thumbnail is being captured
+    int32_t m_ChosenCharacter = 0;   // the current player's character, 0 the first
     cRSpareBall m_SpareBalls[RPLAY_SPARE_BALLS];   // by Glimmet kind
     cRBodMatrix m_MineExplosion;
     cRFinalHomeEffect m_FinalHome;

@@ -94,7 +94,10 @@ TEST_F(GridEditTest, ShiftsOfAMarkedArea)
     EXPECT_EQ(m_Level->Square(7, 0)->m_Glimmet, 6);
     EXPECT_EQ(m_Level->Square(5, 0)->m_Glimmet, 4);
     EXPECT_TRUE(Vacated(*m_Level->Square(4, 0)));
-    EXPECT_EQ(m_Level->Square(8, 0)->m_Glimmet, 8);
+    // Beyond the level the placement after the edit clears the tile and the Glimmet and
+    // leaves the marker.
+    EXPECT_EQ(m_Level->Square(8, 0)->m_Glimmet, 0);
+    EXPECT_EQ(m_Level->Square(8, 0)->m_Marker, 9);
 }
 
 TEST_F(GridEditTest, MirrorsSwapAndRemapTheOrientedCodes)
@@ -122,6 +125,14 @@ TEST_F(GridEditTest, MirrorsSwapAndRemapTheOrientedCodes)
         // The middle of a 3-wide area stays in place, its codes remapped all the same.
         MarkArea(2, 2, 4, 4);
         m_Level->Square(3, 3)->m_Tile = test.m_Tile;
+        // The placement after the edit refits a wall corner to its open sides, so its
+        // neighbours open the sides it names; mirrored with it they name the mirrored corner.
+        static const bool kOpen[4][4] = {{true, true, false, false}, {true, false, true, false},
+                                         {false, false, true, true}, {false, true, false, true}};
+        const bool corner = test.m_Tile >= RTILE_WALL_CORNER_FIRST && test.m_Tile <= RTILE_WALL_CORNER_LAST;
+        for (int side = 0; side < RSQUARE_SIDES; side++)
+            m_Level->Neighbour(*m_Level->Square(3, 3), side)->m_Tile =
+                corner && !kOpen[test.m_Tile - RTILE_WALL_CORNER_FIRST][side] ? RTILE_FLOOR : RTILE_EMPTY;
         if (test.m_X)
             m_Level->MirrorX();
         else
@@ -147,7 +158,8 @@ TEST_F(GridEditTest, MirrorsSwapAndRemapTheOrientedCodes)
     EXPECT_EQ(m_Level->Square(7, 5)->m_Glimmet, 0);
     EXPECT_EQ(m_Level->Square(7, 5)->m_Tile, 5);
     EXPECT_EQ(m_Level->Square(0, 5)->m_Glimmet, 7);
-    EXPECT_EQ(m_Level->Square(8, 5)->m_Glimmet, 8);
+    EXPECT_EQ(m_Level->Square(8, 5)->m_Glimmet, 0);   // cleared by the placement, not mirrored
+    EXPECT_EQ(m_Level->Square(8, 5)->m_Marker, 14);
 }
 
 TEST_F(GridEditTest, QuarterTurnsAndTheRegionCopy)
@@ -177,6 +189,8 @@ TEST_F(GridEditTest, QuarterTurnsAndTheRegionCopy)
     m_Level->Square(3, 5)->m_Tile = 21;
     m_Level->Square(4, 4)->m_Edge = 5;
     m_Level->Square(3, 3)->m_Tile = 17;
+    // As the editor leaves it: placed, so the wall among floors is a plain wall again.
+    m_Level->PlaceCellModels(1);
     std::vector<int> before;
     for (int i = 0; i < RLEVEL_SQUARES; i++)
     {
