@@ -4,6 +4,7 @@
 #include "game/RMainLoop.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "level/RLevelMail.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
 
@@ -153,6 +154,7 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
 
 void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
 cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
 
 const char* cRGameLevelHost::PlayerName()
 {
