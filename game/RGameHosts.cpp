@@ -5,6 +5,7 @@
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
 #include "geometry/ROrbInfo.h"
+#include "level/RLevelMail.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
 
@@ -154,6 +155,7 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
 
 void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
 cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
 
 const char* cRGameLevelHost::PlayerName()
 {

@@ -92,13 +92,14 @@ public:
     cRGame* m_Game;
 };
 
-// The level sets' view of the game. The mail worker and the level-set manager screen
-// come with their own parts; until then mailing and rebuilding do nothing.
+// The level sets' view of the game. The level-set manager screen comes with its own
+// part; until then rebuilding does nothing.
 class cRGameLevelSetHost : public cRLevelSetHost
 {
 public:
     void PlaySound(int effect) override;
     cRScriptEngine* ScriptEngine() override;
+    void StartMail(const cRMailJob& job) override;
 
     cRGame* m_Game;
 };

@@ -8,6 +8,8 @@
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
+#include "level/RLevelDownload.h"
+#include "level/RLevelMail.h"
 #include "shell/RShell.h"
 #include "shell/RUnpack.h"
 
@@ -334,6 +336,9 @@ int main(int argc, char** argv)
         loop.Pass(host);
     RShellLog("Frames presented: %lld in %lld ms\n", (long long)loop.m_FramesPresented,
               (long long)(gTimer.Now() / 1000));
+    // The workers end before what they use goes.
+    StopDownload();
+    WaitMailThread();
 
     gSound.Stop();
     DestroySoundWindow();

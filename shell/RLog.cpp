@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -11,6 +12,7 @@ namespace
     bool gConsoleOpen = false;
     FILE* gLogFile = nullptr;
     cRErrorPointerHooks gPointerHooks = {nullptr, nullptr};
+    std::thread::id gPointerThread;   // the pointer belongs to the thread that installed its hooks
 
     void WriteText(const char* text)
     {
@@ -90,6 +92,9 @@ void RShellError(const char* format, ...)
     {
         std::lock_guard<std::recursive_mutex> lock(gLogLock);
         hooks = gPointerHooks;
+        // A worker's error (download, mail) only logs: the pointer is the main thread's.
+        if (std::this_thread::get_id() != gPointerThread)
+            hooks = {nullptr, nullptr};
     }
     if (hooks.ShowCursor)
         hooks.ShowCursor(true);
@@ -124,4 +129,5 @@ void RShellSetErrorPointerHooks(const cRErrorPointerHooks& hooks)
 {
     std::lock_guard<std::recursive_mutex> lock(gLogLock);
     gPointerHooks = hooks;
+    gPointerThread = std::this_thread::get_id();
 }

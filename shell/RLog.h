@@ -19,7 +19,8 @@ void RShellCloseDebugWindow();
 int RShellLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "***** ERROR ***** " + text + "\n"; then frees the pointer (shows it, lifts the clip)
-// so a player in full screen can answer whatever comes next. Returns; the caller goes on.
+// so a player in full screen can answer whatever comes next (only on the thread that
+// installed the pointer hooks; a worker's error just logs). Returns; the caller goes on.
 void RShellError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "* WARNING * " + text + "\n".

@@ -9,6 +9,7 @@
 #include "level/RSolution.h"
 #include "shell/RFile.h"
 #include "tests/shell/FileTestSupport.h"
+#include "tests/support/FakeMailProgram.h"
 
 #include <filesystem>
 
@@ -134,6 +135,7 @@ TEST_F(LevelBuildTest, TheToolBuildsTextsAndRefusesABrokenOne)
 TEST_F(LevelBuildTest, PublishingTheTutorialAndBuildingItAgainGiveTheSameLevels)
 {
     std::filesystem::copy(std::string(QX_BUILD_DATA) + "/Levels", "Levels");
+    FakeMailProgram mail(0);
     ASSERT_EQ(RunTool({"publish", "_0"}), 0);
     ASSERT_TRUE(std::filesystem::exists("_0.txt"));
     std::filesystem::create_directories("again");

@@ -1,6 +1,8 @@
 #include "LevelSetBuild.h"
 
 #include "LevelSetTool.h"
+#include "level/RLevelDownload.h"
+#include "level/RLevelMail.h"
 #include "level/RLevelSet.h"
 #include "level/RSolution.h"
 #include "level/level.h"
@@ -8,8 +10,11 @@
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -28,8 +33,8 @@ namespace
 
     std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
-    // The publishing tool's view of the game: only the script parser, for the ground
-    // picture a level's script names.
+    // The publishing tool's view of the game: the script parser, for the ground picture a
+    // level's script names, and the game's mail worker.
     class cRToolSetHost : public cRLevelSetHost
     {
     public:
@@ -39,9 +44,13 @@ namespace
                 m_Engine = std::make_unique<cRScriptEngine>();
             return m_Engine.get();
         }
+        void StartMail(const cRMailJob& job) override { m_Mailing = StartMailThread(job); }
 
         std::unique_ptr<cRScriptEngine> m_Engine;
+        bool m_Mailing = false;
     };
+
+    void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
 
     std::string Stem(const std::string& path)
     {
@@ -194,5 +203,62 @@ int RunPublishCommand(const std::vector<std::string>& arguments)
         return 1;
     }
     set->LoadSet(index, false);
-    return set->Publish() ? 0 : 1;
+    if (!set->Publish())
+        return 1;
+    if (host.m_Mailing)
+    {
+        // The manager screen's part: look at the result flags until the worker sets one.
+        while (!gMailSent.load() && !gMailFailed.load())
+            Pause();
+        WaitMailThread();
+        printf("%s\n", gMailSent.load() ? "mail sent" : "mail failed");
+        gMailSent = 0;
+        gMailFailed = 0;
+    }
+    return 0;
+}
+
+int RunFetchCommand(const std::vector<std::string>&)
+{
+    cRToolLevelSet set;
+    cRToolSetHost host;
+    set->m_Host = &host;
+    if (!set->FindSets())
+        return 1;
+    if (!StartDownload())
+        return 1;
+    // The chooser's part: answer each wait, import the fetched sets, then OK.
+    int32_t shown = 0;
+    for (;;)
+    {
+        int32_t state = gDownload.m_State.load();
+        if (state != shown)
+            printf("state %d\n", state);
+        shown = state;
+        if (state == RDOWNLOAD_ENDING)
+            break;
+        if (state == RDOWNLOAD_INDEX_OPEN)
+            gDownload.m_State = RDOWNLOAD_INDEX_GO;
+        else if (state == RDOWNLOAD_SAVED)
+            gDownload.m_State = RDOWNLOAD_SAVED_GO;
+        else if (state == RDOWNLOAD_NEW_SETS || state == RDOWNLOAD_NO_NEW_SETS || state >= RDOWNLOAD_NO_SESSION)
+        {
+            if (state == RDOWNLOAD_NEW_SETS)
+                for (int32_t count = gDownload.m_FetchedCount.load(); count > 0; count--)
+                {
+                    char path[RSHELL_PATH_MAX];
+                    snprintf(path, sizeof(path), "Levels/_W%s.txt", gDownload.m_Fetched[count - 1]);
+                    gDownload.m_FetchedCount = count - 1;
+                    set->ImportLevelSetText(path);
+                }
+            // The result waits for OK, which the tool gives at once.
+            gDownload.m_Finished = 1;
+            gDownload.m_State = RDOWNLOAD_RESULT;
+            gDownload.m_Finished = 0;
+        }
+        Pause();
+    }
+    StopDownload();
+    printf("new sets %d\n", gDownload.m_NewSetCount.load());
+    return gDownload.m_Failed.load() ? 1 : 0;
 }

@@ -1,15 +1,19 @@
 #pragma once
 // The authoring path of the built-in sets: published texts compiled through the game's
 // importer into "_N.qzt" files, each level checked for what can be checked before play
-// exists; and a set of a working folder published as text.
+// exists; a set of a working folder published as text and mailed; and the download.
 
 #include <string>
 #include <vector>
 
 // levelset build TEXT... DIR: every text into DIR/<stem>.qzt; 1 when a text is refused.
 int RunBuildCommand(const std::vector<std::string>& arguments);
-// levelset publish NAME: the set NAME of the working folder published; 1 when it is not.
+// levelset publish NAME: the set NAME of the working folder published and mailed, then
+// "mail sent" or "mail failed"; 1 when it is not published.
 int RunPublishCommand(const std::vector<std::string>& arguments);
+// levelset fetch: the game's download into the working folder's Levels, the chooser's
+// answers given, the fetched sets imported; each state and "new sets N". 1 on a failure.
+int RunFetchCommand(const std::vector<std::string>& arguments);
 
 // The checks a built-in level of the loaded set passes: at most one Gold Leader, a Gold,
 // a goal, paths that meet, a stored solution whose first action is legal by the play

@@ -291,7 +291,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "loads every level into the grid and stores it back, as the editor does, and says which came back byte for byte",
      1, RunRoundtrip},
     {"build", "TEXT... DIR", "compiles published texts into the built-in sets DIR/<stem>.qzt", -2, RunBuildCommand},
-    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt", 1, RunPublishCommand},
+    {"publish", "NAME", "publishes the set NAME of the working folder's Levels as NAME.txt and mails it", 1,
+     RunPublishCommand},
+    {"fetch", "", "downloads new sets and ground pictures into the working folder's Levels and imports the sets", 0,
+     RunFetchCommand},
     {"roll", "FILE LEVEL X Y SIDE T",
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up",

@@ -1,0 +1,86 @@
+#include "level/RLevelMail.h"
+
+#include "game/RMainLoop.h"
+#include "platform/mail/Mail.h"
+#include "shell/RLog.h"
+#include "shell/RPointer.h"
+#include "shell/RString.h"
+
+#include <cstdlib>
+#include <thread>
+
+std::atomic<uint8_t> gMailFailed{0};
+std::atomic<uint8_t> gMailSent{0};
+
+namespace
+{
+    std::thread gMailWorker;
+    std::atomic<uint8_t> gMailBusy{0};   // from the start until the worker's last word
+}
+
+void cRMapiMailer::ReportError(const char* text)
+{
+    m_Error = true;
+    RShellError("%s", text);
+}
+
+bool cRMapiMailer::SendLevelSet(const char* subject, const char* text, const char* textPath, const char* groundPath)
+{
+    char address[RMAIL_ADDRESS_MAX];
+    const char* to = getenv("QUANDRELIX_MAIL_TO");
+    Rstrlcpy(address, sizeof(address), to && to[0] ? to : RMAIL_ADDRESS);
+    cMailMessage message = {subject, text, address, 1, {textPath}};
+    if (groundPath && groundPath[0])
+        message.m_Attachments[message.m_AttachmentCount++] = groundPath;
+    m_Error = false;
+    switch (MailSend(message))
+    {
+    case MAIL_SENT:
+        break;
+    case MAIL_NO_PROGRAM:
+        ReportError("MAPI not installed on the system");
+        break;
+    case MAIL_NO_LOGON:
+        ReportError("Could not log on to Mail.");
+        break;
+    case MAIL_NOT_SENT:
+        ReportError("Level set was not sent.");
+        ReportError("Message not sent");
+        break;
+    }
+    return !m_Error;
+}
+
+void MailThread(cRMailJob job)
+{
+    gMailSent = 0;
+    cRMapiMailer mailer;
+    bool sent = mailer.SendLevelSet(job.m_Subject, job.m_Body, job.m_AttachmentCount > 0 ? job.m_Attachments[0] : "",
+                                    job.m_AttachmentCount > 1 ? job.m_Attachments[1] : "");
+    // The mail program brings the window back itself: with the flag still up this does nothing.
+    SoftwareMaximizeWindow();
+    gCursorReleased = 0;
+    if (sent)
+        gMailSent = 1;
+    else
+        gMailFailed = 1;
+    gMailBusy = 0;
+}
+
+bool StartMailThread(const cRMailJob& job)
+{
+    if (gMailBusy.load())
+        return false;
+    if (gMailWorker.joinable())
+        gMailWorker.join();
+    gMailBusy = 1;
+    gCursorReleased = 1;
+    gMailWorker = std::thread(MailThread, job);
+    return true;
+}
+
+void WaitMailThread()
+{
+    if (gMailWorker.joinable())
+        gMailWorker.join();
+}

@@ -1,0 +1,137 @@
+#include "platform/net/Net.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+struct cNetSession
+{
+    CURL* m_Curl;
+};
+
+namespace
+{
+    bool gNetStarted = false;
+    bool gNetWorking = false;
+
+    struct cNetTransfer
+    {
+        uint8_t* m_Buffer;
+        uint32_t m_Capacity;
+        uint32_t m_Length;
+        bool m_Cut;
+        bool (*m_Cancel)(void*);
+        void* m_Context;
+    };
+
+    size_t Receive(char* data, size_t size, size_t count, void* user)
+    {
+        cNetTransfer* transfer = static_cast<cNetTransfer*>(user);
+        size_t bytes = size * count;
+        size_t room = transfer->m_Capacity - transfer->m_Length;
+        size_t kept = bytes < room ? bytes : room;
+        memcpy(transfer->m_Buffer + transfer->m_Length, data, kept);
+        transfer->m_Length += (uint32_t)kept;
+        if (kept < bytes)
+            transfer->m_Cut = true;
+        // The rest of a cut body is not wanted: taking all of it lets the transfer end well.
+        return bytes;
+    }
+
+    int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        cNetTransfer* transfer = static_cast<cNetTransfer*>(user);
+        return transfer->m_Cancel && transfer->m_Cancel(transfer->m_Context) ? 1 : 0;
+    }
+}
+
+bool NetInit()
+{
+    if (!gNetStarted)
+    {
+        gNetStarted = true;
+        gNetWorking = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+    return gNetWorking;
+}
+
+cNetSession* NetOpenSession(const char* agent)
+{
+    if (!gNetWorking)
+        return nullptr;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return nullptr;
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, (long)NET_CONNECT_SECONDS);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, (long)NET_STALL_SECONDS);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    cNetSession* session = new cNetSession;
+    session->m_Curl = curl;
+    return session;
+}
+
+void NetCloseSession(cNetSession* session)
+{
+    if (!session)
+        return;
+    curl_easy_cleanup(session->m_Curl);
+    delete session;
+}
+
+eNetResult NetFetchUrl(cNetSession* session, const char* url, void* buffer, uint32_t capacity,
+                       bool (*cancel)(void* context), void* context, cNetFetch* fetch)
+{
+    memset(fetch, 0, sizeof(*fetch));
+    cNetTransfer transfer = {static_cast<uint8_t*>(buffer), capacity, 0, false, cancel, context};
+    CURL* curl = session->m_Curl;
+    curl_easy_setopt(curl, CURLOPT_URL, url);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    fetch->m_Status = (int)status;
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        return NET_CANCELLED;
+    if (code != CURLE_OK)
+        return NET_FAILED;
+    if (status < 400)
+    {
+        fetch->m_Length = transfer.m_Length;
+        fetch->m_Cut = transfer.m_Cut;
+    }
+    return NET_READ;
+}
+
+bool NetEncodeUrlPart(const char* text, char* out, uint32_t outSize)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    size_t at = strlen(out);
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++)
+    {
+        bool plain = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') ||
+                     *c == '-' || *c == '.' || *c == '_' || *c == '~';
+        size_t need = plain ? 1 : 3;
+        if (at + need >= outSize)
+            return false;
+        if (plain)
+            out[at++] = (char)*c;
+        else
+        {
+            out[at++] = '%';
+            out[at++] = kHex[*c >> 4];
+            out[at++] = kHex[*c & 15];
+        }
+        out[at] = 0;
+    }
+    return true;
+}

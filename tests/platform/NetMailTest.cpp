@@ -1,0 +1,141 @@
+// The network and mail layers against a loopback server and a stand-in mail program.
+#include "platform/mail/Mail.h"
+#include "platform/net/Net.h"
+#include "tests/support/FakeMailProgram.h"
+#include "tests/support/LoopbackHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class NetTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(NetInit());
+            m_Session = NetOpenSession("AppUnknown");
+            ASSERT_NE(m_Session, nullptr);
+        }
+        void TearDown() override { NetCloseSession(m_Session); }
+
+        eNetResult Fetch(const std::string& url, uint32_t capacity, cNetFetch* fetch)
+        {
+            m_Buffer.assign(capacity, 0);
+            return NetFetchUrl(m_Session, url.c_str(), m_Buffer.data(), capacity, nullptr, nullptr, fetch);
+        }
+        std::string Got(const cNetFetch& fetch) const
+        {
+            return std::string(reinterpret_cast<const char*>(m_Buffer.data()), fetch.m_Length);
+        }
+
+        cNetSession* m_Session = nullptr;
+        std::vector<uint8_t> m_Buffer;
+    };
+}
+
+TEST_F(NetTest, FetchesStatusesCutsAndFailures)
+{
+    LoopbackHttp server;
+    server.Put("/a.txt", "hello");
+    server.Put("/gone.txt", "<html>gone</html>", 410);
+    cNetFetch fetch;
+
+    ASSERT_EQ(Fetch(server.Url("/a.txt"), 100, &fetch), NET_READ);
+    EXPECT_EQ(fetch.m_Status, 200);
+    EXPECT_EQ(Got(fetch), "hello");
+    EXPECT_FALSE(fetch.m_Cut);
+
+    // A body larger than the buffer keeps its start and says it was cut.
+    ASSERT_EQ(Fetch(server.Url("/a.txt"), 3, &fetch), NET_READ);
+    EXPECT_EQ(Got(fetch), "hel");
+    EXPECT_TRUE(fetch.m_Cut);
+
+    // An error answer, with its page, is nothing read.
+    for (const char* path : {"/gone.txt", "/missing.txt"})
+    {
+        ASSERT_EQ(Fetch(server.Url(path), 100, &fetch), NET_READ) << path;
+        EXPECT_GE(fetch.m_Status, 400) << path;
+        EXPECT_EQ(fetch.m_Length, 0u) << path;
+    }
+
+    EXPECT_EQ(Fetch(LoopbackHttp::ClosedUrl("/a.txt"), 100, &fetch), NET_FAILED);
+    EXPECT_EQ(fetch.m_Length, 0u);
+    // Only the web: a local file is no download.
+    EXPECT_EQ(Fetch("file:///etc/passwd", 100, &fetch), NET_FAILED);
+    EXPECT_EQ(fetch.m_Length, 0u);
+}
+
+TEST_F(NetTest, ACancelStopsTheFetch)
+{
+    LoopbackHttp server;
+    server.Put("/a.txt", "hello");
+    uint8_t buffer[16];
+    cNetFetch fetch;
+    auto stop = [](void*) { return true; };
+    EXPECT_EQ(NetFetchUrl(m_Session, server.Url("/a.txt").c_str(), buffer, sizeof(buffer), stop, nullptr, &fetch),
+              NET_CANCELLED);
+    EXPECT_EQ(fetch.m_Length, 0u);
+}
+
+TEST_F(NetTest, TheAgentAndEncodedNamesReachTheServer)
+{
+    LoopbackHttp server;
+    server.Put("/A%20b%24%28c%29%3Bd.txt", "x");
+    char url[256];
+    strcpy(url, server.Url("/").c_str());
+    ASSERT_TRUE(NetEncodeUrlPart("A b$(c);d.txt", url, sizeof(url)));
+    cNetFetch fetch;
+    ASSERT_EQ(Fetch(url, 10, &fetch), NET_READ);
+    EXPECT_EQ(Got(fetch), "x");
+    EXPECT_EQ(server.LastAgent(), "AppUnknown");
+
+    char small[7] = "ab";
+    EXPECT_FALSE(NetEncodeUrlPart("c d", small, sizeof(small)));
+    EXPECT_STREQ(small, "abc%20");
+}
+
+// --- mail --------------------------------------------------------------------------------
+
+TEST(MailTest, ArgumentsReachTheProgramUnchanged)
+{
+    struct cCase
+    {
+        int m_Attachments;
+    } cases[] = {{1}, {2}};
+    for (const cCase& c : cases)
+    {
+        FakeMailProgram program(0);
+        cMailMessage message = {"Quandrelix 2 Level Set \"A b $(c);d\"", "Line one\r\nLine `two` 'x'",
+                                "sets@example.org", c.m_Attachments, {"/tmp/A b $(c);d.txt", "/tmp/g round.jpg"}};
+        EXPECT_EQ(MailSend(message), MAIL_SENT);
+        std::vector<std::string> expected = {"--subject", message.m_Subject, "--body", message.m_Body,
+                                             "--attach", "/tmp/A b $(c);d.txt"};
+        if (c.m_Attachments == 2)
+        {
+            expected.push_back("--attach");
+            expected.push_back("/tmp/g round.jpg");
+        }
+        expected.push_back("sets@example.org");
+        EXPECT_EQ(program.Arguments(), expected) << c.m_Attachments;
+    }
+}
+
+TEST(MailTest, FailuresAreTold)
+{
+    struct cCase
+    {
+        int m_Exit;
+        eMailResult m_Result;
+    } cases[] = {{-1, MAIL_NO_PROGRAM}, {3, MAIL_NO_LOGON}, {4, MAIL_NOT_SENT}, {1, MAIL_NOT_SENT}};
+    for (const cCase& c : cases)
+    {
+        FakeMailProgram program(c.m_Exit);
+        cMailMessage message = {"s", "b", "to@example.org", 0, {}};
+        EXPECT_EQ(MailSend(message), c.m_Result) << c.m_Exit;
+    }
+}

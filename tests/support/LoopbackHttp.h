@@ -1,0 +1,140 @@
+#pragma once
+// A small HTTP server on 127.0.0.1 for the network tests: it serves the files the test
+// gives it (any status and body), 404 for the rest, one request per connection, and keeps
+// the paths it was asked for and the agent that asked. It runs on its own thread for the life of the object.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class LoopbackHttp
+{
+public:
+    LoopbackHttp()
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM, 0);
+        int on = 1;
+        setsockopt(m_Listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        listen(m_Listener, 16);
+        m_Thread = std::thread([this] { Serve(); });
+    }
+
+    ~LoopbackHttp()
+    {
+        m_Stop = true;
+        shutdown(m_Listener, SHUT_RDWR);
+        close(m_Listener);
+        m_Thread.join();
+    }
+
+    // The file at that path (from the root, "/Quandrelix2/LevelsWeb/Index.txt").
+    void Put(const std::string& path, const std::string& body, int status = 200)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Files[path] = {status, body};
+    }
+
+    // The base address of a folder of the server, ending in '/'.
+    std::string Url(const std::string& folder) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_Port) + folder;
+    }
+
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Requests;
+    }
+
+    std::string LastAgent()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Agent;
+    }
+
+    // A loopback address where nothing listens.
+    static std::string ClosedUrl(const std::string& folder)
+    {
+        int probe = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+        close(probe);
+        return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + folder;
+    }
+
+private:
+    struct cFile
+    {
+        int m_Status;
+        std::string m_Body;
+    };
+
+    void Serve()
+    {
+        while (!m_Stop)
+        {
+            int client = accept(m_Listener, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string request;
+            char chunk[1024];
+            while (request.find("\r\n\r\n") == std::string::npos)
+            {
+                ssize_t got = recv(client, chunk, sizeof(chunk), 0);
+                if (got <= 0)
+                    break;
+                request.append(chunk, (size_t)got);
+            }
+            size_t start = request.find(' ') + 1;
+            std::string path = request.substr(start, request.find(' ', start) - start);
+            cFile file = {404, "<html>Not Found</html>"};
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Requests.push_back(path);
+                size_t agent = request.find("User-Agent: ");
+                m_Agent = agent == std::string::npos ? "" : request.substr(agent + 12, request.find("\r\n", agent) - agent - 12);
+                auto found = m_Files.find(path);
+                if (found != m_Files.end())
+                    file = found->second;
+            }
+            std::string answer = "HTTP/1.1 " + std::to_string(file.m_Status) + " X\r\nContent-Length: " +
+                                 std::to_string(file.m_Body.size()) + "\r\nConnection: close\r\n\r\n" + file.m_Body;
+            for (size_t sent = 0; sent < answer.size();)
+            {
+                ssize_t put = send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                if (put <= 0)
+                    break;
+                sent += (size_t)put;
+            }
+            close(client);
+        }
+    }
+
+    int m_Listener;
+    int m_Port;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+    std::mutex m_Mutex;
+    std::map<std::string, cFile> m_Files;
+    std::vector<std::string> m_Requests;
+    std::string m_Agent;
+};
