@@ -31,6 +31,13 @@ public:
     void Init(int mode) { m_Mode = mode; }
     void RequestMode(int mode) { m_RequestedMode = mode; }
     void SetMode(int mode) { m_Mode = mode; }
+    // Links the arena, its domes and floor ring and starts the camera's orbit of the
+    // origin from the title pose, unless the scene already runs.
+    void Start();
+    // Unlinks the scene's nodes.
+    void Stop();
+    // Per tick, from every front-end screen: the curb ring fades with the Curbs option.
+    void Process();
 
     cRTitleGlimmet m_Creatures[RTITLE_CREATURES][2];   // both records of a creature alike
     cRBodMatrix m_Arena;                               // the curb ring
@@ -44,6 +51,7 @@ public:
     uint8_t m_Shown;
     uint8_t m_SpinOn;
     float m_SpinAngle, m_SpinStep;
+    float m_CurbFade;         // 0 to 1, the curb ring shown while above 0
 };
 
 // The intro's two stone patterns.
@@ -86,8 +94,25 @@ public:
 class cRMainMenu
 {
 public:
+    // The menu's own tick comes with the main menu.
+    void Process() {}
+    // The player button shows the current player; it comes with the menu's buttons.
+    void RefreshPlayerButton() {}
+    // The leaving fade comes with the menu; until then the game ends at once.
+    void BeginLeave();
+
     int32_t m_FirstWord;      // not 0 keeps the camera orbit running while the world is paused
     uint8_t m_Greeting;       // set when a player is greeted
+};
+
+// A level played from another level set than the one chosen (the catch of the level
+// progression): the set and level to go back to afterwards.
+class cRLevelCatch
+{
+public:
+    uint8_t m_Active;
+    int32_t m_SavedSet;
+    int32_t m_SavedLevel;
 };
 
 // The volumes of the settings applied to the sound, and the settings' option word copied

@@ -1,7 +1,8 @@
 #pragma once
 // The backdrop: two turning, cross-fading pictures behind the 3D world whose tints drift
-// towards the light colour of the current world. Its record and reset so far; its per-tick
-// turning, fading and drawing come with the scene's backdrop.
+// towards the light colour of the current world. The two pictures live in the textures of
+// sprite slots 9 and 10; a change of picture fades the old one to black and the new one up
+// from black. Everything is drawn through the print queue, under the 3D world.
 
 #include "game/RBod.h"
 #include "shell/RMaths.h"
@@ -35,6 +36,18 @@ public:
     void Reset(int full);
     // The tints drift from where they are now towards the world's colour.
     void Snap(int world);
+    // The picture of the current level set (the fallback without one) into the newer
+    // buffer, and the cross-fade towards it. The picture already shown changes nothing.
+    void SelectForLevelSet(int fallback);
+    // The picture number a level set shows: the table for the built-in sets, the set
+    // file's own number above them, the fallback for none.
+    static int PictureForSet(int set, const uint8_t* setImage, int fallback);
+    // Per tick: the editor's panel picture, the cross-fade, the drawing, the visibility
+    // under the option, the turns and the drifting tints.
+    void Process() override;
+    void Draw();
+    // The two turning draws of the shown picture, dimmed through black while it changes.
+    void DrawPictures();
 
     int32_t m_State;             // RBACKDROP_...
     uint8_t m_Disabled;

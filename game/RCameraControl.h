@@ -1,6 +1,7 @@
 #pragma once
-// The screen camera's controller: orbit, zoom and drift of the screen's placement. Its
-// record and reset so far; its per-tick work comes with the scene's camera poses.
+// The screen camera's controller: each front-end screen has a pose the camera drifts to,
+// a look-at point it turns towards and a slow orbit about a pivot. Its result is the first
+// screen's own matrix, which places the screen camera.
 
 #include "game/RBod.h"
 
@@ -19,6 +20,11 @@ public:
         m_OrbitRotation = 0.0f;
         m_OrbitSpeed = 0.0f;
     }
+    // Orbits the pivot from the camera's pose as it stands; the main menu, the player
+    // select and the level choice take their own pose at once.
+    void StartOrbit(const cRVector& pivot);
+    // Per tick: the field of view, the screen's pose, the orbit and the camera's matrix.
+    void Process() override;
 
     cRMatrix m_Pose;            // current pose
     cRMatrix m_TargetPose;      // its translation is the target camera position

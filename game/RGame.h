@@ -10,6 +10,7 @@
 #include "game/RBackdrop.h"
 #include "game/RBod.h"
 #include "game/RBorderManager.h"
+#include "game/RExitDialog.h"
 #include "game/RFixedSlots.h"
 #include "game/RGameHosts.h"
 #include "game/RMousePoll.h"
@@ -183,6 +184,8 @@ public:
     cRCredits m_Credits;
     cRBank m_Bank;
     cRMainMenu m_MainMenu;
+    cRLevelCatch m_LevelCatch;
+    cRExitDialog m_ExitDialog;
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

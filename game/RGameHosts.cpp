@@ -16,6 +16,23 @@ uint32_t cRGameScreenHost::OptionCopy() { return m_Game->m_OptionCopy; }
 void cRGameScreenHost::BorderManagerFadeIn() { m_Game->m_BorderManager.FadeIn(); }
 void cRGameScreenHost::BorderManagerPushModal() { m_Game->m_BorderManager.PushModal(); }
 bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderManager.ClickPending(); }
+void cRGameScreenHost::BackdropSetState(int state) { m_Game->m_Backdrop.m_State = state; }
+cRBod* cRGameScreenHost::StarryPatternNode() { return &m_Game->m_Level.m_StarryNode; }
+
+void cRGameScreenHost::ExitDialogStart() { m_Game->m_ExitDialog.Start(); }
+void cRGameScreenHost::ExitDialogProcess() { m_Game->m_ExitDialog.Process(); }
+
+// The intro's own steps come with the front end; for now it starts the title scene the
+// way the intro's pattern does the first time, the camera jumping to the intro's pose.
+void cRGameScreenHost::IntroStart(int replay)
+{
+    (void)replay;
+    if (!m_Game->m_TitleScene.m_Running)
+        m_Game->m_Intro.m_Jump = 1;
+    m_Game->m_TitleScene.Start();
+}
+
+void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 
@@ -169,6 +186,9 @@ bool cRGameLevelHost::TestPlay() { return m_Game->m_EditorTestPlay != 0; }
 bool cRGameLevelHost::CapturingThumbnail() { return m_Game->m_Thumbnail.IsRunning(); }
 bool cRGameLevelHost::EditorActive() { return m_Game->m_EditorActive != 0; }
 bool cRGameLevelHost::TitleSceneRunning() { return m_Game->m_TitleScene.m_Running != 0; }
+int32_t cRGameLevelHost::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
+bool cRGameLevelHost::ScreenEditorTest() { return m_Game->m_Screen.m_EditorTest != 0; }
+float cRGameLevelHost::SpeedDivisor() { return GameSpeedDivisor(); }
 
 bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
 {

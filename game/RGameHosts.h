@@ -18,6 +18,12 @@ public:
     void BorderManagerFadeIn() override;
     void BorderManagerPushModal() override;
     bool BorderManagerClickPending() override;
+    void BackdropSetState(int state) override;
+    cRBod* StarryPatternNode() override;
+    void ExitDialogStart() override;
+    void ExitDialogProcess() override;
+    void IntroStart(int replay) override;
+    void IntroProcess() override;
 
     cRGame* m_Game;
 };
@@ -75,6 +81,9 @@ public:
     bool CapturingThumbnail() override;
     bool EditorActive() override;
     bool TitleSceneRunning() override;
+    int32_t EditorTestMode() override;
+    bool ScreenEditorTest() override;
+    float SpeedDivisor() override;
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
     cRScriptEngine* ScriptEngine() override;
     void SetGameCameras(const cRMatrix& camera) override;

@@ -29,6 +29,12 @@ public:
         m_State = 0;
         m_Value = 0.0f;
     }
+    // The marker's fade comes with the level choice; dismissing it now only ends it.
+    void Dismiss(int keep)
+    {
+        (void)keep;
+        m_State = 0;
+    }
 
     int32_t m_State;   // 0 idle
     float m_Value;

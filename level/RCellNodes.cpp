@@ -321,7 +321,7 @@ void cRSkyNode::Process()
     m_Angle += m_AngleStep;
     m_Angle = host.GlobalPhase() * 2.0f * RCELL_PI;
 
-    if (m_Square->m_Home == RHOME_SHOP && m_State == 1 && m_Orb != 0 && RShellRandomInt(10) == 0)
+    if (m_Square->m_Home == RHOME_SHOP && m_State == 1 && m_Orb >= 1 && m_Orb <= 8 && RShellRandomInt(10) == 0)
     {
         float around = RShellRandomFloat(2.0f * RCELL_PI);
         cRVector at = {m_Matrix.m[12] + 0.4f * Rsin(around), m_Matrix.m[13], m_Matrix.m[14] + 0.4f * Rcos(around)};

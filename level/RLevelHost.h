@@ -49,6 +49,10 @@ public:
     virtual bool CapturingThumbnail() { return false; } // a level thumbnail is being taken
     virtual bool EditorActive() { return false; }       // the editor is the screen in use
     virtual bool TitleSceneRunning() { return false; }  // the level stands behind the title
+    virtual int32_t EditorTestMode() { return 0; }      // the editor's test-mode word
+    virtual bool ScreenEditorTest() { return false; }   // the screen's editor-test byte
+    // The game-speed divisor paced steps are divided by (1 without the game-speed flag).
+    virtual float SpeedDivisor() { return 1.0f; }
     // The editor's marked area, corners in any order; false when none is marked.
     virtual bool MarkedArea(int* /*x1*/, int* /*y1*/, int* /*x2*/, int* /*y2*/) { return false; }
     // The parser of the level's start script; null parses nothing.

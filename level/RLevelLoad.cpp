@@ -299,6 +299,41 @@ void cRLevel::StartCameraSwing()
     m_SwingDepth = RLEVEL_SWING_DEPTH;
 }
 
+void cRLevel::UpdateCameraSwing()
+{
+    cRLevelHost& host = *m_Host;
+    if (host.Frozen())
+        return;
+    // A tested level that starts on a tip or a turn shows its camera still.
+    if (host.EditorTestMode() == 1 && (m_LevelFlags & (0x2 | 0x8)))
+    {
+        m_SwingValue = 1.0f;
+        m_SwingDepth = RLEVEL_SWING_DEPTH;
+        return;
+    }
+    if (host.ScreenState() != 5 || host.EditorActive() || host.ScreenEditorTest())
+    {
+        m_SwingValue = 0.0f;
+        m_SwingDepth = 0.0f;
+    }
+    if (!(m_SwingValue > 0.0f))
+    {
+        m_SwingValue = 0.0f;
+        host.SetGameCameras(m_Camera);
+        return;
+    }
+    const float back = 1.0f - Rsin(1.5707964f * m_SwingValue);
+    cRMatrix pose = m_Camera;
+    pose.RotateX(-0.2094f * back);
+    pose.m[12] = m_Camera.m[12] - back * m_SwingDepth * m_Camera.m[8];
+    pose.m[13] = m_Camera.m[13] - back * m_SwingDepth * m_Camera.m[9];
+    pose.m[14] = m_Camera.m[14] - back * m_SwingDepth * m_Camera.m[10];
+    host.SetGameCameras(pose);
+    m_SwingValue += m_SwingStep / host.SpeedDivisor();
+    if (m_SwingValue > 1.0f)
+        m_SwingValue = 0.0f;
+}
+
 void cRLevel::AlterFinalBalls()
 {
     if (m_Host->EditorActive() || m_Host->TestPlay())

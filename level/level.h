@@ -388,9 +388,9 @@ public:
 
     // The working level's shop orb brought into the orb rows (0 none).
     int ShopOrb() const { return m_ShopOrb >= 0 && m_ShopOrb <= RLEVEL_SHOP_ORB_MAX ? m_ShopOrb : 0; }
-    // First in every world update: the camera's swoop into the level. The swing itself
-    // comes with the scene camera.
-    void UpdateCameraSwing() {}
+    // First in every world update: the camera's swoop into the level, from tilted and
+    // held back to the level's own camera, while a level is played.
+    void UpdateCameraSwing();
 
     int32_t m_World;
     int32_t m_Difficulty;

@@ -71,6 +71,11 @@ public:
     float FinalHomeT() const { return 0.0f; }
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
+    // Tears the level down after the player left it; the play screen's own state comes
+    // with the play screen, so for now the play state goes back to none.
+    void LeaveLevel() { m_PlayState = 0; }
+    // The Glimmet the player plays as, 0 or 1.
+    void SetPlayerCharacter(int character) { m_PlayerCharacter = character; }
 
     uint8_t m_NextStep;         // a progress step would be reached by the stars just won
     uint8_t m_LevelDone;        // the level is complete
@@ -86,6 +91,7 @@ public:
     int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
+    int32_t m_PlayerCharacter;  // the current player's chosen Glimmet
 
     // What start-up gives the play screen.
     cRScreen* m_Screen;

@@ -70,6 +70,9 @@ public:
     // for this tick; the letterbox drawing calls it while the letterbox is open or the
     // orb lock is set.
     void DrawOrbRing();
+    // Runs a cut-scene to its end at once; the cut-scenes come with the script's
+    // commands, so for now it only stops the script.
+    void SkipCutScene() { m_Running = 0; }
 
     // Stops the script, and for now logs the error with the script number, the command
     // and the line of m_ErrorId and m_ErrorLine.

@@ -10,7 +10,7 @@
 cRPlayScreen::cRPlayScreen()
     : m_NextStep(0), m_LevelDone(0), m_CaptureBusy(0), m_ProcessCounter(0), m_PlayState(0), m_SavedPlayState(0),
       m_UpgradeCounter(0), m_Level(nullptr), m_SelectedSquare(nullptr), m_SettleCounter(0), m_GroupSize(0),
-      m_LoopingSound(0), m_PatternMatched(0), m_BoardTip{}, m_Screen(nullptr), m_FirstEntry(1), m_Thumbnail(0)
+      m_LoopingSound(0), m_PatternMatched(0), m_BoardTip{}, m_PlayerCharacter(0), m_Screen(nullptr), m_FirstEntry(1), m_Thumbnail(0)
 {
 }
 

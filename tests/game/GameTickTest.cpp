@@ -142,9 +142,20 @@ namespace
         {
             std::vector<std::string> texts;
             for (int i = 0; i < cRFont::QueueCount(); i++)
-                if (cRFont::Entry(i).m_Text)
+                if ((cRFont::Entry(i).m_Kind & RFONT_KIND_TEXT) && cRFont::Entry(i).m_Text)
                     texts.push_back(cRFont::Entry(i).m_Text);
             return texts;
+        }
+
+        // The pointer's quads of the queue; the tick also queues the screen's edge.
+        std::vector<cRPrintEntry> PointerQuads() const
+        {
+            std::vector<cRPrintEntry> quads;
+            for (int i = 0; i < cRFont::QueueCount(); i++)
+                if (cRFont::Entry(i).m_SpriteSlot >= RGAME_POINTER_SLOT &&
+                    cRFont::Entry(i).m_SpriteSlot <= RGAME_POINTER_MIDDLE_SLOT)
+                    quads.push_back(cRFont::Entry(i));
+            return quads;
         }
 
         LogCapture m_Log;
@@ -403,8 +414,9 @@ TEST_F(GameTickTest, PointerSpriteIsQueuedAtThePointerWithTheHeldSlot)
     gPrintEnabled = 1;
     m_Game->Tick();
 
-    ASSERT_EQ(cRFont::QueueCount(), 1);
-    const cRPrintEntry& quad = cRFont::Entry(0);
+    const std::vector<cRPrintEntry> quads = PointerQuads();
+    ASSERT_EQ(quads.size(), 1u);
+    const cRPrintEntry& quad = quads[0];
     EXPECT_EQ(quad.m_SpriteSlot, 13);
     EXPECT_EQ(quad.m_Corner1.x, 94.0f);
     EXPECT_EQ(quad.m_Corner1.y, 194.0f);
@@ -426,18 +438,18 @@ TEST_F(GameTickTest, PointerSpriteAlphaUnderMotionBlurAndWhenNotDrawn)
     gConfig.m_MotionBlur = 1;
     gPrintEnabled = 1;
     m_Game->Tick();
-    ASSERT_EQ(cRFont::QueueCount(), 1);
-    EXPECT_FLOAT_EQ(cRFont::Entry(0).m_Colour1.a, 0.75f);
+    ASSERT_EQ(PointerQuads().size(), 1u);
+    EXPECT_FLOAT_EQ(PointerQuads()[0].m_Colour1.a, 0.75f);
 
     // The idle demo and a hidden pointer draw nothing.
     cRFont::ResetQueue();
     m_Game->m_Screen.m_Demo = true;
     m_Game->Tick();
-    EXPECT_EQ(cRFont::QueueCount(), 0);
+    EXPECT_TRUE(PointerQuads().empty());
     m_Game->m_Screen.m_Demo = false;
     pointer.Show(false, true);
     m_Game->Tick();
-    EXPECT_EQ(cRFont::QueueCount(), 0);
+    EXPECT_TRUE(PointerQuads().empty());
 }
 
 TEST_F(GameTickTest, PointerTrailMovesOnlyOnDrawnTicks)
