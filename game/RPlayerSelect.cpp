@@ -14,11 +14,11 @@
 #include <cstring>
 
 #define RSELECT_STYLE_TITLE 1
-#define RSELECT_STYLE_NAME 7
+#define RSELECT_STYLE_NAME 15
 #define RSELECT_STYLE_BUTTON 16
 #define RSELECT_STYLE_HELP 16
 #define RSELECT_KEY_ESC 11
-#define RSELECT_FIRST_ROW 70.0f
+#define RSELECT_FIRST_ROW 62.0f
 #define RSELECT_PICTURE_SCALE 0.32f
 #define RSELECT_NAME_LENGTH 20       // what a typed name may hold
 #define RSELECT_EMPTY_NAME "- Empty -"
