@@ -39,17 +39,18 @@ void cRExitDialog::Start()
     default:
         return;
     }
-    borders.NewBorder(&m_Question)->InitText(0, 0, question, REXIT_STYLE_QUESTION, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
+    m_Question = borders.NewBorder(&m_Question);
+    m_Question->InitText(0, 0, question, REXIT_STYLE_QUESTION, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
 
-    borders.NewBorder(&m_Yes)->InitText(BUTTON, 0, "Yes", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f,
-                                        RBORDER_ALIGN_CENTRE, -110.0f);
+    m_Yes = borders.NewBorder(&m_Yes);
+    m_Yes->InitText(BUTTON, 0, "Yes", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f, RBORDER_ALIGN_CENTRE, -110.0f);
     m_Yes->PlaceBelow(m_Question);
     m_Yes->SetToolTip(m_Mode == REXIT_LEAVE_GAME ? "Exit to Windows" : "Exit Level", 0, nullptr);
     if (m_Mode != REXIT_LEAVE_GAME)
         m_Yes->SetShortcut(REXIT_KEY_ESC);
 
-    borders.NewBorder(&m_No)->InitText(BUTTON, 0, "No", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f,
-                                       RBORDER_ALIGN_CENTRE, 104.0f);
+    m_No = borders.NewBorder(&m_No);
+    m_No->InitText(BUTTON, 0, "No", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f, RBORDER_ALIGN_CENTRE, 104.0f);
     m_No->PlaceRightOf(m_Yes);
     m_No->SetToolTip("Continue Playing", 0, nullptr);
 

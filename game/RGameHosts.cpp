@@ -19,6 +19,13 @@ bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderMana
 void cRGameScreenHost::BackdropSetState(int state) { m_Game->m_Backdrop.m_State = state; }
 cRBod* cRGameScreenHost::StarryPatternNode() { return &m_Game->m_Level.m_StarryNode; }
 
+void cRGameScreenHost::PlayerManagerStartSelect() { m_Game->m_PlayerManager.StartSelect(); }
+void cRGameScreenHost::PlayerManagerProcessSelect() { m_Game->m_PlayerManager.ProcessSelect(); }
+void cRGameScreenHost::PlayerManagerStartNewPlayer(int slot, int fromMenu)
+{
+    m_Game->m_PlayerManager.StartNewPlayer(slot, fromMenu);
+}
+void cRGameScreenHost::PlayerManagerProcessNewPlayer() { m_Game->m_PlayerManager.ProcessNewPlayer(); }
 void cRGameScreenHost::ExitDialogStart() { m_Game->m_ExitDialog.Start(); }
 void cRGameScreenHost::ExitDialogProcess() { m_Game->m_ExitDialog.Process(); }
 

@@ -20,6 +20,10 @@ public:
     bool BorderManagerClickPending() override;
     void BackdropSetState(int state) override;
     cRBod* StarryPatternNode() override;
+    void PlayerManagerStartSelect() override;
+    void PlayerManagerProcessSelect() override;
+    void PlayerManagerStartNewPlayer(int slot, int fromMenu) override;
+    void PlayerManagerProcessNewPlayer() override;
     void ExitDialogStart() override;
     void ExitDialogProcess() override;
     void IntroStart(int replay) override;

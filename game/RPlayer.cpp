@@ -511,6 +511,19 @@ cRPlayerManager::cRPlayerManager()
     memset(m_DeveloperName, 0, sizeof(m_DeveloperName));
     const char* name = getenv("QUANDRELIX_DEVELOPER_NAME");
     Rstrlcpy(m_DeveloperName, sizeof(m_DeveloperName), name && name[0] ? name : RPLAYER_DEVELOPER_NAME);
+    m_SelectTitle = m_SelectMenu = m_SelectHelp = nullptr;
+    m_SelectQuestion = m_SelectYes = m_SelectNo = nullptr;
+    for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
+    {
+        m_SlotName[slot] = m_SlotDelete[slot] = nullptr;
+        m_SlotPicture[slot][0] = m_SlotPicture[slot][1] = nullptr;
+        m_Blink[slot][0] = m_Blink[slot][1] = 0.0f;
+        m_BlinkStep[slot][0] = m_BlinkStep[slot][1] = 0.0f;
+    }
+    m_SelectDialog = 0;
+    m_DeleteSlot = 0;
+    m_PreviousSlot = 0;
+    m_NewPlayerSlot = -1;
     gPlayerManager = this;
 }
 

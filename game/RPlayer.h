@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class cRBorder;
 class cRLevelSet;
 
 #define RPLAYER_SLOTS 8
@@ -274,12 +275,50 @@ public:
     // The stem of the current level set: the level set's, else the player's own record.
     const char* CurrentStem();
 
+    // --- the player-select screen (game/RPlayerSelect.cpp) ---
+    // Builds "Player Profiles": a row per slot of name, two Glimmet pictures and Delete.
+    void StartSelect();
+    // Per tick: the clicks, the typed names, the blinking pictures and the delete question.
+    void ProcessSelect();
+    // Saves, kills the screen's borders, pops the modal level, upgrades and greets.
+    void Leave();
+    // What follows a choice of player: recounted, saved, and the main menu.
+    void FinishChoice();
+    void Greet();
+    // The new-player screen comes with the front end; until then a slot's name is typed
+    // into its name button on the player-select screen.
+    void StartNewPlayer(int slot, int fade);
+    void ProcessNewPlayer() {}
+
     cRProgressTable m_ProgressTable;
     cRPlayerLinks m_Links;
     // Debug mode or command letter 'd': the developer name marks every level done.
     bool m_DeveloperMode;
     // The developer name setting; $QUANDRELIX_DEVELOPER_NAME replaces its default.
     char m_DeveloperName[RPLAYER_NAME_SIZE];
+
+    // The player-select screen's borders (nulled by the border manager when killed) and state.
+    cRBorder* m_SelectTitle;
+    cRBorder* m_SelectMenu;
+    cRBorder* m_SelectHelp;
+    cRBorder* m_SelectQuestion;
+    cRBorder* m_SelectYes;
+    cRBorder* m_SelectNo;
+    cRBorder* m_SlotName[RPLAYER_SLOTS];
+    cRBorder* m_SlotPicture[RPLAYER_SLOTS][2];
+    cRBorder* m_SlotDelete[RPLAYER_SLOTS];
+    float m_Blink[RPLAYER_SLOTS][2];
+    float m_BlinkStep[RPLAYER_SLOTS][2];
+    int32_t m_SelectDialog;       // 1 while the delete question shows
+    int32_t m_DeleteSlot;
+    int32_t m_PreviousSlot;
+    int32_t m_NewPlayerSlot;      // the slot whose name is being typed, or -1
+
+private:
+    void MarkSlot(int slot);
+    void ChooseCharacter(int slot, int character);
+    void SelectNormal();
+    void SelectConfirm();
 };
 
 extern cRPlayerManager* gPlayerManager;

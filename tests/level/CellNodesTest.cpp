@@ -276,9 +276,13 @@ TEST_F(CellNodesTest, AHomeSwaysRoundTheHeadingAndAnOpenShopHomeSparkles)
     // Open and offering an orb, one tick in ten sends up a sparkle of that orb.
     RShellSetRandSource([] { return 0; });
     home.m_State = 1;
-    home.m_Orb = 0;
-    home.Process();
-    EXPECT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 0);
+    // The orb is level data: none, or a number outside the orb rows, sparkles nothing.
+    for (int orb : {0, -1, 9, 1000})
+    {
+        home.m_Orb = orb;
+        home.Process();
+        EXPECT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 0) << orb;
+    }
     home.m_Orb = 3;
     home.Process();
     RShellSetRandSource(nullptr);
