@@ -11,6 +11,7 @@
 #include "game/RBod.h"
 #include "level/RCellModels.h"
 #include "level/RCellNodes.h"
+#include "level/RCurb.h"
 #include "level/RLevelFile.h"
 #include "level/RLevelHost.h"
 #include "level/RRoute.h"
@@ -154,6 +155,7 @@ struct cRLevelMeshes
     cRObject* m_Stone;
     cRObject* m_Homes[RHOME_KINDS];               // the decal of home kind N at N
     cRObject* m_Columns[RCOLUMN_PIECES];          // RCOLUMN_...
+    cRObject* m_Curbs[RCURBMESH_COUNT];           // RCURBMESH_...
 };
 
 #define RLEVEL_UNDO_MAX 1999              // the editor's grid snapshots
@@ -371,6 +373,15 @@ public:
     void HideEmptyCellParts();
     void ShowEmptyCellParts();
 
+    // Curbs along the open edges, after connectivity; vertices as in RCurb.h.
+    void BuildCurbs();
+    void AddCurb(int x1, int y1, int x2, int y2, int level);
+    void AddRampCurb(int x1, int y1, int x2, int y2, int level, int rampTile);
+    // A corner piece at vertex (a, b) where curbs to (c, d) and (e, f) meet; none when in line.
+    void AddCornerCurb(int a, int b, int c, int d, int e, int f, int level);
+    // An end cap or ramp joint at vertex (a, b) of a curb whose other end is (c, d).
+    void AddSpecialCurb(int a, int b, int c, int d, int level, int type);
+
     // The editor's whole-grid edits, over its marked area or the whole grid, and its undo
     // stack of grid snapshots.
     void ShiftMinusX();
@@ -426,6 +437,7 @@ public:
     int32_t m_AppearType;     // RAPPEAR_...
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
+    cRCurb m_Curbs[RCURB_POOL];
     uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
     float m_SwingStep;
