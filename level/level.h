@@ -359,7 +359,18 @@ public:
     void GradeResult();
     // The cell-model placement and the ground pictures come with world construction and
     // the ground pictures themselves.
-    void ApplyGroundImages() {}
+    // Ground pictures: picture B cleared where it equals picture A; the pictures laid into
+    // the ground texture (only at 64 x 64 and 32 bits, else a warning); the playfield's
+    // outline painted into the mesh's texture and the outline node's place worked out.
+    void MaskSecondImage();
+    void ApplyGroundImages();
+    void PaintOccupancyMask(cRObject* mesh);
+
+    // Marker queries, scanning y outer: the first square with the marker, or null (the
+    // find reports a script error).
+    void ClearMarker(int code);
+    cRSquare* FindMarkerCell(int code);
+    cRSquare* LookupMarkerCell(int code);
 
     // World construction: the squares' models chosen and placed from their codes (editor 1
     // in the editor and thumbnails, 0 for play), then for play merged into the two world
@@ -438,6 +449,7 @@ public:
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
     cRCurb m_Curbs[RCURB_POOL];
+    cRVector m_OutlinePosition;   // where the outline node stands, by the last outline painted
     uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
     float m_SwingStep;
