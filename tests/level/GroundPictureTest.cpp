@@ -112,6 +112,7 @@ TEST_F(GroundPictureTest, ALoneSquareMarksTwoByTwoPixelsThatFadeOutWithinTwo)
     cRTexture texture = {};
     texture.m_Image = picture;
     cRObject mesh;
+    mesh.Clear();
     mesh.AllocFaceQuads(1);
     mesh.m_Faces[0].m_Texture = &texture;
 
