@@ -3,6 +3,7 @@
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
 #include "gdx/RSprite.h"
+#include "gdx/GTexture.h"
 #include "gdx/font.h"
 #include "geometry/ROrbInfo.h"
 #include "level/RLevelMail.h"
@@ -236,6 +237,7 @@ cRVector cRGameLevelHost::CameraDirection()
     return {camera.m[8], camera.m[9], camera.m[10]};
 }
 uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }
+void cRGameLevelHost::UploadTexture(cRTexture* texture) { GDX.UploadTextureImage(texture->m_Index); }
 bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
 int cRGameLevelHost::ChosenCharacter() { return m_Game->m_PlayScreen.m_ChosenCharacter; }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }

@@ -97,6 +97,7 @@ public:
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
     bool ThumbnailLook() override;
+    void UploadTexture(cRTexture* texture) override;
     int ChosenCharacter() override;
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;

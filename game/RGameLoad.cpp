@@ -446,6 +446,13 @@ void cRGame::BuildStartupModel(int row)
             if (builder == RCURB_RAMP_DOWN || builder == RCURB_RAMP_UP)
                 node.TransformObject(RampCurbTurn(builder == RCURB_RAMP_UP));
         }
+        {
+            // The level's curbs by role: straight, ramp rail (tilted when placed), corner,
+            // end cap, the ramp caps (already tilted: 8 bends down, 9 up), peak and valley.
+            static const int PIECES[RCURBMESH_COUNT] = {0, 1, 2, 3, 8, 9, 10, 11};
+            for (int role = 0; role < RCURBMESH_COUNT; role++)
+                meshes.m_Curbs[role] = cells.m_Curbs[PIECES[role]].m_Object;
+        }
         break;
 
     case 18:

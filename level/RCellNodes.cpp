@@ -46,6 +46,8 @@ void cRLevel::UnlinkCellNodes()
             column.m_Flags &= ~RBOD_ACTIVE;
         }
     }
+    for (int n = 0; n < m_CurbCount; n++)
+        Unlink(m_Curbs[n]);
     m_CurbCount = 0;
 }
 

@@ -10,6 +10,7 @@
 
 class cRBodList;
 class cRFixedTextures;
+class cRTexture;
 class cRMatrix;
 class cRScriptEngine;
 class cRTga;
@@ -35,6 +36,8 @@ public:
     // A fixed sprite slot's kept picture, and its upload after the grid drew into it.
     virtual cRTga* SpriteImage(int /*slot*/) { return nullptr; }
     virtual void UploadSpriteImage(int /*slot*/) {}
+    // A texture's kept picture into the device texture after the grid drew into it.
+    virtual void UploadTexture(cRTexture* /*texture*/) {}
     // The sprite slot of a scenery orb's sparkle.
     virtual int OrbSparkleSlot(int /*orb*/) { return 16; }
 

@@ -11,6 +11,7 @@
 #include "game/RBod.h"
 #include "level/RCellModels.h"
 #include "level/RCellNodes.h"
+#include "level/RCurb.h"
 #include "level/RLevelFile.h"
 #include "level/RLevelHost.h"
 #include "level/RRoute.h"
@@ -154,6 +155,7 @@ struct cRLevelMeshes
     cRObject* m_Stone;
     cRObject* m_Homes[RHOME_KINDS];               // the decal of home kind N at N
     cRObject* m_Columns[RCOLUMN_PIECES];          // RCOLUMN_...
+    cRObject* m_Curbs[RCURBMESH_COUNT];           // RCURBMESH_...
 };
 
 #define RLEVEL_UNDO_MAX 1999              // the editor's grid snapshots
@@ -357,7 +359,18 @@ public:
     void GradeResult();
     // The cell-model placement and the ground pictures come with world construction and
     // the ground pictures themselves.
-    void ApplyGroundImages() {}
+    // Ground pictures: picture B cleared where it equals picture A; the pictures laid into
+    // the ground texture (only at 64 x 64 and 32 bits, else a warning); the playfield's
+    // outline painted into the mesh's texture and the outline node's place worked out.
+    void MaskSecondImage();
+    void ApplyGroundImages();
+    void PaintOccupancyMask(cRObject* mesh);
+
+    // Marker queries, scanning y outer: the first square with the marker, or null (the
+    // find reports a script error).
+    void ClearMarker(int code);
+    cRSquare* FindMarkerCell(int code);
+    cRSquare* LookupMarkerCell(int code);
 
     // World construction: the squares' models chosen and placed from their codes (editor 1
     // in the editor and thumbnails, 0 for play), then for play merged into the two world
@@ -370,6 +383,15 @@ public:
     void ShowCellModels();
     void HideEmptyCellParts();
     void ShowEmptyCellParts();
+
+    // Curbs along the open edges, after connectivity; vertices as in RCurb.h.
+    void BuildCurbs();
+    void AddCurb(int x1, int y1, int x2, int y2, int level);
+    void AddRampCurb(int x1, int y1, int x2, int y2, int level, int rampTile);
+    // A corner piece at vertex (a, b) where curbs to (c, d) and (e, f) meet; none when in line.
+    void AddCornerCurb(int a, int b, int c, int d, int e, int f, int level);
+    // An end cap or ramp joint at vertex (a, b) of a curb whose other end is (c, d).
+    void AddSpecialCurb(int a, int b, int c, int d, int level, int type);
 
     // The editor's whole-grid edits, over its marked area or the whole grid, and its undo
     // stack of grid snapshots.
@@ -426,6 +448,8 @@ public:
     int32_t m_AppearType;     // RAPPEAR_...
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
+    cRCurb m_Curbs[RCURB_POOL];
+    cRVector m_OutlinePosition;   // where the outline node stands, by the last outline painted
     uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
     float m_SwingStep;

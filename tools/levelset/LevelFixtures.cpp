@@ -193,6 +193,39 @@ namespace
     }
 }
 
+namespace
+{
+    // 8 x 6, every kind of piece the world construction draws: walls at height 2 along the
+    // back, floors at heights 0 to 2 with a fence, a Cover and a Stone, ramps up to them,
+    // slides and corners, a hole, homes, a marker and Glimmets.
+    cRLevelRecipe Showcase()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "showcase";
+        recipe.m_Width = 8;
+        recipe.m_Depth = 6;
+        recipe.m_Rows = {
+            "daaaW2daaaW2daaaW2daaaW2daaaW2daaaW2daaaW2daaaW2",
+            "baaaW2baacW2bbaaW2caaaW2eaaaW2baaaW1baagW1baahW1",
+            "maaaW1maaaW1baaaW2babaW2baaab2bcaaW1caaaW1baaaW1",
+            "baaaW0baaaW0caaaW0.....bbaaW0iaaaW0maaaW0maaaW0",
+            "baaaW0baaaW0baaaW0.....baaaW0faaaW0baaaW0baaaW0",
+            "baaaW0bacaW0baaaW0baaaW0bdaaW0baaaW0bbaaW0kaaaW0",
+        };
+        recipe.m_Scripts = {{1, {1}, "Say(\"Hello\");\r\n"}};
+        return recipe;
+    }
+
+    // One square without a tile: a level with nothing to draw.
+    cRLevelRecipe Empty()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "empty";
+        recipe.m_Rows = {"....."};
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -204,6 +237,8 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"push-silver", PushSilver},
     {"red-trio", RedTrio},
     {"valley", Valley},
+    {"showcase", Showcase},
+    {"empty", Empty},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)

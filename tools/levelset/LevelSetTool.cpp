@@ -1,5 +1,7 @@
 #include "LevelSetTool.h"
 
+#include "LevelView.h"
+
 #include "LevelFixtures.h"
 #include "LevelSetBuild.h"
 #include "level/level.h"
@@ -299,6 +301,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up",
      6, RunRoll},
+    {"view", "FILE LEVEL OUT.bmp",
+     "starts the game in the working folder, builds LEVEL as play starts it and saves one frame of the level alone "
+     "as OUT.bmp, printing the world meshes' faces and the curbs",
+     3, RunView},
 };
 
 int RunLevelSetTool(int argc, char** argv)

@@ -1,0 +1,177 @@
+#include "LevelView.h"
+
+#include "LevelSetTool.h"
+
+#include "game/Config.h"
+#include "game/RGame.h"
+#include "game/RMainLoop.h"
+#include "game/RRenderPort.h"
+#include "gdx/G0.h"
+#include "gdx/RObject.h"
+#include "shell/RLog.h"
+#include "shell/RShell.h"
+#include "shell/RInput.h"
+#include "shell/RLoadingScreen.h"
+#include "shell/RPointer.h"
+#include "shell/RSound.h"
+#include "shell/RUnpack.h"
+
+#include <cstdio>
+#include <cstdint>
+
+namespace
+{
+    class cRViewLoadSteps : public cRGameLoadSteps
+    {
+    public:
+        bool Load() override { return gGame->Load(); }
+        void LoadAllTextures() override { GDX.LoadAllTextures(); }
+        void AfterLoad() override { gGame->AfterLoad(); }
+    };
+
+    void ViewImports()
+    {
+        cGDXImports imports = {};
+        imports.FatalStartError = [] { FatalStartError(); };
+        imports.MeasureDesktop = [](cWinRect* desktop) {
+            RShellMeasureDesktop();
+            if (gDesktopRect.m_Right <= gDesktopRect.m_Left || gDesktopRect.m_Bottom <= gDesktopRect.m_Top)
+                gDesktopRect = {0, 0, 1024, 768};
+            *desktop = gDesktopRect;
+        };
+        imports.InitInput = [](cWinWindow* window) {
+            int joysticks = 0;
+            RShellInitKeyboard(window);
+            RShellInitJoysticks(window, &joysticks);
+            RShellInitMouse(window);
+            return true;
+        };
+        imports.ReleaseInput = [] {
+            RShellReleaseJoysticks();
+            RShellReleaseKeyboard();
+            RShellReleaseMouse();
+        };
+        imports.OnePass = [] { return true; };
+        imports.LoadingScreenShown = [] { return gLoadingScreen.m_Active != 0; };
+        imports.RenderGame = RenderGameThroughGdx;
+        imports.RepaintLoadingScreen = [] { gLoadingScreen.Repaint(); };
+        imports.FogOn = [] { return gGame && gGame->m_Fog.m_On != 0; };
+        imports.SceneFog = [](cGDXFog* fog) {
+            if (gGame)
+                *fog = gGame->m_Fog;
+        };
+        GDX.SetImports(imports);
+    }
+
+    // The node belongs to the level grid: its squares, curbs, anchors and world meshes.
+    bool IsLevelNode(const cRLevel& level, const cRBod* node)
+    {
+        const uintptr_t at = (uintptr_t)node, start = (uintptr_t)&level;
+        return at >= start && at < start + sizeof(cRLevel);
+    }
+
+    // The level as the play screen's level start builds it, with the per-square parts
+    // merged and the curbs shown at once, as the editor shows them.
+    void BuildViewedLevel(cRGame& game)
+    {
+        cRLevel& level = game.m_Level;
+        level.LinkCellNodes();
+        level.LoadLevel();
+        level.PlaceCellModels(0);
+        level.BuildConnectivity();
+        level.BuildCurbs();
+        level.HideEmptyCellParts();
+        level.ConstructWorld(0);
+        level.ConstructWorld(1);
+        for (int n = 0; n < level.m_CurbCount; n++)
+        {
+            cRCurb& curb = level.m_Curbs[n];
+            curb.m_State = RCURB_SHOWN;
+            curb.m_Scale = 1.0f;
+            curb.m_Flags |= RBOD_ACTIVE;
+        }
+    }
+
+    bool SaveFrame(const char* path)
+    {
+        cD3DSurface* surface = nullptr;
+        if (DX_FAILED(GDX.m_Device->GetRenderTarget(&surface)) || !surface)
+        {
+            RShellError("No picture to save to %s", path);
+            return false;
+        }
+        const bool saved = !DX_FAILED(DXSaveSurfaceToFile(path, DXIFF_BMP, surface));
+        surface->Release();
+        if (!saved)
+            RShellError("Screen Grab to %s Failed", path);
+        return saved;
+    }
+}
+
+int RunView(const std::vector<std::string>& arguments)
+{
+    RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
+    if (!WinInit())
+        return 1;
+    UnpackArchive();
+    RShellInitMaths();
+    RShellInit();
+    LoadConfig();
+    gConfig.m_FullScreen = 0;
+    gConfig.m_MotionBlur = 0;
+    gConfig.m_RenderTexture = 0;
+    FindDisplayModes(&gConfig);
+    CreateSoundWindow();
+    ViewImports();
+    int status = 1;
+    if (GDX.CreateDXWindow(RLOOP_TITLE))
+    {
+        gLoadingScreen.Init();
+        if (CreateGame())
+        {
+            RShellSetTickCounter(&gGame->m_TickCounter);
+            cRViewLoadSteps steps;
+            const bool loaded = LoadGameObject(steps);
+            gLoadingScreen.Release();
+            cRGame& game = *gGame;
+            int index = -1;
+            if (loaded && LoadSetFromPath(game.m_LevelSet, arguments[0], false))
+                index = FindSetLevel(game.m_LevelSet, arguments[1]);
+            if (index >= 0)
+            {
+                game.m_Level.m_CurrentLevel = index;
+                BuildViewedLevel(game);
+                // The level alone: every other node is left out of the frame.
+                for (cRBod* node = game.m_BodList.m_Head; node; node = node->m_Next)
+                    if (!IsLevelNode(game.m_Level, node))
+                        node->m_Flags |= RBOD_HIDDEN;
+                game.m_RenderHoldOff = 0;
+                GDX.RenderFrame();
+                if (SaveFrame(arguments[2].c_str()))
+                {
+                    const cRCellModels& cells = game.m_Level.m_CellModels;
+                    printf("world A faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_A].m_Object->m_FaceCount);
+                    printf("world B faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_B].m_Object->m_FaceCount);
+                    printf("curbs %d\n", game.m_Level.m_CurbCount);
+                    status = 0;
+                }
+            }
+            RShellSetTickCounter(nullptr);
+        }
+        gSound.Stop();
+        DestroySoundWindow();
+        GDX.ReleaseAllTextures();
+        RShellUnInit();
+        GDX.KillDXWindow();
+        if (GDX.m_Window)
+        {
+            WinDestroyWindow(GDX.m_Window);
+            GDX.m_Window = nullptr;
+        }
+    }
+    RestoreDisplayMode();
+    WinUnInit();
+    DeleteGame();
+    RShellOpenDebugWindow(40, 40, 0, 0, nullptr);
+    return status;
+}
