@@ -446,7 +446,7 @@ void cRLevelFile::CheckCodes()
     }
     m_BadCodes = bad;
     if (bad)
-        RShellWarning("Level %s: %i codes out of range were read as 0", m_Name, bad);
+        RShellWarning("Level %s: %i codes out of range were cleared", m_Name, bad);
 }
 
 void cRLevelFile::BeginDecode(int width, int depth)

@@ -37,7 +37,8 @@
 #define RLEVELFILE_UNCOUNTED 0x08            // not counted towards a set's perfect share
 #define RLEVELFILE_DOWNLOADED 0x20
 
-// Code ranges a stored square may hold; anything outside is read as 0 (a height as 5).
+// Code ranges a stored square may hold; anything outside is read as 0 (a height as 5, a
+// marker as none).
 #define RLEVELFILE_TILE_MAX 23
 #define RLEVELFILE_GLIMMET_MAX 25
 #define RLEVELFILE_HOME_MAX 17

@@ -67,6 +67,7 @@ int cRBall::Arrive(int entry)
         if (m_Side == RBALL_NO_SIDE && entry >= 0 && entry < RSQUARE_SIDES)
             m_Side = BlueSide(square.m_Tile, entry);
         Jump();
+        CarryTrain();
         return RARRIVE_ON;
     }
 

@@ -41,9 +41,11 @@ namespace
             m_Scenery->LoadModels();
             // The level camera behind the level, looking at it from +z.
             SetLevelCamera({0.0f, 12.0f, 30.0f});
+            // As a level starts: the pool emptied, the terrain built (its river adds the
+            // ripples), the motes reset.
+            m_Scenery->Clear();
             m_Earth->AddToScene();
             m_Earth->Build();
-            m_Scenery->Clear();
             m_Motes->Reset();
         }
         void TearDown() override
@@ -53,6 +55,13 @@ namespace
             m_Scenery->RemoveAll();
             m_Earth->RemoveFromScene();
             LandscapeFixture::TearDown();
+        }
+
+        // The pool without the river's ripples.
+        void EmptyPool()
+        {
+            m_Scenery->RemoveAll();
+            m_Scenery->Clear();
         }
 
         void SetLevelCamera(const cRVector& at)
@@ -133,6 +142,8 @@ TEST_F(SceneryLifeTest, AnEightByEightLevelOfFloorsGetsItsScenery)
 {
     m_Level->m_Flags2 |= RLEVEL_FLAG2_RAINBOW;
     m_Scenery->Generate();
+    EXPECT_EQ(Count(m_Log.Text(), "List"), 0);
+    EXPECT_FALSE(Items(RITEM_RIPPLE).empty()) << "the river's ripples stay";
     // The terrain was held locked through the placement and is handed back.
     EXPECT_FALSE(m_Earth->m_GridNode.m_Object->m_VertexBuffer->m_Buffer->m_Locked);
     EXPECT_EQ(m_Scenery->m_Ground, nullptr);
@@ -207,8 +218,9 @@ TEST_F(SceneryLifeTest, AFullyTiledGridKeepsItsPlantsOutsideTheRingAndTheRainbow
 {
     MakeFloors(7, 7);
     m_Level->m_Flags2 |= RLEVEL_FLAG2_RAINBOW;
-    m_Earth->Build();
+    m_Scenery->RemoveAll();
     m_Scenery->Clear();
+    m_Earth->Build();
     m_Scenery->Generate();
     EXPECT_EQ(At(Items(RITEM_RAINBOW)[0]->m_Matrix).x, 0.0f);
     EXPECT_EQ(Items(RITEM_RAINBOW)[0]->m_Scale, 7.0f * 1.1f);
@@ -238,6 +250,7 @@ TEST_F(SceneryLifeTest, ARockInOpenCountryAtEighteenGrowsFourTimes)
 
 TEST_F(SceneryLifeTest, TheClusterAfterARockEndsWhenThePoolIsFull)
 {
+    EmptyPool();
     for (int i = 0; i < RSCENERY_ITEMS - 1; i++)
         ASSERT_NE(m_Scenery->AddItem({20.0f, 0.0f, 0.0f}, RITEM_WHEAT), nullptr);
     Script({32767});   // a bound of 3 at every test
@@ -305,6 +318,7 @@ TEST_F(SceneryLifeTest, TreesStandRoundTheLevelAwayFromTheCamera)
 
 TEST_F(SceneryLifeTest, ARefusedTreeChangesNothing)
 {
+    EmptyPool();
     // With the moonscape running the first tree aims straight at the camera.
     m_Game->m_Moonscape.m_Running = 1;
     Script({16384});
@@ -597,6 +611,7 @@ TEST_F(SceneryLifeTest, TheGroundAndTheRiverScatterSparklesOverTheTerrain)
 
 TEST_F(SceneryLifeTest, WithItsModelsEachShapedKindStopsAtItsCap)
 {
+    EmptyPool();
     struct Case
     {
         int type, cap;

@@ -398,11 +398,12 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
     m_Host.m_Ring = &ring;
     int level = AddNamed("route-straight");
     ASSERT_TRUE(Load(level));
-    // The Gold has moved from (0, 0) to (2, 0) in one move of work 2.
+    // The Gold has moved from (0, 0) to (2, 0) in two moves of work 2 and 3.
     ring.Reapply();
     ring.m_Calls.clear();
     m_Level->m_Attempt.Clear();
-    m_Level->m_Attempt.PushMove(0, 0, 2, 0, 0, 2);
+    m_Level->m_Attempt.PushMove(0, 0, 1, 0, 0, 2);
+    m_Level->m_Attempt.PushMove(1, 0, 2, 0, 0, 3);
 
     m_Level->GradeResult();
     EXPECT_EQ(m_Level->m_GradeResult, RGRADE_FIRST);
@@ -413,22 +414,31 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
     EXPECT_EQ(At(2, 0)->m_Glimmet, RGLIMMET_GOLD);
     EXPECT_STREQ(m_Level->m_Solution.m_Solver, "Tamsin");
 
-    // The set file holds the level as it starts, with the solution.
-    cRToolLevelSet saved;
-    ASSERT_TRUE(LoadSetFromPath(*saved, "Levels/Load.qzt", false));
-    const cRLevelFile& record = saved->m_Slots[level];
-    EXPECT_EQ(record.m_Glimmets[0], RGLIMMET_GOLD);
-    EXPECT_EQ(record.m_Glimmets[2 * RLEVELFILE_SIZE_MAX], RGLIMMET_NONE);
-    EXPECT_EQ(record.m_SolutionFlag, 1);
-    EXPECT_EQ(record.MoveCount(), 1);
-    EXPECT_EQ(PackBits7(record.m_Solution.m_Work), 2u);
-    EXPECT_STREQ(record.m_Solution.m_Solver, "Tamsin");
+    {
+        // The set file holds the level as it starts, with the solution.
+        cRToolLevelSet saved;
+        ASSERT_TRUE(LoadSetFromPath(*saved, "Levels/Load.qzt", false));
+        const cRLevelFile& record = saved->m_Slots[level];
+        EXPECT_EQ(record.m_Glimmets[0], RGLIMMET_GOLD);
+        EXPECT_EQ(record.m_Glimmets[2 * RLEVELFILE_SIZE_MAX], RGLIMMET_NONE);
+        EXPECT_EQ(record.m_SolutionFlag, 1);
+        EXPECT_EQ(record.MoveCount(), 2);
+        EXPECT_EQ(PackBits7(record.m_Solution.m_Work), 5u);
+        EXPECT_STREQ(record.m_Solution.m_Solver, "Tamsin");
+    }
 
-    // The same again stores nothing; one action fewer would.
+    // The same again stores nothing; one action fewer saves one.
     ring.m_Calls.clear();
     m_Level->GradeResult();
     EXPECT_EQ(m_Level->m_GradeResult, RGRADE_EQUAL);
     EXPECT_EQ(ring.m_Calls, "");
+    m_Level->m_Attempt.Clear();
+    m_Level->m_Attempt.PushMove(0, 0, 2, 0, 1, 4);
+    m_Level->GradeResult();
+    EXPECT_EQ(m_Level->m_GradeResult, RGRADE_FEWER_ACTIONS);
+    EXPECT_EQ(m_Level->m_GradeSaving, 1);
+    EXPECT_EQ(ring.m_Calls, "push restart reapply");
+    EXPECT_EQ(m_Set->m_Slots[level].MoveCount(), 1);
 
     std::filesystem::current_path(before);
     std::filesystem::remove_all(pattern);

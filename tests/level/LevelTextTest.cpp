@@ -270,6 +270,27 @@ TEST_F(LevelTextTest, TwentyFourFullLevelsPublishWholeAndComeBack)
     ExpectSameLevel(*expected, m_Set->m_Slots[23]);
 }
 
+TEST_F(LevelTextTest, AFinalHomeLevelIsPublishedWhole)
+{
+    // Loading for play would take the Glimmets of levels not yet won off the final level.
+    cRLevelRecipe final;
+    final.m_Width = 4;
+    final.m_Rows = {"balaW0bcaaW0bcaaW0bdaaW0"};
+    BuildSet("Castle", RLEVELSET_KIND_OWN, {final});
+    EXPECT_NE(Written().find(" Grid Data:\r\nbalaW0bcaaW0bcaaW0bdaaW0\r\n"), std::string::npos);
+}
+
+TEST_F(LevelTextTest, AShopOrbComesBackAsWritten)
+{
+    BuildSet("Castle", RLEVELSET_KIND_OWN, {RichLevel()});
+    m_Set->m_Slots[0].m_ShopOrb = 5;
+    std::string text = Written();
+    EXPECT_NE(text.find(" ShopOrb:0x05\r\n"), std::string::npos);
+    WriteRaw("Levels/_WCastle.txt", text);
+    ASSERT_TRUE(m_Set->ImportLevelSetText("Levels/_WCastle.txt"));
+    EXPECT_EQ(m_Set->m_Slots[0].m_ShopOrb, 5);
+}
+
 // --- publishing ------------------------------------------------------------------------
 
 TEST_F(LevelTextTest, PublishWritesTheFileAndMailsIt)
@@ -291,6 +312,19 @@ TEST_F(LevelTextTest, PublishWritesTheFileAndMailsIt)
     EXPECT_NE(strstr(job.m_Body, "Here is my fantastic new level set, \"Castle\".\r\n"), nullptr);
     ASSERT_EQ(job.m_AttachmentCount, 1);
     EXPECT_EQ(std::filesystem::path(job.m_Attachments[0]), std::filesystem::current_path() / "Castle.txt");
+}
+
+TEST_F(LevelTextTest, ASetWhoseNameWouldLeaveTheFolderIsNotPublished)
+{
+    BuildSet("../Castle", RLEVELSET_KIND_OWN, {RichLevel()});
+    WriteRaw("Levels/Castle.qzt", std::string(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength()));
+    ASSERT_TRUE(m_Set->FindSets());
+    m_Set->LoadSet(m_Set->FindLevelSet("Castle"), false);
+    LogCapture log;
+    EXPECT_FALSE(m_Set->Publish());
+    EXPECT_NE(log.Text().find("Refused level set name : ../Castle"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("../Castle.txt"));
+    EXPECT_TRUE(m_Host.m_Jobs.empty());
 }
 
 TEST_F(LevelTextTest, ASetThatCannotBeFoundIsNotPublished)

@@ -218,6 +218,7 @@ namespace
             RShellError("Not a target speed from 0 to 1000: %s", arguments[5].c_str());
             return 1;
         }
+        cRToolLog log;
         cRToolLevelSet set;
         if (!LoadSetFromPath(*set, arguments[0], false))
             return 1;
