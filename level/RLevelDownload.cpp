@@ -15,7 +15,18 @@ cRDownloadWords gDownload;
 
 namespace
 {
-    std::thread gDownloadWorker;
+    // A worker still running when the process ends some other way than the game's own
+    // shutdown (which joins it) is let go rather than ending the process on the spot.
+    struct cRWorker
+    {
+        ~cRWorker()
+        {
+            if (m_Thread.joinable())
+                m_Thread.detach();
+        }
+        std::thread m_Thread;
+    };
+    cRWorker gDownloadWorker;
     std::atomic<int> gWaitMilliseconds{RDOWNLOAD_WAIT_MS};
 
     // The worker's own buffers: the index and one listed file at a time.
@@ -239,11 +250,11 @@ void DownloadThread()
 
 bool StartDownload()
 {
-    if (gDownloadWorker.joinable())
+    if (gDownloadWorker.m_Thread.joinable())
     {
         if (gDownload.m_State.load() != RDOWNLOAD_ENDING)
             return false;
-        gDownloadWorker.join();
+        gDownloadWorker.m_Thread.join();
     }
     NetInit();
     gDownload.m_Failed = 0;
@@ -253,13 +264,13 @@ bool StartDownload()
     gDownload.m_FetchedCount = 0;
     gDownload.m_NewSetCount = 0;
     gDownload.m_CurrentName[0] = 0;
-    gDownloadWorker = std::thread(DownloadThread);
+    gDownloadWorker.m_Thread = std::thread(DownloadThread);
     return true;
 }
 
 void StopDownload()
 {
-    if (!gDownloadWorker.joinable())
+    if (!gDownloadWorker.m_Thread.joinable())
         return;
     gDownload.m_Cancel = 1;
     gDownload.m_Finished = 0;
@@ -277,5 +288,5 @@ void StopDownload()
             gDownload.m_State.compare_exchange_strong(state, RDOWNLOAD_RESULT);
         Sleep(10);
     }
-    gDownloadWorker.join();
+    gDownloadWorker.m_Thread.join();
 }

@@ -14,7 +14,18 @@ std::atomic<uint8_t> gMailSent{0};
 
 namespace
 {
-    std::thread gMailWorker;
+    // A worker still running when the process ends some other way than the game's own
+    // shutdown (which joins it) is let go rather than ending the process on the spot.
+    struct cRWorker
+    {
+        ~cRWorker()
+        {
+            if (m_Thread.joinable())
+                m_Thread.detach();
+        }
+        std::thread m_Thread;
+    };
+    cRWorker gMailWorker;
     std::atomic<uint8_t> gMailBusy{0};   // from the start until the worker's last word
 }
 
@@ -70,17 +81,20 @@ void MailThread(cRMailJob job)
 bool StartMailThread(const cRMailJob& job)
 {
     if (gMailBusy.load())
+    {
+        RShellWarning("A level set is being mailed already: this one is not sent");
         return false;
-    if (gMailWorker.joinable())
-        gMailWorker.join();
+    }
+    if (gMailWorker.m_Thread.joinable())
+        gMailWorker.m_Thread.join();
     gMailBusy = 1;
     gCursorReleased = 1;
-    gMailWorker = std::thread(MailThread, job);
+    gMailWorker.m_Thread = std::thread(MailThread, job);
     return true;
 }
 
 void WaitMailThread()
 {
-    if (gMailWorker.joinable())
-        gMailWorker.join();
+    if (gMailWorker.m_Thread.joinable())
+        gMailWorker.m_Thread.join();
 }

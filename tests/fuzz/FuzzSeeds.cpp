@@ -184,6 +184,11 @@ namespace
         n = 0;
         for (const char* name : outside)
             Seed("OutsideName", "name" + std::to_string(n++), name);
+        const char* indexes[] = {"\"Castle.txt\" 3\r\n\"Moon.jpg\" 1\r\n", "\"Moon.jpg\"",
+                                 "\"../../a.jpg\" 1\n\"d/e.txt\" 2\n\"C:f.txt\" 1 2 3\n\"x.jar\"9", "<html>"};
+        n = 0;
+        for (const char* index : indexes)
+            Seed("DownloadIndex", "index" + std::to_string(n++), index);
     }
 
     void Saves()

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ public:
         getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_Port = ntohs(address.sin_port);
         listen(m_Listener, 16);
+        // The fetches honour the proxy settings; this server is reached directly.
+        setenv("no_proxy", "127.0.0.1", 1);
         m_Thread = std::thread([this] { Serve(); });
     }
 

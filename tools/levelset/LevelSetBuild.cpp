@@ -233,7 +233,10 @@ int RunFetchCommand(const std::vector<std::string>&)
     {
         int32_t state = gDownload.m_State.load();
         if (state != shown)
+        {
             printf("state %d\n", state);
+            fflush(stdout);
+        }
         shown = state;
         if (state == RDOWNLOAD_ENDING)
             break;
