@@ -87,11 +87,8 @@ namespace
     // (x, z) turned by angle about y, as cRMatrix::RotateY turns the axes.
     cRVector TurnedAboutY(const cRVector& v, float angle)
     {
-        cRMatrix m;
-        m.SetIdentity();
-        m.RotateY(angle);
         cRVector out = v;
-        return out.Rotate(m);
+        return out.Rotate(cRMatrix::TurnY(angle));
     }
 }
 
