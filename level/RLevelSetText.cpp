@@ -33,14 +33,6 @@ namespace
     const char kCodeEnd[] = "CodeEnd:";
     const int kStarrySide = 6;             // the Starry pattern's rows and columns
 
-    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-    void Write16(uint8_t* p, int value)
-    {
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-    }
-
     void HeaderText(char* text, size_t size, const uint8_t* field, size_t fieldSize)
     {
         size_t length = strnlen(reinterpret_cast<const char*>(field), fieldSize);
