@@ -14,7 +14,6 @@
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RString.h"
-#include "shell/RTga.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,12 +51,6 @@ namespace
 
     bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-    void BlankPicture(uint8_t* picture)
-    {
-        memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
-        reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
-    }
-
     // A level as a freshly reset grid stores it: 8 x 8 empty squares with their own
     // blank ground pictures.
     void EmptyLevel(cRLevelFile& level, int index)
@@ -69,14 +62,7 @@ namespace
         level.m_SizeY = 8;
         for (int x = 0; x < 8; x++)
             for (int y = 0; y < 8; y++)
-            {
-                level.Tile(x, y) = 0;
-                level.Glimmet(x, y) = 0;
-                level.Home(x, y) = 0;
-                level.Edge(x, y) = 0;
-                level.Marker(x, y) = RLEVELFILE_MARKER_NONE;
-                level.Height(x, y) = 0;
-            }
+                level.ClearSquare(x, y);
         Rstrlcpy(level.m_Name, sizeof(level.m_Name), "Level Name");
         const char* player = PlayerName();
         Rstrlcpy(level.m_Author, sizeof(level.m_Author), player ? player : "");
@@ -84,8 +70,7 @@ namespace
         memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
         memset(&level.m_Solution, 0, sizeof(level.m_Solution));
         memset(level.m_MorePictures, 0, sizeof(level.m_MorePictures));
-        BlankPicture(level.m_PictureA);
-        BlankPicture(level.m_PictureB);
+        level.BlankPictures();
         level.m_LevelFlags = RLEVELFILE_OWN_GROUND;
     }
 
@@ -500,12 +485,7 @@ bool cRLevelSet::ReadLevelBlock(cRLevelTextReader& reader, int level, bool built
                 {
                     if (at + 5 > reader.m_Limit)
                         break;
-                    record.Tile(x, y) = 0;
-                    record.Glimmet(x, y) = 0;
-                    record.Home(x, y) = 0;
-                    record.Edge(x, y) = 0;
-                    record.Marker(x, y) = RLEVELFILE_MARKER_NONE;
-                    record.Height(x, y) = 0;
+                    record.ClearSquare(x, y);
                     at += 5;
                     continue;
                 }
