@@ -74,37 +74,13 @@ namespace
         level.m_LevelFlags = RLEVELFILE_OWN_GROUND;
     }
 
-    // The ground picture a level's script asks for, "Levels\Custom\<name>", as the level
-    // load finds it: the last "CustomGround" before the first "Stop". Only a plain file
-    // name inside that folder is taken. "" when there is none.
-    void FindCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size)
+    // The ground picture a level's start script asks for, as the level load finds it; an
+    // empty script is not parsed, leaving the engine as it is.
+    void FindCustomGround(cRScriptEngine* engine, const cRLevelFile& level, char* path, size_t size)
     {
         path[0] = 0;
-        if (!engine || !script[0])
-            return;
-        engine->Parse(script);
-        for (int i = 0; i < engine->m_Count; i++)
-        {
-            const cRScriptInstruction& instruction = engine->m_Instructions[i];
-            if (instruction.m_Id == RSCRIPT_STOP)
-                break;
-            if (instruction.m_Id != RSCRIPT_CUSTOM_GROUND)
-                continue;
-            path[0] = 0;
-            const char* name = instruction.m_Text;
-            if (strchr(name, '/') || strchr(name, '\\'))
-            {
-                RShellWarning("Refused file name : %s", name);
-                continue;
-            }
-            if (!RShellCheckOutsideName(name))
-                continue;
-            if (snprintf(path, size, "Levels\\Custom\\%s", name) >= (int)size)
-            {
-                RShellWarning("Refused file name : %s", name);
-                path[0] = 0;
-            }
-        }
+        if (level.m_Scripts[0].m_Text[0])
+            cRLevel::ScanCustomGround(engine, level.m_Scripts[0].m_Text, path, size, false);
     }
 
     // A script line that is "CodeEnd:" would end the script early when read back.
@@ -171,7 +147,7 @@ void cRLevelSet::WriteLevelBlock(cRLevelTextWriter& writer, int level)
 
     char ground[RSHELL_PATH_MAX] = "";
     if (level == 0)
-        FindCustomGround(m_Host->ScriptEngine(), record.m_Scripts[0].m_Text, ground, sizeof(ground));
+        FindCustomGround(m_Host->ScriptEngine(), record, ground, sizeof(ground));
     writer.Put(" CustomGround:");
     writer.PutQuoted(ground, sizeof(ground));
     writer.Put("\r\n Grid Data:\r\n");
@@ -344,7 +320,7 @@ bool cRLevelSet::PublishText()
         job.m_AttachmentCount = 1;
     char ground[RSHELL_PATH_MAX] = "";
     if (LoadedLevelCount() > 0)
-        FindCustomGround(m_Host->ScriptEngine(), m_Slots[0].m_Scripts[0].m_Text, ground, sizeof(ground));
+        FindCustomGround(m_Host->ScriptEngine(), m_Slots[0], ground, sizeof(ground));
     if (ground[0] && RShellResolveDiskPath(ground, disk, sizeof(disk)) &&
         snprintf(job.m_Attachments[job.m_AttachmentCount], RSHELL_PATH_MAX, "%s/%s", folder, disk) < RSHELL_PATH_MAX)
         job.m_AttachmentCount++;
