@@ -54,42 +54,6 @@ namespace
         return model;
     }
 
-    cRMatrix TurnX(float angle)
-    {
-        cRMatrix m;
-        m.SetIdentity();
-        m.RotateX(angle);
-        return m;
-    }
-
-    cRMatrix TurnY(float angle)
-    {
-        cRMatrix m;
-        m.SetIdentity();
-        m.RotateY(angle);
-        return m;
-    }
-
-    cRMatrix Scaling(float x, float y, float z)
-    {
-        cRMatrix m;
-        m.SetIdentity();
-        m.m[0] = x;
-        m.m[5] = y;
-        m.m[10] = z;
-        return m;
-    }
-
-    cRMatrix Moving(float x, float y, float z)
-    {
-        cRMatrix m;
-        m.SetIdentity();
-        m.m[12] = x;
-        m.m[13] = y;
-        m.m[14] = z;
-        return m;
-    }
-
     void OnlyInView(cRBod& node, int view) { node.m_Flags = (node.m_Flags & ~RBOD_VIEW_MASK) | RBOD_VIEW(view); }
 
     void MoveToView(cRBod& node, int from, int to)
@@ -233,7 +197,7 @@ void cRGame::BuildStartupModel(int row)
 
     case 2:
     {
-        cRMatrix place = TurnX(-1.0472f);
+        cRMatrix place = cRMatrix::TurnX(-1.0472f);
         place.ScaleAxes(0.5f);
         place.m[12] = -0.05f;
         place.m[13] = 0.5f;
@@ -324,7 +288,7 @@ void cRGame::BuildStartupModel(int row)
         {
             cRObject* model = NewModel(dome);
             ObjectProcSphere(model, 10.0f, 24, "Objects/Universe/Marble.tga", nullptr, false);
-            dome.TransformObject(TurnX(-RSTARTUP_TURN));
+            dome.TransformObject(cRMatrix::TurnX(-RSTARTUP_TURN));
             model->SetColour(cRColour(1.0f, 1.0f, 1.0f, 0.95f));
         }
         cRBodMatrix& floor = m_TitleScene.m_FloorRing;
@@ -427,7 +391,7 @@ void cRGame::BuildStartupModel(int row)
     {
         cRObject* warp = NewModel(m_DropIn);
         ObjectProcCylinder(warp, 24, 100.0f, 4.0f, "Objects/Universe/Warp.tga");
-        m_DropIn.TransformObject(TurnX(RSTARTUP_TURN));
+        m_DropIn.TransformObject(cRMatrix::TurnX(RSTARTUP_TURN));
         warp->m_Flags |= ROBJECT_NO_CULL | ROBJECT_NO_DEPTH_TEST | ROBJECT_NO_DEPTH_WRITE | OBJECTPROC_EFFECT_FLAGS |
                          ROBJECT_SCROLLING;
         m_DropIn.m_Warp = TextureList.Add("Objects/Universe/Warp.tga", nullptr, RTEXTURE_WRAP);
@@ -580,7 +544,7 @@ void cRGame::BuildStartupModel(int row)
             cRBodMatrix& node = m_PlayScreen.m_BoardTip.m_Arrows[k];
             cRObject* arrow = NewModel(node);
             ObjectProcColumn(arrow, 6, 30.0f, 0.1f, "Objects/Universe/Tipple.tga");
-            cRMatrix turn = TurnX(RSTARTUP_TURN);
+            cRMatrix turn = cRMatrix::TurnX(RSTARTUP_TURN);
             turn.RotateWorldZ(gTipArrowTurns[k]);
             node.TransformObject(turn);
             arrow->m_Flags |= ROBJECT_NO_DEPTH_TEST | ROBJECT_NO_DEPTH_WRITE;
@@ -596,20 +560,20 @@ void cRGame::BuildFences()
     cRBodMatrix scratch[5];
     cRObject* straight = NewPlainModel(scratch[0]);
     ObjectProcCurbStraight(straight, wall, 0);
-    scratch[0].TransformObject(Scaling(0.6f, 1.0f, 1.0f));
+    scratch[0].TransformObject(cRMatrix::Scaling(0.6f, 1.0f, 1.0f));
     cRObject* left = NewPlainModel(scratch[1]);
     ObjectProcCurbArc45(left, wall, 3);
-    scratch[1].TransformObject(Moving(0.3f, 0.0f, 0.0f));
+    scratch[1].TransformObject(cRMatrix::Translation(0.3f, 0.0f, 0.0f));
     cRObject* right = NewPlainModel(scratch[2]);
     ObjectProcCurbArc45(right, wall, 3);
-    cRMatrix turned = TurnY(OBJECTPROC_PI);
+    cRMatrix turned = cRMatrix::TurnY(OBJECTPROC_PI);
     turned.m[12] = -0.3f;
     scratch[2].TransformObject(turned);
     cRObject* ends = NewPlainModel(scratch[3]);
     ObjectProcMergeMeshes(ends, left, right);
     cRObject* fence = NewPlainModel(scratch[4]);
     ObjectProcMergeMeshes(fence, ends, straight);
-    cRMatrix raise = Scaling(1.0f, 2.0f, 1.0f);
+    cRMatrix raise = cRMatrix::Scaling(1.0f, 2.0f, 1.0f);
     raise.m[14] = 0.5f;
     scratch[4].TransformObject(raise);
     ObjectProcShadeByHeight(fence);
@@ -621,7 +585,7 @@ void cRGame::BuildFences()
         cRObject* model = NewModel(node);
         model->CopyFrom(*fence);
         model->m_BlendMode = OBJECTPROC_BLEND;
-        node.TransformObject(TurnY(TURNS[side]));
+        node.TransformObject(cRMatrix::TurnY(TURNS[side]));
         ObjectProcPlanarUV(model, 1, 1, true);
         model->m_Flags |= ROBJECT_SCROLLING;
         m_Level.m_Meshes.m_Fences[side] = model;

@@ -27,16 +27,6 @@ namespace
 {
     cRVector Translation(const cRMatrix& m) { return {m.m[12], m.m[13], m.m[14]}; }
 
-    cRMatrix Move(float x, float y, float z)
-    {
-        cRMatrix m;
-        m.SetIdentity();
-        m.m[12] = x;
-        m.m[13] = y;
-        m.m[14] = z;
-        return m;
-    }
-
     cRMatrix Shear(float s)
     {
         cRMatrix m;
@@ -127,17 +117,17 @@ void cRSceneryItem::SwayStalks()
     // The stalks bend about their own foot.
     const float y = m_Matrix.m[13];
     m_Matrix = m_RestMatrix;
-    m_Matrix.Multiply(Move(0.0f, -y, 0.0f));
+    m_Matrix.Multiply(cRMatrix::Translation(0.0f, -y, 0.0f));
     m_Matrix.Multiply(Shear(Rsin(m_Phase) * 0.35f));
-    m_Matrix.Multiply(Move(0.0f, y, 0.0f));
+    m_Matrix.Multiply(cRMatrix::Translation(0.0f, y, 0.0f));
 }
 
 void cRSceneryItem::SwayTree()
 {
     const float y = m_Matrix.m[13];
-    cRMatrix sway = Move(0.0f, y, 0.0f);
+    cRMatrix sway = cRMatrix::Translation(0.0f, y, 0.0f);
     sway.Multiply(Shear(Rsin(m_Phase) * 0.01f));
-    sway.Multiply(Move(0.0f, -y, 0.0f));
+    sway.Multiply(cRMatrix::Translation(0.0f, -y, 0.0f));
     m_Matrix = m_RestMatrix;
     m_Matrix.Multiply(sway);
     // The top follows the crown.
@@ -158,13 +148,13 @@ void cRSceneryItem::SwayShoot()
     // The shoot twists and bends about its foot.
     const cRVector& foot = m_BasePoint;
     m_Matrix = m_RestMatrix;
-    m_Matrix.Multiply(Move(-foot.x, -foot.y, -foot.z));
+    m_Matrix.Multiply(cRMatrix::Translation(-foot.x, -foot.y, -foot.z));
     cRMatrix twist;
     twist.SetIdentity();
     twist.RotateY(Rsin(m_Phase / 4.0f) * 0.26175f);
     m_Matrix.Multiply(twist);
     m_Matrix.Multiply(Shear(Rsin(m_Phase) * 0.35f));
-    m_Matrix.Multiply(Move(foot.x, foot.y, foot.z));
+    m_Matrix.Multiply(cRMatrix::Translation(foot.x, foot.y, foot.z));
 }
 
 void cRSceneryItem::Process()

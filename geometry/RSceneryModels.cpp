@@ -60,16 +60,6 @@ namespace
         mesh->m_BlendMode = blend;
     }
 
-    cRMatrix Scaling(float x, float y, float z)
-    {
-        cRMatrix m;
-        m.SetDiagonal(1.0f);
-        m.m[0] = x;
-        m.m[5] = y;
-        m.m[10] = z;
-        return m;
-    }
-
     cRVector Direction(float x, float y, float z)
     {
         cRVector v = {x, y, z};
@@ -104,8 +94,8 @@ void cRScenery::LoadModels()
         ObjectProcLatitudeSphere(mesh, 0.6f, 12, "Objects/Item/Rock0.tga", 0.1f * (float)k);
         for (int lump = 0; lump < 4; lump++)
             ObjectProcRoundTreeTop(mesh, 0.3f + RShellRandomFloat(0.3f));
-        holder.TransformBufferVertices(Scaling(0.5f, 2.2f, 0.5f));
-        holder.TransformBufferVertices(Scaling(1.0f, 0.5f, 1.0f));
+        holder.TransformBufferVertices(cRMatrix::Scaling(0.5f, 2.2f, 0.5f));
+        holder.TransformBufferVertices(cRMatrix::Scaling(1.0f, 0.5f, 1.0f));
         Finish(mesh, TEXTURE_TRANSFORM | BOUNDS, NO_DEPTH_WRITE, 0);
         mesh->ComputeStripNormals();
         ObjectProcLightVertices(mesh, Direction(40.0f, 120.0f, 0.0f), 0.4f, 1.0f, cRColour(0.8f, 0.8f, 0.8f, 1.0f),
@@ -155,7 +145,7 @@ void cRScenery::LoadModels()
             cRBodMatrix& holder = m_MushroomHolders[k];
             cRObject* cap = NewMesh(holder);
             ObjectProcMushroomCap(cap, 1.1f, 24, "Objects/Item/Mushroom0.tga", 0.02f, k);
-            cRMatrix onStem = Scaling(1.0f, 0.5f, 1.0f);
+            cRMatrix onStem = cRMatrix::Scaling(1.0f, 0.5f, 1.0f);
             onStem.m[13] = 1.0f;
             holder.TransformBufferVertices(onStem);
             cRObject* mesh = NewMesh(holder);

@@ -40,21 +40,33 @@ namespace
         return static_cast<cGDXVertex*>(data);
     }
 
-    // The vertices of a shaped mesh of (a + 1) × (b + 1), locked, when it holds them all and
-    // the terrain and the level are there; else null, nothing locked and nothing to shape.
-    cGDXVertex* LockGridMesh(cRObject* mesh, const cRSceneryLinks& links, int* a, int* b, int* count)
+    // A shaped mesh of (a + 1) × (b + 1) vertices, locked, with the terrain and the level
+    // it is shaped over.
+    struct cRGridMesh
     {
-        cGDXVertex* v = LockMesh(mesh, count);
+        cGDXVertex* v;
+        int a, b, count;
+        cREarth* earth;
+        cRLevel* level;
+    };
+
+    // The mesh locked when it holds all its vertices and the terrain and the level are
+    // there; else v is null, nothing locked and nothing to shape.
+    cRGridMesh LockGridMesh(cRObject* mesh, const cRSceneryLinks& links)
+    {
+        cRGridMesh grid = {nullptr, 0, 0, 0, links.m_Earth, links.m_Level};
+        cGDXVertex* v = LockMesh(mesh, &grid.count);
         if (!v)
-            return nullptr;
-        *a = mesh->m_GridColumns;
-        *b = mesh->m_GridRows;
-        if (*a < 1 || *b < 1 || (*a + 1) * (*b + 1) > *count || !links.m_Earth || !links.m_Level)
+            return grid;
+        grid.a = mesh->m_GridColumns;
+        grid.b = mesh->m_GridRows;
+        if (grid.a < 1 || grid.b < 1 || (grid.a + 1) * (grid.b + 1) > grid.count || !grid.earth || !grid.level)
         {
             mesh->m_VertexBuffer->Unlock();
-            return nullptr;
+            return grid;
         }
-        return v;
+        grid.v = v;
+        return grid;
     }
 
     cRVector PositionOf(const cGDXVertex& v) { return {v.x, v.y, v.z}; }
@@ -87,11 +99,8 @@ namespace
     // (x, z) turned by angle about y, as cRMatrix::RotateY turns the axes.
     cRVector TurnedAboutY(const cRVector& v, float angle)
     {
-        cRMatrix m;
-        m.SetIdentity();
-        m.RotateY(angle);
         cRVector out = v;
-        return out.Rotate(m);
+        return out.Rotate(cRMatrix::TurnY(angle));
     }
 }
 
@@ -117,10 +126,7 @@ void cRScenery::ReleaseGround(bool own)
 
 bool cRScenery::ShapeVein(cRObject* mesh)
 {
-    cREarth* earth = m_Links.m_Earth;
-    cRLevel* level = m_Links.m_Level;
-    int a, b, count;
-    cGDXVertex* v = LockGridMesh(mesh, m_Links, &a, &b, &count);
+    const auto [v, a, b, count, earth, level] = LockGridMesh(mesh, m_Links);
     if (!v)
         return true;
     bool own;
@@ -190,10 +196,7 @@ bool cRScenery::ShapeVein(cRObject* mesh)
 
 bool cRScenery::ShapeShoot(cRObject* mesh, cRSceneryItem* item)
 {
-    cREarth* earth = m_Links.m_Earth;
-    cRLevel* level = m_Links.m_Level;
-    int a, b, count;
-    cGDXVertex* v = LockGridMesh(mesh, m_Links, &a, &b, &count);
+    const auto [v, a, b, count, earth, level] = LockGridMesh(mesh, m_Links);
     if (!v)
         return true;
 
@@ -288,10 +291,7 @@ bool cRScenery::ShapeShoot(cRObject* mesh, cRSceneryItem* item)
 
 bool cRScenery::ShapeMoss(cRObject* mesh)
 {
-    cREarth* earth = m_Links.m_Earth;
-    cRLevel* level = m_Links.m_Level;
-    int a, b, count;
-    cGDXVertex* v = LockGridMesh(mesh, m_Links, &a, &b, &count);
+    const auto [v, a, b, count, earth, level] = LockGridMesh(mesh, m_Links);
     if (!v)
         return true;
     cDXIndexBuffer* strip = mesh->m_StripBuffer ? mesh->m_StripBuffer : mesh->m_IndexBuffer;

@@ -10,25 +10,6 @@
 
 namespace
 {
-    int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
-
-    void Write16(uint8_t* p, int value)
-    {
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-    }
-
-    void Write32(uint8_t* p, int32_t value)
-    {
-        Write16(p, value);
-        Write16(p + 2, value >> 16);
-    }
-
-    int32_t Offset(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_OFFSETS + 4 * level); }
-    int32_t Length(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_LENGTHS + 4 * level); }
-    void SetOffset(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_OFFSETS + 4 * level, v); }
-    void SetLength(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_LENGTHS + 4 * level, v); }
-
     // The clipboard's content: the full flag, the level and its stream, not its command.
     void CopyContent(cRLevelClipboard& to, const cRLevelClipboard& from)
     {
@@ -83,17 +64,17 @@ void cRLevelSet::InsertClipboardLevel(int level)
     m_Slots[level].CopyFrom(m_Clipboard.m_Level);
     m_Slots[level].m_LevelID = level;
 
-    int32_t offset = level < count ? Offset(m_SetImage, level) : int32_t(end - RLEVELSET_HEADER_SIZE);
+    int32_t offset = level < count ? LevelOffset(m_SetImage, level) : int32_t(end - RLEVELSET_HEADER_SIZE);
     uint8_t* start = m_SetImage + RLEVELSET_HEADER_SIZE + offset;
     memmove(start + inserted, start, size_t(m_SetImage + end - start));
     for (int k = count; k > level; k--)
     {
-        SetOffset(m_SetImage, k, Offset(m_SetImage, k - 1) + inserted);
-        SetLength(m_SetImage, k, Length(m_SetImage, k - 1));
+        SetLevelOffset(m_SetImage, k, LevelOffset(m_SetImage, k - 1) + inserted);
+        SetLevelLength(m_SetImage, k, LevelLength(m_SetImage, k - 1));
     }
     memcpy(start, m_Clipboard.m_Encoded, size_t(inserted));
-    SetOffset(m_SetImage, level, offset);
-    SetLength(m_SetImage, level, inserted);
+    SetLevelOffset(m_SetImage, level, offset);
+    SetLevelLength(m_SetImage, level, inserted);
     Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count + 1);
     m_SetSize = end + uint32_t(inserted);
     if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
@@ -114,21 +95,21 @@ void cRLevelSet::DeleteLevel(int level)
     // The last level of a set is replaced by a fresh one, which takes the level grid.
     if (count <= 1 || level < 0 || level >= count || !m_SetImage)
         return;
-    int32_t removed = Length(m_SetImage, level);
+    int32_t removed = LevelLength(m_SetImage, level);
     uint32_t end = ImageLength();
     MoveSlots(level + 1, level, count - 1 - level);
     if (level + 1 < count)
     {
-        uint8_t* next = m_SetImage + RLEVELSET_HEADER_SIZE + Offset(m_SetImage, level + 1);
+        uint8_t* next = m_SetImage + RLEVELSET_HEADER_SIZE + LevelOffset(m_SetImage, level + 1);
         memmove(next - removed, next, size_t(m_SetImage + end - next));
     }
     for (int k = level; k < count - 1; k++)
     {
-        SetOffset(m_SetImage, k, Offset(m_SetImage, k + 1) - removed);
-        SetLength(m_SetImage, k, Length(m_SetImage, k + 1));
+        SetLevelOffset(m_SetImage, k, LevelOffset(m_SetImage, k + 1) - removed);
+        SetLevelLength(m_SetImage, k, LevelLength(m_SetImage, k + 1));
     }
-    SetOffset(m_SetImage, count - 1, 0);
-    SetLength(m_SetImage, count - 1, 0);
+    SetLevelOffset(m_SetImage, count - 1, 0);
+    SetLevelLength(m_SetImage, count - 1, 0);
     Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count - 1);
     m_SetSize = end - uint32_t(removed);
     if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)

@@ -154,6 +154,26 @@ void cRLevelFile::Reset()
     m_Solution.m_CountWord = 0;
 }
 
+void cRLevelFile::BlankPictures()
+{
+    uint8_t* pictures[2] = {m_PictureA, m_PictureB};
+    for (uint8_t* picture : pictures)
+    {
+        memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
+        reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
+    }
+}
+
+void cRLevelFile::ClearSquare(int x, int y)
+{
+    Tile(x, y) = 0;
+    Glimmet(x, y) = 0;
+    Home(x, y) = 0;
+    Edge(x, y) = 0;
+    Marker(x, y) = RLEVELFILE_MARKER_NONE;
+    Height(x, y) = 0;
+}
+
 void cRLevelFile::CopyFrom(const cRLevelFile& other)
 {
     if (&other != this)

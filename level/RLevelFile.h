@@ -119,6 +119,10 @@ public:
     void FeedByte(uint8_t byte);
     // Turns a colour-mapped picture in place into the 32-bit form.
     static void RebuildImage(uint8_t* picture);
+    // Both ground pictures blank 64 × 64 32-bit pictures.
+    void BlankPictures();
+    // Square (x, y) holds nothing: no tile, Glimmet, home, edge or marker, height 0.
+    void ClearSquare(int x, int y);
 
     uint8_t& Tile(int x, int y) { return m_Tiles[x * RLEVELFILE_SIZE_MAX + y]; }
     uint8_t& Glimmet(int x, int y) { return m_Glimmets[x * RLEVELFILE_SIZE_MAX + y]; }

@@ -180,12 +180,17 @@ bool cRLevel::LoadLevel()
 
 void cRLevel::FindCustomGround()
 {
-    m_CustomGround = 0;
-    m_CustomGroundPath[0] = 0;
-    cRScriptEngine* engine = m_Host->ScriptEngine();
+    m_CustomGround = ScanCustomGround(m_Host->ScriptEngine(), m_File.m_Scripts[0].m_Text, m_CustomGroundPath,
+                                      sizeof(m_CustomGroundPath), true);
+}
+
+bool cRLevel::ScanCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size, bool logged)
+{
+    path[0] = 0;
     if (!engine)
-        return;
-    engine->Parse(m_File.m_Scripts[0].m_Text);
+        return false;
+    bool found = false;
+    engine->Parse(script);
     for (int i = 0; i < engine->m_Count; i++)
     {
         const cRScriptInstruction& instruction = engine->m_Instructions[i];
@@ -193,21 +198,23 @@ void cRLevel::FindCustomGround()
             break;
         if (instruction.m_Id != RSCRIPT_CUSTOM_GROUND)
             continue;
-        RShellLog("Customize Ground Texture %s\n", instruction.m_Text);
+        if (logged)
+            RShellLog("Customize Ground Texture %s\n", instruction.m_Text);
         // The last command wins, a refused name leaving no custom ground.
-        m_CustomGround = 0;
-        m_CustomGroundPath[0] = 0;
+        found = false;
+        path[0] = 0;
         if (!IsPlainFileName(instruction.m_Text))
             continue;
-        int used = snprintf(m_CustomGroundPath, sizeof(m_CustomGroundPath), "Levels\\Custom\\%s", instruction.m_Text);
-        if (used < 0 || used >= (int)sizeof(m_CustomGroundPath))
+        int used = snprintf(path, size, "Levels\\Custom\\%s", instruction.m_Text);
+        if (used < 0 || used >= (int)size)
         {
             RShellWarning("Refused file name : %s", instruction.m_Text);
-            m_CustomGroundPath[0] = 0;
+            path[0] = 0;
             continue;
         }
-        m_CustomGround = 1;
+        found = true;
     }
+    return found;
 }
 
 void cRLevel::StoreLevel()

@@ -34,26 +34,6 @@ namespace
     const char kExtension[] = ".qzt";
     const int kExtensionLength = 4;
 
-    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-    int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
-
-    void Write16(uint8_t* p, int value)
-    {
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-    }
-
-    void Write32(uint8_t* p, int32_t value)
-    {
-        Write16(p, value);
-        Write16(p + 2, value >> 16);
-    }
-
-    int32_t Offset(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_OFFSETS + 4 * level); }
-    int32_t Length(const uint8_t* image, int level) { return Read32(image + RLEVELSET_HEADER_LENGTHS + 4 * level); }
-    void SetOffset(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_OFFSETS + 4 * level, v); }
-    void SetLength(uint8_t* image, int level, int32_t v) { Write32(image + RLEVELSET_HEADER_LENGTHS + 4 * level, v); }
-
     // "_7.qzt" or "_7.QZT" is built-in set 7; an extension of mixed case is not.
     bool IsBuiltinFile(const char* name, int set)
     {
@@ -125,6 +105,47 @@ cRLevelSet::cRLevelSet()
     static cRLevelSetHost sNoHost;
     m_Host = &sNoHost;
     m_Stem[0] = 0;
+}
+
+// --- the image's fields ----------------------------------------------------------------
+
+int cRLevelSet::Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+int32_t cRLevelSet::Read32(const uint8_t* p)
+{
+    return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24));
+}
+
+void cRLevelSet::Write16(uint8_t* p, int value)
+{
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+}
+
+void cRLevelSet::Write32(uint8_t* p, int32_t value)
+{
+    Write16(p, value);
+    Write16(p + 2, value >> 16);
+}
+
+int32_t cRLevelSet::LevelOffset(const uint8_t* image, int level)
+{
+    return Read32(image + RLEVELSET_HEADER_OFFSETS + 4 * level);
+}
+
+int32_t cRLevelSet::LevelLength(const uint8_t* image, int level)
+{
+    return Read32(image + RLEVELSET_HEADER_LENGTHS + 4 * level);
+}
+
+void cRLevelSet::SetLevelOffset(uint8_t* image, int level, int32_t offset)
+{
+    Write32(image + RLEVELSET_HEADER_OFFSETS + 4 * level, offset);
+}
+
+void cRLevelSet::SetLevelLength(uint8_t* image, int level, int32_t length)
+{
+    Write32(image + RLEVELSET_HEADER_LENGTHS + 4 * level, length);
 }
 
 // --- listing ---------------------------------------------------------------------------
@@ -373,7 +394,7 @@ uint32_t cRLevelSet::ImageLength() const
     int count = LoadedLevelCount();
     if (!m_SetImage || count == 0)
         return RLEVELSET_HEADER_SIZE;
-    return uint32_t(RLEVELSET_HEADER_SIZE + Offset(m_SetImage, count - 1) + Length(m_SetImage, count - 1));
+    return uint32_t(RLEVELSET_HEADER_SIZE + LevelOffset(m_SetImage, count - 1) + LevelLength(m_SetImage, count - 1));
 }
 
 bool cRLevelSet::SaveSet()
@@ -437,7 +458,7 @@ const uint8_t* cRLevelSet::LevelStream(int level, uint32_t* length) const
     *length = 0;
     if (level < 0 || level >= LoadedLevelCount())
         return nullptr;
-    int64_t offset = Offset(m_SetImage, level), size = Length(m_SetImage, level);
+    int64_t offset = LevelOffset(m_SetImage, level), size = LevelLength(m_SetImage, level);
     if (offset < 0 || size <= 0 || RLEVELSET_HEADER_SIZE + offset + size > int64_t(m_SetSize))
         return nullptr;
     *length = uint32_t(size);
@@ -458,9 +479,9 @@ bool cRLevelSet::LayoutHolds() const
     int64_t next = 0;
     for (int level = 0; level < LoadedLevelCount(); level++)
     {
-        if (Offset(m_SetImage, level) != next || Length(m_SetImage, level) < 0)
+        if (LevelOffset(m_SetImage, level) != next || LevelLength(m_SetImage, level) < 0)
             return false;
-        next += Length(m_SetImage, level);
+        next += LevelLength(m_SetImage, level);
     }
     return RLEVELSET_HEADER_SIZE + next <= int64_t(m_SetSize);
 }
@@ -484,7 +505,7 @@ bool cRLevelSet::StoreLevelImage(int level, const uint8_t* stream, uint32_t leng
         return false;
     }
     uint32_t end = ImageLength();
-    int64_t old = level < count ? Length(m_SetImage, level) : 0;
+    int64_t old = level < count ? LevelLength(m_SetImage, level) : 0;
     if (int64_t(end) - old + length > RLEVELSET_SIZE_MAX)
     {
         RShellError("Levelset file size too big increase RLEVELSET_SIZE_MAX in level");
@@ -494,24 +515,24 @@ bool cRLevelSet::StoreLevelImage(int level, const uint8_t* stream, uint32_t leng
     int32_t offset;
     if (level < count)
     {
-        offset = Offset(m_SetImage, level);
+        offset = LevelOffset(m_SetImage, level);
         int32_t difference = int32_t(length) - int32_t(old);
         uint8_t* tail = m_SetImage + RLEVELSET_HEADER_SIZE + offset + old;
         memmove(tail + difference, tail, size_t(m_SetImage + end - tail));
         for (int later = level + 1; later < count; later++)
-            SetOffset(m_SetImage, later, Offset(m_SetImage, later) + difference);
+            SetLevelOffset(m_SetImage, later, LevelOffset(m_SetImage, later) + difference);
         end += difference;
     }
     else
     {
-        offset = level == 0 ? 0 : Offset(m_SetImage, level - 1) + Length(m_SetImage, level - 1);
+        offset = level == 0 ? 0 : LevelOffset(m_SetImage, level - 1) + LevelLength(m_SetImage, level - 1);
         Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count + 1);
         if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
             m_BuiltinLevelCounts[m_CurrentSet] = count + 1;
         end += length;
     }
-    SetOffset(m_SetImage, level, offset);
-    SetLength(m_SetImage, level, int32_t(length));
+    SetLevelOffset(m_SetImage, level, offset);
+    SetLevelLength(m_SetImage, level, int32_t(length));
     memmove(m_SetImage + RLEVELSET_HEADER_SIZE + offset, stream, length);
     m_SetSize = end;
 

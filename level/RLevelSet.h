@@ -215,6 +215,17 @@ private:
     bool LayoutHolds() const;
     void DropName(int index);
 
+    // The image's little-endian fields, and its levels' stream offsets (from byte 488) and
+    // lengths.
+    static int Read16(const uint8_t* p);
+    static int32_t Read32(const uint8_t* p);
+    static void Write16(uint8_t* p, int value);
+    static void Write32(uint8_t* p, int32_t value);
+    static int32_t LevelOffset(const uint8_t* image, int level);
+    static int32_t LevelLength(const uint8_t* image, int level);
+    static void SetLevelOffset(uint8_t* image, int level, int32_t offset);
+    static void SetLevelLength(uint8_t* image, int level, int32_t length);
+
     char m_Stem[RLEVELSET_NAME_MAX];
 };
 

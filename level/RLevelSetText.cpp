@@ -14,7 +14,6 @@
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RString.h"
-#include "shell/RTga.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,14 +31,6 @@ namespace
         "level set.\r\nThis level set contains no adult content and is suitable for all ages.\r\n\r\nThanks,\r\n%s\r\n\r\n";
     const char kCodeEnd[] = "CodeEnd:";
     const int kStarrySide = 6;             // the Starry pattern's rows and columns
-
-    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-    void Write16(uint8_t* p, int value)
-    {
-        p[0] = uint8_t(value);
-        p[1] = uint8_t(value >> 8);
-    }
 
     void HeaderText(char* text, size_t size, const uint8_t* field, size_t fieldSize)
     {
@@ -60,12 +51,6 @@ namespace
 
     bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-    void BlankPicture(uint8_t* picture)
-    {
-        memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
-        reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
-    }
-
     // A level as a freshly reset grid stores it: 8 x 8 empty squares with their own
     // blank ground pictures.
     void EmptyLevel(cRLevelFile& level, int index)
@@ -77,14 +62,7 @@ namespace
         level.m_SizeY = 8;
         for (int x = 0; x < 8; x++)
             for (int y = 0; y < 8; y++)
-            {
-                level.Tile(x, y) = 0;
-                level.Glimmet(x, y) = 0;
-                level.Home(x, y) = 0;
-                level.Edge(x, y) = 0;
-                level.Marker(x, y) = RLEVELFILE_MARKER_NONE;
-                level.Height(x, y) = 0;
-            }
+                level.ClearSquare(x, y);
         Rstrlcpy(level.m_Name, sizeof(level.m_Name), "Level Name");
         const char* player = PlayerName();
         Rstrlcpy(level.m_Author, sizeof(level.m_Author), player ? player : "");
@@ -92,42 +70,17 @@ namespace
         memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
         memset(&level.m_Solution, 0, sizeof(level.m_Solution));
         memset(level.m_MorePictures, 0, sizeof(level.m_MorePictures));
-        BlankPicture(level.m_PictureA);
-        BlankPicture(level.m_PictureB);
+        level.BlankPictures();
         level.m_LevelFlags = RLEVELFILE_OWN_GROUND;
     }
 
-    // The ground picture a level's script asks for, "Levels\Custom\<name>", as the level
-    // load finds it: the last "CustomGround" before the first "Stop". Only a plain file
-    // name inside that folder is taken. "" when there is none.
-    void FindCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size)
+    // The ground picture a level's start script asks for, as the level load finds it; an
+    // empty script is not parsed, leaving the engine as it is.
+    void FindCustomGround(cRScriptEngine* engine, const cRLevelFile& level, char* path, size_t size)
     {
         path[0] = 0;
-        if (!engine || !script[0])
-            return;
-        engine->Parse(script);
-        for (int i = 0; i < engine->m_Count; i++)
-        {
-            const cRScriptInstruction& instruction = engine->m_Instructions[i];
-            if (instruction.m_Id == RSCRIPT_STOP)
-                break;
-            if (instruction.m_Id != RSCRIPT_CUSTOM_GROUND)
-                continue;
-            path[0] = 0;
-            const char* name = instruction.m_Text;
-            if (strchr(name, '/') || strchr(name, '\\'))
-            {
-                RShellWarning("Refused file name : %s", name);
-                continue;
-            }
-            if (!RShellCheckOutsideName(name))
-                continue;
-            if (snprintf(path, size, "Levels\\Custom\\%s", name) >= (int)size)
-            {
-                RShellWarning("Refused file name : %s", name);
-                path[0] = 0;
-            }
-        }
+        if (level.m_Scripts[0].m_Text[0])
+            cRLevel::ScanCustomGround(engine, level.m_Scripts[0].m_Text, path, size, false);
     }
 
     // A script line that is "CodeEnd:" would end the script early when read back.
@@ -194,7 +147,7 @@ void cRLevelSet::WriteLevelBlock(cRLevelTextWriter& writer, int level)
 
     char ground[RSHELL_PATH_MAX] = "";
     if (level == 0)
-        FindCustomGround(m_Host->ScriptEngine(), record.m_Scripts[0].m_Text, ground, sizeof(ground));
+        FindCustomGround(m_Host->ScriptEngine(), record, ground, sizeof(ground));
     writer.Put(" CustomGround:");
     writer.PutQuoted(ground, sizeof(ground));
     writer.Put("\r\n Grid Data:\r\n");
@@ -367,7 +320,7 @@ bool cRLevelSet::PublishText()
         job.m_AttachmentCount = 1;
     char ground[RSHELL_PATH_MAX] = "";
     if (LoadedLevelCount() > 0)
-        FindCustomGround(m_Host->ScriptEngine(), m_Slots[0].m_Scripts[0].m_Text, ground, sizeof(ground));
+        FindCustomGround(m_Host->ScriptEngine(), m_Slots[0], ground, sizeof(ground));
     if (ground[0] && RShellResolveDiskPath(ground, disk, sizeof(disk)) &&
         snprintf(job.m_Attachments[job.m_AttachmentCount], RSHELL_PATH_MAX, "%s/%s", folder, disk) < RSHELL_PATH_MAX)
         job.m_AttachmentCount++;
@@ -508,12 +461,7 @@ bool cRLevelSet::ReadLevelBlock(cRLevelTextReader& reader, int level, bool built
                 {
                     if (at + 5 > reader.m_Limit)
                         break;
-                    record.Tile(x, y) = 0;
-                    record.Glimmet(x, y) = 0;
-                    record.Home(x, y) = 0;
-                    record.Edge(x, y) = 0;
-                    record.Marker(x, y) = RLEVELFILE_MARKER_NONE;
-                    record.Height(x, y) = 0;
+                    record.ClearSquare(x, y);
                     at += 5;
                     continue;
                 }

@@ -346,6 +346,11 @@ public:
     bool LoadLevel();
     // The grid into the working record, encoded as the current level of the current set.
     void StoreLevel();
+    // The ground picture a start script asks for, "Levels\Custom\<name>", into path: the
+    // last "CustomGround" before the first "Stop", a name that would leave that folder
+    // refused with a warning. False, path "", when there is none; logged, each command is
+    // logged as the level load logs it.
+    static bool ScanCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size, bool logged);
     // The final level keeps a Gold (Silver) Glimmet for each level of the set won perfectly
     // (at all), the nearest to the Gold Leader standing for the first level.
     void AlterFinalBalls();

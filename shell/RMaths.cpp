@@ -123,6 +123,36 @@ void cRMatrix::ScaleAxes(float s)
             m[row * 4 + k] *= s;
 }
 
+cRMatrix cRMatrix::Translation(float x, float y, float z)
+{
+    cRMatrix t;
+    t.SetValues(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
+    return t;
+}
+
+cRMatrix cRMatrix::Scaling(float x, float y, float z)
+{
+    cRMatrix t;
+    t.SetValues(x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1);
+    return t;
+}
+
+cRMatrix cRMatrix::TurnX(float a)
+{
+    cRMatrix t;
+    t.SetIdentity();
+    t.RotateX(a);
+    return t;
+}
+
+cRMatrix cRMatrix::TurnY(float a)
+{
+    cRMatrix t;
+    t.SetIdentity();
+    t.RotateY(a);
+    return t;
+}
+
 void cRMatrix::RotateX(float a)
 {
     TurnRows(*this, 1, 2, Rcos(a), Rsin(a));

@@ -83,6 +83,13 @@ public:
     void SetShearXY(float s);         // identity with m[4] = s: x' = x + s·y
     void ScaleAxes(float s);          // the 3 × 3 part × s, the translation kept
 
+    // Fresh matrices for building and placing meshes: the identity moved by (x, y, z),
+    // scaled along its three axes, or turned about X or Y.
+    static cRMatrix Translation(float x, float y, float z);
+    static cRMatrix Scaling(float x, float y, float z);
+    static cRMatrix TurnX(float a);
+    static cRMatrix TurnY(float a);
+
     // M = Rot(a) × M: a turn about the object's own axis; the translation is kept.
     void RotateX(float a);
     void RotateY(float a);

@@ -174,6 +174,19 @@ TEST_F(MathsTest, TransformRowVectorsWithAndWithoutTranslation)
     ExpectVectorNear(p.Divided(2), {0.5f, 1, 1.5f}, 0, "divided");
 }
 
+TEST_F(MathsTest, FreshMatricesMoveScaleAndTurn)
+{
+    ExpectMatrixNear(cRMatrix::Translation(1, 2, 3), Translation(1, 2, 3), 0, "translation");
+    ExpectMatrixNear(cRMatrix::Scaling(2, 3, 4), cRMatrix().SetValues(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1), 0,
+                     "scaling");
+    ExpectMatrixNear(cRMatrix::TurnX(0.7f), RotX(0.7f), 0, "turn x");
+    ExpectMatrixNear(cRMatrix::TurnY(-1.2f), RotY(-1.2f), 0, "turn y");
+    // Scaled first, then moved: A × B applies A first.
+    cRMatrix placed = cRMatrix::Scaling(2, 3, 4);
+    placed.Multiply(cRMatrix::Translation(1, 2, 3));
+    ExpectVectorNear(cRVector{1, 1, 1}.Transformed(placed), {3, 5, 7}, 0, "scaled then moved");
+}
+
 TEST_F(MathsTest, DistanceToSegmentInsideAndBeyondItsEnds)
 {
     struct Case

@@ -2,18 +2,11 @@
 
 #include "level/RSolution.h"
 #include "shell/RString.h"
-#include "shell/RTga.h"
 
 #include <cstring>
 
 namespace
 {
-    void BlankPicture(uint8_t* picture)
-    {
-        memset(picture, 0, RLEVELFILE_PICTURE_SIZE);
-        reinterpret_cast<cRTga*>(picture)->InitHeader(RLEVELFILE_PICTURE_SIDE, RLEVELFILE_PICTURE_SIDE, 32);
-    }
-
     bool ReadRows(const cRLevelRecipe& recipe, cRLevelFile& level, std::string& error)
     {
         if ((int)recipe.m_Rows.size() != recipe.m_Depth)
@@ -30,12 +23,7 @@ namespace
             {
                 if (text.compare(at, 5, ".....") == 0)
                 {
-                    level.Tile(x, y) = 0;
-                    level.Glimmet(x, y) = 0;
-                    level.Home(x, y) = 0;
-                    level.Edge(x, y) = 0;
-                    level.Marker(x, y) = RLEVELFILE_MARKER_NONE;
-                    level.Height(x, y) = 0;
+                    level.ClearSquare(x, y);
                     at += 5;
                     continue;
                 }
@@ -268,8 +256,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
     level.m_SizeX = recipe.m_Width;
     level.m_SizeY = recipe.m_Depth;
     RLevelDefaultCamera(recipe.m_Width, level.m_CameraPos);
-    BlankPicture(level.m_PictureA);
-    BlankPicture(level.m_PictureB);
+    level.BlankPictures();
     memset(level.m_MorePictures, 0, sizeof(level.m_MorePictures));
     memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
     memset(&level.m_Solution, 0, sizeof(level.m_Solution));

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #define RLEVELSET_ROLL_TICKS 6000   // a roll that has not settled by then is reported
 
@@ -128,18 +129,36 @@ namespace
         return true;
     }
 
+    // What inspect and roll work on, while they run: the log, the set file their first
+    // argument names and, once the level their second names is found, that level in a grid.
+    class cRToolSetLevel
+    {
+    public:
+        // False after an error when the set, the level or its decoding fails.
+        bool Load(const std::vector<std::string>& arguments)
+        {
+            if (!LoadSetFromPath(*m_Set, arguments[0], false))
+                return false;
+            int level = FindSetLevel(*m_Set, arguments[1]);
+            if (level < 0)
+                return false;
+            m_Grid.emplace();
+            return FillToolLevel(**m_Grid, level);
+        }
+        cRToolLevel& Grid() { return *m_Grid; }
+
+    private:
+        cRToolLog m_Log;
+        cRToolLevelSet m_Set;
+        std::optional<cRToolLevel> m_Grid;
+    };
+
     int RunInspect(const std::vector<std::string>& arguments)
     {
-        cRToolLog log;
-        cRToolLevelSet set;
-        if (!LoadSetFromPath(*set, arguments[0], false))
+        cRToolSetLevel loaded;
+        if (!loaded.Load(arguments))
             return 1;
-        int level = FindSetLevel(*set, arguments[1]);
-        if (level < 0)
-            return 1;
-        cRToolLevel grid;
-        if (!FillToolLevel(*grid, level))
-            return 1;
+        cRToolLevel& grid = loaded.Grid();
         printf("networks %d\n", grid->m_NetworkCount);
         printf("errors %d\n", grid->m_ErrorCount);
         if (arguments.size() > 2 && !PrintRoute(*grid, std::vector<std::string>(arguments.begin() + 2, arguments.end())))
@@ -220,16 +239,10 @@ namespace
             RShellError("Not a target speed from 0 to 1000: %s", arguments[5].c_str());
             return 1;
         }
-        cRToolLog log;
-        cRToolLevelSet set;
-        if (!LoadSetFromPath(*set, arguments[0], false))
+        cRToolSetLevel loaded;
+        if (!loaded.Load(arguments))
             return 1;
-        int level = FindSetLevel(*set, arguments[1]);
-        if (level < 0)
-            return 1;
-        cRToolLevel grid;
-        if (!FillToolLevel(*grid, level))
-            return 1;
+        cRToolLevel& grid = loaded.Grid();
         if (!grid->IsInside(at[0], at[1]) || at[2] >= RSQUARE_SIDES)
         {
             RShellError("Square or side outside the %i x %i level", grid->m_Width, grid->m_Depth);
