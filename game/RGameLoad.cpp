@@ -344,6 +344,8 @@ void cRGame::BuildStartupModel(int row)
         }
         skirt->m_Flags |= ROBJECT_NO_DEPTH_WRITE | ROBJECT_NO_DEPTH_TEST | ROBJECT_ALPHA_ONLY;
         AllocGroundLists();
+        m_Level.m_SkirtGround = &m_Skirts[0];
+        m_Level.m_SkirtMesh = &m_Skirts[1];
         break;
     }
 

@@ -11,6 +11,7 @@
 class cRBodList;
 class cRFixedTextures;
 class cRTexture;
+class cRObject;
 class cRMatrix;
 class cRScriptEngine;
 class cRTga;
@@ -36,6 +37,8 @@ public:
     // A fixed sprite slot's kept picture, and its upload after the grid drew into it.
     virtual cRTga* SpriteImage(int /*slot*/) { return nullptr; }
     virtual void UploadSpriteImage(int /*slot*/) {}
+    // A mesh rebuilt by the grid into its vertex and index buffers.
+    virtual void UploadMesh(cRObject* /*mesh*/) {}
     // A texture's kept picture into the device texture after the grid drew into it.
     virtual void UploadTexture(cRTexture* /*texture*/) {}
     // The sprite slot of a scenery orb's sparkle.

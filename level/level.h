@@ -40,6 +40,7 @@ class cRSprite;
 #define RLEVEL_PICTURE_BYTES (RTGA_HEADER_SIZE + RLEVEL_PICTURE_SIZE * RLEVEL_PICTURE_SIZE * 4)
 #define RLEVEL_CUSTOM_GROUND 256
 #define RLEVEL_WORLDS 15
+#define RLEVEL_SKIRT_VERTICES (105 * 105)   // the template grid's vertices
 #define RLEVEL_WORLD_PATTERN "World**"
 #define RLEVEL_DEFAULT_NAME "Level Name"
 #define RLEVEL_ERROR_MARK (1.0f / 600.0f)   // the error marker shows for 600 ticks
@@ -371,6 +372,11 @@ public:
     void ApplyGroundImages();
     void PaintOccupancyMask(cRObject* mesh);
 
+    // The skirt mesh from the occupied squares, through the template grid of the ground
+    // node; the colour of the level's world (world 6's, with an error, for an unknown one).
+    void BuildSkirt();
+    void SkirtColour(float* rgb);
+
     // Marker queries, scanning y outer: the first square with the marker, or null (the
     // find reports a script error).
     void ClearMarker(int code);
@@ -455,6 +461,9 @@ public:
     int32_t m_CurbCount;
     cRCurb m_Curbs[RCURB_POOL];
     cRVector m_OutlinePosition;   // where the outline node stands, by the last outline painted
+    cRBodMatrix* m_SkirtGround;   // the skirt's template grid and the built skirt; null for none
+    cRBodMatrix* m_SkirtMesh;
+    int32_t m_SkirtRemap[RLEVEL_SKIRT_VERTICES];
     uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
     float m_SwingStep;
