@@ -156,9 +156,7 @@ bool cRLevel::LoadLevel()
     }
     else
     {
-        m_Solution.m_HasSolution = 0;
-        m_Solution.m_Actions = 0;
-        m_Solution.m_Work = 0;
+        m_Solution.Clear();
         m_Solution.m_Solver[0] = 0;
     }
 

@@ -190,12 +190,7 @@ int cRBall::Arrive(int entry)
                 if (!m_Rolling)
                     Sound(level, RBALL_SFX_HIT);
             }
-            SpendSpeed(false);
-            if (m_TargetSpeed < 0.0f)
-                m_TargetSpeed = 0.0f;
-            if (LeadsTrain())
-                CarryTrain();
-            return RARRIVE_ON;
+            return RollOn();
         }
     }
 
@@ -248,6 +243,11 @@ int cRBall::Arrive(int entry)
     }
     if (!wentOn)
         Settle(false);
+    return RollOn();
+}
+
+int cRBall::RollOn()
+{
     SpendSpeed(false);
     if (m_TargetSpeed < 0.0f)
         m_TargetSpeed = 0.0f;

@@ -159,6 +159,9 @@ public:
     void NextSide();
     // The friction at a side (the tile entered) or at a centre (this square's tile).
     void SpendSpeed(bool crossing);
+    // The centre's friction spent, the target speed kept from going below 0 and a train
+    // carried along: the arrival ends with RARRIVE_ON.
+    int RollOn();
     // Brings the Glimmet to rest; false when it does not rest (reserved, or exploding).
     bool Settle(bool inChain);
     void UpdateSize(bool snap);
