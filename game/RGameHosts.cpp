@@ -206,3 +206,22 @@ cRVector cRGameLevelHost::CameraDirection()
     return {camera.m[8], camera.m[9], camera.m[10]};
 }
 uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }
+
+int cRGameLevelHost::PlayerCharacter()
+{
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    return player ? player->m_Character : 0;
+}
+
+void cRGameLevelHost::ClearBallPools()
+{
+    m_Game->m_PlayScreen.ResetEffectBalls();
+    m_Game->m_PlayScreen.ResetFlyingBalls();
+    m_Game->m_StoneBreaks.Clear();
+}
+
+void cRGameLevelHost::StopSound(int channel) { gSfx.Stop(AudioHandle(channel)); }
+int32_t cRGameLevelHost::TickCounter() { return m_Game->m_TickCounter; }
+cRMatrix* cRGameLevelHost::GameCamera() { return &m_Game->m_Screen.m_Matrix; }
+int cRGameLevelHost::TransitionState() { return m_Game->m_Effect.m_State; }
+void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }

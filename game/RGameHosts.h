@@ -83,6 +83,13 @@ public:
     cRVector LightDirection() override;
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
+    int PlayerCharacter() override;
+    void ClearBallPools() override;
+    void StopSound(int channel) override;
+    int32_t TickCounter() override;
+    cRMatrix* GameCamera() override;
+    int TransitionState() override;
+    void StartTransition() override;
 
     cRGame* m_Game;
 };

@@ -64,4 +64,12 @@ public:
     virtual uint32_t OptionWord() { return 0; }         // the game's copy of the option word
     virtual float BaseHeading() { return 0.0f; }        // the turning homes' heading, radians
     virtual float GlobalPhase() { return 0.0f; }        // 0 to 1, shared by every turning home
+    virtual int PlayerCharacter() { return 0; }         // the current player's chosen Glimmet, 0 or 1
+    virtual void StopSound(int /*channel*/) {}
+    virtual int32_t TickCounter() { return 0; }         // the game's ticks since start-up
+    // The game camera the final home flies; null for none.
+    virtual cRMatrix* GameCamera() { return nullptr; }
+    // The screen transition: its state (0 idle, 4 running) and the start of a fade.
+    virtual int TransitionState() { return 0; }
+    virtual void StartTransition() {}
 };
