@@ -69,6 +69,7 @@ cRGame::cRGame()
     m_Level.m_PathSet = &m_PathSet;
     m_Level.m_PlayScreen = &m_PlayScreen;
     m_PlayScreen.m_Level = &m_Level;
+    m_PlayScreen.m_StoneBreaks = &m_StoneBreaks;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {

@@ -27,6 +27,7 @@
 #include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
+#include "play/REffectNodes.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -158,6 +159,8 @@ public:
     cRScenery m_Scenery;
     cREarth m_Earth;
     cRAmbientSprites m_AmbientSprites;
+    cRStoneBreaks m_StoneBreaks;
+    cRSquareMarkers m_SquareMarkers;
     cRMoonscape m_Moonscape;
     cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;

@@ -243,3 +243,22 @@ int cRGameLevelHost::ChosenCharacter() { return m_Game->m_PlayScreen.m_ChosenCha
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
+
+int cRGameLevelHost::PlayerCharacter()
+{
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    return player ? player->m_Character : 0;
+}
+
+void cRGameLevelHost::ClearBallPools()
+{
+    m_Game->m_PlayScreen.ResetEffectBalls();
+    m_Game->m_PlayScreen.ResetFlyingBalls();
+    m_Game->m_StoneBreaks.Clear();
+}
+
+void cRGameLevelHost::StopSound(int channel) { gSfx.Stop(AudioHandle(channel)); }
+int32_t cRGameLevelHost::TickCounter() { return m_Game->m_TickCounter; }
+cRMatrix* cRGameLevelHost::GameCamera() { return &m_Game->m_Screen.m_Matrix; }
+int cRGameLevelHost::TransitionState() { return m_Game->m_Effect.m_State; }
+void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }

@@ -102,6 +102,13 @@ public:
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;
     const cRFixedTextures* FixedTextures() override;
+    int PlayerCharacter() override;
+    void ClearBallPools() override;
+    void StopSound(int channel) override;
+    int32_t TickCounter() override;
+    cRMatrix* GameCamera() override;
+    int TransitionState() override;
+    void StartTransition() override;
 
     cRGame* m_Game;
 };

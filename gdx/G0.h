@@ -259,6 +259,7 @@ public:
     int32_t m_MultiSampling;
     cDXCaps m_Caps;
     uint8_t m_FullScreen;
+    uint8_t m_ChunkFade;              // stone chunks fade over their life; nothing sets it yet
     cDXVertexBufferPool m_VertexBuffers;
     cDXIndexBufferPool m_IndexBuffers;
     cDXVertexBuffer* m_BatchVertices[2];   // 2D quads, sprites

@@ -3,6 +3,7 @@
 #include "gdx/RSprite.h"
 #include "shell/RRandom.h"
 
+#include <cmath>
 #include <cstring>
 
 #define RAMBIENT_PI 3.1415927f
@@ -11,6 +12,60 @@
 cRAmbientSprites::cRAmbientSprites()
 {
     memset(m_Slots, 0, sizeof(m_Slots));
+    m_TerrainDraw = nullptr;
+    m_ViewReference = nullptr;
+}
+
+void cRAmbientSprites::Process()
+{
+    for (cRAmbientSlot& slot : m_Slots)
+        UpdateSlot(slot);
+}
+
+void cRAmbientSprites::UpdateSlot(cRAmbientSlot& slot)
+{
+    if (slot.m_Active != 1)
+        return;
+    if (slot.m_Kind == RAMBIENT_RISE)
+    {
+        if (!slot.m_Sprite)
+        {
+            slot.m_Active = 0;
+            return;
+        }
+    }
+    else if (slot.m_Kind == RAMBIENT_HOVER)
+    {
+        // The game-speed setting slows the loops with everything else.
+        const float factor = gSpriteManager.SpeedFactor();
+        slot.m_PulsePhase += slot.m_PulseStep / factor;
+        slot.m_FirstOrbit += slot.m_FirstOrbitStep / factor;
+        slot.m_SecondOrbit += slot.m_SecondOrbitStep / factor;
+        if (slot.m_PulsePhase > 1.0f)
+            slot.m_PulsePhase -= 1.0f;
+        if (slot.m_FirstOrbit > RAMBIENT_TWO_PI)
+            slot.m_FirstOrbit -= RAMBIENT_TWO_PI;
+        if (slot.m_SecondOrbit > RAMBIENT_TWO_PI)
+            slot.m_SecondOrbit -= RAMBIENT_TWO_PI;
+        if (cRSprite* sprite = slot.m_Sprite)
+        {
+            const float size = std::fabs(std::sin(slot.m_PulsePhase * RAMBIENT_TWO_PI)) * 0.1f + 0.1f;
+            sprite->m_StartSize = sprite->m_EndSize = size;
+            sprite->m_Position.x = (std::sin(slot.m_FirstOrbit) - std::sin(slot.m_SecondOrbit)) * 0.3f + slot.m_Base.x;
+            sprite->m_Position.y = slot.m_Base.y;
+            sprite->m_Position.z = (std::cos(slot.m_SecondOrbit) + std::cos(slot.m_FirstOrbit)) * 0.3f + slot.m_Base.z;
+        }
+    }
+    if (cRSprite* sprite = slot.m_Sprite)
+    {
+        if (m_TerrainDraw && *m_TerrainDraw)
+        {
+            sprite->m_Flags |= RSPRITE_PARENT;
+            sprite->m_ParentMatrix = m_ViewReference;
+        }
+        else
+            sprite->m_Flags &= ~RSPRITE_PARENT;
+    }
 }
 
 void cRAmbientSprites::Add(int kind, const cRVector& point, bool force)

@@ -42,8 +42,11 @@ class cRAmbientSprites : public cRBod
 public:
     cRAmbientSprites();
 
-    // The slots' per-tick update comes with the gameplay effects.
-    void Process() override {}
+    // Every slot's update, in order.
+    void Process() override;
+    // One slot's tick: a hovering mote circles its base point and pulses; a rising one's
+    // slot is freed once its sprite died.
+    void UpdateSlot(cRAmbientSlot& slot);
 
     // One mote of the kind at the point, in the first free slot; nothing when the pool is
     // full or, unless forced, the point lies more than RAMBIENT_RANGE from the centre.
@@ -54,4 +57,8 @@ public:
     void Reset();
 
     cRAmbientSlot m_Slots[RAMBIENT_SLOTS];
+    // While the byte is set the motes are drawn relative to the view reference; no part of
+    // the game sets it yet, and null reads as clear.
+    const uint8_t* m_TerrainDraw;
+    cRMatrix* m_ViewReference;
 };

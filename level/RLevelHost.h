@@ -85,4 +85,12 @@ public:
     virtual void LoadShopHomeTexture(int /*orb*/) {}
     // The world atlas the world meshes are mapped into; null leaves them unwritten.
     virtual const cRFixedTextures* FixedTextures() { return nullptr; }
+    virtual int PlayerCharacter() { return 0; }         // the current player's chosen Glimmet, 0 or 1
+    virtual void StopSound(int /*channel*/) {}
+    virtual int32_t TickCounter() { return 0; }         // the game's ticks since start-up
+    // The game camera the final home flies; null for none.
+    virtual cRMatrix* GameCamera() { return nullptr; }
+    // The screen transition: its state (0 idle, 4 running) and the start of a fade.
+    virtual int TransitionState() { return 0; }
+    virtual void StartTransition() {}
 };

@@ -67,7 +67,7 @@ int cRBall::Arrive(int entry)
         if (m_Side == RBALL_NO_SIDE && entry >= 0 && entry < RSQUARE_SIDES)
             m_Side = BlueSide(square.m_Tile, entry);
         Jump();
-        CarryTrain();
+        CarryChain();
         return RARRIVE_ON;
     }
 
@@ -81,7 +81,7 @@ int cRBall::Arrive(int entry)
                 m_Glow.SetDizzy(1);
         }
         Settle(false);
-        CarryTrain();
+        CarryChain();
         return RARRIVE_ON;
     }
 
@@ -108,7 +108,7 @@ int cRBall::Arrive(int entry)
         // A Purple keeps its strength and turns back from the side it was heading for.
         if (kind != 5)
             Settle(false);
-        CarryTrain();
+        CarryChain();
         return RARRIVE_ON;
     }
 
@@ -252,7 +252,7 @@ int cRBall::RollOn()
     if (m_TargetSpeed < 0.0f)
         m_TargetSpeed = 0.0f;
     if (LeadsTrain())
-        CarryTrain();
+        CarryChain();
     return RARRIVE_ON;
 }
 

@@ -111,21 +111,6 @@ cRLevel& cRBall::Level() const { return *m_Square->m_Node.m_Level; }
 cRPlayScreen& cRBall::Play() const { return *Level().m_PlayScreen; }
 int cRBall::Kind() const { return m_Square->m_Glimmet; }
 
-void cRBall::Jump() { Settle(false); }
-
-void cRBallRing::Explode(cRBall& mine, float strength)
-{
-    (void)strength;
-    cRSquare& square = *mine.m_Square;
-    cRLevelHost* host = mine.Level().m_Host;
-    host->PlaySound(host->PickSound(RBALL_SFX_BLAST));
-    mine.m_Glow.Stop();
-    mine.m_State = RBALL_NONE;
-    square.m_Glimmet = RGLIMMET_NONE;
-    square.m_Dissolve = 0;
-    mine.m_Rolling = 0;
-}
-
 void cRBall::PopShard()
 {
     m_Square->m_Glimmet = RGLIMMET_NONE;
@@ -187,9 +172,7 @@ void cRBall::Process()
         break;
     case RBALL_RESERVED: return;
     case RBALL_EFFECT: Rise(); return;
-    case RBALL_FLYING:
-        // The flight comes with the jumps and flights.
-        return;
+    case RBALL_FLYING: Fly(); return;
     case RBALL_CARRIED:
         // The train's leader places it.
         m_Glow.Process(Kind(), m_AppearScale, m_Hop.m_OffsetX, m_Hop.m_OffsetZ, 1.0f, m_Hop.m_Speed, m_Speed);
@@ -336,7 +319,7 @@ void cRBall::Leave()
     if (!square.m_Dissolve)
         square.m_Dissolve = 1;
     if (IsTrainKind(kind))
-        CarryTrain();
+        CarryChain();
     if (m_ExplodeMark == RBALL_MARK_NONE)
     {
         m_Distance += m_Speed;
@@ -371,7 +354,7 @@ void cRBall::Leave()
         }
     }
     if (IsTrainKind(kind))
-        CarryTrain();
+        CarryChain();
 }
 
 void cRBall::HandOver(cRSquare& next)
@@ -444,7 +427,7 @@ int cRBall::Enter()
     if (kind == 14)
         MagnetPull();
     if (IsTrainKind(kind))
-        CarryTrain();
+        CarryChain();
     bool centre = false;
     if (m_ExplodeMark == RBALL_MARK_NONE)
     {

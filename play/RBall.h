@@ -15,6 +15,16 @@ class cRPlayScreen;
 class cRRoute;
 class cRSquare;
 
+// Glimmet kinds the motion names (the rest are in level/level.h).
+#define RGLIMMET_GREEN 4
+#define RGLIMMET_PURPLE 5
+#define RGLIMMET_CYAN 7
+#define RGLIMMET_BLUE 8
+#define RGLIMMET_BRONZE 9
+#define RGLIMMET_FAMILY_TWO 15
+#define RGLIMMET_FAMILY_ONE 16
+#define RGLIMMET_FAMILY_THREE 17
+
 // Glimmet states.
 #define RBALL_NONE 0
 #define RBALL_RESTING 1
@@ -59,6 +69,15 @@ class cRSquare;
 #define RBALL_SFX_POP 34
 #define RBALL_SFX_BLAST 36
 #define RBALL_SFX_GHOST 48
+#define RBALL_SFX_HUP 58
+
+// Landing modes of a flight.
+#define RFLIGHT_FREE 0       // on the free target square
+#define RFLIGHT_BLOCKER 1    // on top of the Glimmet there
+#define RFLIGHT_STONE 2      // on a stone
+#define RFLIGHT_GRAVITY -0.003f
+#define RFLIGHT_SECONDS_PER_STRENGTH 0.2f
+#define RFLIGHT_WALKS_MAX 200   // the arc planner gives up steepening after this many walks
 
 // Hop kinds.
 #define RHOP_PUSHED 3
@@ -66,21 +85,34 @@ class cRSquare;
 #define RHOP_BUMP 5
 #define RHOP_HOME 6
 #define RHOP_PURPLE 7
+#define RHOP_BLUE 8
+#define RHOP_STONE 11
 #define RHOP_GHOST 12
 
 class cRBall;
 
-// The Glimmet's explosion ring: a node with the value its look follows. For now a Mine's
-// blast only takes the Mine away; the ring, the knocks and the shards come with the mine
-// blasts.
+// The Glimmet's explosion ring: the blast of a Mine stopped hard, a ring that swells and
+// fades over 48 ticks over the Mine's square. It stays linked with its square's nodes and
+// idles while it is not active.
 class cRBallRing : public cRBodMatrix
 {
 public:
-    cRBallRing() : m_Value(0.0f) {}
+    cRBallRing() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_Mine(nullptr), m_Strength(0.0f), m_Piece(0) {}
 
+    void Process() override;
+    // The blast: splits the families round the Mine, knocks its neighbours away, throws
+    // shards into empty squares beside it and takes the Mine away. Nothing while active.
     void Explode(cRBall& mine, float strength);
+    // A family beside centre on side loses a member; the first split names the piece.
+    void SplitFamily(int side, cRSquare& centre);
+    void BlastNeighbour(int side);
 
     float m_Value;
+    int32_t m_State;       // 0 idle, 1 active
+    float m_T, m_Rate;
+    cRBall* m_Mine;
+    float m_Strength;
+    int32_t m_Piece;       // the family kind the blast split off, 0 none
 };
 
 // The Glimmet's glow, eyes and feet: for now the values the motion reads and writes; the
@@ -175,13 +207,22 @@ public:
     void MagnetPull();
     void GhostEscape();
 
-    // Jumps, trains and blasts; they come with the flights and trains.
+    // A Blue Glimmet at a centre, or a flight ended on a blocker: finds its landing square
+    // and takes off, or rests.
     void Jump();
-    void MarkTrain() {}
-    void CarryTrain() {}
-    void ReleaseTrain() {}
-    void ShiftTrain() {}
-    bool LeadsTrain() const { return false; }
+    // This record flies from its square to target in place (a flight going on).
+    bool Launch(cRSquare& target, int mode);
+    // Fixes the flight's arc so that it clears every square it passes.
+    void PlanFlight(bool inPlace);
+    // Removes an exploded Mine with its sound and debris.
+    void KillWithSound();
+
+    // Trains of Cyan and Bronze Glimmets behind a leader.
+    void MarkTrain();
+    void CarryChain();
+    void ReleaseTrain();
+    void ShiftTrain();
+    bool LeadsTrain() const;
     // Bursts and pops; they come with the looks.
     void PushBurst() {}
     void ArrivalBurst() {}
@@ -195,8 +236,8 @@ public:
     // The square's script trigger for resting (false) or arriving (true); it comes with
     // the script engine.
     void FireSquareTrigger(bool arriving) { (void)arriving; }
-    // One trail sprite behind a moving Glimmet; it comes with the effect pools.
-    void EmitTrailSprite(int kind, float scale) { (void)kind, (void)scale; }
+    // One trail sprite behind a moving Glimmet.
+    void EmitTrailSprite(int kind, float scale);
 
     cRLevel& Level() const;
     cRPlayScreen& Play() const;
@@ -244,6 +285,10 @@ public:
 
 private:
     void Rise();
+    void Fly();
+    void Land();
+    // The flight takes a flying record (from a square) or goes on in place.
+    void TakeOff(cRSquare& target, int mode);
     bool Rest();
     void Leave();
     int Enter();
@@ -257,6 +302,9 @@ private:
 #define RARRIVE_ON 0
 #define RARRIVE_END 1
 #define RARRIVE_MERGED 2
+
+// Empties the train list (the Glimmet reset).
+void RBallEmptyTrain();
 
 // The glow rule's pairs: the kind is at home on that home.
 bool RBallIsHomeFor(int kind, int home);

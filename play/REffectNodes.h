@@ -1,18 +1,37 @@
 #pragma once
-// Small nodes of the in-level effects that the grid's squares carry. For now the values
-// the grid sets; their per-tick work comes with the effects themselves.
+// The in-level effects: the fade over a square's home, the script marker a square carries,
+// the stone breaks with their flying chunks, and the square markers that pulse on a click
+// target or a hint. Each is a fixed pool of process nodes; a node that is done unlinks
+// itself. Every node here stops while the game is frozen behind an overlay.
 
 #include "game/RBod.h"
 
 #include <cstdint>
 
-// The fade over a square's home.
+class cRLevel;
+class cRObject;
+class cRSquare;
+
+#define REFFECT_BREAKS 676
+#define REFFECT_CHUNKS 2704
+#define REFFECT_CHUNK_MESHES 4
+#define REFFECT_MARKERS 32
+#define REFFECT_MARKER_KINDS 3    // click target, move hint, shoot hint
+#define REFFECT_MARKER_SHAPES 5   // flat, then the ramps 12 to 15
+#define REFFECT_ANCHOR 6          // the level's anchor the effects are linked after
+
+// The fade over a square's home: the alpha goes 1 − t while fading.
 class cRFadeNode : public cRBodMatrix
 {
 public:
-    cRFadeNode() : m_Value(0.0f) {}
+    cRFadeNode() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_List(nullptr) {}
 
-    float m_Value;
+    void Process() override;
+
+    float m_Value;      // the alpha
+    int32_t m_State;    // 0 idle, 1 fading
+    float m_T, m_Rate;
+    cRBodList* m_List;  // the list it leaves when done
 };
 
 // A square's script marker: it turns, and keeps the marker's script slot.
@@ -26,13 +45,89 @@ public:
     int32_t m_ScriptSlot;   // 1 to 24, 0 for none
 };
 
-class cRSquare;
+class cRStoneBreaks;
 
-// The stone-break effect. For now a break leaves the stone where it is and nothing is
-// ever breaking; the chunks, the removal and the spreading come with the in-level effects.
+// A chunk of a broken stone, flying off and falling for up to two seconds.
+class cRCellEffectA : public cRBodMatrix
+{
+public:
+    cRCellEffectA() : m_State(0), m_Velocity{0.0f, 0.0f, 0.0f}, m_T(0.0f), m_Rate(0.0f), m_Square(nullptr), m_Pool(nullptr) {}
+
+    void Process() override;
+
+    int32_t m_State;
+    cRVector m_Velocity;
+    float m_T, m_Rate;
+    cRSquare* m_Square;   // the stone it broke from
+    cRStoneBreaks* m_Pool;
+};
+
+// A stone breaking: 12 ticks after it starts the stone is gone and the break spreads to
+// the stones beside it at nearly the same height.
 class cRCellEffectB : public cRBodMatrix
 {
 public:
-    static void StartBreak(cRSquare& square) { (void)square; }
-    static bool AnyActive() { return false; }
+    cRCellEffectB() : m_State(0), m_T(0.0f), m_Rate(0.0f), m_Square(nullptr), m_Pool(nullptr) {}
+
+    void Process() override;
+    // Breaks the stone of the square, through the pool of its level's play screen; nothing
+    // for a square without a whole stone or when every break node is busy.
+    static void StartBreak(cRSquare& square);
+
+    int32_t m_State;
+    float m_T, m_Rate;
+    cRSquare* m_Square;
+    cRStoneBreaks* m_Pool;
+
+private:
+    void Burst();
+};
+
+// The stone-break pools of the game.
+class cRStoneBreaks
+{
+public:
+    cRStoneBreaks();
+
+    void StartBreak(cRSquare& square);
+    // A stone is breaking; the board is not still meanwhile.
+    bool AnyActive() const;
+    // Every node in use is unlinked and freed.
+    void Reset();
+    // Every state 0, the links left alone (the level reset).
+    void Clear();
+
+    cRCellEffectB m_Breaks[REFFECT_BREAKS];
+    cRCellEffectA m_Chunks[REFFECT_CHUNKS];
+    cRObject* m_ChunkMeshes[REFFECT_CHUNK_MESHES];   // null: the chunk is not drawn
+};
+
+// One pulse on a square.
+class cRSquareMarker : public cRBodMatrix
+{
+public:
+    cRSquareMarker() : m_State(0), m_Square(nullptr), m_T(0.0f), m_Rate(0.0f), m_Height(0.0f), m_Level(nullptr) {}
+
+    void Process() override;
+
+    int32_t m_State;       // 0 free, 1 pulsing
+    cRSquare* m_Square;
+    float m_T, m_Rate;
+    cRMatrix m_Start;
+    float m_Height;        // the mesh's rise as it shrinks
+    cRLevel* m_Level;
+};
+
+class cRSquareMarkers
+{
+public:
+    cRSquareMarkers();
+
+    // A pulse of the kind on the square in the first free marker; nothing when all pulse.
+    void Add(cRSquare& square, int kind);
+    void Reset();
+
+    cRSquareMarker m_Markers[REFFECT_MARKERS];
+    cRObject* m_Meshes[REFFECT_MARKER_KINDS][REFFECT_MARKER_SHAPES];
+    float m_MeshHeights[REFFECT_MARKER_KINDS][REFFECT_MARKER_SHAPES];
 };

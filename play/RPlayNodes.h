@@ -44,8 +44,31 @@ public:
     cRTexture* m_ShopOffTexture;        // the shop homes' "off" picture, coloured by the shop orb
 };
 
+class cRPlayScreen;
+class cRSquare;
+
+// When the last level of the game is solved the camera flies down onto the final home over
+// 20 seconds, sparkles rising round it, and a fade ends the flight.
 class cRFinalHomeEffect : public cRBod
 {
+public:
+    cRFinalHomeEffect()
+        : m_Active(0), m_Square(nullptr), m_T(0.0f), m_Rate(0.0f), m_Done(0), m_Blend(0.0f), m_BlendRate(0.0f),
+          m_Play(nullptr)
+    {
+    }
+
+    void Process() override;
+    void Start(cRSquare& square);
+    void Stop() { m_Active = 0; }
+
+    uint8_t m_Active;
+    cRSquare* m_Square;
+    float m_T, m_Rate;
+    uint8_t m_Done;          // the fade has begun: the finale may follow
+    cRMatrix m_SavedCamera;
+    float m_Blend, m_BlendRate;
+    cRPlayScreen* m_Play;
 };
 
 class cRPipeOverlay : public cRBodMatrix

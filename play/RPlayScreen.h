@@ -12,6 +12,7 @@ class cRBall;
 class cRLevel;
 class cRScreen;
 class cRSquare;
+class cRStoneBreaks;
 
 // Play states.
 #define RPLAY_START 1
@@ -25,6 +26,7 @@ class cRSquare;
 
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
+#define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
 
 // The board tip of tip levels: while its state is not 0 it culls the terrain itself.
 class cRBoardTip
@@ -58,17 +60,23 @@ public:
 
     // The completion test; it comes with the completion counts.
     bool IsLevelComplete() { return false; }
-    // The effect and flying pools; they come with the pools. Releasing the effect pool
-    // also clears every explode mark.
+    // The effect pool: popped Glimmets' rising copies. Releasing it also clears every
+    // explode mark.
+    void SpawnEffectBall(cRBall& source);
     void ReleaseEffectBalls();
-    void ReleaseFlyingBalls() {}
-    void SpawnEffectBall(cRBall& source) { (void)source; }
-    bool EffectBallsDone() const { return true; }
-    bool NoBallInFlight() const { return true; }
-    // The Glimmet effect of a moving or appearing Glimmet; it comes with the pools.
-    int GlimmetEffect(cRBall& ball, int kind, float value) { (void)ball, (void)kind, (void)value; return 0; }
-    // The final-home effect's t; it comes with the in-level effects.
-    float FinalHomeT() const { return 0.0f; }
+    void ResetEffectBalls();
+    // No copy is in its first four ticks.
+    bool EffectBallsDone() const;
+    // The flying pool: Glimmets in the air between two squares.
+    // False when no record is free (or the flight would take no time).
+    bool SpawnFlyingBall(cRBall& source, cRSquare& target, int mode);
+    void ReleaseFlyingBalls();
+    void ResetFlyingBalls();
+    bool NoBallInFlight() const;
+    // The Glimmet effect of a moving or appearing Glimmet: its trail sprite.
+    int GlimmetEffect(cRBall& ball, int kind, float value);
+    // The final-home effect's t; the board is not still while it runs.
+    float FinalHomeT() const { return m_FinalHome.m_T; }
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
     // Tears the level down after the player left it; the play screen's own state comes
@@ -92,6 +100,9 @@ public:
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
     int32_t m_PlayerCharacter;  // the current player's chosen Glimmet
+    cRBall m_EffectBalls[RPLAY_POOL_BALLS];
+    cRBall m_FlyingBalls[RPLAY_POOL_BALLS];
+    cRStoneBreaks* m_StoneBreaks;   // the game's; null breaks no stone
 
     // What start-up gives the play screen.
     cRScreen* m_Screen;

@@ -10,13 +10,14 @@
 cRPlayScreen::cRPlayScreen()
     : m_NextStep(0), m_LevelDone(0), m_CaptureBusy(0), m_ProcessCounter(0), m_PlayState(0), m_SavedPlayState(0),
       m_UpgradeCounter(0), m_Level(nullptr), m_SelectedSquare(nullptr), m_SettleCounter(0), m_GroupSize(0),
-      m_LoopingSound(0), m_PatternMatched(0), m_BoardTip{}, m_PlayerCharacter(0), m_Screen(nullptr), m_FirstEntry(1), m_Thumbnail(0)
+      m_LoopingSound(0), m_PatternMatched(0), m_BoardTip{}, m_PlayerCharacter(0), m_StoneBreaks(nullptr), m_Screen(nullptr), m_FirstEntry(1), m_Thumbnail(0)
 {
+    m_FinalHome.m_Play = this;
 }
 
 bool cRPlayScreen::IsSettled()
 {
-    bool still = FinalHomeT() <= 0.0f && !cRCellEffectB::AnyActive();
+    bool still = FinalHomeT() <= 0.0f && !(m_StoneBreaks && m_StoneBreaks->AnyActive());
     for (int x = 0; x < m_Level->m_Width && still; x++)
         for (int y = 0; y < m_Level->m_Depth && still; y++)
         {
@@ -172,24 +173,13 @@ void cRPlayScreen::ClearRouteMarks()
             m_Level->Square(x, y)->m_Ball.m_RouteFilled = 0;
 }
 
-void cRPlayScreen::ReleaseEffectBalls()
-{
-    for (int x = 0; x < m_Level->m_Width; x++)
-        for (int y = 0; y < m_Level->m_Depth; y++)
-        {
-            cRBall& ball = m_Level->Square(x, y)->m_Ball;
-            ball.m_ExplodeMark = RBALL_MARK_NONE;
-            ball.m_ExplodeCountdown = RBALL_POP_TICKS;
-        }
-    m_GroupSize = 0;
-}
-
 void cRPlayScreen::ResetGlimmets()
 {
     m_PatternMatched = 0;
     ReleaseEffectBalls();
     ReleaseFlyingBalls();
     m_Level->ClearAllLinkedCells();
+    RBallEmptyTrain();
     for (int x = 0; x < m_Level->m_Width; x++)
         for (int y = 0; y < m_Level->m_Depth; y++)
         {

@@ -59,6 +59,14 @@ public:
         m_Calls.push_back("cameras");
     }
     int LevelCount() override { return m_LevelCount; }
+    uint32_t OptionWord() override { return m_Options; }
+    cRMatrix* GameCamera() override { return &m_GameCamera; }
+    int TransitionState() override { return m_Transition; }
+    void StartTransition() override
+    {
+        m_Transitions++;
+        m_Transition = 2;
+    }
     uint8_t LevelProgress(int level) override { return level >= 0 && level < RLEVELSET_LEVELS_MAX ? m_Progress[level] : 0; }
 
     // A picture for a sprite slot, every pixel the same B, G, R, A.
@@ -91,6 +99,9 @@ public:
     cRUndoRing* m_Ring = nullptr;
     cRMatrix m_GameCamera;
     int m_LevelCount = 0;
+    uint32_t m_Options = 0;
+    int m_Transition = 0;    // the screen transition's state
+    int m_Transitions = 0;   // fades started
     uint8_t m_Progress[RLEVELSET_LEVELS_MAX] = {};
 };
 

@@ -18,6 +18,12 @@ TEST_F(LevelToolTest, RollPlaysAMoveOutUntilTheBoardSettles)
         {{"route-straight", "0", "0", "1", "100"}, "settled after 18 ticks\nglimmet 4 0 2\n"},
         // Rocking between two ramps for ever.
         {{"valley", "0", "0", "1", "0"}, "not settled\nglimmet 1 0 1\n"},
+        // The pushed Blue jumps four squares on.
+        {{"jump-four", "0", "0", "1", "9"}, "settled after 114 ticks\nglimmet 1 0 2\nglimmet 6 0 8\n"},
+        // The Gold breaks the first stone and the break runs down the row.
+        {{"stone-row", "0", "0", "1", "4"}, "settled after 67 ticks\nglimmet 1 0 2\n"},
+        // The first Mine blasts the second, whose blast knocks the Gold back; no shard is left.
+        {{"mine-pair", "0", "0", "1", "4"}, "settled after 66 ticks\nglimmet 0 0 2\n"},
     };
     for (const Case& c : cases)
     {

@@ -36,8 +36,9 @@ namespace
         {"a fence stops", "Fg F> F F", 1, 8.0f, ".g..", -1, 0},
         {"a stone ahead stops the mover with a thud", "Fg F Fi F", 1, 8.0f, ".g..", RBALL_SFX_THUD, 1},
         {"a Purple is pushed but never rolls", "Fg F Fp F F", 1, 8.0f, ".gp..", -1, 0},
-        {"a Mine stopped hard explodes", "Fm F Fv F F", 1, 8.0f, "..v..", RBALL_SFX_BLAST, 1},
-        {"a Mine pushed hard explodes", "Fg F Fm F F", 1, 8.0f, ".g...", RBALL_SFX_BLAST, 1},
+        // The blast knocks the Glimmet beside it away to the end of the row.
+        {"a Mine stopped hard explodes", "Fm F Fv F F", 1, 8.0f, "....v", RBALL_SFX_BLAST, 1},
+        {"a Mine pushed hard explodes", "Fg F Fm F F", 1, 8.0f, "g....", RBALL_SFX_BLAST, 1},
         {"a Mine does not explode on an Energy Glimmet", "Fmx F Fj F F", 1, 4.0f, "m....", RBALL_SFX_BLAST, 0},
         {"a Mine does not explode under a cover", "Fm Fx Fv F", 1, 8.0f, ".m.v", RBALL_SFX_BLAST, 0},
         {"a gentle Mine only stops", "Fm F Fv F F", 1, 3.0f, ".m.v.", RBALL_SFX_BLAST, 0},
@@ -226,6 +227,11 @@ TEST_F(ArrivalRulesTest, RandomBoardsKeepEveryRecordInStepWithItsSquare)
                 {
                     const cRSquare* s = At(x, y);
                     bool held = s->m_Ball.m_State != RBALL_NONE && s->m_Ball.m_State != RBALL_RESERVED;
+                    // A Blue's landing square holds its kind while the flight is on its way.
+                    if (s->m_Ball.m_State == RBALL_RESERVED && s->m_Glimmet == 8)
+                        for (const cRBall& f : m_Play->m_FlyingBalls)
+                            held = held || (f.m_State == RBALL_FLYING && f.m_FlightTarget == s &&
+                                            f.m_LandingMode == RFLIGHT_FREE);
                     ASSERT_EQ(s->m_Glimmet != RGLIMMET_NONE, held)
                         << x << " " << y << " tick " << tick << " state " << s->m_Ball.m_State;
                 }

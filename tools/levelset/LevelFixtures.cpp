@@ -165,6 +165,36 @@ namespace
         recipe.m_Rows = {std::string(gRedFloor) + gRedFloor + gFloor + gRedFloor + gFloor + gGoldFloor};
         return recipe;
     }
+
+    // 8 x 1 Floors: the Gold at (0, 0), a Blue at (2, 0).
+    cRLevelRecipe JumpFour()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "jump-four";
+        recipe.m_Width = 8;
+        recipe.m_Rows = {std::string(gFloor) + gFloor + gFloor + gFloor + gFloor + "biaaW0" + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // 6 x 1 Floors: the Gold at (0, 0), empty stones on (2, 0), (3, 0) and (4, 0).
+    cRLevelRecipe StoneRow()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "stone-row";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string(gFloor) + "baahW0baahW0baahW0" + gFloor + gGoldFloor};
+        return recipe;
+    }
+
+    // 6 x 1 Floors: the Gold at (0, 0), Mines at (2, 0) and (3, 0).
+    cRLevelRecipe MinePair()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "mine-pair";
+        recipe.m_Width = 6;
+        recipe.m_Rows = {std::string(gFloor) + gFloor + "bkaaW0bkaaW0" + gFloor + gGoldFloor};
+        return recipe;
+    }
 }
 
 namespace
@@ -224,6 +254,9 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"custom-ground", CustomGround},
     {"push-silver", PushSilver},
     {"red-trio", RedTrio},
+    {"jump-four", JumpFour},
+    {"stone-row", StoneRow},
+    {"mine-pair", MinePair},
     {"valley", Valley},
     {"showcase", Showcase},
     {"empty", Empty},

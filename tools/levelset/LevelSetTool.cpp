@@ -7,6 +7,7 @@
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RPathSet.h"
+#include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "shell/RFile.h"
@@ -249,6 +250,8 @@ namespace
             return 1;
         }
         auto play = std::make_unique<cRPlayScreen>();
+        auto breaks = std::make_unique<cRStoneBreaks>();
+        play->m_StoneBreaks = breaks.get();
         play->m_Level = &*grid;
         play->m_PlayState = RPLAY_WAIT;
         grid->m_PlayScreen = play.get();
@@ -282,6 +285,9 @@ namespace
             for (int y = 0; y < grid->m_Depth; y++)
                 if (grid->Square(x, y)->m_Edge == RSQUARE_EDGE_STONE)
                     printf("stone %d %d\n", x, y);
+        play->ReleaseEffectBalls();
+        play->ReleaseFlyingBalls();
+        breaks->Reset();
         grid->UnlinkCellNodes();
         grid->m_PlayScreen = nullptr;
         return 0;
