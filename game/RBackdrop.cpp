@@ -77,7 +77,6 @@ void cRBackdrop::Snap(int world)
 
 namespace
 {
-    const float TWO_PI = 6.2831855f;
     const uint32_t LAYER = 0x8000000u;
     const int SLOT_BLACK = 1;
     const int SLOT_BUFFER0 = 9;
@@ -96,15 +95,6 @@ namespace
         8, 1, 0, 1, 7, 4, 4, 5, 5, 6, 6, 2, 2, 2, 2, 2, 3, 9,
         8, 8, 10, 10, 10, 11, 12, 12, 13, 7, 8, 12, 4, 14, 2, 3, 4, 2,
     };
-
-    float Wrapped(float angle)
-    {
-        if (angle > TWO_PI)
-            angle -= TWO_PI;
-        else if (angle < 0.0f)
-            angle += TWO_PI;
-        return angle;
-    }
 
     void Whole(int slot, const cRColour& colour, int blend, float u0 = 0.0f, float v0 = 0.0f, float u1 = 1.0f,
                float v1 = 1.0f)
@@ -232,9 +222,9 @@ void cRBackdrop::Process()
     if (state == SCREEN_EDITOR_RUN)
         return;
     const float divisor = GameSpeedDivisor();
-    m_AngleC = Wrapped(m_AngleC + m_StepC / divisor);
-    m_AngleA = Wrapped(m_AngleA + m_StepA / divisor);
-    m_AngleB = Wrapped(m_AngleB + m_StepB / divisor);
+    m_AngleC = RWrapTurn(m_AngleC + m_StepC / divisor);
+    m_AngleA = RWrapTurn(m_AngleA + m_StepA / divisor);
+    m_AngleB = RWrapTurn(m_AngleB + m_StepB / divisor);
     m_Blend1 += m_Blend1Step;
     if (m_Blend1 > 1.0f)
         m_Blend1 = 1.0f;

@@ -73,16 +73,6 @@ namespace
 
     float Paced(float step) { return step / GameSpeedDivisor(); }
 
-    // Held in 0..2π by one turn either way.
-    float Wrapped(float angle)
-    {
-        if (angle > TWO_PI)
-            angle -= TWO_PI;
-        else if (angle < 0.0f)
-            angle += TWO_PI;
-        return angle;
-    }
-
     float Clamped(float value)
     {
         return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
@@ -114,7 +104,7 @@ void cROverlay::Process()
         m_StarFrame = Clamped(m_StarFrame + Paced(m_StarFrameSpeed));
     if (m_Letterbox > 0.0f)
         m_Letterbox = Clamped(m_Letterbox + Paced(m_LetterboxSpeed));
-    m_Angle = Wrapped(m_Angle + Paced(m_AngleStep));
+    m_Angle = RWrapTurn(m_Angle + Paced(m_AngleStep));
     TurnCamera(*this, m_Camera, m_Angle);
 }
 
@@ -205,7 +195,7 @@ void cROverlay::DrawLetterbox()
 
 void cRSpinLayer::Process()
 {
-    m_Angle = Wrapped(m_Angle + Paced(m_AngleStep));
+    m_Angle = RWrapTurn(m_Angle + Paced(m_AngleStep));
     TurnCamera(*this, m_Camera, m_Angle);
 }
 

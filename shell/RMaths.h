@@ -210,3 +210,14 @@ public:
 
 static_assert(sizeof(cRVector) == 12 && sizeof(cRMatrix) == 64 && sizeof(cRQuaternion) == 16);
 static_assert(sizeof(cRColour) == 16 && sizeof(cRColour32) == 4);
+
+// An angle that moves by less than a turn at a time, held in 0..2π by one turn either way.
+inline float RWrapTurn(float angle)
+{
+    const float turn = 6.2831855f;
+    if (angle > turn)
+        return angle - turn;
+    if (angle < 0.0f)
+        return angle + turn;
+    return angle;
+}
