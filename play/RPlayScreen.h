@@ -82,6 +82,11 @@ public:
     // Tears the level down after the player left it; the play screen's own state comes
     // with the play screen, so for now the play state goes back to none.
     void LeaveLevel() { m_PlayState = 0; }
+    // Level scripts: a Glimmet moved along the route to the target as the player's move
+    // starts it, entered on the move list (false when no route leads there), and a shot
+    // towards the target, not entered.
+    bool ScriptMove(cRSquare* object, cRSquare* target);
+    void ScriptShoot(cRSquare* object, cRSquare* target, float strength);
     // The Glimmet the player plays as, 0 or 1.
     void SetPlayerCharacter(int character) { m_PlayerCharacter = character; }
 

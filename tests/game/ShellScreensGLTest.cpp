@@ -12,6 +12,7 @@
 #include "shell/RArchive.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
+#include "shell/RString.h"
 #include "shell/RUnpack.h"
 #include "tests/gdx/GdxFixture.h"
 
