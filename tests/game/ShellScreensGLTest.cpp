@@ -12,6 +12,7 @@
 #include "shell/RArchive.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
+#include "shell/RString.h"
 #include "tests/gdx/GdxFixture.h"
 #include "tests/support/ShippedData.h"
 
