@@ -4,7 +4,9 @@
 // rule, the celebration hop, the freeze at completion and the Glimmet reset. The screen
 // itself comes with gameplay.
 
+#include "play/RPlayHud.h"
 #include "play/RPlayNodes.h"
+#include "play/RUndoRing.h"
 
 #include <cstdint>
 
@@ -23,6 +25,7 @@ class cRStoneBreaks;
 #define RPLAY_SOLVED 10
 #define RPLAY_DEMO_STEP 13
 #define RPLAY_INTRO_MESSAGE 14
+#define RPLAY_COMPLETE_FADE 16
 
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
@@ -84,6 +87,62 @@ public:
     void LeaveLevel() { m_PlayState = 0; }
     // The Glimmet the player plays as, 0 or 1.
     void SetPlayerCharacter(int character) { m_PlayerCharacter = character; }
+
+    // --- the HUD (RPlayHud.cpp) ---
+    // The seven HUD borders in the order title, Exit, Undo, Solution, pattern, Actions/Work,
+    // Options; the bonus requests cleared first.
+    void BuildHud();
+    void ReleaseHud();
+    // The level messages of slots 0 to 4 fade out while a script runs and come back after.
+    void HideHudButtons();
+    void ShowHudButtons();
+    // Level start: the title's text scale from the given one down until it fits; the
+    // solution button's tooltip; the level's messages (the intro among them); the title's
+    // tooltip of set, level and author.
+    void FitTitle(float scale);
+    void SetSolutionToolTip();
+    void BuildLevelMessages();
+    void SetTitleToolTip();
+    // The HUD's rules of the tick: fades, the attract demo's exit, the title's speech, which
+    // buttons show and whether Undo may be used. True when the tick ends here.
+    bool ProcessHud();
+    // The board does not react under the Exit, Undo, Solution and Options buttons.
+    bool PointerOverHudButton() const;
+    // The Actions/Work text from the attempt and the stored solution.
+    void FillActionsWork();
+    // No action has settled since the level start, or every one was undone again.
+    bool IsAtStart() const;
+    // The level-complete panel's line of praise for a result kind (0 to 6), or from a table
+    // of texts that ends with an empty one; a level's own praise wins.
+    const char* PickResultComment(int kind);
+    const char* PickResultComment(const char* const* table);
+    cRPlayHud m_Hud;
+
+    // Until the play screen's own state comes.
+    uint8_t m_PlaybackOn = 0;
+    uint8_t m_WatchRequest = 0;
+    uint8_t m_TipPanelOpen = 0;
+    uint8_t m_UndoLock = 0;
+    uint8_t m_HudSuspended = 0;
+    uint8_t m_BonusRequested = 0;
+    uint8_t m_BonusRunning = 0;
+    uint8_t m_RestartRequest = 0;
+    cRUndoRing m_UndoRing;
+
+private:
+    int LevelProgress() const;
+    int SolutionPicture() const;
+    bool IsTipLevel() const;
+    bool FinaleLocked() const;
+    const char* OwnPraise() const;
+    bool LeaveDemoAsked();
+    void SpeakTitleOnClick();
+    void UpdateSolutionButton();
+    void UpdateActionsWork();
+    void UpdateUndoButton();
+    void HideForLevelKind();
+
+public:
 
     uint8_t m_NextStep;         // a progress step would be reached by the stars just won
     uint8_t m_LevelDone;        // the level is complete
