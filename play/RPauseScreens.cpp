@@ -142,3 +142,15 @@ void cRRestartScreen::Close()
     game.m_WorldPaused = 0;
     game.m_Screen.SetState(m_ReturnState);
 }
+
+// --- the play screen's way in ---------------------------------------------------------------
+
+// Undo right-clicked: the question stands over the suspended level and comes back to the
+// state the level was played in.
+void cRPlayScreen::OpenRestartScreen()
+{
+    cRGame& game = *m_Game;
+    game.m_RestartScreen.m_ReturnState = game.m_Screen.GetState();
+    game.m_Screen.SetState(SCREEN_RESTART_LEVEL);
+    game.m_WorldPaused = 1;
+}

@@ -176,6 +176,9 @@ public:
     bool IsAtStart() const;
     // The per-tick rules up to the buttons; true when the tick's processing ends.
     bool ProcessHud();
+    // The HUD stays visible through a GUI fade-out the play screen starts (the intro
+    // message, the level end); ProcessHud lets it follow the fades again once one is over.
+    void HoldHudThroughFade();
     // The pointer is over Exit, Undo, Solution or Options.
     bool PointerOverHud();
     // The Actions/Work text for this tick.

@@ -1,6 +1,7 @@
 // The pause and restart screens over a level: what they build, what they hold while they
 // are open (the world, the sound, the other borders), where Continue, Restart and Escape
-// lead, and that they go back to the state they were opened from.
+// lead, and that they go back to the state they were opened from. The level's own state
+// stands in as the screen state none, which runs nothing of its own.
 
 #include "tests/play/HudTestSupport.h"
 
@@ -12,7 +13,7 @@ namespace
         void SetUp() override
         {
             HudTest::SetUp();
-            m_Game->m_Screen.m_State = SCREEN_PLAY_RUN;
+            m_Game->m_Screen.m_State = SCREEN_NONE;
             // A border of the level standing behind the screens.
             m_Level = m_Game->m_BorderManager.NewBorder(&m_Level);
             m_Level->InitText(RBORDER_CLICKABLE, 0, "Level", 5, 20.0f, 20.0f, RBORDER_ALIGN_NONE, 0.0f);
@@ -20,7 +21,7 @@ namespace
 
         void OpenRestart()
         {
-            m_Game->m_RestartScreen.m_ReturnState = SCREEN_PLAY_RUN;
+            m_Game->m_RestartScreen.m_ReturnState = SCREEN_NONE;
             m_Game->m_Screen.SetState(SCREEN_RESTART_LEVEL);
             TickScreens();
         }
@@ -43,7 +44,7 @@ namespace
 TEST_F(PauseScreensTest, PauseHoldsTheWorldAndTheSoundUntilContinue)
 {
     // Opened through its start state, the opener says where to go back to.
-    m_Game->m_PauseScreen.m_ReturnState = SCREEN_PLAY_RUN;
+    m_Game->m_PauseScreen.m_ReturnState = SCREEN_NONE;
     m_Game->m_Screen.SetState(SCREEN_PAUSE);
     TickScreens();
     const cRPauseScreen& pause = m_Game->m_PauseScreen;
@@ -64,8 +65,8 @@ TEST_F(PauseScreensTest, PauseHoldsTheWorldAndTheSoundUntilContinue)
     TickScreens(5);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PAUSE_RUN) << "nothing but Continue leaves";
 
-    EscapeUntil(SCREEN_PLAY_RUN);
-    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY_RUN);
+    EscapeUntil(SCREEN_NONE);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_NONE);
     EXPECT_EQ(pause.m_Paused, nullptr);
     EXPECT_EQ(pause.m_Continue, nullptr);
     EXPECT_EQ(m_Game->m_WorldPaused, 0);
@@ -78,11 +79,11 @@ TEST_F(PauseScreensTest, PauseBuiltFromAScreenGoesBackToIt)
 {
     m_Game->m_PauseScreen.m_ReturnState = SCREEN_MAIN_MENU_RUN;
     m_Game->m_PauseScreen.Build();
-    EXPECT_EQ(m_Game->m_PauseScreen.m_ReturnState, SCREEN_PLAY_RUN);
+    EXPECT_EQ(m_Game->m_PauseScreen.m_ReturnState, SCREEN_NONE);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PAUSE_RUN);
     m_Game->m_PauseScreen.m_Continue->m_BorderFlags |= RBORDER_CLICKED;
     m_Game->m_PauseScreen.Process();
-    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY_RUN);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_NONE);
 }
 
 TEST_F(PauseScreensTest, RestartQuestionDeactivatesTheLevelAndRestartAsksForARestart)
@@ -117,7 +118,7 @@ TEST_F(PauseScreensTest, RestartQuestionDeactivatesTheLevelAndRestartAsksForARes
     restart.m_Restart->m_BorderFlags |= RBORDER_CLICKED;
     TickScreens();
     EXPECT_EQ(m_Game->m_PlayScreen.m_RestartRequest, 1);
-    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY_RUN);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_NONE);
     EXPECT_EQ(restart.m_Question, nullptr);
     EXPECT_EQ(restart.m_Restart, nullptr);
     EXPECT_EQ(restart.m_Continue, nullptr);
@@ -128,9 +129,24 @@ TEST_F(PauseScreensTest, RestartQuestionDeactivatesTheLevelAndRestartAsksForARes
 TEST_F(PauseScreensTest, EscapeOnTheRestartQuestionIsContinue)
 {
     OpenRestart();
-    EscapeUntil(SCREEN_PLAY_RUN);
-    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY_RUN);
+    EscapeUntil(SCREEN_NONE);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_NONE);
     EXPECT_EQ(m_Game->m_PlayScreen.m_RestartRequest, 0) << "the level is not restarted";
     EXPECT_EQ(m_Game->m_RestartScreen.m_Question, nullptr);
     EXPECT_EQ(m_Game->m_WorldPaused, 0);
+}
+
+TEST_F(PauseScreensTest, TheUndoButtonsRightClickOpensTheQuestionOverTheSuspendedLevel)
+{
+    m_Play->OpenRestartScreen();
+    EXPECT_EQ(m_Game->m_WorldPaused, 1);
+    EXPECT_EQ(m_Game->m_RestartScreen.m_ReturnState, SCREEN_NONE);
+    TickScreens();
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_RESTART_LEVEL_RUN);
+    ASSERT_NE(m_Game->m_RestartScreen.m_Continue, nullptr);
+    m_Game->m_RestartScreen.m_Continue->m_BorderFlags |= RBORDER_CLICKED;
+    TickScreens();
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_NONE);
+    EXPECT_EQ(m_Game->m_WorldPaused, 0);
+    EXPECT_EQ(m_Play->m_RestartRequest, 0);
 }

@@ -193,7 +193,7 @@ TEST_F(PlayHudTest, UndoIsOfferedOnlyWhenThereIsSomethingToTakeBack)
         m_Play->m_UndoLock = k.lock;
         m_Play->m_FinalHome.m_Active = k.finalHome;
         m_Play->m_TipPanelOpen = k.tipPanel;
-        m_Play->m_PlaybackOn = k.playback;
+        m_Play->m_Playback.m_On = k.playback;
         m_Game->m_ScriptEngine.m_Running = k.script;
         m_Play->ProcessHud();
         EXPECT_EQ(UndoEnabled(), k.enabled) << k.why;
@@ -250,7 +250,7 @@ TEST_F(PlayHudTest, TheSolutionButtonNeedsAStoredSolutionAndThePlayersOption)
 
     // Watching the solution the button stays while the Glimmets move, the counts hidden.
     Player().m_SolutionsButton = 1;
-    m_Play->m_WatchRequest = 1;
+    m_Play->m_Playback.m_WatchRequest = 1;
     m_Play->m_PlayState = RPLAY_WAIT;
     Ring(2, 1);
     Attempt(1, 3);
@@ -259,7 +259,7 @@ TEST_F(PlayHudTest, TheSolutionButtonNeedsAStoredSolutionAndThePlayersOption)
     EXPECT_FALSE(Shown(hud.m_ActionsWork));
 
     // Bought or perfect levels and the Tutorial show the plain picture.
-    m_Play->m_WatchRequest = 0;
+    m_Play->m_Playback.m_WatchRequest = 0;
     m_Play->m_PlayState = RPLAY_INPUT;
     Ring(1, 0);
     Attempt(0, 0);
@@ -308,16 +308,12 @@ TEST_F(PlayHudTest, LevelKindsThatHideTheButtons)
     EXPECT_TRUE(Shown(hud.m_Undo));
     level.m_Flags2 = 0;
 
-    // Other levels: none once the level is done, Undo back otherwise unless the moonscape runs.
+    // Other levels: none once the level is done, Undo back otherwise.
     m_Play->m_LevelDone = 1;
     m_Play->ProcessHud();
     EXPECT_FALSE(Shown(hud.m_Undo));
     EXPECT_FALSE(Shown(hud.m_ActionsWork));
     m_Play->m_LevelDone = 0;
-    m_Game->m_Moonscape.m_Running = 1;
-    m_Play->ProcessHud();
-    EXPECT_FALSE(Shown(hud.m_Undo));
-    m_Game->m_Moonscape.m_Running = 0;
     m_Play->ProcessHud();
     EXPECT_TRUE(Shown(hud.m_Undo));
     EXPECT_TRUE(Shown(hud.m_ActionsWork));
@@ -329,7 +325,7 @@ TEST_F(PlayHudTest, TheFinaleOffersItsSolutionOnlyOnPerfectLevels)
     Build();
     cRBorder* solution = m_Play->m_Hud.m_Solution;
     m_Game->m_LevelSet.m_CurrentSet = RHUD_SET_FINALE;
-    m_Play->SetSolutionToolTip();
+    m_Play->StartHud();
     EXPECT_TRUE(solution->m_BorderFlags & RBORDER_INACTIVE);
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "Solution by Bea> Actions 4 Work 11");
     EXPECT_STREQ(solution->m_ToolTip.m_SecondText,
@@ -345,10 +341,10 @@ TEST_F(PlayHudTest, TheFinaleOffersItsSolutionOnlyOnPerfectLevels)
 
     // Tip levels name no Work; without a stored solution there is no tooltip text.
     m_Game->m_Level.m_LevelFlags = RLEVEL_FLAG_BOARD_TIP;
-    m_Play->SetSolutionToolTip();
+    m_Play->StartHud();
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "Solution by Bea> Actions 4");
     m_Game->m_Level.m_Solution.m_HasSolution = 0;
-    m_Play->SetSolutionToolTip();
+    m_Play->StartHud();
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "");
 }
 
@@ -392,10 +388,10 @@ TEST_F(PlayHudTest, TheCountsHideDuringPlaybackTheDemoAndWhenSwitchedOff)
     Attempt(1, 2);
     m_Play->ProcessHud();
     EXPECT_TRUE(Shown(counts));
-    m_Play->m_PlaybackOn = 1;
+    m_Play->m_Playback.m_On = 1;
     m_Play->ProcessHud();
     EXPECT_FALSE(Shown(counts)) << "a playback";
-    m_Play->m_PlaybackOn = 0;
+    m_Play->m_Playback.m_On = 0;
     Player().m_ActionsAndWork = 0;
     m_Play->ProcessHud();
     EXPECT_FALSE(Shown(counts)) << "the player's option";
@@ -412,6 +408,68 @@ TEST_F(PlayHudTest, TheCountsHideDuringPlaybackTheDemoAndWhenSwitchedOff)
     Player().m_SolutionsButton = 0;
     m_Play->ProcessHud();
     EXPECT_TRUE(Shown(counts));
+}
+
+TEST_F(PlayHudTest, TheLevelStartColoursTheTitleByProgressAndSetsTheButtonsOut)
+{
+    Build();
+    cRPlayHud& hud = m_Play->m_Hud;
+    struct
+    {
+        uint8_t progress;
+        float textGreen, frameBlue;
+    } cases[] = {{0, 0.620f, 0.872f}, {RHUD_PROGRESS_SOLVED, 0.620f, 0.184f}, {RHUD_PROGRESS_PERFECT, 0.890f, 0.184f}};
+    for (const auto& k : cases)
+    {
+        Player().m_Progress[0] = k.progress;
+        m_Play->StartHud();
+        EXPECT_FLOAT_EQ(hud.m_Title->m_TextColour.g, k.textGreen) << (int)k.progress;
+        EXPECT_FLOAT_EQ(hud.m_Title->m_FrameColour.b, k.frameBlue) << (int)k.progress;
+    }
+
+    Rstrlcpy(m_Game->m_Level.m_Name, sizeof m_Game->m_Level.m_Name, std::string(60, 'n').c_str());
+    hud.m_Exit->m_BorderFlags2 |= RBORDER2_UNHOVERABLE;
+    hud.m_ActionsWork->Show();
+    m_Play->m_Playback.m_WatchRequest = 1;
+    m_Play->StartHud();
+    EXPECT_STREQ(hud.m_Title->m_Text, m_Game->m_Level.m_Name);
+    EXPECT_NEAR(hud.m_Title->m_Size, 0.65f, 1e-4f) << "from 0.7 down until it fits";
+    EXPECT_TRUE(Shown(hud.m_Undo));
+    EXPECT_FALSE(Shown(hud.m_Solution));
+    EXPECT_FALSE(Shown(hud.m_ActionsWork));
+    EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_STOP) << "a solution is to be watched";
+    EXPECT_FALSE(hud.m_Exit->m_BorderFlags2 & RBORDER2_UNHOVERABLE);
+    EXPECT_STREQ(hud.m_ActionsWork->m_ToolTip.m_Text, "Actions/Work>(Optimum)");
+}
+
+TEST_F(PlayHudTest, TheIntroWaitsForItsOkOrForTheAutomaticPlay)
+{
+    Build();
+    cRLevelMessageNode& intro = m_Game->m_Level.m_Messages[RPLAY_INTRO_MESSAGE_SLOT];
+    intro.m_Type = 1;
+    Rstrlcpy(intro.m_Text, sizeof intro.m_Text, "Hello");
+    m_Play->StartHud();
+    cRPlayHud& hud = m_Play->m_Hud;
+    ASSERT_NE(hud.m_IntroOk, nullptr);
+    EXPECT_FALSE(m_Play->IntroMessageConfirmed());
+    hud.m_IntroOk->m_BorderFlags |= RBORDER_CLICKED;
+    EXPECT_TRUE(m_Play->IntroMessageConfirmed());
+    hud.m_IntroOk->m_BorderFlags &= ~RBORDER_CLICKED;
+
+    // The automatic play goes on once the GUI and the button have faded in.
+    m_Game->m_AutoPlay = 1;
+    m_Game->m_BorderManager.m_FadeValue = 1.0f;
+    hud.m_IntroOk->m_OwnFade = 0.5f;
+    EXPECT_FALSE(m_Play->IntroMessageConfirmed());
+    hud.m_IntroOk->m_OwnFade = 1.0f;
+    EXPECT_TRUE(m_Play->IntroMessageConfirmed());
+
+    m_Play->CloseIntroMessage();
+    EXPECT_EQ(m_Play->m_IntroMessage, 0);
+    EXPECT_EQ(hud.m_IntroOk, nullptr);
+    EXPECT_EQ(hud.m_IntroText, nullptr);
+    EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE) << "the HUD is active again";
+    EXPECT_EQ(m_Game->m_Dimmer.m_State, 3) << "the dimmer falls";
 }
 
 TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
@@ -431,7 +489,7 @@ TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
         level.m_Messages[m.slot].m_Y = m.y;
         Rstrlcpy(level.m_Messages[m.slot].m_Text, sizeof level.m_Messages[m.slot].m_Text, m.text);
     }
-    m_Play->BuildLevelMessages();
+    m_Play->StartHud();
     cRPlayHud& hud = m_Play->m_Hud;
     for (int slot : {1, 2, 4, 5})
         EXPECT_EQ(hud.m_Messages[slot], nullptr) << slot;
@@ -444,7 +502,7 @@ TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
     EXPECT_EQ(hud.m_Messages[0]->m_BorderFlags2 & 0x20000000u, 0x20000000u);
 
     // The intro waits for OK over a dimmed level; only it, the title and Exit stay active.
-    EXPECT_EQ(hud.m_IntroUp, 1);
+    EXPECT_EQ(m_Play->m_IntroMessage, 1);
     ASSERT_NE(hud.m_IntroText, nullptr);
     ASSERT_NE(hud.m_IntroOk, nullptr);
     EXPECT_STREQ(hud.m_IntroText->m_Text, "Welcome>to the level");
@@ -470,32 +528,40 @@ TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
     EXPECT_EQ(hud.m_Messages[6]->m_OwnFadeSpeed, 0.0f);
 }
 
-TEST_F(PlayHudTest, TheAttractDemoMakesNoMessagesAndAnyKeyOrButtonLeavesIt)
+TEST_F(PlayHudTest, TheAttractDemoCannotBeClickedAndAnyKeyButtonOrMoveLeavesIt)
 {
-    Build();
-    cRLevel& level = m_Game->m_Level;
-    level.m_Messages[0].m_Type = 1;
-    m_Game->m_Screen.m_Demo = true;
-    m_Play->BuildLevelMessages();
-    EXPECT_EQ(m_Play->m_Hud.m_Messages[0], nullptr);
-
+    m_Game->m_Level.m_Messages[0].m_Type = 1;
     struct
     {
         const char* what;
         uint32_t held;
         bool key;
-        bool touched;
+        bool moved;
     } ways[] = {{"a key", 0, true, false},
                 {"the left button", RMOUSE_LEFT, false, false},
                 {"the middle button", RMOUSE_MIDDLE, false, false},
-                {"the pointer over Exit", 0, false, true}};
+                {"the pointer moving", 0, false, true}};
     for (const auto& k : ways)
     {
-        // Leaving the level may take every border down: a HUD of its own each time.
-        Build();
         m_Game->m_Screen.m_Demo = true;
         m_Game->m_Screen.m_State = SCREEN_PLAY_RUN;
         m_Play->m_PlayState = RPLAY_WAIT;
+        // Leaving the level may take every border down: a HUD of its own each time.
+        Build();
+        const cRPlayHud& hud = m_Play->m_Hud;
+        for (const cRBorder* border :
+             {hud.m_Title, hud.m_Undo, hud.m_Solution, hud.m_Pattern, hud.m_ActionsWork, hud.m_Options})
+        {
+            EXPECT_FALSE(Shown(border)) << "blank and hidden";
+            EXPECT_EQ(border->m_BorderFlags & (RBORDER_INACTIVE | RBORDER_CLICKABLE), RBORDER_INACTIVE);
+        }
+        EXPECT_TRUE(Shown(hud.m_Exit));
+        EXPECT_FALSE(hud.m_Exit->m_BorderFlags & RBORDER_CLICKABLE);
+        EXPECT_STREQ(hud.m_Exit->m_ToolTip.m_Text, "Stop Demo");
+        m_Play->StartHud();
+        EXPECT_EQ(hud.m_Messages[0], nullptr) << "the demo shows no messages";
+
+        TickBorders(2);
         EXPECT_FALSE(m_Play->ProcessHud()) << "nothing touched";
         m_Game->m_MousePoll[0].m_State.m_Held = k.held;
         if (k.key)
@@ -503,8 +569,11 @@ TEST_F(PlayHudTest, TheAttractDemoMakesNoMessagesAndAnyKeyOrButtonLeavesIt)
             gKeyCurrent[INPUT_KEY_A] = INPUT_HELD;
             RShellGetKey(true);
         }
-        if (k.touched)
-            m_Play->m_Hud.m_Exit->m_BorderFlags |= RBORDER_POINTER_MOVED;
+        if (k.moved)
+        {
+            gInputSlots[0].m_PointerX += 5.0f;
+            TickBorders();
+        }
         EXPECT_TRUE(m_Play->ProcessHud()) << k.what;
         EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU) << k.what;
         EXPECT_FALSE(m_Game->m_Screen.m_Demo) << k.what;
@@ -512,6 +581,7 @@ TEST_F(PlayHudTest, TheAttractDemoMakesNoMessagesAndAnyKeyOrButtonLeavesIt)
         m_Game->m_MousePoll[0].m_State.m_Held = 0;
         gKeyCurrent[INPUT_KEY_A] = 0;
         RShellGetKey(true);
+        gInputSlots[0].m_PointerX = 320.0f;
     }
 }
 
@@ -519,25 +589,28 @@ TEST_F(PlayHudTest, TheBoardDoesNotReactUnderTheButtonsAndTheHudFollowsTheFadesA
 {
     Build();
     cRPlayHud& hud = m_Play->m_Hud;
-    EXPECT_FALSE(m_Play->PointerOverHudButton());
+    EXPECT_FALSE(m_Play->PointerOverHud());
     hud.m_Options->m_BorderFlags |= RBORDER_POINTER_OVER;
-    EXPECT_TRUE(m_Play->PointerOverHudButton());
+    EXPECT_TRUE(m_Play->PointerOverHud());
     hud.m_Options->m_BorderFlags &= ~RBORDER_POINTER_OVER;
     hud.m_Title->m_BorderFlags |= RBORDER_POINTER_OVER;
-    EXPECT_FALSE(m_Play->PointerOverHudButton()) << "the title is no button";
+    EXPECT_FALSE(m_Play->PointerOverHud()) << "the title is no button";
 
-    for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Exit, hud.m_Options})
-        border->m_BorderFlags2 |= RBORDER2_NO_FADE;
+    m_Play->HoldHudThroughFade();
+    for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Solution, hud.m_Pattern, hud.m_ActionsWork,
+                             hud.m_Exit, hud.m_Options})
+        EXPECT_TRUE(border->m_BorderFlags2 & RBORDER2_NO_FADE);
     m_Game->m_BorderManager.m_FadeValue = 0.5f;
     m_Play->ProcessHud();
     EXPECT_TRUE(hud.m_Undo->m_BorderFlags2 & RBORDER2_NO_FADE) << "still fading";
     m_Game->m_BorderManager.m_FadeValue = 1.0f;
-    hud.m_IntroUp = 1;
+    m_Play->m_IntroMessage = 1;
     m_Play->ProcessHud();
     EXPECT_TRUE(hud.m_Undo->m_BorderFlags2 & RBORDER2_NO_FADE) << "the intro message is up";
-    hud.m_IntroUp = 0;
+    m_Play->m_IntroMessage = 0;
     m_Play->ProcessHud();
-    for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Exit, hud.m_Options})
+    for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Solution, hud.m_Pattern, hud.m_ActionsWork,
+                             hud.m_Exit, hud.m_Options})
         EXPECT_FALSE(border->m_BorderFlags2 & RBORDER2_NO_FADE);
 }
 
@@ -554,10 +627,10 @@ TEST_F(PlayHudTest, TheTitleSpeaksTheLevelsNameAndCarriesItsMakers)
     EXPECT_STREQ(game.m_Speech.m_Said, "Short");
     game.m_MousePoll[0].m_State.m_Pressed = 0;
 
-    m_Play->SetTitleToolTip();
+    m_Play->StartHud();
     std::string expected = std::string(game.m_LevelSet.GetDisplayName(1)) + " - Short>Designed by Ann";
-    EXPECT_EQ(std::string(m_Play->m_Hud.m_LevelTitle), expected);
-    EXPECT_STREQ(m_Play->m_Hud.m_Title->m_ToolTip.m_Text, m_Play->m_Hud.m_LevelTitle);
+    EXPECT_EQ(std::string(m_Play->m_LevelTitle), expected);
+    EXPECT_STREQ(m_Play->m_Hud.m_Title->m_ToolTip.m_Text, m_Play->m_LevelTitle);
 }
 
 namespace
@@ -600,8 +673,8 @@ TEST_F(PlayHudTest, ALineOfPraiseFromTheKindsTableOrTheLevelsOwn)
     EXPECT_STREQ(m_Play->PickResultComment(empty), "");
 
     // The level's own praise in its seventh message wins over every table.
-    cRLevelMessage& praise = m_Game->m_Level.m_File.m_Messages[RHUD_PRAISE_MESSAGE];
-    praise.m_Type = RHUD_PRAISE_TYPE;
+    cRLevelMessage& praise = m_Game->m_Level.m_File.m_Messages[RPLAY_PRAISE_MESSAGE_SLOT];
+    praise.m_Type = RPLAY_PRAISE_TYPE;
     Rstrlcpy(praise.m_Text, sizeof praise.m_Text, "Nicely shoved");
     EXPECT_STREQ(m_Play->PickResultComment(3), "Nicely shoved");
     EXPECT_STREQ(m_Play->PickResultComment(own), "Nicely shoved");
