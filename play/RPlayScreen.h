@@ -175,8 +175,15 @@ public:
     // The level start's part of the HUD: title text and fit, pattern, buttons, pictures and
     // tooltips, and the level messages (the intro message sets its flag).
     void StartHud();
+    // The title's text scale from the given one down in steps until it is at most 400 wide.
+    void FitTitle(float scale);
+    // No action has settled since the level start, or every one was undone again.
+    bool IsAtStart() const;
     // The per-tick rules up to the buttons; true when the tick's processing ends.
     bool ProcessHud();
+    // The HUD stays visible through a GUI fade-out the play screen starts (the intro
+    // message, the level end); ProcessHud lets it follow the fades again once one is over.
+    void HoldHudThroughFade();
     // The pointer is over Exit, Undo, Solution or Options.
     bool PointerOverHud();
     // The Actions/Work text for this tick.
@@ -185,6 +192,8 @@ public:
     void CloseIntroMessage();
     // The intro message's OK was clicked.
     bool IntroMessageConfirmed();
+    // The level-complete panel's line of praise for a result kind (0 to 6), or from a table
+    // of texts that ends with an empty one; a level's own praise wins over both.
     const char* PickResultComment(int kind);
     const char* PickResultComment(const char* const* table);
     // Undo right-clicked: the restart screen asks whether to restart (play/RPauseScreens.cpp).
