@@ -148,6 +148,7 @@ public:
     bool ScriptMove(cRSquare* object, cRSquare* target, int slot) override;
     void ScriptShoot(cRSquare* object, cRSquare* target, float strength, int slot) override;
     void Sleep(cRSquare& object, bool closed) override;
+    void Kill(cRSquare& object) override;
     void PowerShoot(cRSquare& from, cRSquare& to, int orb) override;
     void PlaySound(int effect) override;
     int32_t LevelCount() override;

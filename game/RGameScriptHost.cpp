@@ -35,6 +35,7 @@ void cRGameScriptHost::ScriptShoot(cRSquare* object, cRSquare* target, float str
 }
 
 void cRGameScriptHost::Sleep(cRSquare& object, bool closed) { object.m_Ball.m_Glow.m_Closed = closed ? 1 : 0; }
+void cRGameScriptHost::Kill(cRSquare& object) { object.m_Ball.KillWithSound(); }
 
 // The power stars' flight comes with the stars themselves; until then the orb lands at once.
 void cRGameScriptHost::PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int orb) { m_Game->m_ScriptEngine.GivePowerOrb(orb); }

@@ -8,6 +8,7 @@
 #include "game/RPlayer.h"
 #include "geometry/ROrbInfo.h"
 #include "level/level.h"
+#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpeech.h"
 #include "play/RUndoRing.h"
@@ -320,7 +321,7 @@ void cRScriptEngine::Issue()
             break;
         cRSquare* square = FindSquare(a, nullptr);
         if (square && !square->IsEmpty() && square->m_Glimmet == RGLIMMET_NONE)
-            m_Host->SplitFamily(*square);
+            SplitFamilyInto(*square);
         break;
     }
     case RSCRIPT_SMOKE:
@@ -398,6 +399,37 @@ void cRScriptEngine::IssueCustomGround(const cRScriptInstruction& instruction)
         m_Host->FileExists(path))
         return;
     ReportError(RSCRIPT_ERROR_GROUND, name);
+}
+
+void cRScriptEngine::SplitFamilyInto(cRSquare& square)
+{
+    // The first family beside the square that splits gives the piece that comes out there.
+    cRBall& piece = square.m_Ball;
+    cRBallRing& ring = piece.m_Ring;
+    ring.m_Piece = 0;
+    for (int side : {0, 3, 1, 2})
+    {
+        ring.SplitFamily(side, square);
+        if (ring.m_Piece)
+            break;
+    }
+    if (!ring.m_Piece)
+        return;
+    cRLevel& level = *m_Host->Level();
+    piece.m_State = RBALL_ENTERING;
+    piece.m_Side = RBALL_NO_SIDE;
+    piece.m_Template = level.m_PathSet ? level.m_PathSet->Get(RPATH_STILL, 0) : nullptr;
+    piece.m_Node = 1;
+    piece.m_Distance = 0.0f;
+    piece.m_Speed = 0.0f;
+    piece.m_TargetSpeed = 0.0f;
+    square.m_Glimmet = ring.m_Piece;
+    piece.UpdateSize(true);
+    square.m_Glimmet = ring.m_Piece == RGLIMMET_FAMILY_THREE ? RGLIMMET_FAMILY_TWO : RGLIMMET_FAMILY_ONE;
+    piece.UpdateSize(true);
+    piece.m_Glow.Start(square.m_Glimmet);
+    piece.m_Flags |= RBOD_ACTIVE;
+    piece.PlaceOnPath();
 }
 
 void cRScriptEngine::RunActorSlot(int index)

@@ -711,7 +711,9 @@ void cRScriptEngine::Step()
         return;
     if (m_ScriptNumber != 0 && !m_Host->BoardBuilt())
         return;
-    for (;;)
+    // A chain of no-wait commands that jumps back into itself would never end the tick: a
+    // chain longer than the script itself goes on at the next tick.
+    for (int chain = 0;; chain++)
     {
         m_Continue = 0;
         bool ended;
@@ -722,7 +724,7 @@ void cRScriptEngine::Step()
         {
             m_Continue = 0;
             IssueNext();
-            if (m_Continue && m_Running && !m_StopAfter)
+            if (m_Continue && m_Running && !m_StopAfter && chain < m_Count)
                 continue;
         }
         break;

@@ -162,8 +162,6 @@ public:
     virtual void Kill(cRSquare& /*object*/) {}
     virtual void Birth(cRSquare& /*target*/, int /*kind*/) {}
     virtual void Eek(cRSquare& /*object*/) {}
-    // A family Glimmet beside the square splits into it.
-    virtual void SplitFamily(cRSquare& /*square*/) {}
     // Power stars: one carrying the orb from one Glimmet to another, the shop orb's tour
     // (both squares null: only the player's mark), whether any flies, and their end.
     virtual void PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int /*orb*/) {}
@@ -321,6 +319,7 @@ private:
     void IssueSay(const cRScriptInstruction& instruction);
     void IssueMessage(const cRScriptInstruction& instruction);
     void IssueCustomGround(const cRScriptInstruction& instruction);
+    void SplitFamilyInto(cRSquare& square);
     bool GlobalInRange(int index);
     bool OrbInRange(int orb);
     cRSquare* Relative(int code, cRSquare* relative);

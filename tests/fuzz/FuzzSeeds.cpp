@@ -297,7 +297,15 @@ namespace
                 uint32_t length = record->EncodeStream();
                 Seed("LevelRecord", std::string(fixture.m_Name) + ".lvl",
                      Bytes(reinterpret_cast<const char*>(gLevelFileStore), length));
+                for (const cRScript& slot : record->m_Scripts)
+                    if (slot.m_Text[0])
+                        Seed("Script", std::string(fixture.m_Name) + std::to_string(&slot - record->m_Scripts),
+                             slot.m_Text);
             }
+        Seed("Script", "commands",
+             "*Move(_G, +U);\r\nSay(_G, \"I like the abbot & his gold\");\r\nShoot1(1, 2, 3.5);\r\n"
+             "Gosub(\"A\");\r\nLabel(\"A\");\r\nGlobalEqual(3, 0, \"A\");\r\nRun(2);\r\nReturn();\r\n"
+             "Message(\"Hello %s>there\");\r\nWait(0.5);\r\nPowerShoot(_G, _S, 2);\r\nBirth(+L, _R);\r\n");
     }
 }
 

@@ -369,3 +369,40 @@ TEST_F(ScriptCommandsTest, OrbCommandsReachTheStarsAndThePlayer)
 }
 
 }   // namespace
+
+namespace
+{
+
+TEST_F(ScriptCommandsTest, SplitFamilyIntoAnEmptySquare)
+{
+    struct cCase
+    {
+        const char* m_Row;
+        const char* m_After;
+    };
+    const cCase cases[] = {
+        {"F Fw", "YY"},     // a family of three leaves two and gives two
+        {"F FY", "yy"},     // a family of two gives a single one
+        {"F Fg", ".g"},     // no family: nothing
+        {"Fg Fw", "gw"},    // the square holds a Glimmet: nothing
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Row);
+        ASSERT_TRUE(Board({c.m_Row}));
+        Build();
+        At(0, 0)->m_Marker = 1;
+        Run("SplitFamily(1);\r\n");
+        Steps(2);
+        std::string row = Row();
+        if (row[0] != '.' && row[0] != 'g')
+        {
+            EXPECT_EQ(Ball(0, 0).m_State, RBALL_ENTERING);
+            EXPECT_EQ(Ball(0, 0).m_Side, RBALL_NO_SIDE);
+            EXPECT_EQ(Ball(0, 0).m_Node, 1);
+        }
+        EXPECT_EQ(row, c.m_After);
+    }
+}
+
+}   // namespace

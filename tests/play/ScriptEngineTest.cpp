@@ -532,3 +532,18 @@ TEST_F(ScriptFixtureTest, BrokenStartScriptLeavesTheLevelPlayable)
 }
 
 }   // namespace
+
+namespace
+{
+
+TEST_F(ScriptEngineTest, NoWaitLoopEndsTheTick)
+{
+    Run("Label(\"A\");\r\n*GlobalInc(0);\r\n*Goto(\"A\");\r\n");
+    Steps(1);
+    Steps(1);
+    EXPECT_GT(m_Engine->m_Globals[0], 1);
+    EXPECT_LT(m_Engine->m_Globals[0], 10) << "the loop gives the tick back";
+    EXPECT_EQ(m_Engine->m_Running, 1);
+}
+
+}   // namespace
