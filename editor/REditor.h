@@ -1,7 +1,7 @@
 #pragma once
 // The level editor, as far as start-up and the rest of the game set and read it: its mode
-// and picture bytes, its active byte, test mode and brush, and its palette picture. The
-// editor screen itself comes with the editor.
+// and picture bytes, its active byte, test mode and brush, the ground capture's byte and
+// its palette picture. The editor screen itself comes with the editor.
 
 #include "game/RBod.h"
 
@@ -24,6 +24,8 @@ public:
     // Keeps the palette picture start-up read; the button colours come with the editor's
     // buttons.
     void LoadGuiPalette(const cRTga* palette) { m_Palette = palette; }
+    // The brush and its preview models shown again; they come with the editor's brushes.
+    void ShowBrush() {}
 
     uint8_t m_Mode;           // 1 while a level thumbnail is captured
     uint8_t m_Picture;        // the capture's pass
@@ -33,5 +35,6 @@ public:
     int32_t m_Brush;
     int32_t m_RememberedBrush;
     uint8_t m_PaletteShown;
+    uint8_t m_Capture;        // the ground pictures of a save are being captured
     const cRTga* m_Palette;   // "Sprites/EditorPalette.tga", held for the whole run
 };

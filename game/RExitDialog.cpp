@@ -76,15 +76,15 @@ void cRExitDialog::LeaveLevel()
     m_YesWaiting = 0;
     if (m_Yes)
         m_Yes->m_BorderFlags &= ~RBORDER_CLICKED;
-    cRStaryPatternNode& starry = game.m_Level.m_StarryNode;
+    cROutlineNode& outline = game.m_Level.m_OutlineNode;
     if (game.m_EditorTestPlay)
     {
         game.m_EditorTestPlay = 0;
         game.m_WorldPaused = 0;
         Release();
         game.m_PlayScreen.LeaveLevel();
-        starry.m_Mode = 0;
-        starry.Process();
+        outline.m_State = ROUTLINE_OFF;
+        outline.Process();
         game.m_Screen.m_CameraControl.Reset();
         game.m_Screen.SetState(SCREEN_EDITOR);
         game.m_Screen.m_Tint.Flash(cRColour(0.8f, 0.8f, 0.8f, 0.2f));
@@ -102,8 +102,8 @@ void cRExitDialog::LeaveLevel()
         game.m_Screen.m_CurrentLevel = caught.m_SavedLevel;
     }
     game.m_PlayScreen.LeaveLevel();
-    starry.m_Mode = 0;
-    starry.Process();
+    outline.m_State = ROUTLINE_OFF;
+    outline.Process();
     game.m_Screen.m_CameraControl.Reset();
     const cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
     game.m_Screen.SetState(player && player->m_SolvedPerSet[0] > 0 ? SCREEN_LEVEL_CHOICE : SCREEN_MAIN_MENU);

@@ -71,6 +71,8 @@ cRGame::cRGame()
     m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
     m_Level.m_PlayScreen = &m_PlayScreen;
+    m_Level.m_Overlay = &m_LevelOverlay;
+    m_LevelOverlay.m_Level = &m_Level;
     m_PlayScreen.m_Level = &m_Level;
     m_PlayScreen.m_StoneBreaks = &m_StoneBreaks;
     m_PlayScreen.m_Game = this;

@@ -11,6 +11,7 @@
 #include "game/RBod.h"
 #include "game/RBorderManager.h"
 #include "game/RExitDialog.h"
+#include "game/RGameThumbnail.h"
 #include "game/RFixedSlots.h"
 #include "game/RGameHosts.h"
 #include "game/RMousePoll.h"
@@ -177,7 +178,8 @@ public:
     cRFixedTextures m_FixedTextures;
     cRSpinLayer m_SpinLayer;
     cRBackdrop m_Backdrop;
-    cRBodMatrix m_Skirts[2];      // the terrain's skirt grids
+    cRLevelOverlay m_LevelOverlay;   // the skirt round the level and its template grid
+    cRGameThumbnail m_GameThumbnail; // the editor's capture of the ground pictures
     int32_t* m_GroundVertexList;  // the skirt's work lists
     int32_t* m_GroundVertexRemap;
     int32_t* m_GroundFaceList;

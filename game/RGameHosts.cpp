@@ -18,7 +18,7 @@ void cRGameScreenHost::BorderManagerFadeIn() { m_Game->m_BorderManager.FadeIn();
 void cRGameScreenHost::BorderManagerPushModal() { m_Game->m_BorderManager.PushModal(); }
 bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderManager.ClickPending(); }
 void cRGameScreenHost::BackdropSetState(int state) { m_Game->m_Backdrop.m_State = state; }
-cRBod* cRGameScreenHost::StarryPatternNode() { return &m_Game->m_Level.m_StarryNode; }
+cRBod* cRGameScreenHost::OutlineNode() { return &m_Game->m_Level.m_OutlineNode; }
 
 void cRGameScreenHost::PlayerManagerStartSelect() { m_Game->m_PlayerManager.StartSelect(); }
 void cRGameScreenHost::PlayerManagerProcessSelect() { m_Game->m_PlayerManager.ProcessSelect(); }
@@ -194,7 +194,10 @@ const char* cRGameLevelHost::PlayerName()
 bool cRGameLevelHost::Frozen() { return m_Game->m_WorldPaused != 0; }
 int32_t cRGameLevelHost::ScreenState() { return m_Game->m_Screen.GetState(); }
 bool cRGameLevelHost::TestPlay() { return m_Game->m_EditorTestPlay != 0; }
-bool cRGameLevelHost::CapturingThumbnail() { return m_Game->m_Thumbnail.IsRunning(); }
+bool cRGameLevelHost::CapturingThumbnail()
+{
+    return m_Game->m_Thumbnail.IsRunning() || m_Game->m_GameThumbnail.m_Running != 0;
+}
 bool cRGameLevelHost::EditorActive() { return m_Game->m_EditorActive != 0; }
 bool cRGameLevelHost::TitleSceneRunning() { return m_Game->m_TitleScene.m_Running != 0; }
 int32_t cRGameLevelHost::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
@@ -242,6 +245,42 @@ cRVector cRGameLevelHost::CameraDirection()
 }
 uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }
 void cRGameLevelHost::UploadTexture(cRTexture* texture) { GDX.UploadTextureImage(texture->m_Index); }
+void cRGameLevelHost::UploadMesh(cRObject* mesh) { GDX.UploadObject(mesh); }
+
+bool cRGameLevelHost::EditorSkirting()
+{
+    const cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    return !player || player->m_EditorOption16989 != 0;
+}
+
+float cRGameLevelHost::CameraHeight() { return m_Game->m_Screen.m_Matrix.m[13]; }
+
+void cRGameLevelHost::ShowTitleOutline(float alpha)
+{
+    cREarth& earth = m_Game->m_Earth;
+    earth.m_FirstHalfNode.m_Flags &= ~RBOD_ACTIVE;
+    earth.m_SecondHalfNode.m_Flags &= ~RBOD_ACTIVE;
+    cRBodMatrix& ring = m_Game->m_TitleScene.m_FloorRing;
+    ring.m_Colour.a = alpha;
+    if (alpha >= ROUTLINE_SNAP)
+        ring.m_Flags &= ~RBOD_HIDDEN;
+    else
+        ring.m_Flags |= RBOD_HIDDEN;
+}
+
+void cRGameLevelHost::StartGroundCapture()
+{
+    cRGame& game = *m_Game;
+    game.m_Screen.SetState(SCREEN_GAME_THUMBNAIL);
+    game.m_GameThumbnail.Start(game.m_Screen.m_Matrix);
+    cREditor& editor = game.m_Editor;
+    editor.m_RememberedBrush = editor.m_Brush;
+    editor.m_Brush = -1;
+    editor.ShowBrush();
+    game.m_Screen.m_Area.m_Flags &= ~RBOD_ACTIVE;
+    game.m_BorderManager.Freeze();
+    editor.m_Capture = 1;
+}
 bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }

@@ -20,7 +20,7 @@ public:
     void BorderManagerPushModal() override;
     bool BorderManagerClickPending() override;
     void BackdropSetState(int state) override;
-    cRBod* StarryPatternNode() override;
+    cRBod* OutlineNode() override;
     void PlayerManagerStartSelect() override;
     void PlayerManagerProcessSelect() override;
     void PlayerManagerStartNewPlayer(int slot, int fromMenu) override;
@@ -106,6 +106,11 @@ public:
     uint32_t OptionWord() override;
     bool ThumbnailLook() override;
     void UploadTexture(cRTexture* texture) override;
+    void UploadMesh(cRObject* mesh) override;
+    bool EditorSkirting() override;
+    float CameraHeight() override;
+    void ShowTitleOutline(float alpha) override;
+    void StartGroundCapture() override;
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;
     const cRFixedTextures* FixedTextures() override;

@@ -28,7 +28,7 @@
 #define RGAME_SCREEN_FIELD_OF_VIEW 50.0f
 #define RGAME_CURSOR_ALPHA 0.4f
 #define RGAME_SKIRT_TEXTURE_FLAGS 0x24001000u
-#define RGAME_STARRY_TEXTURE_FLAGS 0x2800C20u
+#define RGAME_OUTLINE_TEXTURE_FLAGS 0x2800C20u
 #define RGAME_EDITOR_PALETTE "Sprites/EditorPalette.tga"
 
 namespace
@@ -326,7 +326,7 @@ void cRGame::BuildStartupModel(int row)
     case 10:
     case 11:
     {
-        cRObject* skirt = NewModel(m_Skirts[row - 10]);
+        cRObject* skirt = NewModel(row == 10 ? (cRBod&)m_LevelOverlay.m_Ground : (cRBod&)m_LevelOverlay);
         ObjectProcHeightGrid(skirt, -4.0f, 0.0f, 26.0f, 26.0f, 104, 1.0f, "Objects/Item/Ground0.tga", nullptr, false);
         skirt->m_Flags |= FLAG_800000 | ROBJECT_SCROLLING | ROBJECT_WHOLE;
         if (row == 10)
@@ -344,8 +344,6 @@ void cRGame::BuildStartupModel(int row)
         }
         skirt->m_Flags |= ROBJECT_NO_DEPTH_WRITE | ROBJECT_NO_DEPTH_TEST | ROBJECT_ALPHA_ONLY;
         AllocGroundLists();
-        m_Level.m_SkirtGround = &m_Skirts[0];
-        m_Level.m_SkirtMesh = &m_Skirts[1];
         break;
     }
 
@@ -470,9 +468,13 @@ void cRGame::BuildStartupModel(int row)
 
     case 23:
     {
-        cRObject* plane = NewModel(m_Level.m_StarryNode);
+        cRObject* plane = NewModel(m_Level.m_OutlineNode);
         ObjectProcSkirt(plane, "Objects/Universe/Skirt.tga");
-        TextureList.Add("Objects/Universe/Skirt.tga", nullptr, RGAME_STARRY_TEXTURE_FLAGS);
+        // The plane draws an entry of its own, whose held picture each level's outline is
+        // painted into.
+        if (cRTexture* outline = TextureList.Add("Objects/Universe/Skirt.tga", nullptr, RGAME_OUTLINE_TEXTURE_FLAGS))
+            for (int f = 0; f < plane->m_FaceCount; f++)
+                plane->m_Faces[f].m_Texture = outline;
         plane->SetColour(cRColour(1.0f, 1.0f, 1.0f, 0.2f));
         plane->m_Flags |= ROBJECT_NO_DEPTH_WRITE | ROBJECT_WHOLE | ROBJECT_NO_DEPTH_TEST;
         break;
@@ -596,13 +598,13 @@ void cRGame::BuildFences()
 
 void cRGame::AllocGroundLists()
 {
-    const cRObject* skirt = m_Skirts[0].m_Object;
+    const cRObject* skirt = m_LevelOverlay.m_Ground.m_Object;
     const uint32_t vertices = (uint32_t)skirt->m_VertexCount;
     const uint32_t faces = (uint32_t)skirt->m_FaceCount;
     m_GroundVertexList = static_cast<int32_t*>(RShellAlloc(vertices * 4, "Ground Vertex List"));
     m_GroundVertexRemap = static_cast<int32_t*>(RShellAlloc(vertices * 4, "Ground Vertex Remap List"));
     m_GroundFaceList = static_cast<int32_t*>(RShellAlloc(faces * 4, "Ground FaceQuads List"));
-    m_Skirts[1].m_Object->AllocUVs();
+    m_LevelOverlay.m_Object->AllocUVs();
 }
 
 // --- the loader --------------------------------------------------------------------------------
@@ -726,7 +728,7 @@ bool cRGame::Load()
     BuildStartupModel(9);
     m_Scenery.LoadModels();
     BuildStartupModels(10, 22);
-    m_BodList.AddAfter(&m_Level.m_StarryNode, &m_Level.m_Anchors[19]);
+    m_BodList.AddAfter(&m_Level.m_OutlineNode, &m_Level.m_Anchors[19]);
     BuildStartupModels(23, 28);
 
     // The borders at the end of the list, the pointer polls and the fade marker.

@@ -190,8 +190,8 @@ void cRScreen::RunState(int state)
         m_Pointer.Show(false, true);
         StopPicking();
         host.BackdropSetState(2);
-        if (cRBod* starry = host.StarryPatternNode())
-            starry->m_Flags &= ~RBOD_ACTIVE;
+        if (cRBod* outline = host.OutlineNode())
+            outline->m_Flags &= ~RBOD_ACTIVE;
         m_State = SCREEN_GAME_THUMBNAIL_RUN;
         RunState(SCREEN_GAME_THUMBNAIL_RUN);
         break;

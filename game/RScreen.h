@@ -145,7 +145,7 @@ public:
     virtual void BorderManagerPushModal() {}
     virtual bool BorderManagerClickPending() { return false; }   // a delayed click waits
     virtual void BackdropSetState(int /*visibility state*/) {}
-    virtual cRBod* StarryPatternNode() { return nullptr; }
+    virtual cRBod* OutlineNode() { return nullptr; }
     virtual int BoardTipState() { return 0; }                     // 0 idle, 1 and 2 tipping
     virtual bool PointerOverBoardTip() { return false; }          // over one of its four borders
     virtual void BoardTipProcess() {}

@@ -1,7 +1,6 @@
 #pragma once
 // The models the level's cell placement puts on its squares, built once at start-up, and
-// two small nodes of the level: the fade marker and the Starry pattern node. For now their
-// records and start-up operations; the placement itself comes with the level model.
+// the level's fade marker. For now the marker's record and start-up operations.
 
 #include "game/RBod.h"
 
@@ -38,13 +37,6 @@ public:
 
     int32_t m_State;   // 0 idle
     float m_Value;
-};
-
-// The Starry pattern shown over the level.
-class cRStaryPatternNode : public cRBodMatrix
-{
-public:
-    int32_t m_Mode;
 };
 
 struct cRCellModels

@@ -25,6 +25,13 @@ namespace
     }
 }
 
+void cRLevel::StartGroundCapture()
+{
+    HideEmptyCellParts();
+    m_Host->StartGroundCapture();
+    m_LevelFlags |= RLEVELFILE_OWN_GROUND;
+}
+
 void cRLevel::MaskSecondImage()
 {
     cRTga* a = m_Pictures[0];
@@ -136,7 +143,10 @@ void cRLevel::PaintOccupancyMask(cRObject* mesh)
     }
     m_Host->UploadTexture(texture);
     const cRVector at = Square(ROUTLINE_SQUARE_X, ROUTLINE_SQUARE_Y)->Position();
-    m_OutlinePosition = {at.x - 0.5f, (m_Host->OptionWord() & 0x2000) ? -0.03f : -0.01f, at.z - 0.5f};
+    cRMatrix& place = m_OutlineNode.m_Matrix;
+    place.m[12] = at.x - 0.5f;
+    place.m[13] = (m_Host->OptionWord() & RSKIRT_HIGH_DETAIL) ? -0.03f : -0.01f;
+    place.m[14] = at.z - 0.5f;
 }
 
 void cRLevel::ClearMarker(int code)

@@ -55,6 +55,15 @@ public:
     virtual bool CapturingThumbnail() { return false; } // a level thumbnail is being taken
     virtual bool EditorActive() { return false; }       // the editor is the screen in use
     virtual bool TitleSceneRunning() { return false; }  // the level stands behind the title
+    virtual bool EditorSkirting() { return true; }      // the current player's editor Skirting setting
+    virtual float CameraHeight() { return 0.0f; }       // the screen camera's height
+    // Behind the title the terrain's two halves go and the title scene's outline node
+    // takes the outline's fade, shown while it is at least 0.01.
+    virtual void ShowTitleOutline(float /*alpha*/) {}
+    // The editor's capture of the ground pictures: the game-thumbnail screen started from
+    // the current view, the editor's brush put away, the screen's area layer and the stars
+    // hidden, the borders frozen and the editor told the capture runs.
+    virtual void StartGroundCapture() {}
     virtual int32_t EditorTestMode() { return 0; }      // the editor's test-mode word
     virtual bool ScreenEditorTest() { return false; }   // the screen's editor-test byte
     // The game-speed divisor paced steps are divided by (1 without the game-speed flag).

@@ -35,9 +35,11 @@ void cRLevel::SkirtColour(float* rgb)
 
 void cRLevel::BuildSkirt()
 {
-    cRBodMatrix* ground = m_SkirtGround;
-    cRBodMatrix* skirt = m_SkirtMesh;
-    if (!ground || !skirt || !ground->m_Object || !skirt->m_Object)
+    if (!m_Overlay)
+        return;
+    cRBodMatrix* ground = &m_Overlay->m_Ground;
+    cRBodMatrix* skirt = m_Overlay;
+    if (!ground->m_Object || !skirt->m_Object)
         return;
     cRObject& grid = *ground->m_Object;
     cRObject& out = *skirt->m_Object;
@@ -148,8 +150,10 @@ void cRLevel::BuildSkirt()
             out.m_Faces[f].m_Index[c] = uint16_t(remap[out.m_Faces[f].m_Index[c]]);
     out.m_VertexCount = vertices;
     out.m_FaceCount = faces;
+    out.GroupFacesByTexture();
+    out.ComputeBounds();
     m_Host->UploadMesh(&out);
 
     skirt->m_Matrix = ground->m_Matrix;
-    skirt->m_Matrix.m[13] = m_OutlinePosition.y - 0.003f;
+    skirt->m_Matrix.m[13] = m_OutlineNode.m_Matrix.m[13] - 0.003f;
 }

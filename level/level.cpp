@@ -119,8 +119,8 @@ cRLevel::cRLevel()
     m_Host = &sNoHost;
     m_PathSet = nullptr;
     m_PlayScreen = nullptr;
-    m_SkirtGround = nullptr;
-    m_SkirtMesh = nullptr;
+    m_Overlay = nullptr;
+    m_OutlineNode.m_Level = this;
     memset(&m_Meshes, 0, sizeof m_Meshes);
     m_Route.Attach(this);
 }

@@ -13,6 +13,7 @@
 #include "level/RCellNodes.h"
 #include "level/RCurb.h"
 #include "level/RLevelFile.h"
+#include "level/RLevelOverlay.h"
 #include "level/RLevelHost.h"
 #include "level/RRoute.h"
 #include "level/RSolution.h"
@@ -367,7 +368,9 @@ public:
     // the ground pictures themselves.
     // Ground pictures: picture B cleared where it equals picture A; the pictures laid into
     // the ground texture (only at 64 x 64 and 32 bits, else a warning); the playfield's
-    // outline painted into the mesh's texture and the outline node's place worked out.
+    // outline painted into the mesh's texture and the outline node moved under it.
+    // The editor's capture of the two pictures starts from the current view.
+    void StartGroundCapture();
     void MaskSecondImage();
     void ApplyGroundImages();
     void PaintOccupancyMask(cRObject* mesh);
@@ -462,9 +465,7 @@ public:
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
     cRCurb m_Curbs[RCURB_POOL];
-    cRVector m_OutlinePosition;   // where the outline node stands, by the last outline painted
-    cRBodMatrix* m_SkirtGround;   // the skirt's template grid and the built skirt; null for none
-    cRBodMatrix* m_SkirtMesh;
+    cRLevelOverlay* m_Overlay;    // the skirt and its template grid; null for none
     int32_t m_SkirtRemap[RLEVEL_SKIRT_VERTICES];
     uint8_t m_PlayFlag;       // the play screen's
     float m_SwingValue;       // the camera swing: value, step per tick and depth
@@ -500,7 +501,7 @@ public:
     // The cell placement's models and the level's nodes, made at start-up.
     cRCellModels m_CellModels;
     cRFadeMarker m_FadeMarker;
-    cRStaryPatternNode m_StarryNode;
+    cROutlineNode m_OutlineNode;   // the outline plane, placed by the outline's painting
     int32_t m_CellVariant;    // the build-up type the last placement chose
     int32_t m_ShopHomeCount;  // shop homes the last placement numbered
     uint8_t m_FirstLoad;

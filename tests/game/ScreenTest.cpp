@@ -73,7 +73,7 @@ namespace
         void BorderManagerPushModal() override { Call("BorderManagerPushModal"); }
         bool BorderManagerClickPending() override { return m_ClickPending; }
         void BackdropSetState(int state) override { Call("BackdropSetState " + std::to_string(state)); }
-        cRBod* StarryPatternNode() override { return &m_Starry; }
+        cRBod* OutlineNode() override { return &m_Starry; }
         int BoardTipState() override { return m_TipState; }
         bool PointerOverBoardTip() override { return m_OverTip; }
         void BoardTipProcess() override { Call("BoardTipProcess"); }

@@ -174,7 +174,7 @@ TEST_F(StartupTest, TheFirstWalkRunsFromTheBackdropToTheOrbitRing)
     ASSERT_EQ(list.m_Head, &m_Game->m_Backdrop);
     EXPECT_EQ(m_Game->m_Backdrop.m_Next, &m_Game->m_PlayScreen.m_StarField);
     EXPECT_EQ(m_Game->m_Screen.m_CameraControl.m_Next, &m_Game->m_Level.m_Anchors[12]);
-    EXPECT_EQ(m_Game->m_Level.m_StarryNode.m_Prev, &m_Game->m_Level.m_Anchors[19]);
+    EXPECT_EQ(m_Game->m_Level.m_OutlineNode.m_Prev, &m_Game->m_Level.m_Anchors[19]);
 
     std::vector<const cRBod*> walk;
     for (const cRBod* node = list.m_Head; node; node = node->m_Next)

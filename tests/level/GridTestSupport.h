@@ -46,6 +46,12 @@ public:
     int OrbSparkleSlot(int orb) override { return 250 + orb; }
     bool EditorActive() override { return m_Editor; }
     bool TitleSceneRunning() override { return m_TitleScene; }
+    bool EditorSkirting() override { return m_EditorSkirting; }
+    float CameraHeight() override { return m_CameraHeight; }
+    void ShowTitleOutline(float alpha) override { m_TitleAlpha = alpha; }
+    void StartGroundCapture() override { m_Calls.push_back("ground capture"); }
+    void UploadMesh(cRObject* /*mesh*/) override { m_Calls.push_back("upload mesh"); }
+    float SpeedDivisor() override { return m_SpeedDivisor; }
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override
     {
         *x1 = m_Area[0], *y1 = m_Area[1], *x2 = m_Area[2], *y2 = m_Area[3];
@@ -93,6 +99,10 @@ public:
     float m_Phase = 0.0f;
     bool m_Editor = false;
     bool m_TitleScene = false;
+    bool m_EditorSkirting = true;   // the player's editor Skirting setting
+    float m_CameraHeight = 0.0f;
+    float m_TitleAlpha = -1.0f;     // what the title scene's outline node was handed
+    float m_SpeedDivisor = 1.0f;
     bool m_AreaMarked = false;
     int m_Area[4] = {};
     cRScriptEngine* m_Engine = nullptr;

@@ -133,8 +133,8 @@ TEST_F(GroundPictureTest, ALoneSquareMarksTwoByTwoPixelsThatFadeOutWithinTwo)
     EXPECT_EQ(m_Host.m_Calls.back(), "upload texture");
     // The outline node stands half a square before square (14, 14).
     const cRVector square = m_Level->Square(14, 14)->Position();
-    EXPECT_FLOAT_EQ(m_Level->m_OutlinePosition.x, square.x - 0.5f);
-    EXPECT_FLOAT_EQ(m_Level->m_OutlinePosition.y, -0.01f);
+    EXPECT_FLOAT_EQ(m_Level->m_OutlineNode.m_Matrix.m[12], square.x - 0.5f);
+    EXPECT_FLOAT_EQ(m_Level->m_OutlineNode.m_Matrix.m[13], -0.01f);
 
     // A picture that is not 32 bits is left alone.
     LogCapture log;

@@ -6,7 +6,9 @@
 
 TEST_F(LevelTest, ALoneSquaresSkirtKeepsOnlyTheSlopeQuads)
 {
-    cRBodMatrix ground, skirt;
+    cRLevelOverlay overlay;
+    cRBodMatrix& ground = overlay.m_Ground;
+    cRLevelOverlay& skirt = overlay;
     cRObject grid, mesh;
     grid.Clear();
     mesh.Clear();
@@ -14,8 +16,7 @@ TEST_F(LevelTest, ALoneSquaresSkirtKeepsOnlyTheSlopeQuads)
     ObjectProcHeightGrid(&mesh, -4.0f, 0.0f, 26.0f, 26.0f, 104, 1.0f, nullptr, nullptr, false);
     ground.SetObject(&grid);
     skirt.SetObject(&mesh);
-    m_Level->m_SkirtGround = &ground;
-    m_Level->m_SkirtMesh = &skirt;
+    m_Level->m_Overlay = &overlay;
     Size(8, 8);
     Paint(3, 3, RTILE_FLOOR);
     m_Level->BuildSkirt();
@@ -37,7 +38,7 @@ TEST_F(LevelTest, ALoneSquaresSkirtKeepsOnlyTheSlopeQuads)
         if (mesh.m_Vertices[v].y > -1.0f)
             green = mesh.m_Colours[v].g == uint8_t(0.9f * 255.0f) && mesh.m_Colours[v].a == 255;
     EXPECT_TRUE(green);
-    EXPECT_FLOAT_EQ(skirt.m_Matrix.m[13], m_Level->m_OutlinePosition.y - 0.003f);
+    EXPECT_FLOAT_EQ(skirt.m_Matrix.m[13], m_Level->m_OutlineNode.m_Matrix.m[13] - 0.003f);
     grid.Free();
     mesh.Free();
 }

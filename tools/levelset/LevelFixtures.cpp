@@ -263,6 +263,18 @@ namespace
         return recipe;
     }
 
+    // Two Ramps side by side between a low and a high floor: the ramp curb between them
+    // with its low cap at the foot and its high cap at the top.
+    cRLevelRecipe Ramps()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "ramps";
+        recipe.m_Width = 2;
+        recipe.m_Depth = 3;
+        recipe.m_Rows = {"baaaW1baaaW1", "maaaW0maaaW0", "baaaW0baaaW0"};
+        return recipe;
+    }
+
     // One square without a tile: a level with nothing to draw.
     cRLevelRecipe Empty()
     {
@@ -288,6 +300,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"mine-pair", MinePair},
     {"valley", Valley},
     {"showcase", Showcase},
+    {"ramps", Ramps},
     {"empty", Empty},
     {"script-trigger", ScriptTrigger},
     {"script-error", ScriptError},

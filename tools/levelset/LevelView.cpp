@@ -63,26 +63,40 @@ namespace
         GDX.SetImports(imports);
     }
 
-    // The node belongs to the level grid: its squares, curbs, anchors and world meshes.
-    bool IsLevelNode(const cRLevel& level, const cRBod* node)
+    // The node belongs to the level: its squares, curbs, anchors, world meshes, outline
+    // and skirt.
+    bool IsLevelNode(const cRGame& game, const cRBod* node)
     {
-        const uintptr_t at = (uintptr_t)node, start = (uintptr_t)&level;
-        return at >= start && at < start + sizeof(cRLevel);
+        const uintptr_t at = (uintptr_t)node, start = (uintptr_t)&game.m_Level;
+        return (at >= start && at < start + sizeof(cRLevel)) || node == &game.m_LevelOverlay ||
+               node == &game.m_LevelOverlay.m_Ground;
     }
 
     // The level as the play screen's level start builds it, with the per-square parts
-    // merged and the curbs shown at once, as the editor shows them.
+    // merged, and the curbs, the outline and the skirt shown at once, as the editor shows
+    // them.
     void BuildViewedLevel(cRGame& game)
     {
         cRLevel& level = game.m_Level;
         level.LinkCellNodes();
         level.LoadLevel();
         level.PlaceCellModels(0);
+        level.PaintOccupancyMask(level.m_OutlineNode.m_Object);
         level.BuildConnectivity();
         level.BuildCurbs();
         level.HideEmptyCellParts();
         level.ConstructWorld(0);
+        cRLevelOverlay& skirt = game.m_LevelOverlay;
+        skirt.Link();
+        level.BuildSkirt();
+        skirt.SetAlpha(0.0f);
         level.ConstructWorld(1);
+        cROutlineNode& outline = level.m_OutlineNode;
+        outline.m_State = ROUTLINE_SHOWN;
+        outline.m_Value = outline.m_Target = outline.m_Colour.a = 1.0f;
+        outline.m_Flags &= ~RBOD_HIDDEN;
+        skirt.m_Flags &= ~RBOD_HIDDEN;
+        skirt.SetAlpha(1.0f);
         for (int n = 0; n < level.m_CurbCount; n++)
         {
             cRCurb& curb = level.m_Curbs[n];
@@ -143,7 +157,7 @@ int RunView(const std::vector<std::string>& arguments)
                 BuildViewedLevel(game);
                 // The level alone: every other node is left out of the frame.
                 for (cRBod* node = game.m_BodList.m_Head; node; node = node->m_Next)
-                    if (!IsLevelNode(game.m_Level, node))
+                    if (!IsLevelNode(game, node))
                         node->m_Flags |= RBOD_HIDDEN;
                 game.m_RenderHoldOff = 0;
                 GDX.RenderFrame();
@@ -153,6 +167,7 @@ int RunView(const std::vector<std::string>& arguments)
                     printf("world A faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_A].m_Object->m_FaceCount);
                     printf("world B faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_B].m_Object->m_FaceCount);
                     printf("curbs %d\n", game.m_Level.m_CurbCount);
+                    printf("skirt faces %d\n", game.m_LevelOverlay.m_Object->m_FaceCount);
                     status = 0;
                 }
             }
