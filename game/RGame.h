@@ -28,6 +28,7 @@
 #include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/REffectNodes.h"
+#include "play/RFinale.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -189,6 +190,7 @@ public:
     cRMainMenu m_MainMenu;
     cRLevelCatch m_LevelCatch;
     cRExitDialog m_ExitDialog;
+    cRFinale m_Finale;             // the game-complete screen
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

@@ -41,6 +41,8 @@ void cRGameScreenHost::IntroStart(int replay)
 }
 
 void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
+void cRGameScreenHost::FinaleBuild() { m_Game->m_Finale.Build(); }
+void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 

@@ -28,6 +28,9 @@ public:
     void ExitDialogProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
+    // The finale after the last level.
+    void FinaleBuild() override;
+    void FinaleProcess() override;
 
     cRGame* m_Game;
 };
