@@ -4,6 +4,8 @@
 #include "game/RMainLoop.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
+#include "level/RLevelFile.h"
+#include "shell/RMemory.h"
 #include "shell/RShell.h"
 
 #include <cstdio>
@@ -125,6 +127,17 @@ void DeleteGame()
     gGame->~cRGame();
     free(gGame);
     gGame = nullptr;
+    // The stores start-up took for the whole run go with the game: a later game in the
+    // same process (the tests) must not free blocks that meanwhile belong to others.
+    RShellFree(gLevelSet);
+    gLevelSet = nullptr;
+    RShellFree(gLevelFileStore);
+    gLevelFileStore = nullptr;
+    for (int i = 0; gMusicPlaylist[i].m_Bpm != 0.0f; i++)
+    {
+        RShellFree(gMusicPlaylist[i].m_Data);
+        gMusicPlaylist[i].m_Data = nullptr;
+    }
 }
 
 // --- the tick --------------------------------------------------------------------------

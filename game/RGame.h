@@ -30,6 +30,7 @@
 #include "level/level.h"
 #include "play/REffectNodes.h"
 #include "play/RPauseScreens.h"
+#include "play/RFinale.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -197,6 +198,7 @@ public:
     // The pause and restart screens over a level.
     cRPauseScreen m_PauseScreen;
     cRRestartScreen m_RestartScreen;
+    cRFinale m_Finale;             // the game-complete screen
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

@@ -47,6 +47,8 @@ void cRGameScreenHost::IntroStart(int replay)
 void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
 void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
 void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
+void cRGameScreenHost::FinaleBuild() { m_Game->m_Finale.Build(); }
+void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 

@@ -35,6 +35,9 @@ public:
     void IntroProcess() override;
     void PlayScreenEnter() override;
     void PlayScreenProcess() override;
+    // The finale after the last level.
+    void FinaleBuild() override;
+    void FinaleProcess() override;
 
     cRGame* m_Game;
 };

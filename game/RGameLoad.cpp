@@ -656,6 +656,7 @@ bool cRGame::Load()
     m_TickAccumulator = 0.0f;
     m_BodList.m_Head = nullptr;
     m_ScriptEngine.Init();
+    m_PlayScreen.m_Tenticles.SetLinks({&m_BodList, &m_BorderManager, &m_Level, &m_Screen.m_Camera.m_Matrix});
     m_PlayScreen.m_Tenticles.Init();
 
     // Without the level sets there is no game.
@@ -757,6 +758,7 @@ bool cRGame::Load()
     // The star field, the tip arrows, the backdrop, the upload of every mesh, and the
     // camera controller, which runs right before scene group 12.
     m_BodList.Add(&m_PlayScreen.m_StarField);
+    m_PlayScreen.m_StarField.SetLinks({&m_Overlay[0], &m_Earth, &m_Editor.m_Mode, &m_Thumbnail, &m_Screen.m_State});
     m_PlayScreen.m_StarField.Init(RPLAY_STAR_FIELD_STARS);
     m_PlayScreen.m_Thumbnail = 0;
     m_PlayScreen.m_FirstEntry = 1;

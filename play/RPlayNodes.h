@@ -1,12 +1,14 @@
 #pragma once
 // The play screen's nodes and models that start-up makes once: the spare ball of every
 // Glimmet kind, the bob with the home models, the mine explosion, the final-home effect,
-// the pipe overlay, the star field, and the tentacles.
-// For now their records and start-up operations; what they do per tick comes
-// with gameplay.
+// the pipe overlay and the board tip's arrows (the star field and the tentacles have
+// headers of their own). For now their records and start-up operations; what they do per
+// tick comes with gameplay.
 
 #include "game/RBod.h"
 #include "play/RBall.h"
+#include "play/RStarField.h"
+#include "play/RTentacles.h"
 
 #include <cstdint>
 
@@ -82,20 +84,4 @@ public:
 
     int32_t m_PointCount;
     int32_t m_Counter;
-};
-
-// The background stars.
-class cRStarField : public cRBod
-{
-public:
-    void Init(int count) { m_Count = count; }
-
-    int32_t m_Count;
-};
-
-// The tentacles of the level's world; their meshes come with the tentacles themselves.
-class cRTenticles
-{
-public:
-    void Init() {}
 };

@@ -160,8 +160,9 @@ TEST_F(StartupTest, WithoutLevelSetsNothingAfterTheListingRuns)
     const std::string text = log.Text();
     EXPECT_NE(text.find("Missing Level Sets"), std::string::npos);
     EXPECT_NE(text.find("Error Loading Level Sets"), std::string::npos);
-    EXPECT_EQ(TextureList.m_Count, 0) << "no slot and no font registered";
-    EXPECT_EQ(ObjectList.m_Count, 0) << "no mesh built";
+    // Only the tentacles come before the listing: their tubes and their pictures.
+    EXPECT_EQ(TextureList.m_Count, 1 + RTENTICLE_TEXTURES) << "no slot and no font registered";
+    EXPECT_EQ(ObjectList.m_Count, 2 * RTENTICLE_MAX) << "no other mesh built";
     EXPECT_EQ(m_Game->m_BodList.m_Head, &m_Game->m_LevelSet);
     EXPECT_EQ(m_Game->m_LevelSet.m_Next, nullptr);
     EXPECT_EQ(text.find("Loading SFX"), std::string::npos);

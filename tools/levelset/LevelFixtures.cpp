@@ -131,6 +131,21 @@ namespace
         return recipe;
     }
 
+    // 3 x 1 Floors: the Gold Leader at (0, 0) walks onto the final home at (2, 0), and the
+    // game is complete. Tentacles grow from every square.
+    cRLevelRecipe FinalWalk()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "final-walk";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {std::string("balaW0") + gFloor + "bdaaW0"};
+        recipe.m_Solution = {"0aAcA0"};
+        recipe.m_Work = 2;
+        recipe.m_Solver = "Fixture";
+        recipe.m_TenticleType = 3;
+        return recipe;
+    }
+
     // The start script names two custom grounds before its Stop and a third after it.
     cRLevelRecipe CustomGround()
     {
@@ -292,6 +307,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"route-corner", RouteCorner},
     {"serpentine", Serpentine},
     {"final-home", FinalHome},
+    {"final-walk", FinalWalk},
     {"custom-ground", CustomGround},
     {"push-silver", PushSilver},
     {"red-trio", RedTrio},
@@ -338,6 +354,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
     memset(level.m_PatternTail, 0, sizeof(level.m_PatternTail));
     memset(&level.m_Solution, 0, sizeof(level.m_Solution));
     level.m_Scramble = 0;
+    level.m_TenticleType = recipe.m_TenticleType;
     if (!recipe.m_Rows.empty() && !ReadRows(recipe, level, error))
         return false;
 

@@ -35,6 +35,7 @@ struct cRLevelRecipe
     std::string m_Solver;
     std::vector<cRFixtureMessage> m_Messages;   // messages 0, 1, ... in order
     std::vector<cRFixtureScript> m_Scripts;
+    int m_TenticleType = 1;                // which outline squares grow tentacles
 };
 
 // The record for the description: an empty level (blank pictures, default camera) with
