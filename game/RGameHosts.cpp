@@ -302,3 +302,7 @@ int32_t cRGameLevelHost::TickCounter() { return m_Game->m_TickCounter; }
 cRMatrix* cRGameLevelHost::GameCamera() { return &m_Game->m_Screen.m_Matrix; }
 int cRGameLevelHost::TransitionState() { return m_Game->m_Effect.m_State; }
 void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }
+
+bool cRGameLevelHost::DebugMode() { return gMainLoop.m_Debug; }
+
+void cRGameLevelHost::UploadMesh(cRObject* mesh) { GDX.UploadObject(mesh); }

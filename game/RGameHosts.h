@@ -124,6 +124,9 @@ public:
     cRMatrix* GameCamera() override;
     int TransitionState() override;
     void StartTransition() override;
+    // The Glimmets' looks.
+    bool DebugMode() override;
+    void UploadMesh(cRObject* mesh) override;
 
     cRGame* m_Game;
 };

@@ -249,6 +249,7 @@ void cRGame::BuildStartupModel(int row)
         bob.m_ShopOffTexture = TextureList.Add(HomePicture(RSTARTUP_HOME_SHOP_OFF), nullptr, 0);
         m_ShopHomeTexture = bob.m_ShopOffTexture;
         bob.Init();
+        bob.m_Beat = &m_MusicBeat;
         cRObject* shine = NewModel(bob.m_Shine);
         ObjectProcHomeShine(shine, "Objects/Universe/HomeShine.tga");
         shine->m_Flags |= ROBJECT_NO_CULL | FLAG_10 | ROBJECT_NO_DEPTH_WRITE;
@@ -483,6 +484,7 @@ void cRGame::BuildStartupModel(int row)
     case 24:
         NewModel(m_PlayScreen.m_PipeOverlay);
         m_PlayScreen.m_PipeOverlay.Reset();
+        m_PlayScreen.m_PipeOverlay.m_Options = &m_OptionCopy;
         break;
 
     case 25:

@@ -102,4 +102,7 @@ public:
     // The screen transition: its state (0 idle, 4 running) and the start of a fade.
     virtual int TransitionState() { return 0; }
     virtual void StartTransition() {}
+
+    // The Glimmets' looks: the debug checks of the eye matrices run in debug mode.
+    virtual bool DebugMode() { return false; }
 };

@@ -76,7 +76,7 @@ int cRBall::Arrive(int entry)
         if (m_Speed != 0.0f)
         {
             Sound(level, RBALL_SFX_THUD);
-            m_Hop.SetKind(RHOP_BUMP);
+            Hop(RHOP_BUMP);
             if (m_TargetSpeed > 10.0f)
                 m_Glow.SetDizzy(1);
         }
@@ -91,7 +91,7 @@ int cRBall::Arrive(int entry)
         if (m_Speed != 0.0f)
         {
             Sound(level, RBALL_SFX_THUD);
-            m_Hop.SetKind(RHOP_BUMP);
+            Hop(RHOP_BUMP);
             if (m_TargetSpeed > 2.0f)
             {
                 m_Glow.SetDizzy(1);
@@ -126,7 +126,7 @@ int cRBall::Arrive(int entry)
                     ahead->m_Glimmet = kind;
                     SetAtCentre(ahead->m_Ball, m_Side ^ 3);
                     ahead->m_Dissolve = 0;
-                    ahead->m_Ball.ConversionBurst(kind == 12);
+                    ahead->m_Ball.FungateBurst(kind == 12);
                 }
             }
             else if (!IsCovered(square))
@@ -135,7 +135,7 @@ int cRBall::Arrive(int entry)
                 if (!play.IsLevelComplete())
                 {
                     square.m_Glimmet = other;
-                    ConversionBurst(other == 12);
+                    FungateBurst(other == 12);
                 }
             }
             kind = Kind();
@@ -145,8 +145,8 @@ int cRBall::Arrive(int entry)
         if ((kind == 16 || kind == 15) && ahead->m_Glimmet == kind && IsResting(*ahead))
         {
             int made = kind == 16 ? 15 : 17;
-            ahead->m_Ball.SparkleBurst();
-            SparkleBurst();
+            ahead->m_Ball.Sparkle();
+            Sparkle();
             if (IsCovered(*ahead))
             {
                 square.m_Glimmet = made;
@@ -218,7 +218,7 @@ int cRBall::Arrive(int entry)
         if (m_Side == RBALL_NO_SIDE && entry >= 0 && entry < RSQUARE_SIDES)
             m_Side = entry ^ 3;
         m_Glow.Blink();
-        m_Hop.SetKind(RHOP_PURPLE);
+        Hop(RHOP_PURPLE);
         for (int side = 0; side < RSQUARE_SIDES; side++)
             if (side != entry)
                 sides[count++] = side;
@@ -265,7 +265,7 @@ bool cRBall::Push(cRSquare& other, int side, bool& wentOn)
     int kind = Kind();
     float strength = m_TargetSpeed;
 
-    pushed.PushBurst();
+    PushBurst(pushed, strength);
     if (kind == 5 && other.m_Glimmet == 5 && other.HasLinkedCell(square.m_X, square.m_Y))
         return true;
     square.AddLinkedCell(other.m_X, other.m_Y);
@@ -339,8 +339,8 @@ bool cRBall::Push(cRSquare& other, int side, bool& wentOn)
             wentOn = true;
         }
     }
-    m_Hop.SetKind(RHOP_PUSHED);
-    pushed.m_Hop.SetKind(RHOP_PUSHED);
+    Hop(RHOP_PUSHED);
+    pushed.Hop(RHOP_PUSHED);
     return true;
 }
 
@@ -408,7 +408,7 @@ void cRBall::MagnetPull()
             pulled.m_Speed = 0.032f;
             pulled.m_MagnetPull = 1;
             from.m_Dissolve = 0;
-            pulled.SparkleLine(*this);
+            MagnetLine(from, magnet);
             pulled.m_Glow.StartSparkle();
             m_Glow.StartSparkle();
             m_Glow.Blink();
@@ -441,7 +441,7 @@ void cRBall::GhostEscape()
             StartFrom(square, side);
             m_TargetSpeed = 1.0f;
             if (!IsCovered(square))
-                m_Hop.SetKind(RHOP_GHOST);
+                Hop(RHOP_GHOST);
             m_Glow.Blink();
             Sound(level, RBALL_SFX_GHOST);
         }

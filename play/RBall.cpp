@@ -96,6 +96,7 @@ cRBall::cRBall()
       m_FlightTarget(nullptr), m_LandingMode(0), m_TrainIndex(-1), m_Lift(0.0f), m_LiftSpeed(0.0f), m_Charge(0.0f),
       m_ChargeRate(RBALL_CHARGE_RATE), m_ChargeSkip(0), m_Formation(0), m_RouteFilled(0)
 {
+    m_Glow.m_Owner = this;
 }
 
 void cRBall::Reset(cRSquare* square)
@@ -110,13 +111,6 @@ void cRBall::Reset(cRSquare* square)
 cRLevel& cRBall::Level() const { return *m_Square->m_Node.m_Level; }
 cRPlayScreen& cRBall::Play() const { return *Level().m_PlayScreen; }
 int cRBall::Kind() const { return m_Square->m_Glimmet; }
-
-void cRBall::PopShard()
-{
-    m_Square->m_Glimmet = RGLIMMET_NONE;
-    m_State = RBALL_NONE;
-    m_Glow.Stop();
-}
 
 // --- per tick ----------------------------------------------------------------------------
 
@@ -187,7 +181,7 @@ void cRBall::Process()
         m_Glow.Start(kind);
     if (m_State != RBALL_CARRIED)
         PlaceOnPath();
-    m_Hop.Process();
+    m_Hop.Process(play);
     bool glow = (kind == RGLIMMET_STARY && m_Formation) ||
                 (RBallIsHomeFor(kind, m_Square->m_Home) && !IsStoneEdge(m_Square->m_Edge));
     m_Glow.SetTarget(glow ? RBALL_GLOW_ON : 0.0f);
@@ -650,15 +644,15 @@ bool cRBall::Settle(bool inChain)
     if (greet)
     {
         host->PlaySound(host->PickSound(RBALL_SFX_HOME));
-        m_Hop.SetKind(RHOP_HOME);
-        ArrivalBurst();
+        Hop(RHOP_HOME);
+        CreateHomeMarkers();
     }
     return true;
 }
 
 void cRBall::UpdateSize(bool snap)
 {
-    float target = 1.0f + 0.1f * (0.5f - 0.5f * Rcos(RBALL_TWO_PI * m_Glow.m_PopT));
+    float target = 1.0f + 0.1f * (0.5f - 0.5f * Rcos(RBALL_TWO_PI * m_Glow.m_Eyes.m_PopT));
     int kind = Kind();
     if (kind == RGLIMMET_NAMELESS || kind == 16)
         target *= 0.6f;

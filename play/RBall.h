@@ -6,6 +6,8 @@
 // decides at every centre whether it goes on, stops, pushes, converts or merges.
 
 #include "game/RBod.h"
+#include "play/RBallGlow.h"
+#include "play/RBallHop.h"
 
 #include <cstdint>
 
@@ -79,16 +81,6 @@ class cRSquare;
 #define RFLIGHT_SECONDS_PER_STRENGTH 0.2f
 #define RFLIGHT_WALKS_MAX 200   // the arc planner gives up steepening after this many walks
 
-// Hop kinds.
-#define RHOP_PUSHED 3
-#define RHOP_CELEBRATE 4
-#define RHOP_BUMP 5
-#define RHOP_HOME 6
-#define RHOP_PURPLE 7
-#define RHOP_BLUE 8
-#define RHOP_STONE 11
-#define RHOP_GHOST 12
-
 class cRBall;
 
 // The Glimmet's explosion ring: the blast of a Mine stopped hard, a ring that swells and
@@ -113,61 +105,6 @@ public:
     cRBall* m_Mine;
     float m_Strength;
     int32_t m_Piece;       // the family kind the blast split off, 0 none
-};
-
-// The Glimmet's glow, eyes and feet: for now the values the motion reads and writes; the
-// sprites and their animation come with the looks.
-class cRBallGlow : public cRBodMatrix
-{
-public:
-    cRBallGlow() : m_Alive(0), m_Value(0.0f), m_Target(0.0f), m_PopT(0.0f), m_Dizzy(0), m_Closed(0) {}
-
-    void Start(int kind) { (void)kind; m_Alive = 1; }
-    void Stop() { m_Alive = 0; }
-    void Process(int kind, float appear, float hopX, float hopZ, float size, float hopSpeed, float speed)
-    {
-        (void)kind, (void)appear, (void)hopX, (void)hopZ, (void)size, (void)hopSpeed, (void)speed;
-    }
-    void SetTarget(float value) { m_Target = value; }
-    void SetDizzy(int count) { m_Dizzy = count; }
-    void Blink() {}
-    void StartSparkle() {}
-    // Takes over what travels with a Glimmet from square to square, not the node links.
-    void TakeOver(const cRBallGlow& other)
-    {
-        m_Alive = other.m_Alive;
-        m_Value = other.m_Value;
-        m_Target = other.m_Target;
-        m_PopT = other.m_PopT;
-        m_Dizzy = other.m_Dizzy;
-        m_Closed = other.m_Closed;
-    }
-
-    uint8_t m_Alive;
-    float m_Value;      // the glow's strength
-    float m_Target;
-    float m_PopT;       // the eyes' pop phase, 0 to 1; swells the body
-    int32_t m_Dizzy;    // spins still to do
-    uint8_t m_Closed;   // the eyes are shut
-};
-
-// The Glimmet's hop: for now its kind and the offsets placement adds; the hop itself comes
-// with the looks.
-class cRBallHop
-{
-public:
-    cRBallHop() { Reset(); }
-
-    void Reset() { m_Kind = 0, m_Voice = 0, m_Height = 0.0f, m_OffsetX = 0.0f, m_OffsetZ = 0.0f, m_Speed = 0.0f; }
-    void SetKind(int kind, bool voice = false) { m_Kind = kind, m_Voice = voice; }
-    void Process() {}
-
-    int32_t m_Kind;
-    uint8_t m_Voice;
-    float m_Height;     // added to the Glimmet's height
-    float m_OffsetX;    // sideways, for the 3D models
-    float m_OffsetZ;
-    float m_Speed;      // vertical speed
 };
 
 class cRBall : public cRBodMatrix
@@ -223,16 +160,33 @@ public:
     void ReleaseTrain();
     void ShiftTrain();
     bool LeadsTrain() const;
-    // Bursts and pops; they come with the looks.
-    void PushBurst() {}
-    void ArrivalBurst() {}
-    void ConversionBurst(bool green) { (void)green; }
-    void SparkleBurst() {}
-    void EnergyBurst() {}
-    void SparkleLine(const cRBall& to) { (void)to; }
+    // A hop of the kind, with this Glimmet's voice.
+    void Hop(int hopKind, int rebound = 0);
+    // The bursts of sprites that show what happens to a Glimmet. The home arrival burst
+    // on its square, with the home's glow decal.
+    void CreateHomeMarkers();
+    // Sparks where this Glimmet strikes struck, more and larger the harder it strikes; only
+    // while this one is arriving.
+    void PushBurst(const cRBall& struck, float strength);
+    // An Energy Glimmet used up; the stone under it breaks.
+    void EnergyBurst();
+    void FlopsyBurst();
+    void BigFamilyBurst();
+    // A Fungate that changed colour; on its own home it greets it.
+    void FungateBurst(bool green);
+    void Sparkle();
+    void SpawnBurst();
+    // The magnet's pull: a line of sparks from one square to the other.
+    void MagnetLine(const cRSquare& from, const cRSquare& to);
+    // A Mine shard come to rest pops and is gone.
     void PopShard();
-    // Eyes looking at this record look at to instead; they come with the look targets.
-    void RetargetLookers(cRBall& to) { (void)to; }
+    // A Glimmet of the script's object code appears on this empty square, resting from the
+    // next tick; an occupied square is left alone.
+    void Birth(int objectCode);
+    // The Glimmet here is removed, a Family of three and a Flopsy with a burst.
+    void Kill();
+    // Every eye looking at this record looks at to instead.
+    void RetargetLookers(cRBall& to);
     // The square's script trigger for resting (false) or arriving (true), through the
     // level's script engine.
     void FireSquareTrigger(bool arriving);
@@ -308,3 +262,10 @@ void RBallEmptyTrain();
 
 // The glow rule's pairs: the kind is at home on that home.
 bool RBallIsHomeFor(int kind, int home);
+
+// The Glimmets' bursts and births: the home arrival burst's picture for a kind and the
+// player's character ("Unknown Home Type" and Gold's for a kind without one), the start of
+// a square's home glow decal, and the kind a script's object code gives birth to.
+int RBallHomeBurstSlot(int kind, int character);
+void RStartHomeGlow(cRSquare& square);
+int RBallBirthKind(int objectCode);

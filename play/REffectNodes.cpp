@@ -86,7 +86,7 @@ void cRStoneBreaks::StartBreak(cRSquare& square)
     node->m_Square = &square;
     square.m_Edge = RSQUARE_EDGE_BREAKING;
     if (square.m_Glimmet)
-        square.m_Ball.m_Hop.SetKind(RHOP_STONE);
+        square.m_Ball.Hop(RHOP_STONE);
     cRLevelHost* host = square.m_Node.m_Level->m_Host;
     host->PlaySound(host->PickSound(REFFECT_SFX_ICE));
     if (cRBodList* list = host->NodeList())
@@ -145,7 +145,7 @@ void cRCellEffectB::Process()
     cRBall& ball = square.m_Ball;
     if (square.m_Glimmet)
     {
-        ball.m_Hop.SetKind(RHOP_STONE);
+        ball.Hop(RHOP_STONE);
         // A Glimmet that stood on the stone now stands on its square: on its home it
         // greets it as if it had just arrived.
         if (ball.m_State == RBALL_RESTING)

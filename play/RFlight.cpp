@@ -135,13 +135,14 @@ bool cRPlayScreen::SpawnFlyingBall(cRBall& source, cRSquare& target, int mode)
     f->m_TargetSpeed = source.m_TargetSpeed;
     f->m_Speed = source.m_Speed;
     f->m_LandingMode = mode;
+    // The glow's start reads the options through the record's square.
+    f->m_Square = source.m_Square;
     f->m_Glow.Start(source.Kind());
     f->m_Glow.TakeOver(source.m_Glow);
     for (int i = 0; i < 3; i++)
         f->m_Looks[i] = source.m_Looks[i];
     f->m_Flags = (f->m_Flags & ~RBOD_ACTIVE) | (source.m_Flags & RBOD_ACTIVE);
     f->m_FlightTarget = &target;
-    f->m_Square = source.m_Square;
     f->m_Side = source.m_Side;
     f->m_Action = RBALL_ACTION_NONE;
     f->m_Template = nullptr;
@@ -336,7 +337,7 @@ void cRBall::Land()
             cRBall& under = target.m_Ball;
             int kind = target.m_Glimmet;
             if (kind == RGLIMMET_GREEN)
-                under.m_Hop.SetKind(RHOP_BUMP);
+                under.Hop(RHOP_BUMP);
             else if (kind == RGLIMMET_PURPLE || kind == RGLIMMET_MINE)
             {
                 SetMovingAtCentre(under, m_TargetSpeed, under.m_Speed);
@@ -379,8 +380,8 @@ void cRBall::Land()
     if (target.m_Home == 4 && !IsStoneEdge(target.m_Edge))
     {
         host->PlaySound(host->PickSound(RBALL_SFX_HOME));
-        rest.m_Hop.SetKind(RHOP_HOME);
-        rest.ArrivalBurst();
+        rest.Hop(RHOP_HOME);
+        rest.CreateHomeMarkers();
     }
     m_Glow.Stop();
 }
@@ -399,7 +400,7 @@ void cRBall::Jump()
             Settle(false);
             m_Speed = 0.0f;
             m_TargetSpeed = 0.0f;
-            m_Hop.SetKind(IsCovered(square) && !m_MagnetPull ? RHOP_PUSHED : RHOP_BLUE);
+            Hop(IsCovered(square) && !m_MagnetPull ? RHOP_PUSHED : RHOP_BLUE);
             return;
         }
     }
@@ -453,7 +454,7 @@ void cRBall::Jump()
         {
             Settle(false);
             m_Speed = 0.0f;
-            m_Hop.SetKind(RHOP_BLUE);
+            Hop(RHOP_BLUE);
             return;
         }
         // A flight that can go nowhere takes off again from where it stands.
@@ -486,7 +487,7 @@ void cRBall::Jump()
         m_TargetSpeed = strength;
         Settle(false);
         m_Speed = 0.0f;
-        m_Hop.SetKind(RHOP_BLUE);
+        Hop(RHOP_BLUE);
         return;
     }
     else

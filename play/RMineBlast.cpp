@@ -79,7 +79,7 @@ void cRBallRing::Explode(cRBall& mine, float strength)
     piece.UpdateSize(true);
     square.m_Glimmet = m_Piece == RGLIMMET_FAMILY_THREE ? RGLIMMET_FAMILY_TWO : RGLIMMET_FAMILY_ONE;
     for (int i = 0; i < 8; i++)
-        piece.SparkleBurst();
+        piece.Sparkle();
     piece.m_Glow.Start(square.m_Glimmet);
     piece.m_Flags |= RBOD_ACTIVE;
     piece.PlaceOnPath();
@@ -101,8 +101,8 @@ void cRBallRing::SplitFamily(int side, cRSquare& centre)
     cRBall& ball = n->m_Ball;
     ball.UpdateSize(true);
     n->m_Glimmet = to;
-    ball.SparkleBurst();
-    ball.SparkleBurst();
+    ball.Sparkle();
+    ball.Sparkle();
     n->m_Dissolve = 1;
     if (cRPlayScreen* play = level.m_PlayScreen)
         ball.m_TickStamp = play->m_ProcessCounter + 1;

@@ -7,6 +7,7 @@
 
 #include "game/RBod.h"
 #include "play/RBall.h"
+#include "play/RPipeOverlay.h"
 #include "play/RStarField.h"
 #include "play/RTentacles.h"
 
@@ -27,21 +28,25 @@ public:
     cRBallHop m_Hop;
 };
 
-// The homes' gentle bob; it holds the home models and the home shine.
+class cRMusicBeat;
+
+// The homes' gentle bob, and the music beat's throb every halo follows; it holds the home
+// models and the home shine.
 class cRBob : public cRBod
 {
 public:
-    // The bob starts again at phase 0.
-    void Init()
-    {
-        m_Phase = 0.0f;
-        m_Rate = 0.0f;
-    }
+    // The bob starts again at phase 0, without a pulse.
+    void Init();
+    void Process() override;
+    // The music beat's pulse (0 the beat, 1 half the tempo), near 1; 1 without music.
+    float BeatPulse(int which) const;
 
-    float m_Phase;
-    float m_Rate;
+    float m_Phase = 0.0f;
+    float m_Rate = 0.0f;
+    float m_Pulse[2] = {0.0f, 0.0f};    // the halos' throb
+    const cRMusicBeat* m_Beat = nullptr;   // the game's; null without music
     cRBodMatrix m_Homes[RPLAY_HOMES];   // by home index
-    cRBodMatrix m_Shine;
+    cRBodMatrix m_Shine;                // the home glow decal's mesh
     cRTexture* m_ShopOffTexture;        // the shop homes' "off" picture, coloured by the shop orb
 };
 
@@ -70,18 +75,4 @@ public:
     cRMatrix m_SavedCamera;
     float m_Blend, m_BlendRate;
     cRPlayScreen* m_Play;
-};
-
-class cRPipeOverlay : public cRBodMatrix
-{
-public:
-    // No points and nothing counted.
-    void Reset()
-    {
-        m_PointCount = 0;
-        m_Counter = 0;
-    }
-
-    int32_t m_PointCount;
-    int32_t m_Counter;
 };

@@ -150,9 +150,9 @@ void cRPlayScreen::CelebrateHop()
             cRSquare& square = *m_Level->Square(x, y);
             int kind = square.m_Glimmet;
             if (kind < 1 || kind > 25 || kind == RGLIMMET_RED || kind == RGLIMMET_NAMELESS ||
-                square.m_Edge == RSQUARE_EDGE_COVER || square.m_Edge == RSQUARE_EDGE_STONE || square.m_Ball.m_Glow.m_Closed)
+                square.m_Edge == RSQUARE_EDGE_COVER || square.m_Edge == RSQUARE_EDGE_STONE || square.m_Ball.m_Glow.m_Eyes.m_Closed)
                 continue;
-            square.m_Ball.m_Hop.SetKind(RHOP_CELEBRATE, true);
+            square.m_Ball.Hop(RHOP_CELEBRATE, 1);
         }
 }
 

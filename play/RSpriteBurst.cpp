@@ -27,3 +27,38 @@ void RSpriteBurst(int slot, const cRVector& at, int count, float spread, float s
         sprite->m_Spin = RShellRandomSigned(0.05f);
     }
 }
+
+#define RBURST_DRIFT 0.015f
+#define RBURST_LIFT 0.02f
+#define RBURST_ALPHA 0.5f
+#define RBURST_FLOOR -0.5f
+#define RBURST_PI 3.1415927f
+#define RBURST_TWO_PI 6.2831855f
+
+cRSprite* RGlimmetBurstSprite(const cRGlimmetBurst& burst, const cRVector& at)
+{
+    cRSprite* sprite = RLevelSprite(burst.m_Slot, at);
+    float spread = burst.m_Spread;
+    sprite->m_Velocity = {RShellRandomSigned(RBURST_DRIFT) * spread,
+                          (RShellRandomFloat(RBURST_LIFT) + burst.m_Rise) * spread,
+                          RShellRandomSigned(RBURST_DRIFT) * spread};
+    sprite->m_Gravity = 0.0f;
+    sprite->m_StartSize = sprite->m_Size = burst.m_StartSize;
+    sprite->m_EndSize = burst.m_EndSize;
+    sprite->m_Colour.a = RBURST_ALPHA;
+    sprite->m_LifeStep = burst.m_LifeRate;
+    sprite->m_DelayStep = burst.m_FadeInRate;
+    sprite->m_Angle = RShellRandomSigned(RBURST_PI);
+    if (burst.m_Spin != 0.0f)
+        sprite->m_Spin = sprite->m_Angle < 0.0f ? -burst.m_Spin : burst.m_Spin;
+    else
+        sprite->m_Spin = RBURST_TWO_PI / ((8.0f + RShellRandomFloat(4.0f)) * 60.0f);
+    sprite->m_Floor = RBURST_FLOOR;
+    return sprite;
+}
+
+void RGlimmetBurst(const cRGlimmetBurst& burst, const cRVector& at)
+{
+    for (int i = 0; i < burst.m_Count; i++)
+        RGlimmetBurstSprite(burst, at);
+}

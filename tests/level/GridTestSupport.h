@@ -5,6 +5,7 @@
 
 #include "game/RBod.h"
 #include "gdx/RObject.h"
+#include "gdx/RSprite.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/RPathSet.h"
@@ -67,6 +68,8 @@ public:
     int LevelCount() override { return m_LevelCount; }
     uint32_t OptionWord() override { return m_Options; }
     cRMatrix* GameCamera() override { return &m_GameCamera; }
+    int32_t TickCounter() override { return m_Tick; }
+    int PlayerCharacter() override { return m_Character; }
     int TransitionState() override { return m_Transition; }
     void StartTransition() override
     {
@@ -112,6 +115,8 @@ public:
     uint32_t m_Options = 0;
     int m_Transition = 0;    // the screen transition's state
     int m_Transitions = 0;   // fades started
+    int32_t m_Tick = 0;      // the game's ticks
+    int m_Character = 0;     // the play screen's character
     uint8_t m_Progress[RLEVELSET_LEVELS_MAX] = {};
 };
 
@@ -129,6 +134,8 @@ public:
     {
         // A case that starts again drops the old level and every node of it in the list.
         m_Host.m_List.m_Head = nullptr;
+        // And every sprite its Glimmets held.
+        gSpriteManager.Init();
         m_Host.m_Calls.clear();
         m_Host.m_Sounds.clear();
         m_Level = std::make_unique<cRLevel>();

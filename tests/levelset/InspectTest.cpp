@@ -15,7 +15,7 @@ namespace
     }
 }
 
-TEST_F(LevelToolTest, InspectPrintsTheNetworksAndTheRouteBetweenTwoSquares)
+TEST_F(LevelToolTest, InspectPrintsTheNetworksThePipesAndTheRouteBetweenTwoSquares)
 {
     struct Case
     {
@@ -23,15 +23,15 @@ TEST_F(LevelToolTest, InspectPrintsTheNetworksAndTheRouteBetweenTwoSquares)
         const char* printed;
     };
     const Case cases[] = {
-        {{"ROUTE-STRAIGHT", "0", "0", "2", "0"}, "networks 1\nerrors 0\nroute 3 move hidden shoot 3\n"},
-        {{FixtureIndex("route-straight"), "0", "0", "4", "0"}, "networks 1\nerrors 0\nroute 5 move hidden shoot 5\n"},
-        {{"route-corner", "0", "0", "2", "2"}, "networks 1\nerrors 0\nroute 5 move shown shoot 0\n"},
-        {{"route-corner", "0", "0", "1", "1"}, "networks 1\nerrors 0\nroute 0 move hidden shoot 0\n"},
-        {{"serpentine"}, "networks 1\nerrors 0\n"},
+        {{"ROUTE-STRAIGHT", "0", "0", "2", "0"}, "networks 1\nerrors 0\npipe points 24\nroute 3 move hidden shoot 3\n"},
+        {{FixtureIndex("route-straight"), "0", "0", "4", "0"}, "networks 1\nerrors 0\npipe points 24\nroute 5 move hidden shoot 5\n"},
+        {{"route-corner", "0", "0", "2", "2"}, "networks 1\nerrors 0\npipe points 24\nroute 5 move shown shoot 0\n"},
+        {{"route-corner", "0", "0", "1", "1"}, "networks 1\nerrors 0\npipe points 24\nroute 0 move hidden shoot 0\n"},
+        {{"serpentine"}, "networks 1\nerrors 0\npipe points 4146\n"},
         // Up the first column, over at its far end and three squares down the next.
-        {{"serpentine", "0", "0", "1", "22"}, "networks 1\nerrors 0\nroute 30 move shown shoot 0\n"},
-        // A Floor with no Glimmet holds no network.
-        {{"One by one"}, "networks 0\nerrors 0\n"},
+        {{"serpentine", "0", "0", "1", "22"}, "networks 1\nerrors 0\npipe points 4146\nroute 30 move shown shoot 0\n"},
+        // A Floor with no Glimmet holds no network, and no pipe.
+        {{"One by one"}, "networks 0\nerrors 0\npipe points 0\n"},
     };
     for (const Case& c : cases)
     {

@@ -94,8 +94,8 @@ TEST_F(ArrivalRulesTest, APushHandsOverExactlyTheSpeedAndTargetSpeed)
     EXPECT_EQ(pushed.m_Side, 2);
     EXPECT_EQ(pusher.m_State, RBALL_RESTING);
     EXPECT_EQ(pusher.m_TargetSpeed, 0.0f);
-    EXPECT_EQ(pusher.m_Hop.m_Kind, RHOP_PUSHED);
-    EXPECT_EQ(pushed.m_Hop.m_Kind, RHOP_PUSHED);
+    EXPECT_TRUE(HopAsked(pusher.m_Hop, RHOP_PUSHED, 0.04f));
+    EXPECT_TRUE(HopAsked(pushed.m_Hop, RHOP_PUSHED, 0.04f));
     // The rolling pusher clangs; the mover flag passes to the pushed one's square.
     EXPECT_EQ(Count(RBALL_SFX_SLIDE_PUSH), 1);
     EXPECT_EQ(At(3, 0)->m_Dissolve, 1);

@@ -40,6 +40,16 @@ inline char LetterFromGlimmet(int kind)
     return kind >= 0 && kind < int(sizeof kGlimmetLetters) - 1 ? kGlimmetLetters[kind] : '#';
 }
 
+// A hop of the kind was asked for this tick: still waiting, or just started with its upward
+// speed and not yet risen.
+inline ::testing::AssertionResult HopAsked(const cRBallHop& hop, int kind, float upward)
+{
+    if (hop.m_Kind == kind || (hop.m_Kind == RHOP_AIRBORNE && hop.m_Speed == upward && hop.m_Height == 0.0f))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "hop kind " << hop.m_Kind << " speed " << hop.m_Speed << " height "
+                                         << hop.m_Height;
+}
+
 class BoardTest : public LevelTest
 {
 public:
@@ -104,6 +114,7 @@ public:
 
     void Tick()
     {
+        m_Host.m_Tick++;
         m_Host.m_List.ProcessAll();
         m_Play->m_ProcessCounter++;
         m_Play->FindRedGroups();

@@ -88,7 +88,7 @@ namespace
         EXPECT_EQ(flight->m_FlightTarget, At(4, 0));
         for (int i = 0; i < 200 && flight->m_FlightTarget == At(4, 0); i++)
             Tick();
-        EXPECT_EQ(Ball(4, 0).m_Hop.m_Kind, RHOP_BUMP);
+        EXPECT_TRUE(HopAsked(Ball(4, 0).m_Hop, RHOP_BUMP, 0.05f));
         EXPECT_EQ(flight->m_FlightTarget, At(8, 0));
         EXPECT_GT(Settle(), 0);
         EXPECT_EQ(Row(), "....e...b.");
@@ -275,7 +275,9 @@ namespace
         for (int i = 0; i < 20; i++)
             Tick();
         EXPECT_EQ(Count(RBALL_SFX_HOME), 1);
-        EXPECT_EQ(Ball(0, 0).m_Hop.m_Kind, RHOP_HOME);
+        // The stone's hop is still under way, so the home's is not taken; the home's
+        // burst lights its glow decal.
+        EXPECT_EQ(At(0, 0)->m_HomeFade.m_State, 1);
     }
 
     TEST_F(FlightTest, BusyPoolsRefuseMore)

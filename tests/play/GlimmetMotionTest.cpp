@@ -340,7 +340,8 @@ TEST_F(GlimmetMotionTest, AGlimmetOnAStoneIsLiftedAndItsHomeGreetsItOnArrival)
     ASSERT_GT(Settle(), 0);
     EXPECT_EQ(Row(), "v.g");
     EXPECT_EQ(Count(RBALL_SFX_HOME), 1);
-    EXPECT_EQ(Ball(2, 0).m_Hop.m_Kind, RHOP_HOME);
+    // Gold's voice of the home hop.
+    EXPECT_EQ(Count(12), 1);
     EXPECT_EQ(Ball(2, 0).m_Glow.m_Target, RBALL_GLOW_ON);
 }
 

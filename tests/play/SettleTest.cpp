@@ -192,7 +192,7 @@ TEST_F(SettleTest, FreezeHoldsEveryGlimmetAndTheHopSparesRedsAndCoveredOnes)
     Ball(3, 0).m_State = RBALL_RESERVED;
     m_Play->CelebrateHop();
     EXPECT_EQ(Ball(0, 0).m_Hop.m_Kind, RHOP_CELEBRATE);
-    EXPECT_TRUE(Ball(0, 0).m_Hop.m_Voice);
+    EXPECT_EQ(Ball(0, 0).m_Hop.m_Rebound, 1);
     EXPECT_EQ(Ball(1, 0).m_Hop.m_Kind, 0);
     EXPECT_EQ(Ball(2, 0).m_Hop.m_Kind, 0);
 

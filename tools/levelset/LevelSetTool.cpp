@@ -7,6 +7,7 @@
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RPathSet.h"
+#include "play/RPipeOverlay.h"
 #include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -162,6 +163,10 @@ namespace
         cRToolLevel& grid = loaded.Grid();
         printf("networks %d\n", grid->m_NetworkCount);
         printf("errors %d\n", grid->m_ErrorCount);
+        // The pipe overlay as the level start builds it.
+        auto pipes = std::make_unique<cRPipeOverlay>();
+        pipes->Build(*grid);
+        printf("pipe points %d\n", pipes->m_Count);
         if (arguments.size() > 2 && !PrintRoute(*grid, std::vector<std::string>(arguments.begin() + 2, arguments.end())))
             return 1;
         return 0;
@@ -306,7 +311,7 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"fixtures", "FILE", "writes every fixture level into one set file", 1, RunFixtures},
     {"info", "FILE", "prints the set's header, then one line per level", 1, RunInfo},
     {"inspect", "FILE LEVEL [X1 Y1 X2 Y2]",
-     "puts LEVEL (an index or a name) into the grid and prints its networks and link errors, and the route from (X1, Y1) to (X2, Y2)",
+     "puts LEVEL (an index or a name) into the grid and prints its networks, link errors and pipe points, and the route from (X1, Y1) to (X2, Y2)",
      2, RunInspect, 4},
     {"roundtrip", "FILE",
      "loads every level into the grid and stores it back, as the editor does, and says which came back byte for byte",
