@@ -305,4 +305,3 @@ void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }
 
 bool cRGameLevelHost::DebugMode() { return gMainLoop.m_Debug; }
 
-void cRGameLevelHost::UploadMesh(cRObject* mesh) { GDX.UploadObject(mesh); }

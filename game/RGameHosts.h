@@ -126,7 +126,6 @@ public:
     void StartTransition() override;
     // The Glimmets' looks.
     bool DebugMode() override;
-    void UploadMesh(cRObject* mesh) override;
 
     cRGame* m_Game;
 };

@@ -34,8 +34,8 @@ void cRGameScriptHost::ScriptShoot(cRSquare* object, cRSquare* target, float str
     m_Game->m_PlayScreen.ScriptShoot(object, target, strength);
 }
 
-void cRGameScriptHost::Sleep(cRSquare& object, bool closed) { object.m_Ball.m_Glow.m_Closed = closed ? 1 : 0; }
-void cRGameScriptHost::Kill(cRSquare& object) { object.m_Ball.KillWithSound(); }
+void cRGameScriptHost::Sleep(cRSquare& object, bool closed) { object.m_Ball.m_Glow.Shut(closed); }
+void cRGameScriptHost::Kill(cRSquare& object) { object.m_Ball.Kill(); }
 
 // The power stars' flight comes with the stars themselves; until then the orb lands at once.
 void cRGameScriptHost::PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int orb) { m_Game->m_ScriptEngine.GivePowerOrb(orb); }

@@ -521,7 +521,7 @@ void cRScriptEngine::RunActorSlot(int index)
             m_Host->LookOff(*object);
             break;
         case RSCRIPT_ACT_HOP:
-            object->m_Ball.m_Hop.SetKind(RSCRIPT_HOP_TALK);
+            object->m_Ball.Hop(RSCRIPT_HOP_TALK);
             break;
         case RSCRIPT_ACT_LOOK_CAMERA:
             m_Host->LookCamera(*object);
