@@ -147,22 +147,26 @@ TEST_F(LevelBuildTest, PublishingTheTutorialAndBuildingItAgainGiveTheSameLevels)
             bare += c;
     EXPECT_EQ(bare, ReadRaw(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt"));
     std::vector<std::string> lines = LevelLines("Levels/_0.qzt");
-    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines.size(), 24u);
     EXPECT_EQ(LevelLines("again/_0.qzt"), lines);
     EXPECT_EQ(RunTool({"publish", "Nowhere"}), 1);
 }
 
-TEST(BuiltinSets, TheTutorialHoldsLevelsSolvedByOneMove)
+TEST(BuiltinSets, TheTutorialHoldsTwentyFourCheckedLevelsThatStartWithOneMove)
 {
     cRToolLevelSet set;
     ASSERT_TRUE(LoadSetFromPath(*set, std::string(QX_BUILD_DATA) + "/Levels/_0.qzt", false));
     EXPECT_EQ(set->m_SetImage[RLEVELSET_HEADER_KIND], RLEVELSET_KIND_BUILTIN);
-    ASSERT_GE(set->LoadedLevelCount(), 3);
+    // The editor unlocks at 24 Gold Stars for the Tutorial: one for each of its levels.
+    ASSERT_EQ(set->LoadedLevelCount(), RLEVELSET_LEVELS_MAX);
     for (int level = 0; level < set->LoadedLevelCount(); level++)
     {
         const cRLevelFile& record = set->m_Slots[level];
         SCOPED_TRACE(record.m_Name);
-        EXPECT_EQ(record.MoveCount(), 1);
+        if (level < 8)
+            EXPECT_EQ(record.MoveCount(), 1);
+        else
+            EXPECT_GE(record.MoveCount(), 1);
         EXPECT_EQ(record.m_Flags2 & RLEVELFILE_DOWNLOADED, 0);
         std::string error;
         EXPECT_TRUE(CheckAuthoredLevel(level, error)) << error;

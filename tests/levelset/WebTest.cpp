@@ -72,7 +72,7 @@ TEST_F(LevelWebToolTest, FetchImportsNewSetsAndKeepsHostileNamesOut)
     output.clear();
     EXPECT_EQ(Run({"info", "Levels/_WCastle.qzt"}, output), 0);
     EXPECT_NE(output.find("name Castle\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("levels 4\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("levels 24\n"), std::string::npos) << output;
 
     // A second run finds nothing new.
     setenv("QUANDRELIX_DOWNLOAD_URL", server.Url(kWeb).c_str(), 1);
