@@ -41,6 +41,9 @@ void cRGameScreenHost::IntroStart(int replay)
 }
 
 void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
+int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
+bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
+void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 

@@ -28,6 +28,10 @@ public:
     void ExitDialogProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
+    // The board tip of tip levels.
+    int BoardTipState() override;
+    bool PointerOverBoardTip() override;
+    void BoardTipProcess() override;
 
     cRGame* m_Game;
 };

@@ -4,6 +4,7 @@
 // rule, the celebration hop, the freeze at completion and the Glimmet reset. The screen
 // itself comes with gameplay.
 
+#include "play/RBoardTip.h"
 #include "play/RPlayNodes.h"
 
 #include <cstdint>
@@ -27,14 +28,6 @@ class cRStoneBreaks;
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
-
-// The board tip of tip levels: while its state is not 0 it culls the terrain itself.
-class cRBoardTip
-{
-public:
-    int32_t m_State;   // 0 idle, 1 and 2 tipping
-    cRBodMatrix m_Arrows[RPLAY_TIP_ARROWS];
-};
 
 class cRPlayScreen
 {
