@@ -192,6 +192,7 @@ bool cRBoardTip::Slide(cRSquare& square, int side)
     ball.m_Node = 0;
     ball.m_Template = square.m_PathSegments[side];
     m_Play->m_PlayState = RPLAY_ACTION;
+    m_Play->m_UndoRing.MarkFirstAction();
     return true;
 }
 

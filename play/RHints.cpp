@@ -8,6 +8,7 @@
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
 #include "shell/RLog.h"
+#include "shell/RSfx.h"
 
 namespace
 {
@@ -148,7 +149,7 @@ void cRPlayScreen::AskForPlayback()
             m_PlayState = RPLAY_DEMO_START;
             return;
         }
-        if (m_Level->ShopOrb() != 0)
+        if (m_Level->ShopOrb() != 0 && !game.m_ScriptEngine.m_Running)
         {
             CompleteAtOnce();
             return;
@@ -262,4 +263,22 @@ bool cRPlayScreen::PlaybackInvalid()
     m_SelectedSquare = nullptr;
     m_PlayState = RPLAY_INPUT;
     return false;
+}
+
+void cRPlayScreen::CompleteAtOnce()
+{
+    cRGame& game = *m_Game;
+    m_FadeValue = 0.0f;
+    if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
+    {
+        m_FadeStep = 1.0f / 90.0f;
+        if (game.m_ScriptEngine.m_CompletionRequest != 2)
+            CelebrateHop();
+    }
+    else
+        m_FadeStep = 1.0f / 12.0f;
+    gSfx.Play(game.PickSound(RHINT_SFX_COMPLETE));
+    m_PlayState = RPLAY_COMPLETE_FADE;
+    m_LevelDone = 1;
+    game.m_ScriptEngine.m_CompletionRequest = 1;
 }

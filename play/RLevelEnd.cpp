@@ -226,6 +226,17 @@ void cRPlayScreen::CheckPlayedSolution()
         RShellError("***ERROR in Solution - Final Actions/Work inconcistent");
 }
 
+void cRPlayScreen::ColourTitle(uint8_t progress)
+{
+    cRBorder* title = m_Hud.m_Title;
+    if (!title)
+        return;
+    if (progress & RPROGRESS_PERFECT)
+        title->m_FrameColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
+    else
+        title->m_FrameColour.SetRGBA(0.212f, 0.620f, 0.592f, 1.0f);
+}
+
 void cRPlayScreen::HideLevelHud()
 {
     m_Game->m_Screen.m_CameraControl.StartOrbit(m_Level->GetCentreOffset());
@@ -351,7 +362,7 @@ void cRPlayScreen::ProcessLeave()
     cRLevel& level = *m_Level;
     game.m_LevelHost.PlaySound(game.PickSound(RLEVELEND_SFX_LEAVE));
     level.m_AppearType = RAPPEAR_LEAVE;
-    level.m_Route.m_Shown = 0;
+    level.m_Route.HideFrom(0);
     m_BoardTip.HideArrows();
     level.InitAppearEffects();
     level.PlaceCellColumns();
