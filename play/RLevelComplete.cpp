@@ -155,7 +155,7 @@ namespace
 
     cRBorder* Text(cRBorder** owner, uint32_t flags, const char* text, int style, float x, float y)
     {
-        cRBorder* border = gGame->m_BorderManager.NewBorder(owner);
+        cRBorder* border = *owner = gGame->m_BorderManager.NewBorder(owner);
         border->InitText(flags, 0, text, style, x, y, RBORDER_ALIGN_NONE, 0.0f);
         return border;
     }

@@ -36,7 +36,7 @@ namespace
 
     cRBorder* Button(cRBorder** owner, const char* text, const cRBorder* above, bool shown)
     {
-        cRBorder* border = gGame->m_BorderManager.NewBorder(owner);
+        cRBorder* border = *owner = gGame->m_BorderManager.NewBorder(owner);
         border->InitText(RSHOP_BUTTON, 0, text, RSHOP_STYLE_BUTTON, 0.0f, 24.0f, RBORDER_ALIGN_CENTRE, 0.0f);
         border->PlaceBelow(above);
         if (!shown)
@@ -112,7 +112,7 @@ void cRPlayScreen::BuildStarShop()
     shop.m_StarPoints = in.m_StarPoints;
     cRShopOffers offers = PickShopOffers(in);
 
-    cRBorder* title = borders.NewBorder(&shop.m_Title);
+    cRBorder* title = shop.m_Title = borders.NewBorder(&shop.m_Title);
     title->InitText(0, 0, "Star Shop", RSHOP_STYLE_TITLE, 0.0f, 80.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     title->SetToolTip("Use your stars to purchase Solutions or>Level Passes", 0, nullptr);
 
@@ -129,7 +129,7 @@ void cRPlayScreen::BuildStarShop()
     leave->SetShortcut(RSHOP_KEY_ESCAPE);
     leave->SetToolTip("Go back to playing the game", 0, nullptr);
 
-    cRBorder* total = borders.NewBorder(&shop.m_Total);
+    cRBorder* total = shop.m_Total = borders.NewBorder(&shop.m_Total);
     total->InitText(0, 0, offers.m_Total, RSHOP_STYLE_BUTTON, 0.0f, 24.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     total->SetToolTip(offers.m_TotalToolTip, 0, nullptr);
     // Under "Leave Shop": one place further down than the slot above it.
