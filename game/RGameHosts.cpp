@@ -49,6 +49,9 @@ void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
 void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
 void cRGameScreenHost::FinaleBuild() { m_Game->m_Finale.Build(); }
 void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
+int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
+bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
+void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 

@@ -38,6 +38,10 @@ public:
     // The finale after the last level.
     void FinaleBuild() override;
     void FinaleProcess() override;
+    // The board tip of tip levels.
+    int BoardTipState() override;
+    bool PointerOverBoardTip() override;
+    void BoardTipProcess() override;
 
     cRGame* m_Game;
 };

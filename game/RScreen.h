@@ -146,7 +146,7 @@ public:
     virtual bool BorderManagerClickPending() { return false; }   // a delayed click waits
     virtual void BackdropSetState(int /*visibility state*/) {}
     virtual cRBod* OutlineNode() { return nullptr; }
-    virtual int BoardTipState() { return 0; }                     // 0 idle, 1 and 2 tipping
+    virtual int BoardTipState() { return 0; }                     // 0 off, 1 idle, 2 tilting
     virtual bool PointerOverBoardTip() { return false; }          // over one of its four borders
     virtual void BoardTipProcess() {}
 };

@@ -142,6 +142,13 @@ public:
     void ClearCatches() { m_CatchCount = 0; }
     // Levels of the built-in sets 0 to 31 (the stories and the scenery set left out).
     int CountBuiltinLevels() const;
+    // Progression between levels: how far into the set the levels follow one another
+    // before the level choice comes instead (RLevelProgression.cpp).
+    static int LevelThreshold(int setIndex);
+    // After a level ends, may move the current set and level to a story, star or script
+    // detour and back; the detours come with the catches the level scripts fill, so for
+    // now it changes nothing.
+    void PickNextLevel() {}
 
     // Levels of the loaded set: the header's count, at most 24; 0 without a loaded set.
     int LoadedLevelCount() const;

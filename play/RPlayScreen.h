@@ -214,6 +214,21 @@ public:
     void CloseTipPanel();
     // The tips panel's OK was clicked this tick.
     bool TipPanelConfirmed();
+    // The level-complete panel: built on play state 11, its pulse, its star-point total
+    // (less what a press is about to spend), and its teardown.
+    void BuildLevelComplete();
+    void AnimateLevelComplete();
+    void SetStarTotal(int spent);
+    void KillLevelComplete();
+    void KillLevelMessages();
+    void ShowTutorialComplete();
+    void KillTutorialComplete();
+    // The attract demo's stored solution must end on its stored counts.
+    void CheckPlayedSolution();
+    // The end of a level: the camera orbits, and Undo, the pattern and the counts go.
+    void HideLevelHud();
+    // The title border's colours for the level's progress byte.
+    void ColourTitle(uint8_t progress);
 
     // --- hints and solution playback (play/RHints.cpp) -----------------------------------
     // The hint display, every tick.
@@ -223,9 +238,27 @@ public:
     // Play states 12 and 13: the playback starts; its timer, then the work of state 2.
     void ProcessDemoStart();
     void ProcessDemoStep();
+    // Play state 2's way into a playback: the shop's purchase, the solution button, the
+    // automatic play mode, the attract demo and Replay.
+    void AskForPlayback();
+    // Play state 2's part during a playback: the selection and the target of the current
+    // word, or on tip levels its direction; false when the playback turned out invalid.
+    bool FeedPlayback();
+    void FlashHint(uint32_t word);
+    void Hover(cRSquare* square);
+    bool PlaybackInvalid();
+    // The automatic play mode's completion of a level with a shop orb.
+    void CompleteAtOnce();
 
     // --- the star shop (play/RStarShop.cpp) ----------------------------------------------
+    void BuildStarShop();
     void ProcessStarShop();
+    void FadeStarShop();
+    void CloseStarShop();
+    // The shop's total as it reads with the price paid (0: as it reads now).
+    void ShowShopPrice(int price);
+    // Sets the bits in the level's progress byte, stores the set's row and counts again.
+    void BuyFromShop(uint8_t bits);
 
     // --- the backdrop capture (play/RBackdropCapture.cpp) --------------------------------
     // Play states 21 to 27.

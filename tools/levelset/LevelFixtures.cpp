@@ -298,6 +298,21 @@ namespace
         recipe.m_Rows = {"....."};
         return recipe;
     }
+
+    // A tip level, 3 x 1 Floors: the Gold at (0, 0) and a Gold Home at (2, 0), solved by
+    // two tips towards +x.
+    cRLevelRecipe TipTwo()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "tip-two";
+        recipe.m_Width = 3;
+        recipe.m_LevelFlags = RLEVELFILE_TIP_LEVEL;
+        recipe.m_Rows = {std::string("bacaW0") + gFloor + gGoldFloor};
+        recipe.m_Solution = {"0aAaA1", "0aAaA1"};
+        recipe.m_Work = 0;
+        recipe.m_Solver = "Fixture";
+        return recipe;
+    }
 }
 
 const std::vector<cRLevelFixture> gLevelFixtures = {
@@ -320,6 +335,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"empty", Empty},
     {"script-trigger", ScriptTrigger},
     {"script-error", ScriptError},
+    {"tip-two", TipTwo},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
@@ -355,6 +371,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
     memset(&level.m_Solution, 0, sizeof(level.m_Solution));
     level.m_Scramble = 0;
     level.m_TenticleType = recipe.m_TenticleType;
+    level.m_LevelFlags |= recipe.m_LevelFlags;
     if (!recipe.m_Rows.empty() && !ReadRows(recipe, level, error))
         return false;
 

@@ -1,0 +1,404 @@
+// The level end, the level-complete panel, the star shop and the playback on a game
+// without loading: the borders on the fake border host, one player in slot 0, a working
+// folder of its own for the settings they save, and a small level in the game's grid.
+
+#include "game/Config.h"
+#include "game/RGame.h"
+#include "tests/game/BorderTestSupport.h"
+#include "tests/shell/SoundTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+    class LevelEndGameTest : public FakeSoundTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FakeSoundTest::SetUp();
+            m_Before = std::filesystem::current_path();
+            char pattern[] = "/tmp/qx-end-XXXXXX";
+            ASSERT_NE(mkdtemp(pattern), nullptr);
+            m_Folder = pattern;
+            std::filesystem::current_path(m_Folder);
+            RShellInitMaths();
+            m_SavedConfig = gConfig;
+            SetConfigDefaults(&gConfig);
+            for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
+                gConfig.m_Players[slot].Reset(slot);
+            gConfig.m_Players[0].m_InUse = 1;
+            ASSERT_TRUE(CreateGame());
+            m_Game = gGame;
+            m_Game->m_PlayerManager.m_ProgressTable.Init();
+            cRBorderManager& borders = m_Game->m_BorderManager;
+            borders.SetHost(&m_Host);
+            m_Host.m_List.Add(&borders);
+            borders.Init();
+            m_Play = &m_Game->m_PlayScreen;
+            m_Play->m_Screen = &m_Game->m_Screen;
+            m_Play->m_Level = &m_Game->m_Level;
+            // Set 3 (Scholar) of 24 levels, its level 4 played.
+            m_Game->m_LevelSet.m_CurrentSet = 3;
+            for (int& count : m_Game->m_LevelSet.m_BuiltinLevelCounts)
+                count = 24;
+            m_Game->m_Screen.m_CurrentLevel = 4;
+            m_Header[RLEVELSET_HEADER_LEVEL_COUNT] = 24;
+            m_Game->m_LevelSet.m_SetImage = m_Header;
+            Row3();
+        }
+
+        void TearDown() override
+        {
+            DeleteGame();
+            gConfig = m_SavedConfig;
+            std::filesystem::current_path(m_Before);
+            std::filesystem::remove_all(m_Folder);
+            FakeSoundTest::TearDown();
+        }
+
+        // 3 x 1 Floors, the Gold at (0, 0); its stored solution the move to (2, 0).
+        void Row3()
+        {
+            cRLevel& level = m_Game->m_Level;
+            level.m_Width = 3;
+            level.m_Depth = 1;
+            for (int x = 0; x < 3; x++)
+            {
+                level.Square(x, 0)->m_Tile = RTILE_FLOOR;
+                level.Square(x, 0)->m_Glimmet = RGLIMMET_NONE;
+                level.Square(x, 0)->m_X = x;
+                level.Square(x, 0)->m_Y = 0;
+            }
+            level.Square(0, 0)->m_Glimmet = RGLIMMET_GOLD;
+            level.m_Solution.Clear();
+            level.m_Solution.PushMove(0, 0, 2, 0, 0, 2);
+            level.m_Solution.m_HasSolution = 1;
+            level.m_Attempt.Clear();
+        }
+
+        cRPlayer& Player() { return gConfig.m_Players[0]; }
+        // The player's progress in the set as the progress table keeps it: the byte of
+        // the level played, and perfect levels 10 onwards for two star points each.
+        void StoreProgress(uint8_t played, int perfectLevels = 0)
+        {
+            Player().m_Progress[4] = played;
+            for (int level = 10; level < 10 + perfectLevels; level++)
+                Player().m_Progress[level] = RPROGRESS_SOLVED | RPROGRESS_PERFECT;
+            m_Game->m_PlayerManager.m_ProgressTable.StoreCurrent("_3");
+            Player().CountProgress(3);
+        }
+        uint8_t& Progress() { return Player().m_Progress[4]; }
+        cRLevelComplete& Panel() { return m_Play->m_End.m_Panel; }
+        cRStarShop& Shop() { return m_Play->m_End.m_Shop; }
+
+        static void Click(cRBorder* border)
+        {
+            ASSERT_NE(border, nullptr);
+            border->m_BorderFlags |= RBORDER_CLICKED;
+        }
+        static bool Inactive(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_INACTIVE); }
+        static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
+
+        FakeBorderHost m_Host;
+        uint8_t m_Header[RLEVELSET_HEADER_SIZE] = {};   // the loaded set's header: its level count
+        cRGame* m_Game = nullptr;
+        cRPlayScreen* m_Play = nullptr;
+        cConfig m_SavedConfig;
+        std::filesystem::path m_Before, m_Folder;
+    };
+}
+
+TEST_F(LevelEndGameTest, WithTwoStarPointsTheShopSellsOnlyTheHint)
+{
+    Player().m_StarPoints = 2;
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->BuildStarShop();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_STAR_SHOP);
+    EXPECT_FALSE(m_Game->m_Screen.m_Picking);
+    EXPECT_TRUE(Shown(Shop().m_Hint));
+    EXPECT_FALSE(Inactive(Shop().m_Hint));
+    EXPECT_TRUE(Inactive(Shop().m_Solution));
+    EXPECT_TRUE(Inactive(Shop().m_SolutionAndPass));
+    const char* noPoints = "You don't have enough Star Points>Complete Levels to earn more points";
+    EXPECT_STREQ(Shop().m_Solution->m_ToolTip.m_SecondText, noPoints);
+    EXPECT_STREQ(Shop().m_SolutionAndPass->m_ToolTip.m_SecondText, noPoints);
+    EXPECT_STREQ(Shop().m_Total->m_Text, "Total Star Points {2[");
+    // The total stands under "Leave Shop".
+    EXPECT_GT(Shop().m_Total->m_RequestY, Shop().m_Leave->m_RequestY);
+
+    Click(Shop().m_Leave);
+    m_Play->ProcessStarShop();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
+    EXPECT_EQ(Shop().m_Hint, nullptr);
+    EXPECT_EQ(Shop().m_Total, nullptr);
+    EXPECT_TRUE(m_Game->m_Screen.m_Picking);
+    EXPECT_EQ(Progress(), 0);
+}
+
+TEST_F(LevelEndGameTest, ABoughtHintFlashesAndIsNotOfferedAgain)
+{
+    Player().m_StarPoints = 4;
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->BuildStarShop();
+    Click(Shop().m_Hint);
+    m_Play->ProcessStarShop();
+    EXPECT_EQ(Progress(), RPROGRESS_HINT);
+    EXPECT_EQ(m_Play->m_Playback.m_HintFlashes, 4);
+    EXPECT_FLOAT_EQ(m_Play->m_Playback.m_HintValue, 0.99f);
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
+    EXPECT_FALSE(m_Play->m_Playback.m_StartRequest);
+
+    m_Play->BuildStarShop();
+    EXPECT_FALSE(Shown(Shop().m_Hint));
+    EXPECT_STREQ(Shop().m_Hint->m_Text, "Purchase Solution");
+    m_Play->CloseStarShop();
+}
+
+TEST_F(LevelEndGameTest, BuyingTheSolutionCostsThreePointsAndAsksForItsPlayback)
+{
+    StoreProgress(0, 5);
+    const int before = Player().m_StarPoints;
+    ASSERT_EQ(before, 10);
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->BuildStarShop();
+    Click(Shop().m_Solution);
+    m_Play->ProcessStarShop();
+    EXPECT_EQ(Progress() & RPROGRESS_SOLUTION, RPROGRESS_SOLUTION);
+    EXPECT_EQ(Player().m_StarPoints, before - 3);
+    EXPECT_TRUE(m_Play->m_Playback.m_StartRequest);
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
+
+    // The request starts the stored solution in play state 2, counted from none.
+    m_Play->m_Level->m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    m_Play->AskForPlayback();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_DEMO_START);
+    m_Play->ProcessDemoStart();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_DEMO_STEP);
+    EXPECT_EQ(m_Play->m_Playback.m_List, &m_Game->m_Level.m_Solution);
+    EXPECT_EQ(m_Game->m_Level.m_Attempt.m_Actions, 0);
+}
+
+TEST_F(LevelEndGameTest, ThePanelComparesTheAttemptWithTheOptimum)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_Solution.m_Actions = 10;
+    level.m_Solution.m_Work = 20;
+    for (int i = 0; i < 16; i++)
+        level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    level.m_GradeResult = RGRADE_WORSE;
+    StoreProgress(RPROGRESS_SOLVED);
+    m_Play->BuildLevelComplete();
+    EXPECT_STREQ(Panel().m_Result->m_Text, "Optimum Actions 10");
+    EXPECT_STREQ(Panel().m_Total->m_Text, "Total Star Points 1");
+    EXPECT_EQ(Panel().m_CommentKind, RCOMMENT_FAR);
+    EXPECT_STREQ(Panel().m_ActionsBorder->m_Text, "Actions 16");
+    EXPECT_STREQ(Panel().m_WorkBorder->m_Text, "Work 16");
+    EXPECT_TRUE(Shown(Panel().m_WorkBorder));
+    EXPECT_STREQ(Panel().m_Main->m_Text, "Continue");
+    EXPECT_STREQ(Panel().m_Main->m_ToolTip.m_Text, "Play the next level");
+    EXPECT_FALSE(m_Play->m_End.m_PassNeeded);
+    EXPECT_TRUE(Shown(Panel().m_Replay));
+    EXPECT_TRUE(Shown(Panel().m_TryAgain));
+    m_Play->KillLevelComplete();
+    EXPECT_EQ(Panel().m_Title, nullptr);
+    EXPECT_EQ(Panel().m_Main, nullptr);
+}
+
+TEST_F(LevelEndGameTest, OnATipLevelThePanelShowsNoWorkAndAnUnsolvedLevelOffersAPass)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_LevelFlags |= RLEVEL_FLAG_BOARD_TIP;
+    level.m_Attempt.PushMarker(1);
+    level.m_GradeResult = RGRADE_EQUAL;
+    level.m_Solution.m_Actions = 1;
+    level.m_Solution.m_Work = 0;
+    // One silver level: one star point.
+    Player().m_Progress[12] = RPROGRESS_SOLVED;
+    StoreProgress(0);
+    ASSERT_EQ(Player().m_StarPoints, 1);
+    m_Play->BuildLevelComplete();
+    EXPECT_FALSE(Shown(Panel().m_WorkBorder));
+    EXPECT_STREQ(Panel().m_Result->m_Text, "PERFECT!");
+    EXPECT_TRUE(Panel().m_Perfect);
+    EXPECT_TRUE(m_Play->m_End.m_PassNeeded);
+    EXPECT_STREQ(Panel().m_Main->m_Text, "Purchase Pass for>2 Star Points");
+    EXPECT_TRUE(Inactive(Panel().m_Main));
+}
+
+TEST_F(LevelEndGameTest, APassBoughtOnThePanelMarksTheLevelAndGoesOn)
+{
+    StoreProgress(0, 3);
+    m_Game->m_Level.m_GradeResult = RGRADE_FIRST;
+    m_Play->BuildLevelComplete();
+    ASSERT_TRUE(m_Play->m_End.m_PassNeeded);
+    EXPECT_STREQ(Panel().m_Main->m_Text, "Purchase Pass for>{2] Star Points");
+    Click(Panel().m_Main);
+    m_Play->m_PlayState = RPLAY_RESULT;
+    m_Play->ProcessResult();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_LEAVE);
+    EXPECT_EQ(Progress() & RPROGRESS_PASSED, RPROGRESS_PASSED);
+    EXPECT_EQ(Player().m_Passes, 1);
+    EXPECT_EQ(Player().m_StarPoints, 4);
+    EXPECT_EQ(Panel().m_Main, nullptr);
+}
+
+TEST_F(LevelEndGameTest, ReplayPlaysACopyOfTheAttemptWhichCountsEachActionOnce)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    level.m_Attempt.PushMove(1, 0, 2, 0, 0, 1);
+    level.m_Attempt.m_HasSolution = 1;
+    level.m_GradeResult = RGRADE_WORSE;
+    m_Play->BuildLevelComplete();
+    Click(Panel().m_Replay);
+    m_Play->ProcessResult();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_LEAVE);
+    EXPECT_TRUE(m_Play->m_End.m_ReplayRequest);
+    EXPECT_TRUE(m_Play->m_Playback.m_WatchRequest);
+    const cRSolution* list = m_Play->m_Playback.m_List;
+    ASSERT_EQ(list, &m_Play->m_Playback.m_Replay);
+
+    // The watched start empties the attempt; the copy keeps the actions to play.
+    m_Play->ProcessDemoStart();
+    EXPECT_EQ(level.m_Attempt.m_Actions, 0);
+    EXPECT_EQ(list->m_Actions, 2);
+    EXPECT_EQ(list->m_Words[1], level.m_Attempt.m_Words[1]);
+}
+
+TEST_F(LevelEndGameTest, TryAgainEmptiesTheAttempt)
+{
+    m_Game->m_Level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    m_Game->m_Level.m_GradeResult = RGRADE_WORSE;
+    m_Play->BuildLevelComplete();
+    Click(Panel().m_TryAgain);
+    m_Play->ProcessResult();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_LEAVE);
+    EXPECT_TRUE(m_Play->m_End.m_ReplayRequest);
+    EXPECT_FALSE(m_Play->m_Playback.m_WatchRequest);
+    EXPECT_EQ(m_Game->m_Level.m_Attempt.m_Actions, 0);
+}
+
+TEST_F(LevelEndGameTest, ACutSceneRecordsItsResultAndSkipsThePanel)
+{
+    m_Game->m_Level.m_Flags2 |= RLEVELEND_FLAG2_CUTSCENE;
+    m_Play->m_PlayState = RPLAY_SOLVED;
+    m_Play->ProcessSolved();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_LEAVE);
+    EXPECT_EQ(Panel().m_Title, nullptr);
+    EXPECT_EQ(Progress(), RPROGRESS_SOLVED | RPROGRESS_PERFECT);
+}
+
+TEST_F(LevelEndGameTest, APlayedLevelIsGradedRecordedAndShownWithThePanel)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_Attempt.PushMove(0, 0, 2, 0, 0, 2);
+    m_Play->m_PlayState = RPLAY_SOLVED;
+    m_Play->ProcessSolved();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_RESULT);
+    EXPECT_EQ(level.m_GradeResult, RGRADE_EQUAL);
+    EXPECT_EQ(Progress(), RPROGRESS_SOLVED | RPROGRESS_PERFECT);
+    EXPECT_STREQ(Panel().m_Result->m_Text, "PERFECT!");
+    EXPECT_EQ(m_Game->m_StarPopup.m_Kind, 0);
+
+    // A playback's completion counts as seen, not solved.
+    m_Play->KillLevelComplete();
+    m_Game->m_Screen.m_CurrentLevel = 5;
+    m_Play->m_Playback.m_On = 1;
+    m_Play->m_PlayState = RPLAY_SOLVED;
+    m_Play->ProcessSolved();
+    EXPECT_EQ(Player().m_Progress[5], RPROGRESS_MARKED);
+    EXPECT_EQ(Panel().m_Result, nullptr);
+}
+
+TEST_F(LevelEndGameTest, AFirstWordOnAnEmptySquareIsReportedAndDropped)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_Solution.Clear();
+    level.m_Solution.PushMove(1, 0, 2, 0, 0, 1);
+    level.m_Solution.m_HasSolution = 1;
+    m_Play->ProcessDemoStart();
+    LogCapture log;
+    EXPECT_FALSE(m_Play->FeedPlayback());
+    EXPECT_NE(log.Text().find("Solution Invalid"), std::string::npos);
+    EXPECT_EQ(level.m_Solution.m_HasSolution, 0);
+    EXPECT_FALSE(m_Play->m_Playback.m_On);
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
+    EXPECT_TRUE(m_Game->m_Screen.m_Picking);
+}
+
+TEST_F(LevelEndGameTest, AWordPastTheListAndATipThatMovedNothingEndThePlayback)
+{
+    cRLevel& level = m_Game->m_Level;
+    m_Play->ProcessDemoStart();
+    EXPECT_TRUE(m_Play->FeedPlayback());
+    EXPECT_EQ(m_Play->m_SelectedSquare, level.Square(0, 0));
+    EXPECT_EQ(m_Game->m_Screen.m_Picked, level.Square(2, 0));
+    m_Play->m_Playback.m_Index = 1;
+    {
+        LogCapture log;
+        EXPECT_FALSE(m_Play->FeedPlayback());
+    }
+
+    level.m_LevelFlags |= RLEVEL_FLAG_BOARD_TIP;
+    level.m_Solution.Clear();
+    level.m_Solution.PushMarker(RBOARDTIP_LEFT);
+    level.m_Solution.m_HasSolution = 1;
+    m_Play->m_BoardTip.m_State = RBOARDTIP_IDLE;
+    m_Play->m_PlayState = RPLAY_DEMO_START;
+    m_Play->ProcessDemoStart();
+    EXPECT_TRUE(m_Play->FeedPlayback());
+    EXPECT_EQ(m_Play->m_Playback.m_TipDirection, RBOARDTIP_LEFT);
+    // The tip ran and came back idle with the same word still to play.
+    LogCapture log;
+    EXPECT_FALSE(m_Play->FeedPlayback());
+    EXPECT_NE(log.Text().find("Solution Invalid"), std::string::npos);
+}
+
+TEST_F(LevelEndGameTest, APlaybackStepsAtMostOnceEveryFortyEightTicks)
+{
+    m_Play->ProcessDemoStart();
+    std::vector<int> steps;
+    for (int tick = 1; tick <= 150; tick++)
+    {
+        m_Play->ProcessDemoStep();
+        if (m_Play->m_Playback.m_StepNow)
+            steps.push_back(tick);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{48, 96, 144}));
+}
+
+TEST_F(LevelEndGameTest, ABoughtHintShowsFourFlashesOnlyBeforeTheFirstSettledAction)
+{
+    Progress() = RPROGRESS_HINT;
+    Player().m_PlayScreen16900[1] = 1;   // its tip seen
+    m_Play->m_Playback.m_HintRate = RHINT_RATE;
+    m_Play->m_Playback.m_HintFlashes = RHINT_HOVER_FLASHES;
+    m_Play->m_Playback.m_HintValue = RHINT_HOVER_VALUE;
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->m_UndoRing.m_Position.m_Count = 1;
+    cRBall& gold = m_Game->m_Level.Square(0, 0)->m_Ball;
+    std::vector<int> flashes;
+    for (int tick = 0; tick < 80; tick++)
+    {
+        gold.m_Hop.m_Kind = 0;
+        m_Play->ProcessHint();
+        if (gold.m_Hop.m_Kind == RHINT_HOP)
+            flashes.push_back(tick);
+    }
+    EXPECT_EQ(flashes, (std::vector<int>{0, 12, 24, 36}));
+
+    // Once an action has settled the ring holds three positions: no more flashes.
+    m_Play->m_Playback.m_HintFlashes = RHINT_HOVER_FLASHES;
+    m_Play->m_Playback.m_HintValue = RHINT_HOVER_VALUE;
+    m_Play->m_UndoRing.m_Position.m_Count = 3;
+    gold.m_Hop.m_Kind = 0;
+    for (int tick = 0; tick < 40; tick++)
+        m_Play->ProcessHint();
+    EXPECT_EQ(gold.m_Hop.m_Kind, 0);
+}
