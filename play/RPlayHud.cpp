@@ -562,6 +562,12 @@ void cRPlayScreen::StartHud()
                                       RHUD_TIP_ABOVE, nullptr);
 }
 
+void cRPlayScreen::ResetSolutionPicture()
+{
+    if (m_Hud.m_Solution)
+        m_Hud.m_Solution->m_SpriteSlot = SolutionPicture(*this);
+}
+
 // Play state 14 waits for the intro's OK; in the automatic play mode it goes on by itself
 // once the message has faded in.
 bool cRPlayScreen::IntroMessageConfirmed()
