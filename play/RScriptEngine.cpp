@@ -474,3 +474,8 @@ void cRScriptEngine::CopyQuotedText(const char* from, const char* to, cRScriptIn
     instruction->m_Text[length] = 0;
     ExpandText(instruction->m_Text, sizeof(instruction->m_Text));
 }
+
+void cRScriptEngine::Start(int /*slot*/, int /*script*/) {}
+void cRScriptEngine::Stop() { m_Running = 0; }
+void cRScriptEngine::Step() {}
+void cRScriptEngine::RunActorSlot(int /*slot*/) {}

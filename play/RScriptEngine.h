@@ -74,6 +74,13 @@ public:
     // commands, so for now it only stops the script.
     void SkipCutScene() { m_Running = 0; }
 
+    // Running a script comes with the engine's runner; until then none starts, a step does
+    // nothing and an actor slot stays idle.
+    void Start(int slot, int script);
+    void Stop();
+    void Step();
+    void RunActorSlot(int slot);
+
     // Stops the script, and for now logs the error with the script number, the command
     // and the line of m_ErrorId and m_ErrorLine.
     void ReportError(int kind, const char* detail);
@@ -89,6 +96,8 @@ public:
     float m_OrbRingStep;
     int32_t m_ErrorId;                // the command an error names
     int32_t m_ErrorLine;              // and its line
+    uint8_t m_Background;             // the running script leaves the letterbox shut
+    int32_t m_CompletionRequest;      // not 0: the script ends the level (2 without the hop)
 
 private:
     void ReportParseError(int kind, const char* detail, const char* position);
