@@ -173,8 +173,12 @@ TEST_F(FinaleTest, TheVariantsTextsAndKinds)
         else
             EXPECT_EQ(kinds, (std::set<int>{RGLIMMET_SILVER, RGLIMMET_GOLD}));
         for (int i = 0; i < RFINALE_GLIMMETS; i++)
+        {
             if (!c.m_Gold && Finale().m_Glimmets[i].m_State == RFINALE_VOLLEY)
+            {
                 EXPECT_EQ(Finale().m_Glimmets[i].m_Kind, i % 2 ? RGLIMMET_GOLD : RGLIMMET_SILVER) << i;
+            }
+        }
 
         // The last Glimmet comes once the text's foot has risen above 490.
         m_Game->m_BorderManager.m_FadeValue = 1.0f;
@@ -228,7 +232,9 @@ TEST_F(FinaleTest, AClickBeforeTheClickLineIsIgnoredAndAfterItEndsTheFinale)
         before = Finale().ActiveCount();
     }
     if (watched->m_State == RFINALE_VOLLEY)
+    {
         EXPECT_LT(watched->m_Velocity.y, speed);
+    }
 
     // The end fade, then the borders' fade out, then the main menu.
     for (int i = 0; i < 400 && Finale().m_Running; i++)
