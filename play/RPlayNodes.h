@@ -1,9 +1,8 @@
 #pragma once
 // The play screen's nodes and models that start-up makes once: the spare ball of every
 // Glimmet kind, the bob with the home models, the mine explosion, the final-home effect,
-// the pipe overlay and the board tip's arrows (the star field and the tentacles have
-// headers of their own). For now their records and start-up operations; what they do per
-// tick comes with gameplay.
+// the pipe overlay (the star field and the tentacles have headers of their own). For now
+// their records and start-up operations; what they do per tick comes with gameplay.
 
 #include "game/RBod.h"
 #include "play/RBall.h"

@@ -75,6 +75,7 @@ void cRPlayScreen::Enter()
     m_SelectedSquare = nullptr;
     m_Level->m_Attempt.Clear();
     m_BackdropRequests = 0;
+    NoteEntryModalDepth();
 }
 
 void cRPlayScreen::Process()

@@ -272,6 +272,16 @@ public:
     void ProcessBackdropCount();
     void ProcessBackdropEnd();
     void ProcessBackdropBegin();
+    // On entry: the border stack's depth, below which the capture pops no modal level.
+    void NoteEntryModalDepth();
+    // The scenery into view 6 (on) for the capture, and the views back (off).
+    void SwapViews(bool on);
+    // The grabbed picture embossed and levelled into the artistic backdrop; the options
+    // screen runs it too when the backdrop option changes. Nothing changes when the grab
+    // does not load.
+    void MakeArtisticBackdrop();
+    // The level's camera into the screen's camera, its view the camera's rigid inverse.
+    void TakeLevelCamera();
 
     // --- the play screen's own state -----------------------------------------------------
     int32_t m_Spare;            // cleared by Enter
