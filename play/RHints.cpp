@@ -111,7 +111,7 @@ void cRPlayScreen::FlashHint(uint32_t word)
         return;
     cRSquare* from = m_Level->Square(WordX(word, RSOLUTION_FROM_X_SHIFT), WordX(word, RSOLUTION_FROM_Y_SHIFT));
     cRSquare* to = m_Level->Square(WordX(word, RSOLUTION_TO_X_SHIFT), WordX(word, RSOLUTION_TO_Y_SHIFT));
-    from->m_Ball.m_Hop.SetKind(RHINT_HOP);
+    from->m_Ball.Hop(RHINT_HOP);
     m_Game->m_SquareMarkers.Add(*to, (word & RSOLUTION_SHOT) ? RHINT_MARKER_SHOOT : RHINT_MARKER_MOVE);
 }
 
@@ -272,7 +272,7 @@ void cRPlayScreen::CompleteAtOnce()
     if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
     {
         m_FadeStep = 1.0f / 90.0f;
-        if (game.m_ScriptEngine.m_CompletionRequest != 2)
+        if (game.m_ScriptEngine.m_CompleteRequest != 2)
             CelebrateHop();
     }
     else
@@ -280,5 +280,5 @@ void cRPlayScreen::CompleteAtOnce()
     gSfx.Play(game.PickSound(RHINT_SFX_COMPLETE));
     m_PlayState = RPLAY_COMPLETE_FADE;
     m_LevelDone = 1;
-    game.m_ScriptEngine.m_CompletionRequest = 1;
+    game.m_ScriptEngine.m_CompleteRequest = 1;
 }
