@@ -26,8 +26,6 @@
 #define RPLAY_RESULT_SILVER 1
 #define RPLAY_RESULT_GOLD 2
 
-// A name from a level set (downloaded ones too) as one plain part of a file name: no
-// folder separators, drive colons or parent steps survive.
 void RPlayPlainNamePart(const char* name, char* out, size_t size)
 {
     size_t n = 0;

@@ -16,6 +16,7 @@
 #include "play/RPlayNodes.h"
 #include "play/RUndoRing.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class cRBall;
@@ -60,6 +61,10 @@ class cRStoneBreaks;
 #define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
 #define RPLAY_OPTION_CELEBRATE 0x80  // option word: the long completion fade with the hop
 #define RPLAY_FLAG2_CUT_SCENE 0x08   // second level flag word: a cut-scene level
+
+// A name from a level set (a downloaded one too) as one plain part of a file name: '/',
+// '\\', ':' and ".." become '_', so the name cannot leave its folder.
+void RPlayPlainNamePart(const char* name, char* out, size_t size);
 
 class cRPlayScreen
 {

@@ -448,3 +448,26 @@ TEST_F(PlayScreenTest, AShotRunsTwiceItsRangeAndAnEmptyShotRangeIsRefused)
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 0);
 }
+
+// --- the automatic play's screen grab ---------------------------------------------------
+
+TEST(PlayScreenShotTest, SetAndLevelNamesBecomePlainNameParts)
+{
+    const char* const cases[][2] = {
+        {"Castle", "Castle"},
+        {"../../etc/passwd", "______etc_passwd"},
+        {"a\\b:c", "a_b_c"},
+        {"Level 1.5", "Level 1.5"},
+        {"x..", "x__"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        char out[64];
+        RPlayPlainNamePart(c[0], out, sizeof out);
+        EXPECT_STREQ(out, c[1]) << c[0];
+    }
+    char small[4];
+    RPlayPlainNamePart("abcdef", small, sizeof small);
+    EXPECT_STREQ(small, "abc");
+}

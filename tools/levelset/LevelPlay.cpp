@@ -8,6 +8,7 @@
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
 #include "game/RProgram.h"
+#include "gdx/font.h"
 #include "platform/input/Input.h"
 #include "shell/RFile.h"
 #include "shell/RInput.h"
@@ -176,6 +177,10 @@ namespace
 
         void BeforePoll() override
         {
+            // A recorded run draws a frame after every tick: however slow the machine, no tick
+            // goes by unseen and the last frame is the last tick's.
+            if (m_Fake)
+                gPrintEnabled = 1;
             if (m_LevelTick < 0 || !m_Fake)
                 return;
             for (; m_Next < m_Events.size() && m_Events[m_Next].m_Tick <= m_LevelTick; m_Next++)
