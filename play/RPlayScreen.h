@@ -16,6 +16,7 @@
 #include "play/RPlayNodes.h"
 #include "play/RUndoRing.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class cRBall;
@@ -55,10 +56,15 @@ class cRStoneBreaks;
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
 #define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
-#define RPLAY_COMPLETION_TEXT 1024   // the completion text: the title and a line for every kind of goal
+#define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
 #define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
 #define RPLAY_OPTION_CELEBRATE 0x80  // option word: the long completion fade with the hop
+#define RPLAY_FLAG2_CUT_SCENE 0x08   // second level flag word: a cut-scene level
+
+// A name from a level set (a downloaded one too) as one plain part of a file name: '/',
+// '\\', ':' and ".." become '_', so the name cannot leave its folder.
+void RPlayPlainNamePart(const char* name, char* out, size_t size);
 
 class cRPlayScreen
 {
@@ -113,6 +119,15 @@ public:
     void HandleUndoAndRestart();
     // Back to the level's start position, as the restart screen and the playback ask.
     void RestartAttempt();
+    // The first Undo click of a player shows the restart tip once.
+    void ShowUndoTip();
+    bool ScriptRunning() const;
+    void PlaySound(int effect);
+    // This tick's mouse presses (RPAD_MOUSE_...) and the square under the pointer.
+    uint32_t PressedThisTick() const;
+    cRSquare* HoveredSquare() const;
+    // The playback's current solution word; 0 past its list.
+    uint32_t PlaybackWord() const;
 
     // --- the completion test and counts --------------------------------------------------
     bool IsLevelComplete();
@@ -303,6 +318,7 @@ public:
     char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;
+    float m_CompletionShown;    // the title's completion bar, easing towards the fraction
     char m_CompletionText[RPLAY_COMPLETION_TEXT];
     uint8_t m_RestartRequest;   // set by the restart screen
     uint8_t m_TipPanelOpen;
