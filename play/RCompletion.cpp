@@ -139,7 +139,7 @@ int cRPlayScreen::TestStaryFormation()
         if (markedBefore)
             continue;
         // The celebration plays once for a formation, not on every test that finds it.
-        ball.m_Hop.SetKind(RPLAY_HOP_FORMATION, true);
+        ball.Hop(RPLAY_HOP_FORMATION, 1);
         PlaySound(RPLAY_SFX_FORMATION);
         if (m_Hud.m_Pattern)
             m_Hud.m_Pattern->StartPulse();

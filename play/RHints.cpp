@@ -81,9 +81,9 @@ void cRPlayScreen::ProcessHint()
 
     // The first level a player has a hint for tells how to see it.
     cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
-    if ((progress & RPROGRESS_HINT) && !m_Playback.m_On && !script && player && !player->m_PlayScreen16900[1])
+    if ((progress & RPROGRESS_HINT) && !m_Playback.m_On && !script && player && !player->m_TipsShown[RPLAYER_TIP_HINT])
     {
-        player->m_PlayScreen16900[1] = 1;
+        player->m_TipsShown[RPLAYER_TIP_HINT] = 1;
         OpenTipPanel("Hint Tip", "To activate the Hint just move>the mouse over the Solution button.>>A green hint means "
                                  "you move>to that square>and a red one that you shoot there.");
     }

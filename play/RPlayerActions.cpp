@@ -120,13 +120,13 @@ void cRPlayScreen::HandleSelection()
         if (hovered != m_SelectedSquare)
             ClearRouteMarks();
         m_SelectedSquare = hovered;
-        hovered->m_Ball.m_Hop.SetKind(RPLAY_HOP_SELECT);
+        hovered->m_Ball.Hop(RPLAY_HOP_SELECT);
         m_UndoRing.SetSelected(*hovered);
     }
     else if (kind != RGLIMMET_NONE && covered)
         PlaySound(RPLAY_SFX_REFUSED);
     else if (kind >= 1 && kind <= 25 && kind != RGLIMMET_NAMELESS)
-        hovered->m_Ball.m_Hop.SetKind(RPLAY_HOP_SELECT);
+        hovered->m_Ball.Hop(RPLAY_HOP_SELECT);
     if (hovered->m_Edge == RSQUARE_EDGE_STONE)
         PlaySound(RPLAY_SFX_STONE);
 }
