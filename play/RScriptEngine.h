@@ -322,6 +322,8 @@ private:
     void SplitFamilyInto(cRSquare& square);
     bool GlobalInRange(int index);
     bool OrbInRange(int orb);
+    // The orb number a float argument carries: truncated, plus 1; 0 for one of no orb.
+    static int OrbOfArgument(float value);
     cRSquare* Relative(int code, cRSquare* relative);
 
     cRScriptHost* m_Host;

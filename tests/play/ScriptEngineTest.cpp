@@ -322,6 +322,9 @@ TEST_F(ScriptEngineTest, EachErrorNamesScriptCommandAndLine)
         {"Run(32);\r\n", "Script Error: Value out of range\nCommand:Run\nScript:9\nLine:1"},
         {"Run(-1);\r\n", "Script Error: Value out of range\nCommand:Run\nScript:9\nLine:1"},
         {"PowerShoot(_G, 1, 8);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
+        {"PowerShoot(_G, 1, -1);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
+        {"PowerShoot(_G, 1, 444444444444444444444);\r\n",
+         "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
         {"ActivateOrb(_G, 0);\r\n", "Script Error: Value out of range\nCommand:ActivateOrb\nScript:9\nLine:1"},
         {"Move(246, +U);\r\n", "Script Error: Cannot find Script Reference\nCommand:Move\nScript:9\nLine:1"},
     };
