@@ -133,6 +133,7 @@ public:
     uint8_t m_EditorTestPlay;     // the editor test-plays its level
     uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
+    uint8_t m_AutoPlay;           // the debug mode that plays the levels by itself; 0 until the menu has it
     cGDXFog m_Fog;                // the scene fog
 
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1

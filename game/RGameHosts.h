@@ -29,6 +29,8 @@ public:
     void ExitDialogProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
+    void PlayScreenEnter() override;
+    void PlayScreenProcess() override;
 
     cRGame* m_Game;
 };
@@ -91,6 +93,7 @@ public:
     float SpeedDivisor() override;
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
     cRScriptEngine* ScriptEngine() override;
+    cRUndoRing* UndoRing() override;
     void SetGameCameras(const cRMatrix& camera) override;
     int LevelCount() override;
     uint8_t LevelProgress(int level) override;
@@ -99,7 +102,6 @@ public:
     uint32_t OptionWord() override;
     bool ThumbnailLook() override;
     void UploadTexture(cRTexture* texture) override;
-    int ChosenCharacter() override;
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;
     const cRFixedTextures* FixedTextures() override;
