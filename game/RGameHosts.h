@@ -154,6 +154,11 @@ public:
     bool BoardBuilt() override;
     int32_t PlayState() override;
     void SetPlayState(int32_t state) override;
+    bool IntroMessage() override;
+    void HideHudButtons() override;
+    void ShowHudButtons() override;
+    bool AutoPlay() override;
+    bool AttractDemo() override;
     void StartLetterbox() override;
     void StopLetterbox() override;
     float LetterboxFade() override;

@@ -13,6 +13,11 @@ cRLevel* cRGameScriptHost::Level() { return &m_Game->m_Level; }
 bool cRGameScriptHost::BoardBuilt() { return m_Game->m_PlayScreen.IsBoardBuilt(); }
 int32_t cRGameScriptHost::PlayState() { return m_Game->m_PlayScreen.m_PlayState; }
 void cRGameScriptHost::SetPlayState(int32_t state) { m_Game->m_PlayScreen.m_PlayState = state; }
+bool cRGameScriptHost::IntroMessage() { return m_Game->m_PlayScreen.m_IntroMessage != 0; }
+void cRGameScriptHost::HideHudButtons() { m_Game->m_PlayScreen.HideHudButtons(); }
+void cRGameScriptHost::ShowHudButtons() { m_Game->m_PlayScreen.ShowHudButtons(); }
+bool cRGameScriptHost::AutoPlay() { return m_Game->m_AutoPlay != 0; }
+bool cRGameScriptHost::AttractDemo() { return m_Game->m_Screen.m_Demo; }
 void cRGameScriptHost::StartLetterbox() { m_Game->m_Overlay[0].StartLetterbox(); }
 void cRGameScriptHost::StopLetterbox() { m_Game->m_Overlay[0].StopLetterbox(); }
 float cRGameScriptHost::LetterboxFade() { return m_Game->m_Overlay[0].m_Letterbox; }
@@ -20,6 +25,10 @@ cRBorderManager* cRGameScriptHost::Borders() { return &m_Game->m_BorderManager; 
 
 bool cRGameScriptHost::SpeechEndPressed()
 {
+    const cRPlayHud& hud = m_Game->m_PlayScreen.m_Hud;
+    for (const cRBorder* button : {hud.m_Exit, hud.m_Options})
+        if (button && (button->m_BorderFlags & RBORDER_POINTER_OVER))
+            return false;
     const uint8_t key = RShellGetKey(false);
     return (m_Game->m_MousePoll[0].m_State.m_Pressed & RPAD_MOUSE_LEFT) || key == ' ' || key == RKEY_RETURN;
 }

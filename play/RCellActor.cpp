@@ -230,7 +230,7 @@ void cRScriptEngine::SkipCutScene()
                     break;
                 case RSCRIPT_POWER_SHOOT:
                 {
-                    int orb = (int)instruction.m_Float + 1;
+                    int orb = OrbOfArgument(instruction.m_Float);
                     if (orb >= 1 && orb <= RSCRIPT_ORBS)
                         GivePowerOrb(orb);
                     break;

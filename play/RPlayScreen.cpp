@@ -352,7 +352,7 @@ void cRPlayScreen::ProcessWait()
         if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
         {
             m_FadeStep = 1.0f / 90.0f;
-            if (game.m_ScriptEngine.m_CompleteRequest != 2)
+            if (game.m_ScriptEngine.m_CompletionRequest != 2)
                 CelebrateHop();
         }
         else

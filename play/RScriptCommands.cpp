@@ -128,6 +128,12 @@ bool cRScriptEngine::GlobalInRange(int index)
     return false;
 }
 
+int cRScriptEngine::OrbOfArgument(float value)
+{
+    // Tested before the conversion: a huge number has no integer.
+    return value > -1.0f && value < (float)RSCRIPT_ORBS ? (int)value + 1 : 0;
+}
+
 bool cRScriptEngine::OrbInRange(int orb)
 {
     if (orb >= 1 && orb <= RSCRIPT_ORBS)
@@ -294,7 +300,7 @@ void cRScriptEngine::Issue()
         if (m_StopAfter)
             break;
         cRSquare* to = FindSquare(b, from);
-        int orb = (int)instruction.m_Float + 1;
+        int orb = OrbOfArgument(instruction.m_Float);
         if (!m_StopAfter && OrbInRange(orb) && HasGlimmet(from) && HasGlimmet(to))
             m_Host->PowerShoot(*from, *to, orb);
         break;

@@ -125,7 +125,7 @@ cRScriptEngine::cRScriptEngine()
     memset(&m_RunCopy, 0, sizeof(m_RunCopy));
     m_RunningSlot = nullptr;
     m_Background = 0;
-    m_CompleteRequest = 0;
+    m_CompletionRequest = 0;
     m_WaitTimer = m_WaitRate = 0.0f;
     m_SpeechTimer = m_SpeechRate = 0.0f;
     m_SpeechMinimum = m_SpeechMinimumRate = 0.0f;
@@ -499,7 +499,7 @@ void cRScriptEngine::Start(const cRScript* slot, int number)
 {
     m_ScriptNumber = number;
     m_StopAfter = 0;
-    m_CompleteRequest = 0;
+    m_CompletionRequest = 0;
     m_Running = 1;
     for (cRScriptActorSlot& actor : m_Slots)
         actor.m_Action = RSCRIPT_ACT_NONE;
@@ -695,7 +695,7 @@ bool cRScriptEngine::Examine(bool& ended)
         return false;
     }
     case RSCRIPT_COMPLETE:
-        m_CompleteRequest = m_Current->m_Int1 != 0 ? 1 : 2;
+        m_CompletionRequest = m_Current->m_Int1 != 0 ? 1 : 2;
         return true;
     case RSCRIPT_POWER_SHOOT:
     case RSCRIPT_ACTIVATE_ORB:

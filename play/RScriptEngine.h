@@ -284,7 +284,7 @@ public:
     cRScript m_RunCopy;               // the slot a Run started, copied
     const cRScript* m_RunningSlot;
     int32_t m_Background;
-    int32_t m_CompleteRequest;        // 0 none, 1 Complete(n) with n not 0, 2 Complete(0)
+    int32_t m_CompletionRequest;        // 0 none, 1 Complete(n) with n not 0, 2 Complete(0)
     float m_WaitTimer, m_WaitRate;
     float m_SpeechTimer, m_SpeechRate;
     float m_SpeechMinimum, m_SpeechMinimumRate;
@@ -322,6 +322,8 @@ private:
     void SplitFamilyInto(cRSquare& square);
     bool GlobalInRange(int index);
     bool OrbInRange(int orb);
+    // The orb number a float argument carries: truncated, plus 1; 0 for one of no orb.
+    static int OrbOfArgument(float value);
     cRSquare* Relative(int code, cRSquare* relative);
 
     cRScriptHost* m_Host;

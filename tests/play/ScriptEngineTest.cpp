@@ -289,11 +289,11 @@ TEST_F(ScriptEngineTest, CompleteSetsTheRequest)
 {
     Run("Complete(1);\r\n");
     Steps(2);
-    EXPECT_EQ(m_Engine->m_CompleteRequest, 1);
+    EXPECT_EQ(m_Engine->m_CompletionRequest, 1);
     Run("Complete(0);\r\n");
-    EXPECT_EQ(m_Engine->m_CompleteRequest, 0) << "a start clears it";
+    EXPECT_EQ(m_Engine->m_CompletionRequest, 0) << "a start clears it";
     Steps(2);
-    EXPECT_EQ(m_Engine->m_CompleteRequest, 2);
+    EXPECT_EQ(m_Engine->m_CompletionRequest, 2);
 }
 
 // Every error kind's text, raised by a script.
@@ -322,6 +322,9 @@ TEST_F(ScriptEngineTest, EachErrorNamesScriptCommandAndLine)
         {"Run(32);\r\n", "Script Error: Value out of range\nCommand:Run\nScript:9\nLine:1"},
         {"Run(-1);\r\n", "Script Error: Value out of range\nCommand:Run\nScript:9\nLine:1"},
         {"PowerShoot(_G, 1, 8);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
+        {"PowerShoot(_G, 1, -1);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
+        {"PowerShoot(_G, 1, 444444444444444444444);\r\n",
+         "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
         {"ActivateOrb(_G, 0);\r\n", "Script Error: Value out of range\nCommand:ActivateOrb\nScript:9\nLine:1"},
         {"Move(246, +U);\r\n", "Script Error: Cannot find Script Reference\nCommand:Move\nScript:9\nLine:1"},
     };
@@ -503,9 +506,9 @@ TEST_F(ScriptFixtureTest, TriggerOnRestSpeaksAndCompletes)
     ASSERT_TRUE(m_Play->ScriptMove(At(part(RSOLUTION_FROM_X_SHIFT), part(RSOLUTION_FROM_Y_SHIFT)),
                                    At(part(RSOLUTION_TO_X_SHIFT), part(RSOLUTION_TO_Y_SHIFT))));
     LogCapture log;
-    for (int tick = 0; tick < 2000 && m_Engine->m_CompleteRequest == 0; tick++)
+    for (int tick = 0; tick < 2000 && m_Engine->m_CompletionRequest == 0; tick++)
         PlayTick();
-    EXPECT_EQ(m_Engine->m_CompleteRequest, 1);
+    EXPECT_EQ(m_Engine->m_CompletionRequest, 1);
     EXPECT_EQ(m_Engine->m_ScriptNumber, 1);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 1);
     EXPECT_EQ(m_Level->m_Attempt.m_Work, 2);
