@@ -112,6 +112,9 @@ public:
     // The Glimmets' looks.
     bool DebugMode() override;
     void UploadMesh(cRObject* mesh) override;
+    void MarkOrbActivated(int orb) override;
+    void PowerOrbArrived(int orb) override;
+    int OrbVariant(int orb) override;
 
     cRGame* m_Game;
 };

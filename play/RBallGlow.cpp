@@ -297,6 +297,7 @@ void cRBallGlow::TakeOver(cRBallGlow& other)
     other.m_Shadow = 0;
     other.m_Value = 0.0f;
     other.m_Eyes.m_Initialised = other.m_Feet.m_Initialised = 0;
+    other.m_Eyes.m_LookTarget = nullptr;
 }
 
 void cRBallGlow::Shut(bool closed)

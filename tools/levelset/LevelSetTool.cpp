@@ -326,8 +326,8 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "and prints where every Glimmet and stone ends up",
      6, RunRoll},
     {"view", "FILE LEVEL OUT.bmp",
-     "starts the game in the working folder, builds LEVEL as play starts it and saves one frame of the level alone "
-     "as OUT.bmp, printing the world meshes' faces and the curbs",
+     "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
+     "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",
      3, RunView},
 };
 
