@@ -53,6 +53,7 @@ cRGame::cRGame()
     // The start-up loader's Init preloads the playlist; until then the player only needs its host.
     m_MusicPlayer.m_Host = &m_MusicHost;
     m_MusicPlayer.m_Beat = &m_MusicBeat;
+    m_PowerStars.m_Level = &m_Level;
 
     for (int slot = 0; slot < 2; slot++)
     {

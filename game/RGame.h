@@ -33,6 +33,7 @@
 #include "play/RPauseScreens.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
+#include "play/RPowerStar.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
 #include "shell/RMaths.h"
@@ -174,6 +175,8 @@ public:
     cRGameMusicHost m_MusicHost;
     cRMusicPlayer m_MusicPlayer;
     cRMusicBeat m_MusicBeat;
+    // The Glimmets' looks.
+    cRPowerStars m_PowerStars;
 
     // Start-up's parts and the models it keeps.
     int32_t m_ScreenCount;        // screens in use; only the first is set up

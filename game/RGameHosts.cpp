@@ -308,3 +308,27 @@ void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }
 
 bool cRGameLevelHost::DebugMode() { return gMainLoop.m_Debug; }
 
+void cRGameLevelHost::MarkOrbActivated(int orb)
+{
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    if (player && orb >= 0 && orb < RPLAYER_ORB_ROWS)
+        player->m_Owned[orb] = 1;
+}
+
+// The orb's second and third item kinds come on, and its first shows the player's variant.
+void cRGameLevelHost::PowerOrbArrived(int orb)
+{
+    const cOrbInfo& row = cOrbInfo::Row(orb);
+    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
+    const int32_t* variants = player ? player->GetUpgrades() : nullptr;
+    int variant = variants ? variants[orb] : 0;
+    cRScenery& scenery = m_Game->m_Scenery;
+    for (int type : {row.m_Types[2], row.m_Types[1], row.m_Types[0]})
+        if (type)
+            scenery.ApplyUpgrade(type, variant, true, false, false);
+}
+
+int cRGameLevelHost::OrbVariant(int orb)
+{
+    return orb >= 0 && orb < RORB_ROWS ? m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model : 0;
+}

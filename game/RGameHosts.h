@@ -130,6 +130,9 @@ public:
     void StartTransition() override;
     // The Glimmets' looks.
     bool DebugMode() override;
+    void MarkOrbActivated(int orb) override;
+    void PowerOrbArrived(int orb) override;
+    int OrbVariant(int orb) override;
 
     cRGame* m_Game;
 };

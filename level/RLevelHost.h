@@ -103,6 +103,11 @@ public:
     virtual int TransitionState() { return 0; }
     virtual void StartTransition() {}
 
-    // The Glimmets' looks: the debug checks of the eye matrices run in debug mode.
+    // The Glimmets' looks: the debug checks of the eye matrices run in debug mode; the power
+    // stars mark an orb activated for the current player, bring a scenery orb, and pick the
+    // shop homes' look by the variant of an orb row.
     virtual bool DebugMode() { return false; }
+    virtual void MarkOrbActivated(int /*orb*/) {}
+    virtual void PowerOrbArrived(int /*orb*/) {}
+    virtual int OrbVariant(int /*orb*/) { return 0; }
 };

@@ -103,6 +103,8 @@ void cRBall::Reset(cRSquare* square)
 {
     m_Flags &= ~RBOD_ACTIVE;
     m_State = RBALL_NONE;
+    // A glow of the level before goes with it.
+    m_Glow.Stop();
     m_Square = square;
     m_RouteFilled = 0;
     m_Ring.m_Value = 0.0f;

@@ -38,11 +38,14 @@
 
 namespace
 {
+    // A level's Glimmets' sprites go with the level's when it is left.
     cRSprite* NewGlowSprite(int layer, int slot, cRSprite** owner, float size)
     {
         cRSprite* sprite = gSpriteManager.NewSprite(layer, slot, owner);
         *owner = sprite;
         sprite->m_Flags |= RSPRITE_IMMORTAL | RSPRITE_NO_DEPTH_WRITE;
+        if (layer == RGLOW_LAYER)
+            sprite->m_Flags |= RSPRITE_LEVEL;
         sprite->m_Gravity = 0.0f;
         sprite->m_StartSize = sprite->m_EndSize = sprite->m_Size = size;
         return sprite;
@@ -297,6 +300,7 @@ void cRBallGlow::TakeOver(cRBallGlow& other)
     other.m_Shadow = 0;
     other.m_Value = 0.0f;
     other.m_Eyes.m_Initialised = other.m_Feet.m_Initialised = 0;
+    other.m_Eyes.m_LookTarget = nullptr;
 }
 
 void cRBallGlow::Shut(bool closed)
@@ -382,6 +386,7 @@ void cRBallGlow::Process(int kind, float appear, float hopX, float hopZ, float s
     cRVector body = {at.x, at.y + 0.6f * bounce, at.z};
     if (cRSprite* halo = m_Halo)
     {
+        SetVisible(halo, true);
         SetSize(halo, appear * size * (1.0f + bob[0] * m_Value) * RGLOW_HALO_SCALE * pictures.m_HaloFactor);
         float c = m_Value / 3.0f + 0.8f;
         halo->m_Colour.r = halo->m_Colour.g = halo->m_Colour.b = c;

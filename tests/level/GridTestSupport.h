@@ -70,6 +70,8 @@ public:
     cRMatrix* GameCamera() override { return &m_GameCamera; }
     int32_t TickCounter() override { return m_Tick; }
     int PlayerCharacter() override { return m_Character; }
+    void MarkOrbActivated(int orb) override { m_Calls.push_back("activate " + std::to_string(orb)); }
+    void PowerOrbArrived(int orb) override { m_Calls.push_back("orb " + std::to_string(orb)); }
     int TransitionState() override { return m_Transition; }
     void StartTransition() override
     {

@@ -130,6 +130,22 @@ TEST_F(GlimmetLooksTest, StartingAnAliveGlowLogsAndKeepsItsSprites)
     EXPECT_EQ(ball.m_Glow.m_Halo, nullptr);
 }
 
+TEST_F(GlimmetLooksTest, LeavingALevelTakesItsGlowsAndTheNextStartsThemAfresh)
+{
+    cRBall& ball = Lone(RGLIMMET_SILVER, RGLOW_OPTION_EYES);
+    ASSERT_EQ(CountSprites(-1), 4);
+    // The level's sprites are killed when it is left; the next level's load empties the grid.
+    gSpriteManager.KillMarked();
+    EXPECT_EQ(CountSprites(-1), 0);
+    EXPECT_EQ(ball.m_Glow.m_Body, nullptr);
+    m_Level->Reset();
+    EXPECT_FALSE(ball.m_Glow.m_Alive);
+    LogCapture log;
+    ball.m_Glow.Start(RGLIMMET_GOLD);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(CountSprites(-1), 4);
+}
+
 TEST_F(GlimmetLooksTest, WithTheEyesOffNothingOfTheEyesRuns)
 {
     cRBall& ball = Lone(RGLIMMET_SILVER);
@@ -155,6 +171,32 @@ TEST_F(GlimmetLooksTest, WithTheEyesOffNothingOfTheEyesRuns)
     EXPECT_NEAR((eyes.m_Sprites[0]->m_Position.x + eyes.m_Sprites[1]->m_Position.x) * 0.5f, ball.m_Matrix.m[12], 0.02f);
     EXPECT_GT(std::fabs(eyes.m_Sprites[0]->m_Position.x - eyes.m_Sprites[1]->m_Position.x), 0.4f);
     EXPECT_NEAR(eyes.m_Sprites[0]->m_Size, RGLOW_EYE_SIZE * ball.m_Size, 1e-5f);
+}
+
+TEST_F(GlimmetLooksTest, AHiddenGlimmetShowsNoneOfItsSpritesUntilShownAgain)
+{
+    cRBall& ball = Lone(RGLIMMET_SILVER, RGLOW_OPTION_EYES);
+    cRBallGlow& glow = ball.m_Glow;
+    const cRSprite* sprites[] = {glow.m_Halo, glow.m_Body, glow.m_Eyes.m_Sprites[0], glow.m_Eyes.m_Sprites[1]};
+    glow.SetHidden(true);
+    Tick();
+    for (const cRSprite* sprite : sprites)
+        EXPECT_FALSE(sprite->m_Flags & RSPRITE_VISIBLE);
+    glow.SetHidden(false);
+    Tick();
+    for (const cRSprite* sprite : sprites)
+        EXPECT_TRUE(sprite->m_Flags & RSPRITE_VISIBLE);
+
+    // With the 3D option the model shows instead of the body.
+    m_Host.m_Options |= RGLOW_OPTION_MODELS;
+    Tick();
+    EXPECT_FALSE(glow.m_Body->m_Flags & RSPRITE_VISIBLE);
+    EXPECT_TRUE(glow.m_Halo->m_Flags & RSPRITE_VISIBLE);
+    EXPECT_TRUE(ball.m_Flags & RBOD_ACTIVE);
+    m_Host.m_Options &= ~RGLOW_OPTION_MODELS;
+    Tick();
+    EXPECT_TRUE(glow.m_Body->m_Flags & RSPRITE_VISIBLE);
+    EXPECT_FALSE(ball.m_Flags & RBOD_ACTIVE);
 }
 
 TEST_F(GlimmetLooksTest, ABlinkShutsTheEyesForSixTicks)

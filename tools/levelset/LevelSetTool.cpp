@@ -330,8 +330,8 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
     {"view", "FILE LEVEL OUT.bmp",
-     "starts the game in the working folder, builds LEVEL as play starts it and saves one frame of the level alone "
-     "as OUT.bmp, printing the world meshes' faces and the curbs",
+     "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
+     "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",
      3, RunView},
 };
 

@@ -8,6 +8,7 @@
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RObject.h"
+#include "gdx/RSprite.h"
 #include "shell/RLog.h"
 #include "shell/RShell.h"
 #include "shell/RInput.h"
@@ -18,6 +19,8 @@
 
 #include <cstdio>
 #include <cstdint>
+
+#define RLEVELVIEW_TICKS 30   // ticks run before the frame
 
 namespace
 {
@@ -122,6 +125,37 @@ bool SaveToolFrame(const char* path)
     return saved;
 }
 
+namespace
+{
+    // Every Glimmet at rest with its glow started, as the level start leaves them, and the walk and the
+    // sprite pool run for a while so that the Glimmets settle into their looks.
+    void StartLooks(cRGame& game)
+    {
+        cRLevel& level = game.m_Level;
+        game.m_PlayScreen.ResetGlimmets();
+        for (int x = 0; x < level.m_Width; x++)
+            for (int y = 0; y < level.m_Depth; y++)
+                if (cRSquare& square = *level.Square(x, y); square.m_Glimmet)
+                    square.m_Ball.m_Glow.Start(square.m_Glimmet);
+        for (int tick = 0; tick < RLEVELVIEW_TICKS; tick++)
+        {
+            game.m_TickCounter++;
+            game.m_BodList.ProcessAll();
+            game.m_PlayScreen.m_ProcessCounter++;
+            gSpriteManager.Process();
+        }
+    }
+
+    int LiveSprites()
+    {
+        int count = 0;
+        for (cRSprite* head : gSpriteManager.m_LayerHeads)
+            for (cRSprite* sprite = head; sprite; sprite = sprite->m_Next)
+                count++;
+        return count;
+    }
+}
+
 int RunView(const std::vector<std::string>& arguments)
 {
     RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
@@ -155,6 +189,7 @@ int RunView(const std::vector<std::string>& arguments)
             {
                 game.m_Level.m_CurrentLevel = index;
                 BuildViewedLevel(game);
+                StartLooks(game);
                 // The level alone: every other node is left out of the frame.
                 for (cRBod* node = game.m_BodList.m_Head; node; node = node->m_Next)
                     if (!IsLevelNode(game, node))
@@ -168,6 +203,7 @@ int RunView(const std::vector<std::string>& arguments)
                     printf("world B faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_B].m_Object->m_FaceCount);
                     printf("curbs %d\n", game.m_Level.m_CurbCount);
                     printf("skirt faces %d\n", game.m_LevelOverlay.m_Object->m_FaceCount);
+                    printf("sprites %d\n", LiveSprites());
                     status = 0;
                 }
             }
