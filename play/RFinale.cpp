@@ -66,6 +66,7 @@ int cRFinale::ActiveCount() const
 void cRFinale::Build()
 {
     cRGame& game = *gGame;
+    m_Gold = game.m_FinaleGold;
     game.m_BorderManager.FadeInWithScreen();
     game.m_Overlay[0].StartStarFrame(m_Gold ? 1 : 0);
     game.m_Screen.m_Matrix.SetIdentity();

@@ -50,7 +50,7 @@ public:
     const char* Text() const;
     int ActiveCount() const;
 
-    uint8_t m_Gold;              // the final home holds a Gold: the Gold variant
+    uint8_t m_Gold;              // the Gold variant: the play screen saw a Gold reach the final home
     cRFinaleGlimmet m_Glimmets[RFINALE_GLIMMETS];
     float m_VolleyTimer, m_VolleyRate;
     float m_VolleyAngle;

@@ -153,8 +153,9 @@ TEST_F(FinaleTest, TheVariantsTextsAndKinds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(int(c.m_Gold));
-        Finale().m_Gold = c.m_Gold;
+        m_Game->m_FinaleGold = c.m_Gold;
         Finale().Build();
+        EXPECT_EQ(Finale().m_Gold, c.m_Gold);
         std::string text = Finale().Text();
         EXPECT_EQ(text.rfind(c.m_Opening, 0), 0u);
         EXPECT_NE(text.find(">>>Credits>>Quandrelix 2"), std::string::npos);
