@@ -25,7 +25,6 @@
 #define RHUD_TIP_ABOVE 4
 #define RHUD_TIP_SOLUTION 0x10
 
-#define RHUD_FLAG2_CUT_SCENE 0x08    // the level's second flag word: a cut-scene level
 #define RHUD_MOUSE_BUTTONS (RMOUSE_LEFT | RMOUSE_RIGHT | RMOUSE_MIDDLE)
 
 // The flags the Undo button gains and loses with its enable rule.
@@ -164,94 +163,6 @@ namespace
         return praise.m_Type == RPLAY_PRAISE_TYPE ? praise.m_Text : nullptr;
     }
 
-    void SetSolutionToolTip(cRPlayScreen& play)
-    {
-        cRBorder* solution = play.m_Hud.m_Solution;
-        if (!solution)
-            return;
-        const cRSolution& stored = play.m_Level->m_Solution;
-        char text[RBORDER_TOOLTIP_TEXT_SIZE];
-        text[0] = 0;
-        if (stored.m_HasSolution)
-        {
-            if (IsTipLevel(play))
-                snprintf(text, sizeof text, "Solution by %s> Actions %d", stored.m_Solver, stored.m_Actions);
-            else
-                snprintf(text, sizeof text, "Solution by %s> Actions %d Work %d", stored.m_Solver,
-                         stored.m_Actions, stored.m_Work);
-        }
-        solution->SetToolTip(text, RHUD_TIP_SOLUTION,
-                             "Sorry but solutions are not available>for purchase for 'Final' Levels.");
-        SetInactive(solution, FinaleLocked(play));
-    }
-
-    // The level's messages: the intro waits for its OK over the dimmed level, the others
-    // wait hidden for the HUD buttons. None in the attract demo.
-    void BuildLevelMessages(cRPlayScreen& play)
-    {
-        cRGame& game = *play.m_Game;
-        cRBorderManager& borders = game.m_BorderManager;
-        cRPlayHud& hud = play.m_Hud;
-        // A level started over a level still standing leaves none of its messages behind.
-        for (cRBorder*& border : hud.m_Messages)
-            borders.KillBorder(&border);
-        borders.KillBorder(&hud.m_IntroText);
-        borders.KillBorder(&hud.m_IntroOk);
-        if (play.m_Screen->m_Demo)
-            return;
-        for (int i = 0; i < RPLAY_MESSAGES; i++)
-        {
-            const cRLevelMessageNode& message = play.m_Level->m_Messages[i];
-            if (message.m_Type == 0)
-                continue;
-            char text[RLEVEL_MESSAGE_TEXT];
-            Rstrlcpy(text, sizeof text, message.m_Text);
-            game.m_ScriptEngine.ExpandText(text, sizeof text);
-            if (IsStorySet(play))
-                SwapGenderedWords(text, sizeof text);
-
-            if (i == RPLAY_INTRO_MESSAGE_SLOT)
-            {
-                play.m_IntroMessage = 1;
-                game.m_Dimmer.Show(RHUD_INTRO_DIM);
-                hud.m_IntroText = borders.NewBorder(&hud.m_IntroText);
-                hud.m_IntroText->InitText(MESSAGE_FLAGS, MESSAGE_FLAGS2, text, RHUD_STYLE_MESSAGE, 0.0f, 110.0f,
-                                          RBORDER_ALIGN_CENTRE, 0.0f);
-                hud.m_IntroText->FadeIn();
-                hud.m_IntroOk = borders.NewBorder(&hud.m_IntroOk);
-                hud.m_IntroOk->InitText(OK_FLAGS, 0, "OK", RHUD_STYLE_OK, 90.0f, 400.0f, RBORDER_ALIGN_CENTRE, 0.0f);
-                hud.m_IntroOk->PlaceBelow(hud.m_IntroText);
-                hud.m_IntroOk->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
-                hud.m_IntroOk->SetShortcut(RHUD_KEY_ESC);
-                hud.m_IntroOk->FadeIn();
-                borders.DeactivateAllBut4(hud.m_IntroText, hud.m_IntroOk, hud.m_Title, hud.m_Exit);
-                continue;
-            }
-            hud.m_Messages[i] = borders.NewBorder(&hud.m_Messages[i]);
-            cRBorder* border = hud.m_Messages[i];
-            border->InitText(MESSAGE_FLAGS, MESSAGE_FLAGS2, text, RHUD_STYLE_MESSAGE, (float)message.m_X,
-                             (float)message.m_Y, RBORDER_ALIGN_NONE, 0.0f);
-            border->Hide();
-        }
-    }
-
-    // The title's tooltip: the set (its file name when it has no display name), the level
-    // and its author.
-    void SetTitleToolTip(cRPlayScreen& play)
-    {
-        cRLevelSet& sets = play.m_Game->m_LevelSet;
-        const int set = sets.m_CurrentSet;
-        const char* setName = sets.GetDisplayName(set);
-        if (!setName[0] && set >= 0 && set < sets.m_FileCount)
-            setName = sets.m_FileNames[set];
-        // Longer names than the title holds are cut.
-        char text[RLEVELSET_NAME_MAX + RLEVEL_NAME + RLEVEL_AUTHOR + 16];
-        snprintf(text, sizeof text, "%s - %s>Designed by %s", setName, play.m_Level->m_Name, play.m_Level->m_Author);
-        Rstrlcpy(play.m_LevelTitle, sizeof play.m_LevelTitle, text);
-        if (cRBorder* title = play.m_Hud.m_Title)
-            Rstrlcpy(title->m_ToolTip.m_Text, sizeof title->m_ToolTip.m_Text, play.m_LevelTitle);
-    }
-
     // In the attract demo the pointer moving over the Exit button, any key or any mouse
     // button ends the demo at once.
     bool LeaveDemoAsked(cRPlayScreen& play)
@@ -376,7 +287,7 @@ namespace
             for (cRBorder* border : {hud.m_Undo, hud.m_Solution, hud.m_ActionsWork})
                 SetShown(border, false);
         }
-        else if (level.m_Flags2 & RHUD_FLAG2_CUT_SCENE)
+        else if (level.m_Flags2 & RPLAY_FLAG2_CUT_SCENE)
         {
             if (script)
                 SetShown(hud.m_Undo, false);
@@ -523,47 +434,121 @@ void cRPlayScreen::ShowHudButtons()
 
 // --- level start -------------------------------------------------------------------------
 
-void cRPlayScreen::StartHud()
+void cRPlayScreen::SetSolutionToolTip()
 {
     cRPlayHud& hud = m_Hud;
-    const int progress = LevelProgress(*this);
-    if (cRBorder* title = hud.m_Title)
-    {
-        // The title's colours tell how far the player got with the level.
-        if (progress & RHUD_PROGRESS_PERFECT)
-            title->m_TextColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
-        else
-            title->m_TextColour = TEAL;
-        if (progress & (RHUD_PROGRESS_PERFECT | RHUD_PROGRESS_SOLVED))
-            title->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
-        else
-            title->m_FrameColour.SetRGBA(0.632f, 0.907f, 0.872f, 1.0f);
-        Rstrlcpy(title->m_Text, sizeof title->m_Text, m_Level->m_Name);
-        if (IsStorySet(*this))
-            SwapGenderedWords(title->m_Text, sizeof title->m_Text);
-        FitTitle(RHUD_TITLE_SCALE);
-    }
-
+    const bool tip = IsTipLevel(*this);
     SetShown(hud.m_Pattern, m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
     SetShown(hud.m_Undo, true);
-    SetShown(hud.m_Solution, false);
     SetShown(hud.m_ActionsWork, false);
-    if (hud.m_Solution)
-        hud.m_Solution->m_SpriteSlot = m_Playback.m_WatchRequest ? RHUD_SLOT_STOP : SolutionPicture(*this);
-    SetSolutionToolTip(*this);
-
-    BuildLevelMessages(*this);
-
+    if (hud.m_ActionsWork)
+        hud.m_ActionsWork->SetToolTip(tip ? "Actions>(Optimum)" : "Actions/Work>(Optimum)", RHUD_TIP_ABOVE, nullptr);
     for (cRBorder* button : {hud.m_Exit, hud.m_Options})
         if (button)
             button->m_BorderFlags2 &= ~RBORDER2_UNHOVERABLE;
-    SetTitleToolTip(*this);
-    if (hud.m_ActionsWork)
-        hud.m_ActionsWork->SetToolTip(IsTipLevel(*this) ? "Actions>(Optimum)" : "Actions/Work>(Optimum)",
-                                      RHUD_TIP_ABOVE, nullptr);
+
+    cRBorder* solution = hud.m_Solution;
+    if (!solution)
+        return;
+    solution->Hide();
+    solution->m_SpriteSlot = m_Playback.m_WatchRequest ? RHUD_SLOT_STOP : SolutionPicture(*this);
+    const cRSolution& stored = m_Level->m_Solution;
+    char text[RBORDER_TOOLTIP_TEXT_SIZE];
+    text[0] = 0;
+    if (stored.m_HasSolution)
+    {
+        if (tip)
+            snprintf(text, sizeof text, "Solution by %s> Actions %d", stored.m_Solver, stored.m_Actions);
+        else
+            snprintf(text, sizeof text, "Solution by %s> Actions %d Work %d", stored.m_Solver, stored.m_Actions,
+                     stored.m_Work);
+    }
+    solution->SetToolTip(text, RHUD_TIP_SOLUTION,
+                         "Sorry but solutions are not available>for purchase for 'Final' Levels.");
+    SetInactive(solution, FinaleLocked(*this));
 }
 
-void cRPlayScreen::ResetSolutionPicture()
+// The intro waits for its OK over the dimmed level, the other messages wait hidden for
+// the HUD buttons. None in the attract demo.
+void cRPlayScreen::BuildLevelMessages()
+{
+    cRGame& game = *m_Game;
+    cRBorderManager& borders = game.m_BorderManager;
+    cRPlayHud& hud = m_Hud;
+    // A level started over a level still standing leaves none of its messages behind.
+    for (cRBorder*& border : hud.m_Messages)
+        borders.KillBorder(&border);
+    borders.KillBorder(&hud.m_IntroText);
+    borders.KillBorder(&hud.m_IntroOk);
+    if (m_Screen->m_Demo)
+        return;
+    for (int i = 0; i < RPLAY_MESSAGES; i++)
+    {
+        const cRLevelMessageNode& message = m_Level->m_Messages[i];
+        if (message.m_Type == 0)
+            continue;
+        char text[RLEVEL_MESSAGE_TEXT];
+        Rstrlcpy(text, sizeof text, message.m_Text);
+        game.m_ScriptEngine.ExpandText(text, sizeof text);
+        if (IsStorySet(*this))
+            SwapGenderedWords(text, sizeof text);
+
+        if (i == RPLAY_INTRO_MESSAGE_SLOT)
+        {
+            hud.m_IntroUp = 1;
+            game.m_Dimmer.Show(RHUD_INTRO_DIM);
+            hud.m_IntroText = borders.NewBorder(&hud.m_IntroText);
+            hud.m_IntroText->InitText(MESSAGE_FLAGS, MESSAGE_FLAGS2, text, RHUD_STYLE_MESSAGE, 0.0f, 110.0f,
+                                      RBORDER_ALIGN_CENTRE, 0.0f);
+            hud.m_IntroText->FadeIn();
+            hud.m_IntroOk = borders.NewBorder(&hud.m_IntroOk);
+            hud.m_IntroOk->InitText(OK_FLAGS, 0, "OK", RHUD_STYLE_OK, 90.0f, 400.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+            hud.m_IntroOk->PlaceBelow(hud.m_IntroText);
+            hud.m_IntroOk->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
+            hud.m_IntroOk->SetShortcut(RHUD_KEY_ESC);
+            hud.m_IntroOk->FadeIn();
+            borders.DeactivateAllBut4(hud.m_IntroText, hud.m_IntroOk, hud.m_Title, hud.m_Exit);
+            continue;
+        }
+        hud.m_Messages[i] = borders.NewBorder(&hud.m_Messages[i]);
+        cRBorder* border = hud.m_Messages[i];
+        border->InitText(MESSAGE_FLAGS, MESSAGE_FLAGS2, text, RHUD_STYLE_MESSAGE, (float)message.m_X,
+                         (float)message.m_Y, RBORDER_ALIGN_NONE, 0.0f);
+        border->Hide();
+    }
+}
+
+void cRPlayScreen::SetTitleToolTip()
+{
+    cRLevelSet& sets = m_Game->m_LevelSet;
+    const int set = sets.m_CurrentSet;
+    const char* setName = sets.GetDisplayName(set);
+    if (!setName[0] && set >= 0 && set < sets.m_FileCount)
+        setName = sets.m_FileNames[set];
+    snprintf(m_Hud.m_LevelTitle, sizeof m_Hud.m_LevelTitle, "%s - %s>Designed by %s", setName, m_Level->m_Name,
+             m_Level->m_Author);
+
+    cRBorder* title = m_Hud.m_Title;
+    if (!title)
+        return;
+    // The title's colours tell how far the player got with the level.
+    const int progress = LevelProgress(*this);
+    if (progress & RHUD_PROGRESS_PERFECT)
+        title->m_TextColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
+    else
+        title->m_TextColour = TEAL;
+    if (progress & (RHUD_PROGRESS_PERFECT | RHUD_PROGRESS_SOLVED))
+        title->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
+    else
+        title->m_FrameColour.SetRGBA(0.632f, 0.907f, 0.872f, 1.0f);
+    Rstrlcpy(title->m_Text, sizeof title->m_Text, m_Level->m_Name);
+    if (IsStorySet(*this))
+        SwapGenderedWords(title->m_Text, sizeof title->m_Text);
+    FitTitle(RHUD_TITLE_SCALE);
+    Rstrlcpy(title->m_ToolTip.m_Text, sizeof title->m_ToolTip.m_Text, m_Hud.m_LevelTitle);
+}
+
+void cRPlayScreen::RestoreSolutionPicture()
 {
     if (m_Hud.m_Solution)
         m_Hud.m_Solution->m_SpriteSlot = SolutionPicture(*this);
@@ -583,7 +568,7 @@ bool cRPlayScreen::IntroMessageConfirmed()
 void cRPlayScreen::CloseIntroMessage()
 {
     cRBorderManager& borders = m_Game->m_BorderManager;
-    m_IntroMessage = 0;
+    m_Hud.m_IntroUp = 0;
     borders.KillBorder(&m_Hud.m_IntroOk);
     borders.KillBorder(&m_Hud.m_IntroText);
     borders.ReactivateAll();
@@ -606,7 +591,7 @@ bool cRPlayScreen::ProcessHud()
 
     // The HUD stayed visible through the last fade; once the fade is over it follows the
     // fades again.
-    if (game.m_BorderManager.m_FadeValue >= 1.0f && !m_IntroMessage)
+    if (game.m_BorderManager.m_FadeValue >= 1.0f && !m_Hud.m_IntroUp)
     {
         for (cRBorder* border : {demo ? nullptr : hud.m_Title, hud.m_Undo, hud.m_ActionsWork, hud.m_Pattern,
                                  hud.m_Solution, hud.m_Exit, hud.m_Options})
@@ -641,7 +626,7 @@ void cRPlayScreen::HoldHudThroughFade()
             border->m_BorderFlags2 |= RBORDER2_NO_FADE;
 }
 
-bool cRPlayScreen::PointerOverHud()
+bool cRPlayScreen::PointerOverHudButton() const
 {
     return PointerOver(m_Hud.m_Exit) || PointerOver(m_Hud.m_Undo) || PointerOver(m_Hud.m_Solution) ||
            PointerOver(m_Hud.m_Options);

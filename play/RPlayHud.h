@@ -15,6 +15,7 @@ class cRBorder;
 #define RPLAY_INTRO_MESSAGE_SLOT 5   // the message that waits for OK before play
 #define RPLAY_PRAISE_MESSAGE_SLOT 6  // type 1: the level's own line of praise
 #define RPLAY_PRAISE_TYPE 1
+#define RHUD_TITLE_TEXT 512          // set, level and author names, each whole
 #define RHUD_COUNTS_TEXT 96
 
 #define RHUD_TITLE_WIDTH 400.0f      // the title shrinks until it is no wider
@@ -53,6 +54,8 @@ struct cRPlayHud
     cRBorder* m_Messages[RPLAY_MESSAGES] = {};   // by message slot; the intro has its own two
     cRBorder* m_IntroOk = nullptr;
     cRBorder* m_IntroText = nullptr;
+    uint8_t m_IntroUp = 0;                   // the intro message is on screen
+    char m_LevelTitle[RHUD_TITLE_TEXT] = {}; // the title's tooltip: set, level and author
     int32_t m_PendingWork = 0;               // the route's Work not yet counted; 0 once an action starts
     char m_Counts[RHUD_COUNTS_TEXT] = {};    // the Actions/Work text as last filled
 };

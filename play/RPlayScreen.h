@@ -187,31 +187,33 @@ public:
     void ReleaseHud();
     void HideHudButtons();
     void ShowHudButtons();
-    // The level start's part of the HUD: title text and fit, pattern, buttons, pictures and
-    // tooltips, and the level messages (the intro message sets its flag).
-    void StartHud();
-    // The title's text scale from the given one down in steps until it is at most 400 wide.
+    // Level start, in this order: the title's text scale from the given one down until it
+    // fits; the buttons set out for the level (the pattern, Undo, the solution button with
+    // its picture and tooltip, the counts and their tooltip, Exit and Options); the level's
+    // messages (the intro among them); the title itself: the level's name, its colours by
+    // the player's progress, fitted again, and its tooltip of set, level and author.
     void FitTitle(float scale);
+    void SetSolutionToolTip();
+    void BuildLevelMessages();
+    void SetTitleToolTip();
+    // The HUD's rules of the tick: fades, the attract demo's exit, the title's speech, which
+    // buttons show and whether Undo may be used. True when the tick ends here.
+    bool ProcessHud();
+    // The board does not react under the Exit, Undo, Solution and Options buttons.
+    bool PointerOverHudButton() const;
+    // The Actions/Work text from the attempt and the stored solution.
+    void FillActionsWork();
     // No action has settled since the level start, or every one was undone again.
     bool IsAtStart() const;
-    // The solution button's own picture again after a playback: the purchase picture, or
-    // the plain one in the Tutorial, the editor's test play and for a bought or perfect level.
-    void ResetSolutionPicture();
-    // The per-tick rules up to the buttons; true when the tick's processing ends.
-    bool ProcessHud();
-    // The HUD stays visible through a GUI fade-out the play screen starts (the intro
-    // message, the level end); ProcessHud lets it follow the fades again once one is over.
+    // The HUD stays visible through a fade of every border (the intro message, the level end).
     void HoldHudThroughFade();
-    // The pointer is over Exit, Undo, Solution or Options.
-    bool PointerOverHud();
-    // The Actions/Work text for this tick.
-    void FillActionsWork();
-    // Closes the intro message after its OK (play state 14).
-    void CloseIntroMessage();
-    // The intro message's OK was clicked.
+    // The intro message's OK was clicked; closing it (play state 14).
     bool IntroMessageConfirmed();
+    void CloseIntroMessage();
+    // The solution button shows its picture again after a playback was stopped.
+    void RestoreSolutionPicture();
     // The level-complete panel's line of praise for a result kind (0 to 6), or from a table
-    // of texts that ends with an empty one; a level's own praise wins over both.
+    // of texts that ends with an empty one; a level's own praise wins.
     const char* PickResultComment(int kind);
     const char* PickResultComment(const char* const* table);
     // Undo right-clicked: the restart screen asks whether to restart (play/RPauseScreens.cpp).

@@ -56,6 +56,15 @@ namespace
             m_Game->m_Level.m_Attempt.m_Work = work;
         }
 
+        // The HUD's part of the level start, in the play screen's order.
+        void StartLevelHud()
+        {
+            m_Play->FitTitle(RHUD_TITLE_SCALE);
+            m_Play->SetSolutionToolTip();
+            m_Play->BuildLevelMessages();
+            m_Play->SetTitleToolTip();
+        }
+
         bool UndoEnabled() const
         {
             const uint32_t flags = m_Play->m_Hud.m_Undo->m_BorderFlags;
@@ -326,7 +335,7 @@ TEST_F(PlayHudTest, TheFinaleOffersItsSolutionOnlyOnPerfectLevels)
     Build();
     cRBorder* solution = m_Play->m_Hud.m_Solution;
     m_Game->m_LevelSet.m_CurrentSet = RHUD_SET_FINALE;
-    m_Play->StartHud();
+    StartLevelHud();
     EXPECT_TRUE(solution->m_BorderFlags & RBORDER_INACTIVE);
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "Solution by Bea> Actions 4 Work 11");
     EXPECT_STREQ(solution->m_ToolTip.m_SecondText,
@@ -342,10 +351,10 @@ TEST_F(PlayHudTest, TheFinaleOffersItsSolutionOnlyOnPerfectLevels)
 
     // Tip levels name no Work; without a stored solution there is no tooltip text.
     m_Game->m_Level.m_LevelFlags = RLEVEL_FLAG_BOARD_TIP;
-    m_Play->StartHud();
+    StartLevelHud();
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "Solution by Bea> Actions 4");
     m_Game->m_Level.m_Solution.m_HasSolution = 0;
-    m_Play->StartHud();
+    StartLevelHud();
     EXPECT_STREQ(solution->m_ToolTip.m_Text, "");
 }
 
@@ -423,7 +432,7 @@ TEST_F(PlayHudTest, TheLevelStartColoursTheTitleByProgressAndSetsTheButtonsOut)
     for (const auto& k : cases)
     {
         Player().m_Progress[0] = k.progress;
-        m_Play->StartHud();
+        StartLevelHud();
         EXPECT_FLOAT_EQ(hud.m_Title->m_TextColour.g, k.textGreen) << (int)k.progress;
         EXPECT_FLOAT_EQ(hud.m_Title->m_FrameColour.b, k.frameBlue) << (int)k.progress;
     }
@@ -432,21 +441,21 @@ TEST_F(PlayHudTest, TheLevelStartColoursTheTitleByProgressAndSetsTheButtonsOut)
     hud.m_Exit->m_BorderFlags2 |= RBORDER2_UNHOVERABLE;
     hud.m_ActionsWork->Show();
     m_Play->m_Playback.m_WatchRequest = 1;
-    m_Play->StartHud();
+    StartLevelHud();
     EXPECT_STREQ(hud.m_Title->m_Text, m_Game->m_Level.m_Name);
     EXPECT_NEAR(hud.m_Title->m_Size, 0.65f, 1e-4f) << "from 0.7 down until it fits";
     EXPECT_TRUE(Shown(hud.m_Undo));
     EXPECT_FALSE(Shown(hud.m_Solution));
     EXPECT_FALSE(Shown(hud.m_ActionsWork));
     EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_STOP) << "a solution is to be watched";
-    m_Play->ResetSolutionPicture();
+    m_Play->RestoreSolutionPicture();
     EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PLAY) << "the level is perfect";
     m_Game->m_Screen.m_EditorTest = 1;
     Player().m_Progress[0] = 0;
-    m_Play->ResetSolutionPicture();
+    m_Play->RestoreSolutionPicture();
     EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PLAY) << "the editor's test play";
     m_Game->m_Screen.m_EditorTest = 0;
-    m_Play->ResetSolutionPicture();
+    m_Play->RestoreSolutionPicture();
     EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PURCHASE);
     EXPECT_FALSE(hud.m_Exit->m_BorderFlags2 & RBORDER2_UNHOVERABLE);
     EXPECT_STREQ(hud.m_ActionsWork->m_ToolTip.m_Text, "Actions/Work>(Optimum)");
@@ -458,7 +467,7 @@ TEST_F(PlayHudTest, TheIntroWaitsForItsOkOrForTheAutomaticPlay)
     cRLevelMessageNode& intro = m_Game->m_Level.m_Messages[RPLAY_INTRO_MESSAGE_SLOT];
     intro.m_Type = 1;
     Rstrlcpy(intro.m_Text, sizeof intro.m_Text, "Hello");
-    m_Play->StartHud();
+    StartLevelHud();
     cRPlayHud& hud = m_Play->m_Hud;
     ASSERT_NE(hud.m_IntroOk, nullptr);
     EXPECT_FALSE(m_Play->IntroMessageConfirmed());
@@ -475,7 +484,7 @@ TEST_F(PlayHudTest, TheIntroWaitsForItsOkOrForTheAutomaticPlay)
     EXPECT_TRUE(m_Play->IntroMessageConfirmed());
 
     m_Play->CloseIntroMessage();
-    EXPECT_EQ(m_Play->m_IntroMessage, 0);
+    EXPECT_EQ(m_Play->m_Hud.m_IntroUp, 0);
     EXPECT_EQ(hud.m_IntroOk, nullptr);
     EXPECT_EQ(hud.m_IntroText, nullptr);
     EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE) << "the HUD is active again";
@@ -499,7 +508,7 @@ TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
         level.m_Messages[m.slot].m_Y = m.y;
         Rstrlcpy(level.m_Messages[m.slot].m_Text, sizeof level.m_Messages[m.slot].m_Text, m.text);
     }
-    m_Play->StartHud();
+    StartLevelHud();
     cRPlayHud& hud = m_Play->m_Hud;
     for (int slot : {1, 2, 4, 5})
         EXPECT_EQ(hud.m_Messages[slot], nullptr) << slot;
@@ -512,7 +521,7 @@ TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
     EXPECT_EQ(hud.m_Messages[0]->m_BorderFlags2 & 0x20000000u, 0x20000000u);
 
     // The intro waits for OK over a dimmed level; only it, the title and Exit stay active.
-    EXPECT_EQ(m_Play->m_IntroMessage, 1);
+    EXPECT_EQ(m_Play->m_Hud.m_IntroUp, 1);
     ASSERT_NE(hud.m_IntroText, nullptr);
     ASSERT_NE(hud.m_IntroOk, nullptr);
     EXPECT_STREQ(hud.m_IntroText->m_Text, "Welcome>to the level");
@@ -568,7 +577,7 @@ TEST_F(PlayHudTest, TheAttractDemoCannotBeClickedAndAnyKeyButtonOrMoveLeavesIt)
         EXPECT_TRUE(Shown(hud.m_Exit));
         EXPECT_FALSE(hud.m_Exit->m_BorderFlags & RBORDER_CLICKABLE);
         EXPECT_STREQ(hud.m_Exit->m_ToolTip.m_Text, "Stop Demo");
-        m_Play->StartHud();
+        StartLevelHud();
         EXPECT_EQ(hud.m_Messages[0], nullptr) << "the demo shows no messages";
 
         TickBorders(2);
@@ -599,12 +608,12 @@ TEST_F(PlayHudTest, TheBoardDoesNotReactUnderTheButtonsAndTheHudFollowsTheFadesA
 {
     Build();
     cRPlayHud& hud = m_Play->m_Hud;
-    EXPECT_FALSE(m_Play->PointerOverHud());
+    EXPECT_FALSE(m_Play->PointerOverHudButton());
     hud.m_Options->m_BorderFlags |= RBORDER_POINTER_OVER;
-    EXPECT_TRUE(m_Play->PointerOverHud());
+    EXPECT_TRUE(m_Play->PointerOverHudButton());
     hud.m_Options->m_BorderFlags &= ~RBORDER_POINTER_OVER;
     hud.m_Title->m_BorderFlags |= RBORDER_POINTER_OVER;
-    EXPECT_FALSE(m_Play->PointerOverHud()) << "the title is no button";
+    EXPECT_FALSE(m_Play->PointerOverHudButton()) << "the title is no button";
 
     m_Play->HoldHudThroughFade();
     for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Solution, hud.m_Pattern, hud.m_ActionsWork,
@@ -614,10 +623,10 @@ TEST_F(PlayHudTest, TheBoardDoesNotReactUnderTheButtonsAndTheHudFollowsTheFadesA
     m_Play->ProcessHud();
     EXPECT_TRUE(hud.m_Undo->m_BorderFlags2 & RBORDER2_NO_FADE) << "still fading";
     m_Game->m_BorderManager.m_FadeValue = 1.0f;
-    m_Play->m_IntroMessage = 1;
+    m_Play->m_Hud.m_IntroUp = 1;
     m_Play->ProcessHud();
     EXPECT_TRUE(hud.m_Undo->m_BorderFlags2 & RBORDER2_NO_FADE) << "the intro message is up";
-    m_Play->m_IntroMessage = 0;
+    m_Play->m_Hud.m_IntroUp = 0;
     m_Play->ProcessHud();
     for (cRBorder* border : {hud.m_Title, hud.m_Undo, hud.m_Solution, hud.m_Pattern, hud.m_ActionsWork,
                              hud.m_Exit, hud.m_Options})
@@ -635,12 +644,18 @@ TEST_F(PlayHudTest, TheTitleSpeaksTheLevelsNameAndCarriesItsMakers)
     m_Play->m_Hud.m_Title->m_BorderFlags |= RBORDER_POINTER_OVER;
     m_Play->ProcessHud();
     EXPECT_TRUE(game.m_Speech.IsSpeaking());
+    EXPECT_STREQ(game.m_Speech.m_Sentence, "Short ");
+    // A name being spoken is not started again.
+    Rstrlcpy(game.m_Level.m_Name, sizeof game.m_Level.m_Name, "Other");
+    m_Play->ProcessHud();
+    EXPECT_STREQ(game.m_Speech.m_Sentence, "Short ");
+    Rstrlcpy(game.m_Level.m_Name, sizeof game.m_Level.m_Name, "Short");
     game.m_MousePoll[0].m_State.m_Pressed = 0;
 
-    m_Play->StartHud();
+    StartLevelHud();
     std::string expected = std::string(game.m_LevelSet.GetDisplayName(1)) + " - Short>Designed by Ann";
-    EXPECT_EQ(std::string(m_Play->m_LevelTitle), expected);
-    EXPECT_STREQ(m_Play->m_Hud.m_Title->m_ToolTip.m_Text, m_Play->m_LevelTitle);
+    EXPECT_EQ(std::string(m_Play->m_Hud.m_LevelTitle), expected);
+    EXPECT_STREQ(m_Play->m_Hud.m_Title->m_ToolTip.m_Text, m_Play->m_Hud.m_LevelTitle);
 }
 
 namespace
