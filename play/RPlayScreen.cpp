@@ -125,7 +125,7 @@ void cRPlayScreen::Process()
     ProcessHint();
     HandleUndoAndRestart();
     m_ProcessCounter++;
-    if (PointerOverHud())
+    if (PointerOverHudButton())
         m_Screen->m_Picked = nullptr;
     FillActionsWork();
 
@@ -256,7 +256,10 @@ void cRPlayScreen::StartLevel()
         ((set >= RPLAY_BONUS_SET_FIRST && set <= RPLAY_BONUS_SET_LAST) || (level.m_LevelFlags & RPLAY_FLAG_STAR_FRAME)))
         overlay.StartStarFrame(1);
 
-    StartHud();
+    FitTitle(RHUD_TITLE_SCALE);
+    SetSolutionToolTip();
+    BuildLevelMessages();
+    SetTitleToolTip();
     const bool tipLevel = (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) != 0;
     if (tipLevel)
         m_BoardTip.Init();

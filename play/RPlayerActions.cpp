@@ -395,7 +395,7 @@ void cRPlayScreen::HandleUndoAndRestart()
         if (restart && !m_LevelDone && m_PlayState != RPLAY_COMPLETE_FADE)
         {
             RestartAttempt();
-            ResetSolutionPicture();
+            RestoreSolutionPicture();
         }
         return;
     }
