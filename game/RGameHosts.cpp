@@ -41,6 +41,8 @@ void cRGameScreenHost::IntroStart(int replay)
 }
 
 void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
+void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
+void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 
@@ -149,10 +151,7 @@ float cRGameBorderHost::SpeedDivisor() { return GameSpeedDivisor(); }
 
 int32_t cRGameBorderHost::TickCounter() { return m_Game->m_TickCounter; }
 
-int32_t cRGameBorderHost::PlayerCharacter()
-{
-    return gPlayerManager ? gPlayerManager->GetCurrentPlayer()->m_Character : 0;
-}
+int32_t cRGameBorderHost::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
 
 void cRGameBorderHost::StartRipple() { m_Game->m_Effect.StartRipple(); }
 
@@ -214,6 +213,7 @@ bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
 }
 
 cRScriptEngine* cRGameLevelHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+cRUndoRing* cRGameLevelHost::UndoRing() { return &m_Game->m_PlayScreen.m_UndoRing; }
 
 void cRGameLevelHost::SetGameCameras(const cRMatrix& camera)
 {
@@ -278,16 +278,11 @@ void cRGameLevelHost::StartGroundCapture()
     editor.m_Capture = 1;
 }
 bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
-int cRGameLevelHost::ChosenCharacter() { return m_Game->m_PlayScreen.m_ChosenCharacter; }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
 
-int cRGameLevelHost::PlayerCharacter()
-{
-    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
-    return player ? player->m_Character : 0;
-}
+int cRGameLevelHost::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
 
 void cRGameLevelHost::ClearBallPools()
 {
