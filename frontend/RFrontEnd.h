@@ -43,6 +43,7 @@ public:
     cRBodMatrix m_Arena;                               // the curb ring
     cRBodMatrix m_Domes[RTITLE_ARENA_DOMES];
     cRBodMatrix m_FloorRing;
+    cRBodMatrix m_Outline;    // takes the level outline's fade while the scene runs; its model comes with the scene
     int32_t m_Running;        // 1 while the scene is built and linked
     int32_t m_Mode;
     int32_t m_RequestedMode;

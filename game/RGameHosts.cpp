@@ -265,12 +265,12 @@ void cRGameLevelHost::ShowTitleOutline(float alpha)
     cREarth& earth = m_Game->m_Earth;
     earth.m_FirstHalfNode.m_Flags &= ~RBOD_ACTIVE;
     earth.m_SecondHalfNode.m_Flags &= ~RBOD_ACTIVE;
-    cRBodMatrix& ring = m_Game->m_TitleScene.m_FloorRing;
-    ring.m_Colour.a = alpha;
+    cRBodMatrix& outline = m_Game->m_TitleScene.m_Outline;
+    outline.m_Colour.a = alpha;
     if (alpha >= ROUTLINE_SNAP)
-        ring.m_Flags &= ~RBOD_HIDDEN;
+        outline.m_Flags &= ~RBOD_HIDDEN;
     else
-        ring.m_Flags |= RBOD_HIDDEN;
+        outline.m_Flags |= RBOD_HIDDEN;
 }
 
 void cRGameLevelHost::StartGroundCapture()

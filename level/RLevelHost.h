@@ -57,7 +57,7 @@ public:
     virtual bool TitleSceneRunning() { return false; }  // the level stands behind the title
     virtual bool EditorSkirting() { return true; }      // the current player's editor Skirting setting
     virtual float CameraHeight() { return 0.0f; }       // the screen camera's height
-    // Behind the title the terrain's two halves go and the title scene's outline node
+    // Behind the title the terrain's two halves go and the title scene's own outline node
     // takes the outline's fade, shown while it is at least 0.01.
     virtual void ShowTitleOutline(float /*alpha*/) {}
     // The editor's capture of the ground pictures: the game-thumbnail screen started from

@@ -61,7 +61,7 @@ TEST_F(GroundCaptureTest, TheCaptureStartsFromTheViewWithTheBrushPutAway)
     EXPECT_TRUE(game.m_LevelHost.CapturingThumbnail());
 }
 
-TEST_F(GroundCaptureTest, BehindTheTitleTheFloorRingTakesTheOutlinesFade)
+TEST_F(GroundCaptureTest, BehindTheTitleTheTitleScenesOutlineTakesTheFade)
 {
     cRGame& game = *m_Game;
     game.m_TitleScene.m_Running = 1;
@@ -69,15 +69,15 @@ TEST_F(GroundCaptureTest, BehindTheTitleTheFloorRingTakesTheOutlinesFade)
     game.m_Earth.m_FirstHalfNode.m_Flags |= RBOD_ACTIVE;
     game.m_Earth.m_SecondHalfNode.m_Flags |= RBOD_ACTIVE;
     cROutlineNode& outline = game.m_Level.m_OutlineNode;
-    cRBodMatrix& ring = game.m_TitleScene.m_FloorRing;
+    cRBodMatrix& titleOutline = game.m_TitleScene.m_Outline;
     for (float value : {0.5f, 0.005f})
     {
         SCOPED_TRACE(value);
         outline.m_Value = value;
         outline.m_State = ROUTLINE_LEVEL_FADE;
         outline.Process();
-        EXPECT_FLOAT_EQ(ring.m_Colour.a, outline.m_Value);
-        EXPECT_EQ((ring.m_Flags & RBOD_HIDDEN) == 0, outline.m_Value >= 0.01f);
+        EXPECT_FLOAT_EQ(titleOutline.m_Colour.a, outline.m_Value);
+        EXPECT_EQ((titleOutline.m_Flags & RBOD_HIDDEN) == 0, outline.m_Value >= 0.01f);
         EXPECT_TRUE(outline.m_Flags & RBOD_HIDDEN);
         EXPECT_TRUE(game.m_LevelOverlay.m_Flags & RBOD_HIDDEN);
         EXPECT_FALSE(game.m_Earth.m_FirstHalfNode.m_Flags & RBOD_ACTIVE);
