@@ -29,6 +29,7 @@
 #include "level/level.h"
 #include "play/REffectNodes.h"
 #include "play/RFinale.h"
+#include "play/RPauseScreens.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -195,6 +196,9 @@ public:
     cRLevelCatch m_LevelCatch;
     cRExitDialog m_ExitDialog;
     cRFinale m_Finale;             // the game-complete screen
+    // The pause and restart screens over a level.
+    cRPauseScreen m_PauseScreen;
+    cRRestartScreen m_RestartScreen;
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

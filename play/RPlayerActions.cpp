@@ -395,7 +395,6 @@ void cRPlayScreen::HandleUndoAndRestart()
         if (restart && !m_LevelDone && m_PlayState != RPLAY_COMPLETE_FADE)
         {
             RestartAttempt();
-            RestoreSolutionPicture();
         }
         return;
     }
