@@ -618,13 +618,14 @@ TEST_F(PlayHudTest, TheTitleSpeaksTheLevelsNameAndCarriesItsMakers)
 {
     Build();
     cRGame& game = *m_Game;
-    game.m_Speech.m_Said[0] = 0;
+    game.m_Speech.m_Sentence[0] = 0;
     game.m_MousePoll[0].m_State.m_Pressed = RMOUSE_LEFT;
     m_Play->ProcessHud();
-    EXPECT_STREQ(game.m_Speech.m_Said, "") << "the pointer is elsewhere";
+    EXPECT_STREQ(game.m_Speech.m_Sentence, "") << "the pointer is elsewhere";
     m_Play->m_Hud.m_Title->m_BorderFlags |= RBORDER_POINTER_OVER;
     m_Play->ProcessHud();
-    EXPECT_STREQ(game.m_Speech.m_Said, "Short");
+    // The sentence as speech prepares it, with its closing blank.
+    EXPECT_STREQ(game.m_Speech.m_Sentence, "Short ");
     game.m_MousePoll[0].m_State.m_Pressed = 0;
 
     m_Play->StartHud();
