@@ -6,6 +6,7 @@
 #include "tests/play/HudTestSupport.h"
 
 #include "shell/RRandom.h"
+#include "shell/RString.h"
 
 #include <string>
 
