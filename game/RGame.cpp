@@ -5,7 +5,6 @@
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelFile.h"
-#include "shell/RMemory.h"
 #include "shell/RShell.h"
 
 #include <cstdio>
@@ -128,17 +127,13 @@ void DeleteGame()
     gGame->~cRGame();
     free(gGame);
     gGame = nullptr;
-    // The stores start-up took for the whole run go with the game: a later game in the
-    // same process (the tests) must not free blocks that meanwhile belong to others.
-    RShellFree(gLevelSet);
+    // The stores start-up took for the whole run are forgotten with the game; the tracked
+    // allocator's sweep (shutdown, or a test's) takes the blocks back. A later game in the
+    // same process must not free them again once they belong to others.
     gLevelSet = nullptr;
-    RShellFree(gLevelFileStore);
     gLevelFileStore = nullptr;
     for (int i = 0; gMusicPlaylist[i].m_Bpm != 0.0f; i++)
-    {
-        RShellFree(gMusicPlaylist[i].m_Data);
         gMusicPlaylist[i].m_Data = nullptr;
-    }
 }
 
 // --- the tick --------------------------------------------------------------------------

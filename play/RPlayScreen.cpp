@@ -305,6 +305,7 @@ void cRPlayScreen::ProcessIntro()
             square.m_Ball.m_Arriving = 1;
             square.m_Ball.Settle(false);
         }
+    m_Tenticles.PlaceOnEdges();
     m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
 }
 
