@@ -41,7 +41,8 @@ bool cRGameMusicHost::EditorOptionsShown() { return false; }
 cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
       m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
-      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_Fog{}
+      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0),
+      m_Fog{}
 {
     m_PlayerManager.m_Links.m_LevelSet = &m_LevelSet;
     m_PlayerManager.m_Links.m_NextStepFlag = &m_PlayScreen.m_NextStep;
@@ -66,11 +67,15 @@ cRGame::cRGame()
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
     m_LevelSetHost.m_Game = this;
+    m_ScriptHost.m_Game = this;
+    m_ScriptEngine.SetHost(&m_ScriptHost);
     m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
     m_Level.m_PlayScreen = &m_PlayScreen;
     m_PlayScreen.m_Level = &m_Level;
     m_PlayScreen.m_StoneBreaks = &m_StoneBreaks;
+    m_PlayScreen.m_Game = this;
+    m_PlayScreen.m_Screen = &m_Screen;
 
     cEffectImports effect = {};
     effect.ShowPointer = [](bool visible) {

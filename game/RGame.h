@@ -134,6 +134,7 @@ public:
     uint8_t m_EditorTestPlay;     // the editor test-plays its level
     uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
+    uint8_t m_AutoPlay;           // the debug mode that plays the levels by itself; 0 until the menu has it
     cGDXFog m_Fog;                // the scene fog
 
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1
@@ -157,6 +158,7 @@ public:
     cRPathSet m_PathSet;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
+    cRGameScriptHost m_ScriptHost;
     cRScenery m_Scenery;
     cREarth m_Earth;
     cRAmbientSprites m_AmbientSprites;

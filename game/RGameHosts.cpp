@@ -41,6 +41,8 @@ void cRGameScreenHost::IntroStart(int replay)
 }
 
 void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
+void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
+void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
 
 // --- the borders -----------------------------------------------------------------------------
 
@@ -149,10 +151,7 @@ float cRGameBorderHost::SpeedDivisor() { return GameSpeedDivisor(); }
 
 int32_t cRGameBorderHost::TickCounter() { return m_Game->m_TickCounter; }
 
-int32_t cRGameBorderHost::PlayerCharacter()
-{
-    return gPlayerManager ? gPlayerManager->GetCurrentPlayer()->m_Character : 0;
-}
+int32_t cRGameBorderHost::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
 
 void cRGameBorderHost::StartRipple() { m_Game->m_Effect.StartRipple(); }
 
@@ -211,6 +210,7 @@ bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
 }
 
 cRScriptEngine* cRGameLevelHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+cRUndoRing* cRGameLevelHost::UndoRing() { return &m_Game->m_PlayScreen.m_UndoRing; }
 
 void cRGameLevelHost::SetGameCameras(const cRMatrix& camera)
 {
@@ -239,16 +239,11 @@ cRVector cRGameLevelHost::CameraDirection()
 uint32_t cRGameLevelHost::OptionWord() { return m_Game->m_OptionCopy; }
 void cRGameLevelHost::UploadTexture(cRTexture* texture) { GDX.UploadTextureImage(texture->m_Index); }
 bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
-int cRGameLevelHost::ChosenCharacter() { return m_Game->m_PlayScreen.m_ChosenCharacter; }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
 
-int cRGameLevelHost::PlayerCharacter()
-{
-    cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
-    return player ? player->m_Character : 0;
-}
+int cRGameLevelHost::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
 
 void cRGameLevelHost::ClearBallPools()
 {
@@ -274,9 +269,11 @@ void cRGameLevelHost::MarkOrbActivated(int orb)
         player->m_Owned[orb] = 1;
 }
 
-// The orb's second and third item kinds come on, and its first shows the player's variant.
+// The orb is the player's as a power orb; its second and third item kinds come on, and its
+// first shows the player's variant.
 void cRGameLevelHost::PowerOrbArrived(int orb)
 {
+    m_Game->m_ScriptEngine.GivePowerOrb(orb);
     const cOrbInfo& row = cOrbInfo::Row(orb);
     cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
     const int32_t* variants = player ? player->GetUpgrades() : nullptr;

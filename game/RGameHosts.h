@@ -7,6 +7,7 @@
 #include "game/RScreen.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
+#include "play/RScriptEngine.h"
 
 class cRGame;
 
@@ -28,6 +29,8 @@ public:
     void ExitDialogProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
+    void PlayScreenEnter() override;
+    void PlayScreenProcess() override;
 
     cRGame* m_Game;
 };
@@ -90,6 +93,7 @@ public:
     float SpeedDivisor() override;
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
     cRScriptEngine* ScriptEngine() override;
+    cRUndoRing* UndoRing() override;
     void SetGameCameras(const cRMatrix& camera) override;
     int LevelCount() override;
     uint8_t LevelProgress(int level) override;
@@ -98,7 +102,6 @@ public:
     uint32_t OptionWord() override;
     bool ThumbnailLook() override;
     void UploadTexture(cRTexture* texture) override;
-    int ChosenCharacter() override;
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;
     const cRFixedTextures* FixedTextures() override;
@@ -127,6 +130,49 @@ public:
     void PlaySound(int effect) override;
     cRScriptEngine* ScriptEngine() override;
     void StartMail(const cRMailJob& job) override;
+
+    cRGame* m_Game;
+};
+
+// The level scripts' view of the play screen and the game.
+class cRGameScriptHost : public cRScriptHost
+{
+public:
+    cRLevel* Level() override;
+    bool BoardBuilt() override;
+    int32_t PlayState() override;
+    void SetPlayState(int32_t state) override;
+    void StartLetterbox() override;
+    void StopLetterbox() override;
+    float LetterboxFade() override;
+    bool SpeechEndPressed() override;
+    cRBorderManager* Borders() override;
+    bool ScriptMove(cRSquare* object, cRSquare* target, int slot) override;
+    void ScriptShoot(cRSquare* object, cRSquare* target, float strength, int slot) override;
+    void Sleep(cRSquare& object, bool closed) override;
+    void PowerShoot(cRSquare& from, cRSquare& to, int orb) override;
+    // The Glimmets' looks.
+    void LookAt(cRSquare& object, cRSquare* target) override;
+    void LookOff(cRSquare& object) override;
+    void LookCamera(cRSquare& object) override;
+    void Bulge(cRSquare& object) override;
+    void Spin(cRSquare& object) override;
+    void Happy(cRSquare& object, float happiness) override;
+    void Kill(cRSquare& object) override;
+    void Birth(cRSquare& target, int kind) override;
+    void Eek(cRSquare& object) override;
+    void ActivateOrb(cRSquare* from, cRSquare* other, int orb) override;
+    bool PowerStarFlying() override;
+    void EndPowerStars() override;
+    void PlaySound(int effect) override;
+    int32_t LevelCount() override;
+    const char* SetStem() override;
+    int32_t CurrentLevel() override;
+    void StoreProgress() override;
+    void ReloadBrightness() override;
+    bool FileExists(const char* path) override;
+    void ErrorBox(const char* caption, const char* text) override;
+    cRSpeech* Speech() override;
 
     cRGame* m_Game;
 };

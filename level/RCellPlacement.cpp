@@ -118,13 +118,25 @@ void cRSquare::FitEdgeType(cRLevel& level)
     }
 }
 
+void cRLevel::ShowGlimmetModel(cRSquare& square)
+{
+    cRBall& ball = square.m_Ball;
+    if (square.m_Glimmet <= RGLIMMET_NONE || square.m_Glimmet >= RGLIMMET_KINDS)
+    {
+        Hide(ball);
+        return;
+    }
+    SetMesh(ball, m_Meshes.m_Glimmets[kLooks[square.m_Glimmet]]);
+    Show(ball);
+}
+
 void cRLevel::PlaceCellModels(int editor)
 {
     m_AppearType = editor ? RAPPEAR_EDITOR : RAPPEAR_PLAY;
     m_CellVariant = m_AppearType;
     cRLevelHost& host = *m_Host;
     const bool thumbnailLook = host.ThumbnailLook();
-    const bool swapHomes = thumbnailLook || (host.ChosenCharacter() != 0 && !host.EditorActive());
+    const bool swapHomes = thumbnailLook || (host.PlayerCharacter() != 0 && !host.EditorActive());
 
     for (int tile = 1; tile < RTILE_KINDS; tile++)
     {

@@ -53,7 +53,7 @@ void cRLevel::ApplyGroundImages()
     }
     memcpy(ground, m_Pictures[0], RLEVEL_PICTURE_BYTES);
     const cRTga* second = m_Pictures[1];
-    const bool look = m_Host->ThumbnailLook() || (m_Host->ChosenCharacter() != 0 && !m_Host->EditorActive());
+    const bool look = m_Host->ThumbnailLook() || (m_Host->PlayerCharacter() != 0 && !m_Host->EditorActive());
     if (look && second->Width() == RLEVEL_PICTURE_SIZE && second->Height() == RLEVEL_PICTURE_SIZE &&
         (second->Bits() == 24 || second->Bits() == 32))
     {

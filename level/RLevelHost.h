@@ -78,14 +78,14 @@ public:
 
     // The cell placement's view of the game.
     virtual bool ThumbnailLook() { return false; }      // a thumbnail is taken in its second look
-    virtual int ChosenCharacter() { return 0; }         // the current player's, kept by the play screen
     // The sprite slot of the orb whose script reference is kind; -1 when no orb has it.
     virtual int MarkerOrbSlot(int /*kind*/) { return -1; }
     // Loads the shop homes' texture for the level's shop orb.
     virtual void LoadShopHomeTexture(int /*orb*/) {}
     // The world atlas the world meshes are mapped into; null leaves them unwritten.
     virtual const cRFixedTextures* FixedTextures() { return nullptr; }
-    virtual int PlayerCharacter() { return 0; }         // the current player's chosen Glimmet, 0 or 1
+    // The current player's chosen Glimmet, 0 or 1, as the play screen keeps it.
+    virtual int PlayerCharacter() { return 0; }
     virtual void StopSound(int /*channel*/) {}
     virtual int32_t TickCounter() { return 0; }         // the game's ticks since start-up
     // The game camera the final home flies; null for none.

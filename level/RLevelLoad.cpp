@@ -448,7 +448,7 @@ void cRLevel::GradeResult()
         return;
     ring->Push();
     cRUndoPosition kept = ring->m_Position;
-    ring->RestartLevel();
+    ring->ShowStart();
     StoreLevel();
     if (gLevelSets)
         gLevelSets->SaveSet();

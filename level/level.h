@@ -387,6 +387,8 @@ public:
     // in the editor and thumbnails, 0 for play), then for play merged into the two world
     // meshes. Codes past their tables leave that part hidden with a warning.
     void PlaceCellModels(int editor);
+    // The square's Glimmet drawn with the mesh of its kind, or not drawn for none (an undo).
+    void ShowGlimmetModel(cRSquare& square);
     void PlaceCellColumns();
     // With show 0 merges the parts into the world meshes and returns false; with show 1
     // shows the merged world in place of the parts and returns true.

@@ -189,9 +189,9 @@ public:
     void Kill();
     // Every eye looking at this record looks at to instead.
     void RetargetLookers(cRBall& to);
-    // The square's script trigger for resting (false) or arriving (true); it comes with
-    // the script engine.
-    void FireSquareTrigger(bool arriving) { (void)arriving; }
+    // The square's script trigger for resting (false) or arriving (true), through the
+    // level's script engine.
+    void FireSquareTrigger(bool arriving);
     // One trail sprite behind a moving Glimmet.
     void EmitTrailSprite(int kind, float scale);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The play screen's nodes and models that start-up makes once: the spare ball of every
 // Glimmet kind, the bob with the home models, the mine explosion, the final-home effect,
-// the pipe overlay, the star field, the tentacles and the board
-// tip's arrows. For now their records and start-up operations; what they do per tick comes
+// the pipe overlay, the star field, and the tentacles.
+// For now their records and start-up operations; what they do per tick comes
 // with gameplay.
 
 #include "game/RBod.h"
@@ -15,7 +15,6 @@ class cRTexture;
 
 #define RPLAY_SPARE_BALLS 24
 #define RPLAY_HOMES 19
-#define RPLAY_TIP_ARROWS 4
 #define RPLAY_STAR_FIELD_STARS 100
 
 // The spare ball of a Glimmet kind, shown where a Glimmet of that kind is needed away from

@@ -1,46 +1,127 @@
 #pragma once
-// The play screen. For now the fields the rest of the game reads and sets, and the
-// whole-grid tests and resets around the Glimmets' motion: the settle test, the Red-group
-// rule, the celebration hop, the freeze at completion and the Glimmet reset. The screen
-// itself comes with gameplay.
+// The play screen: one member of the game, built once at start-up and never freed. The
+// screen machine enters it when a level is to be played and runs it once a tick; inside, it
+// runs its own machine of play states: it waits for the moonscape, builds the level, lets
+// it appear, takes the player's actions (or plays back a solution), waits for the Glimmets
+// to settle, tests for completion and hands the completed level to the level end.
+//
+// Several areas of the game share this class; each keeps its declarations in its own block
+// below and its state in one member of a struct of its own header.
 
+#include "play/RBackdropCapture.h"
+#include "play/RBoardTip.h"
+#include "play/RHints.h"
+#include "play/RLevelEnd.h"
+#include "play/RPlayHud.h"
 #include "play/RPlayNodes.h"
+#include "play/RUndoRing.h"
 
 #include <cstdint>
 
 class cRBall;
+class cRGame;
 class cRLevel;
 class cRScreen;
 class cRSquare;
 class cRStoneBreaks;
 
-// Play states.
+// Play states; 3, 4, 17 and 20 are not used.
 #define RPLAY_START 1
 #define RPLAY_INPUT 2
 #define RPLAY_ACTION 5
 #define RPLAY_WAIT 6
 #define RPLAY_INTRO 7
+#define RPLAY_LEAVE 8
+#define RPLAY_NEXT 9
 #define RPLAY_SOLVED 10
+#define RPLAY_RESULT 11
+#define RPLAY_DEMO_START 12
 #define RPLAY_DEMO_STEP 13
 #define RPLAY_INTRO_MESSAGE 14
+#define RPLAY_SHOW_HUD 15
+#define RPLAY_COMPLETE_FADE 16
+#define RPLAY_TUTORIAL_DONE 18
+#define RPLAY_STAR_SHOP 19
+#define RPLAY_BACKDROP_PREPARE 21
+#define RPLAY_BACKDROP_CAMERA 22
+#define RPLAY_BACKDROP_GRAB 23
+#define RPLAY_BACKDROP_RESTORE 24
+#define RPLAY_BACKDROP_COUNT 25
+#define RPLAY_BACKDROP_END 26
+#define RPLAY_BACKDROP_BEGIN 27
+#define RPLAY_STATE_MAX 27
 
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
-
-// The board tip of tip levels: while its state is not 0 it culls the terrain itself.
-class cRBoardTip
-{
-public:
-    int32_t m_State;   // 0 idle, 1 and 2 tipping
-    cRBodMatrix m_Arrows[RPLAY_TIP_ARROWS];
-};
+#define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
+#define RPLAY_COMPLETION_TEXT 1024   // the completion text: the title and a line for every kind of goal
+#define RPLAY_AUTOPLAY_SHOT_TICK 360
+#define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
+#define RPLAY_OPTION_CELEBRATE 0x80  // option word: the long completion fade with the hop
 
 class cRPlayScreen
 {
 public:
     cRPlayScreen();
 
+    // --- the screen, its tick and the level start ----------------------------------------
+    // Once when the screen state becomes the play screen's start state.
+    void Enter();
+    // Once a tick while the play screen runs.
+    void Process();
+    // Builds and starts the current level; play state 1 calls it once the moonscape is over.
+    void StartLevel();
+    // The Glimmet the player plays as, 0 or 1.
+    void SetPlayerCharacter(int character)
+    {
+        if (m_Character != character)
+            m_Character = character;
+    }
+    // Play states 1, 2, 5, 6, 7, 14, 15 and 16.
+    void ProcessStart();
+    void ProcessInput();
+    void ProcessAction();
+    void ProcessWait();
+    void ProcessIntro();
+    void ProcessIntroMessage();
+    void ProcessShowHud();
+    void ProcessCompleteFade();
+    // The work of play state 2: selection, route, the action start and the tips; the
+    // playback's step runs it too.
+    void InputStep();
+    // The play state for the number; states outside 1 to 27 run nothing.
+    void RunPlayState(int state);
+    // The light flash of a grid put back (an undo or a restart).
+    void FlashTint();
+
+    // --- the player's actions ------------------------------------------------------------
+    // The selection rule, every tick of play state 2 and of the playback.
+    void HandleSelection();
+    // Chooses one of the player's Glimmets when none is selected.
+    void AutoSelectBall();
+    // A side of the square a Glimmet can leave by.
+    bool IsSideFree(cRSquare& square, int side);
+    bool HasFreeSide(cRSquare& square);
+    // Starts a move or a shot along the route when this tick asks for one.
+    void StartAction();
+    // The board tip's buttons and its midpoint on tip levels.
+    void HandleTips();
+    // Exit, Undo right-click and Options; true when the tick's processing ends there.
+    bool HandleExitAndOptions();
+    // Undo clicks and the restart request.
+    void HandleUndoAndRestart();
+    // Back to the level's start position, as the restart screen and the playback ask.
+    void RestartAttempt();
+
+    // --- the completion test and counts --------------------------------------------------
+    bool IsLevelComplete();
+    // The completion fraction and text of the title border; snap jumps the shown value.
+    void UpdateCompletion(bool snap);
+    // The Stary formation step of the completion test: 1 matched, 0 not, -1 no Stary Glimmet.
+    int TestStaryFormation();
+
+    // --- settle, groups and reset --------------------------------------------------------
     // The board has been still for five ticks in a row; called once a tick while waiting.
     bool IsSettled();
     bool AnyGlimmetLeft();
@@ -58,8 +139,7 @@ public:
     // Every Glimmet at rest, as after a level start, an undo or a restart.
     void ResetGlimmets();
 
-    // The completion test; it comes with the completion counts.
-    bool IsLevelComplete() { return false; }
+    // --- the pools -----------------------------------------------------------------------
     // The effect pool: popped Glimmets' rising copies. Releasing it also clears every
     // explode mark.
     void SpawnEffectBall(cRBall& source);
@@ -67,6 +147,8 @@ public:
     void ResetEffectBalls();
     // No copy is in its first four ticks.
     bool EffectBallsDone() const;
+    // No record of the effect pool is active.
+    bool EffectBallsIdle() const;
     // The flying pool: Glimmets in the air between two squares.
     // False when no record is free (or the flight would take no time).
     bool SpawnFlyingBall(cRBall& source, cRSquare& target, int mode);
@@ -79,36 +161,119 @@ public:
     float FinalHomeT() const { return m_FinalHome.m_T; }
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
-    // Tears the level down after the player left it; the play screen's own state comes
-    // with the play screen, so for now the play state goes back to none.
-    void LeaveLevel() { m_PlayState = 0; }
-    // The Glimmet the player plays as, 0 or 1.
-    void SetPlayerCharacter(int character) { m_PlayerCharacter = character; }
+    // Level scripts: a Glimmet moved along the route to the target as the player's move
+    // starts it, entered on the move list (false when no route leads there), and a shot
+    // towards the target, not entered.
+    bool ScriptMove(cRSquare* object, cRSquare* target);
+    void ScriptShoot(cRSquare* object, cRSquare* target, float strength);
 
+    // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp) --------
+    void BuildHud();
+    void ReleaseHud();
+    void HideHudButtons();
+    void ShowHudButtons();
+    // The level start's part of the HUD: title text and fit, pattern, buttons, pictures and
+    // tooltips, and the level messages (the intro message sets its flag).
+    void StartHud();
+    // The per-tick rules up to the buttons; true when the tick's processing ends.
+    bool ProcessHud();
+    // The pointer is over Exit, Undo, Solution or Options.
+    bool PointerOverHud();
+    // The Actions/Work text for this tick.
+    void FillActionsWork();
+    // Closes the intro message after its OK (play state 14).
+    void CloseIntroMessage();
+    // The intro message's OK was clicked.
+    bool IntroMessageConfirmed();
+    const char* PickResultComment(int kind);
+    const char* PickResultComment(const char* const* table);
+    // Undo right-clicked: the restart screen asks whether to restart (play/RPauseScreens.cpp).
+    void OpenRestartScreen();
+
+    // --- the level end, the level-complete panel and the tips panel (play/RLevelEnd.cpp,
+    // play/RLevelComplete.cpp) ---------------------------------------------------------
+    // Takes the running level down and resets the play screen to state 0.
+    void LeaveLevel();
+    void DismantleLevel();
+    // Play states 8, 9, 10, 11 and 18.
+    void ProcessLeave();
+    void ProcessNext();
+    void ProcessSolved();
+    void ProcessResult();
+    void ProcessTutorialDone();
+    void OpenTipPanel(const char* title, const char* text);
+    void CloseTipPanel();
+    // The tips panel's OK was clicked this tick.
+    bool TipPanelConfirmed();
+
+    // --- hints and solution playback (play/RHints.cpp) -----------------------------------
+    // The hint display, every tick.
+    void ProcessHint();
+    // The hint stops (hover 0, flashes 1, value 1).
+    void StopHint();
+    // Play states 12 and 13: the playback starts; its timer, then the work of state 2.
+    void ProcessDemoStart();
+    void ProcessDemoStep();
+
+    // --- the star shop (play/RStarShop.cpp) ----------------------------------------------
+    void ProcessStarShop();
+
+    // --- the backdrop capture (play/RBackdropCapture.cpp) --------------------------------
+    // Play states 21 to 27.
+    void ProcessBackdropPrepare();
+    void ProcessBackdropCamera();
+    void ProcessBackdropGrab();
+    void ProcessBackdropRestore();
+    void ProcessBackdropCount();
+    void ProcessBackdropEnd();
+    void ProcessBackdropBegin();
+
+    // --- the play screen's own state -----------------------------------------------------
+    int32_t m_Spare;            // cleared by Enter
     uint8_t m_NextStep;         // a progress step would be reached by the stars just won
-    uint8_t m_LevelDone;        // the level is complete
+    uint8_t m_LevelDone;        // the level is complete: undo, restart and the solution button stop
+    int32_t m_Character;        // the current player's chosen Glimmet, 0 or 1
     uint8_t m_CaptureBusy;      // a backdrop capture runs
+    uint8_t m_HudSuspended;     // the HUD buttons are not handled (a backdrop capture)
+    int32_t m_SavedPlayState;   // the play state to return to after a backdrop capture
+    int32_t m_BackdropRequests; // backdrop captures still wanted; 1 after each level start
+    int32_t m_UpgradeCounter;   // upgrades applied since start-up
+    float m_FadeValue;          // the completion fade (play state 16)
+    float m_FadeStep;
+    cRUndoRing m_UndoRing;
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
-    int32_t m_SavedPlayState;   // the play state when the scenery last applied an upgrade
-    int32_t m_UpgradeCounter;   // upgrades applied since start-up
+    uint8_t m_UndoLock;         // from the level start to its first recorded settle
+    uint8_t m_IntroMessage;     // the intro message is on screen
+    char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
+    uint8_t m_TitleSpoken;
+    float m_CompletionFraction;
+    char m_CompletionText[RPLAY_COMPLETION_TEXT];
+    uint8_t m_RestartRequest;   // set by the restart screen
+    uint8_t m_TipPanelOpen;
     cRLevel* m_Level;
+    cRScreen* m_Screen;
     cRSquare* m_SelectedSquare;
+    int32_t m_TickCounter;      // ticks since the level start
     int32_t m_SettleCounter;
     int32_t m_GroupSize;
     int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
-    int32_t m_PlayerCharacter;  // the current player's chosen Glimmet
     cRBall m_EffectBalls[RPLAY_POOL_BALLS];
     cRBall m_FlyingBalls[RPLAY_POOL_BALLS];
     cRStoneBreaks* m_StoneBreaks;   // the game's; null breaks no stone
+    cRGame* m_Game;             // the game the screen plays in; null in tests of the grid alone
+
+    // The areas' own state, one member each.
+    cRPlayHud m_Hud;
+    cRLevelEndState m_End;
+    cRPlayback m_Playback;
+    cRBackdropCapture m_Capture;
 
     // What start-up gives the play screen.
-    cRScreen* m_Screen;
     int32_t m_FirstEntry;       // 1 until the play screen is first entered
     uint8_t m_Thumbnail;        // a level thumbnail is being captured
-    int32_t m_ChosenCharacter = 0;   // the current player's character, 0 the first
     cRSpareBall m_SpareBalls[RPLAY_SPARE_BALLS];   // by Glimmet kind
     cRBodMatrix m_MineExplosion;
     cRFinalHomeEffect m_FinalHome;
@@ -116,9 +281,4 @@ public:
     cRPipeOverlay m_PipeOverlay;
     cRStarField m_StarField;
     cRTenticles m_Tenticles;
-
-    // Glimmet looks: the square under the pointer, that the selected Glimmet looks at, and
-    // the solution playback, during which a selected Blue hops lower.
-    cRSquare* m_HoveredSquare = nullptr;
-    uint8_t m_PlaybackOn = 0;
 };

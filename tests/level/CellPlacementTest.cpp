@@ -15,7 +15,7 @@ namespace
     {
     public:
         bool ThumbnailLook() override { return m_Look; }
-        int ChosenCharacter() override { return m_Character; }
+        int PlayerCharacter() override { return m_Character; }
         int MarkerOrbSlot(int kind) override { return 300 + kind; }
         void LoadShopHomeTexture(int orb) override { m_Calls.push_back("shop texture " + std::to_string(orb)); }
         uint32_t OptionWord() override { return m_Options; }

@@ -12,7 +12,7 @@ namespace
     class GroundHost : public RecordingLevelHost
     {
     public:
-        int ChosenCharacter() override { return m_Character; }
+        int PlayerCharacter() override { return m_Character; }
         void UploadTexture(cRTexture*) override { m_Calls.push_back("upload texture"); }
         int m_Character = 0;
     };

@@ -365,9 +365,9 @@ namespace
     {
     public:
         void Push() override { m_Calls += "push "; }
-        void RestartLevel() override
+        void ShowStart() override
         {
-            m_Calls += "restart ";
+            m_Calls += "start ";
             m_Level->Square(0, 0)->m_Glimmet = RGLIMMET_GOLD;
             m_Level->Square(2, 0)->m_Glimmet = RGLIMMET_NONE;
             m_Position = {0, 0, 1, 1};
@@ -408,7 +408,7 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
     m_Level->GradeResult();
     EXPECT_EQ(m_Level->m_GradeResult, RGRADE_FIRST);
     EXPECT_EQ(m_Level->m_GradeSaving, 0);
-    EXPECT_EQ(ring.m_Calls, "push restart reapply");
+    EXPECT_EQ(ring.m_Calls, "push start reapply");
     EXPECT_EQ(ring.m_Position.m_Count, 7);
     EXPECT_EQ(ring.m_Position.m_Next, 9);
     EXPECT_EQ(At(2, 0)->m_Glimmet, RGLIMMET_GOLD);
@@ -437,7 +437,7 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
     m_Level->GradeResult();
     EXPECT_EQ(m_Level->m_GradeResult, RGRADE_FEWER_ACTIONS);
     EXPECT_EQ(m_Level->m_GradeSaving, 1);
-    EXPECT_EQ(ring.m_Calls, "push restart reapply");
+    EXPECT_EQ(ring.m_Calls, "push start reapply");
     EXPECT_EQ(m_Set->m_Slots[level].MoveCount(), 1);
 
     std::filesystem::current_path(before);

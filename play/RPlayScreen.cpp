@@ -1,0 +1,375 @@
+// The play screen's entry, its tick and the play states of a level's start, its waiting for
+// actions and its settling; the states of the other areas are dispatched from here.
+
+#include "play/RPlayScreen.h"
+
+#include "game/RGame.h"
+#include "game/RMainLoop.h"
+#include "gdx/G0.h"
+#include "level/level.h"
+#include "play/RBall.h"
+#include "shell/RLog.h"
+#include "shell/RSfx.h"
+#include "shell/RString.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define RPLAY_SFX_COMPLETE 14
+#define RPLAY_POINTER_DIM 0.32f
+#define RPLAY_PIPE_BUILD 3
+#define RPLAY_PIPE_SHOWN 4
+
+// A name from a level set (downloaded ones too) as one plain part of a file name: no
+// folder separators, drive colons or parent steps survive.
+void RPlayPlainNamePart(const char* name, char* out, size_t size)
+{
+    size_t n = 0;
+    for (const char* c = name; *c && n + 1 < size; c++)
+    {
+        char ch = *c;
+        if (ch == '/' || ch == '\\' || ch == ':' || (ch == '.' && (c[1] == '.' || (c > name && c[-1] == '.'))))
+            ch = '_';
+        out[n++] = ch;
+    }
+    if (size > 0)
+        out[n] = 0;
+}
+
+void cRPlayScreen::Enter()
+{
+    cRGame& game = *m_Game;
+    m_HudSuspended = 0;
+    m_Playback.m_HintHover = 0;
+    m_Playback.m_HintFlashes = 0;
+    m_Playback.m_HintValue = 0.7f;
+    m_Playback.m_HintRate = 1.0f / 12.0f;
+    m_Spare = 0;
+    m_LevelTitle[0] = 0;
+    m_TipPanelOpen = 0;
+    m_LoopingSound = 0;
+    m_Playback.m_On = 0;
+    m_Playback.m_WatchRequest = 0;
+    m_Playback.m_StepNow = 0;
+
+    m_Level = &game.m_Level;
+    m_Screen = &game.m_Screen;
+    if (game.m_OptionCopy & RPLAY_OPTION_TERRAIN)
+        game.m_Earth.m_Flags &= ~RBOD_HIDDEN;
+    else
+        game.m_Earth.m_Flags |= RBOD_HIDDEN;
+
+    if (!m_Screen->m_Demo)
+    {
+        BuildHud();
+        game.m_Moonscape.Start();
+    }
+    else
+        m_Screen->m_Picking = false;
+
+    m_UndoRing.Clear();
+    m_Bob.Init();
+
+    m_PlayState = RPLAY_START;
+    m_RestartRequest = 0;
+    m_SelectedSquare = nullptr;
+    m_Level->m_Attempt.Clear();
+    m_BackdropRequests = 0;
+}
+
+void cRPlayScreen::Process()
+{
+    cRGame& game = *m_Game;
+    m_TickCounter++;
+    if (game.m_AutoPlay && m_TickCounter == RPLAY_AUTOPLAY_SHOT_TICK)
+    {
+        // Set and level names may come from downloads: each is kept one plain name part.
+        char set[RLEVELSET_NAME_MAX], level[RLEVEL_NAME], name[RLEVELSET_NAME_MAX + RLEVEL_NAME + 32];
+        const char* setName = game.m_LevelSet.m_CurrentSet >= 0 ? game.m_LevelSet.m_FileNames[game.m_LevelSet.m_CurrentSet] : "";
+        RPlayPlainNamePart(setName, set, sizeof set);
+        RPlayPlainNamePart(m_Level->m_Name, level, sizeof level);
+        snprintf(name, sizeof name, "ScreenLevel/%s_%i_%s.bmp", set, m_Level->m_CurrentLevel, level);
+        GDX.GrabBackBuffer(name);
+    }
+
+    m_Level->UpdateAppearEffect();
+    game.m_Moonscape.Process();
+    if (game.m_Moonscape.IsActive())
+        return;
+
+    cRScriptEngine& script = game.m_ScriptEngine;
+    script.Step();
+    if (script.m_Running && !script.m_Background)
+        game.m_Overlay[0].StartLetterbox();
+    else
+        game.m_Overlay[0].StopLetterbox();
+
+    if (TipPanelConfirmed())
+        CloseTipPanel();
+    UpdateCompletion(false);
+    if (ProcessHud())
+        return;
+
+    ProcessHint();
+    HandleUndoAndRestart();
+    m_ProcessCounter++;
+    if (PointerOverHud())
+        m_Screen->m_Picked = nullptr;
+    FillActionsWork();
+
+    if (m_BackdropRequests > 0 && !m_CaptureBusy)
+        m_PlayState = RPLAY_BACKDROP_BEGIN;
+    RunPlayState(m_PlayState);
+}
+
+void cRPlayScreen::RunPlayState(int state)
+{
+    switch (state)
+    {
+    case RPLAY_START: ProcessStart(); break;
+    case RPLAY_INPUT: ProcessInput(); break;
+    case RPLAY_ACTION: ProcessAction(); break;
+    case RPLAY_WAIT: ProcessWait(); break;
+    case RPLAY_INTRO: ProcessIntro(); break;
+    case RPLAY_LEAVE: ProcessLeave(); break;
+    case RPLAY_NEXT: ProcessNext(); break;
+    case RPLAY_SOLVED: ProcessSolved(); break;
+    case RPLAY_RESULT: ProcessResult(); break;
+    case RPLAY_DEMO_START: ProcessDemoStart(); break;
+    case RPLAY_DEMO_STEP: ProcessDemoStep(); break;
+    case RPLAY_INTRO_MESSAGE: ProcessIntroMessage(); break;
+    case RPLAY_SHOW_HUD: ProcessShowHud(); break;
+    case RPLAY_COMPLETE_FADE: ProcessCompleteFade(); break;
+    case RPLAY_TUTORIAL_DONE: ProcessTutorialDone(); break;
+    case RPLAY_STAR_SHOP: ProcessStarShop(); break;
+    case RPLAY_BACKDROP_PREPARE: ProcessBackdropPrepare(); break;
+    case RPLAY_BACKDROP_CAMERA: ProcessBackdropCamera(); break;
+    case RPLAY_BACKDROP_GRAB: ProcessBackdropGrab(); break;
+    case RPLAY_BACKDROP_RESTORE: ProcessBackdropRestore(); break;
+    case RPLAY_BACKDROP_COUNT: ProcessBackdropCount(); break;
+    case RPLAY_BACKDROP_END: ProcessBackdropEnd(); break;
+    case RPLAY_BACKDROP_BEGIN: ProcessBackdropBegin(); break;
+    default: break;   // 3, 4, 17, 20 and anything outside 1 to 27 run nothing
+    }
+}
+
+void cRPlayScreen::FlashTint()
+{
+    if (m_Screen)
+        m_Screen->m_Tint.Flash(cRColour(0.8f, 0.8f, 0.8f, 0.2f));
+}
+
+void cRPlayScreen::ProcessStart()
+{
+    cRGame& game = *m_Game;
+    if (game.m_Moonscape.IsActive())
+        return;
+    StartLevel();
+    m_SavedPlayState = m_PlayState;
+    m_BackdropRequests = 1;
+    m_Screen->m_CameraControl.Reset();
+}
+
+void cRPlayScreen::StartLevel()
+{
+    cRGame& game = *m_Game;
+    cRLevel& level = *m_Level;
+    game.m_Scenery.ApplyUpgrades(true);
+    m_TitleSpoken = 0;
+    if (cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer())
+        SetPlayerCharacter(player->m_Character);
+    m_TickCounter = 0;
+    m_End.m_BonusUnlocked = 0;
+    game.m_StoneBreaks.Clear();
+    m_IntroMessage = 0;
+    m_Playback.m_HintHover = 0;
+    m_Playback.m_HintFlashes = 0;
+    m_Playback.m_HintValue = 1.0f;
+    m_Playback.m_HintRate = 1.0f / 12.0f;
+    game.m_SquareMarkers.Reset();
+    m_CompletionFraction = 0.0f;
+    game.m_ScriptEngine.Init();
+    m_FinalHome.m_Active = 0;
+    m_FinalHome.m_T = 0.0f;
+    m_FinalHome.m_Done = 0;
+    m_SelectedSquare = nullptr;
+    m_PlayState = RPLAY_INTRO;
+    m_Screen->m_ReRun = true;
+    m_UndoLock = 1;
+    m_Playback.m_StartRequest = 0;
+    m_LevelDone = 0;
+
+    level.Reset();
+    level.m_CurrentLevel = m_Screen->m_Demo ? m_Screen->m_DemoLevel : m_Screen->m_CurrentLevel;
+
+    game.m_Backdrop.SelectForLevelSet(0);
+    m_ProcessCounter = 0;
+
+    level.LinkCellNodes();
+    level.LoadLevel();
+    level.PlaceCellModels(m_Screen->m_EditorTest ? 1 : 0);
+    level.BuildConnectivity();
+    level.BuildCurbs();
+    level.HideEmptyCellParts();
+    m_PipeOverlay.Reset();
+    // Merging the cells' parts reports false: that is no failure, and none stops the start.
+    level.ConstructWorld(0);
+
+    level.BuildSkirt();
+    game.m_Scenery.Clear();
+    if (!game.m_EditorActive)
+    {
+        game.m_Earth.AddToScene();
+        game.m_Earth.Build();
+    }
+    game.m_AmbientSprites.Reset();
+    game.m_Scenery.Generate();
+    level.StartAppearEffect();
+
+    ResetGlimmets();
+    m_UndoRing.Clear();
+    m_UndoRing.Push();
+    m_Playback.m_On = 0;
+    if (!m_Playback.m_WatchRequest)
+        level.m_Attempt.Clear();
+    m_Playback.m_StepNow = 0;
+    m_Screen->m_Picking = false;
+    m_Screen->m_Picked = nullptr;
+
+    StartHud();
+    if (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP)
+        m_BoardTip.Init();
+    UpdateCompletion(true);
+    for (int x = 0; x < level.m_Width; x++)
+        for (int y = 0; y < level.m_Depth; y++)
+        {
+            cRSquare& square = *level.Square(x, y);
+            if (square.m_Glimmet != RGLIMMET_NONE)
+                square.m_Ball.m_Glow.Start(square.m_Glimmet);
+        }
+    game.m_ScriptEngine.StartLevelScript();
+}
+
+void cRPlayScreen::ProcessIntro()
+{
+    cRGame& game = *m_Game;
+    cRScriptEngine& script = game.m_ScriptEngine;
+    if (script.m_Running && script.m_ScriptNumber == 0)
+    {
+        m_Screen->m_Pointer.m_AlphaTarget = RPLAY_POINTER_DIM;
+        m_Screen->m_Picking = false;
+        m_Screen->m_Picked = nullptr;
+        for (int slot = 0; slot < 4; slot++)
+            script.RunActorSlot(slot);
+    }
+    if (!IsBoardBuilt())
+        return;
+    m_Level->ConstructWorld(1);
+    for (int x = 0; x < m_Level->m_Width; x++)
+        for (int y = 0; y < m_Level->m_Depth; y++)
+        {
+            cRSquare& square = *m_Level->Square(x, y);
+            if (square.m_Glimmet == RGLIMMET_NONE)
+                continue;
+            square.m_Ball.m_Arriving = 1;
+            square.m_Ball.Settle(false);
+        }
+    m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
+}
+
+void cRPlayScreen::ProcessIntroMessage()
+{
+    if (!IntroMessageConfirmed())
+        return;
+    m_PlayState = RPLAY_SHOW_HUD;
+    CloseIntroMessage();
+}
+
+void cRPlayScreen::ProcessShowHud()
+{
+    if (!m_Game->m_ScriptEngine.m_Running)
+        ShowHudButtons();
+    ProcessAction();
+}
+
+void cRPlayScreen::ProcessAction()
+{
+    m_PlayState = RPLAY_WAIT;
+    m_Screen->m_Picking = false;
+    m_Screen->m_Picked = nullptr;
+    ProcessWait();
+}
+
+void cRPlayScreen::ProcessInput()
+{
+    InputStep();
+}
+
+void cRPlayScreen::ProcessWait()
+{
+    cRGame& game = *m_Game;
+    gMainLoop.m_GameSpeedFlag = true;
+    FindRedGroups();
+    PopMarkedGlimmets();
+    m_Screen->m_Pointer.m_AlphaTarget = RPLAY_POINTER_DIM;
+
+    if (IsLevelComplete())
+    {
+        if (m_LoopingSound)
+        {
+            gSfx.Stop(AudioHandle(m_LoopingSound));
+            m_LoopingSound = 0;
+        }
+        m_FadeValue = 0.0f;
+        if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
+        {
+            m_FadeStep = 1.0f / 90.0f;
+            if (game.m_ScriptEngine.m_CompleteRequest != 2)
+                CelebrateHop();
+        }
+        else
+            m_FadeStep = 1.0f / 12.0f;
+        gSfx.Play(game.PickSound(RPLAY_SFX_COMPLETE));
+        m_PlayState = RPLAY_COMPLETE_FADE;
+        m_LevelDone = 1;
+        game.m_ScriptEngine.Stop();
+        game.m_Scenery.ScatterGroundSprites();
+        gMainLoop.m_GameSpeedFlag = false;
+        return;
+    }
+
+    if (!IsSettled())
+        return;
+    if (m_LoopingSound)
+    {
+        gSfx.Stop(AudioHandle(m_LoopingSound));
+        m_LoopingSound = 0;
+    }
+    ClearRouteMarks();
+    if (!EffectBallsDone() || !NoBallInFlight() || !AnyGlimmetLeft())
+        return;
+    if ((m_Playback.m_On || m_Playback.m_WatchRequest) && !game.m_ScriptEngine.m_Running)
+    {
+        m_Playback.m_Index++;
+        if (m_Playback.m_List && m_Playback.m_Index >= m_Playback.m_List->m_Actions)
+            RShellLog("Playback reached the end of its list\n");
+        m_PlayState = RPLAY_DEMO_STEP;
+        gMainLoop.m_GameSpeedFlag = false;
+        return;
+    }
+    m_PlayState = RPLAY_INPUT;
+    m_UndoLock = 0;
+    m_UndoRing.Push();
+}
+
+void cRPlayScreen::ProcessCompleteFade()
+{
+    cRGame& game = *m_Game;
+    PopMarkedGlimmets();
+    if (!game.m_WorldPaused)
+        m_FadeValue += m_FadeStep;
+    if (m_FadeValue + 60.0f * m_FadeStep > 1.0f && game.m_BorderManager.m_FadeValue >= 1.0f)
+        game.m_BorderManager.FadeOut();
+    if (m_FadeValue > 1.0f)
+        m_PlayState = RPLAY_SOLVED;
+}
