@@ -315,9 +315,11 @@ void cRGameLevelHost::MarkOrbActivated(int orb)
         player->m_Owned[orb] = 1;
 }
 
-// The orb's second and third item kinds come on, and its first shows the player's variant.
+// The orb is the player's as a power orb; its second and third item kinds come on, and its
+// first shows the player's variant.
 void cRGameLevelHost::PowerOrbArrived(int orb)
 {
+    m_Game->m_ScriptEngine.GivePowerOrb(orb);
     const cOrbInfo& row = cOrbInfo::Row(orb);
     cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
     const int32_t* variants = player ? player->GetUpgrades() : nullptr;

@@ -172,6 +172,18 @@ public:
     void Sleep(cRSquare& object, bool closed) override;
     void Kill(cRSquare& object) override;
     void PowerShoot(cRSquare& from, cRSquare& to, int orb) override;
+    // The Glimmets' looks.
+    void LookAt(cRSquare& object, cRSquare* target) override;
+    void LookOff(cRSquare& object) override;
+    void LookCamera(cRSquare& object) override;
+    void Bulge(cRSquare& object) override;
+    void Spin(cRSquare& object) override;
+    void Happy(cRSquare& object, float happiness) override;
+    void Birth(cRSquare& target, int kind) override;
+    void Eek(cRSquare& object) override;
+    void ActivateOrb(cRSquare* from, cRSquare* other, int orb) override;
+    bool PowerStarFlying() override;
+    void EndPowerStars() override;
     void PlaySound(int effect) override;
     int32_t LevelCount() override;
     const char* SetStem() override;

@@ -43,11 +43,39 @@ void cRGameScriptHost::ScriptShoot(cRSquare* object, cRSquare* target, float str
     m_Game->m_PlayScreen.ScriptShoot(object, target, strength);
 }
 
-void cRGameScriptHost::Sleep(cRSquare& object, bool closed) { object.m_Ball.m_Glow.Shut(closed); }
-void cRGameScriptHost::Kill(cRSquare& object) { object.m_Ball.Kill(); }
+// --- the Glimmets' looks ----------------------------------------------------------------------
 
-// The power stars' flight comes with the stars themselves; until then the orb lands at once.
-void cRGameScriptHost::PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int orb) { m_Game->m_ScriptEngine.GivePowerOrb(orb); }
+// The eyes close, or open, as the openness eases there.
+void cRGameScriptHost::Sleep(cRSquare& object, bool closed)
+{
+    cRBallGlow& glow = object.m_Ball.m_Glow;
+    glow.SetOpenness(closed ? 0.0f : 1.0f);
+    glow.Shut(closed);
+}
+
+void cRGameScriptHost::LookAt(cRSquare& object, cRSquare* target)
+{
+    object.m_Ball.m_Glow.LookAt(target ? &target->m_Ball.m_Matrix : nullptr);
+}
+
+void cRGameScriptHost::LookOff(cRSquare& object) { object.m_Ball.m_Glow.LookAt(nullptr); }
+void cRGameScriptHost::LookCamera(cRSquare& object) { object.m_Ball.m_Glow.LookAt(&m_Game->m_Screen.m_Matrix); }
+void cRGameScriptHost::Bulge(cRSquare& object) { object.m_Ball.m_Glow.Pop(); }
+void cRGameScriptHost::Spin(cRSquare& object) { object.m_Ball.m_Glow.SetDizzy(1); }
+void cRGameScriptHost::Happy(cRSquare& object, float happiness) { object.m_Ball.m_Glow.SetOpenness(happiness); }
+void cRGameScriptHost::Kill(cRSquare& object) { object.m_Ball.Kill(); }
+void cRGameScriptHost::Birth(cRSquare& target, int kind) { target.m_Ball.BirthOfKind(kind); }
+void cRGameScriptHost::Eek(cRSquare& object) { PlaySound(RBallVoice(object.m_Glimmet, m_Game->m_PlayScreen.m_Character)); }
+
+void cRGameScriptHost::PowerShoot(cRSquare& from, cRSquare& to, int orb) { m_Game->m_PowerStars.PowerShoot(from, to, orb); }
+
+void cRGameScriptHost::ActivateOrb(cRSquare* from, cRSquare* other, int orb)
+{
+    m_Game->m_PowerStars.ActivateOrb(from, other, orb);
+}
+
+bool cRGameScriptHost::PowerStarFlying() { return m_Game->m_PowerStars.AnyActive(); }
+void cRGameScriptHost::EndPowerStars() { m_Game->m_PowerStars.KillAll(); }
 
 void cRGameScriptHost::PlaySound(int effect)
 {

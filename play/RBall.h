@@ -180,9 +180,11 @@ public:
     void MagnetLine(const cRSquare& from, const cRSquare& to);
     // A Mine shard come to rest pops and is gone.
     void PopShard();
-    // A Glimmet of the script's object code appears on this empty square, resting from the
-    // next tick; an occupied square is left alone.
+    // A Glimmet of the script's object code (or of the kind; one no Glimmet has is Gold)
+    // appears on this empty square, resting from the next tick; an occupied square is left
+    // alone.
     void Birth(int objectCode);
+    void BirthOfKind(int kind);
     // The Glimmet here is removed, a Family of three and a Flopsy with a burst.
     void Kill();
     // Every eye looking at this record looks at to instead.

@@ -306,7 +306,9 @@ int RBallBirthKind(int objectCode)
     }
 }
 
-void cRBall::Birth(int objectCode)
+void cRBall::Birth(int objectCode) { BirthOfKind(RBallBirthKind(objectCode)); }
+
+void cRBall::BirthOfKind(int kind)
 {
     cRSquare& square = *m_Square;
     if (square.m_Glimmet != RGLIMMET_NONE)
@@ -314,7 +316,9 @@ void cRBall::Birth(int objectCode)
         RShellLog("*Birth Error*\n");
         return;
     }
-    int kind = RBallBirthKind(objectCode);
+    // As for an unknown object code, a kind no Glimmet has is born Gold.
+    if (kind < 1 || kind > RBALL_KIND_FLOPSY)
+        kind = RGLIMMET_GOLD;
     m_State = RBALL_ENTERING;
     square.m_Glimmet = kind;
     m_Charge = 0.0f;

@@ -3,6 +3,7 @@
 
 #include "play/RBallGlow.h"
 
+#include "game/RScreen.h"
 #include "gdx/RSprite.h"
 #include "level/level.h"
 #include "play/RBall.h"
@@ -472,7 +473,8 @@ void cRBallGlow::UpdateEyes(const cRVector& at, float hopX, float hopZ, float ap
     eyes.m_Previous = here;
     float distance = moved.Length();
     cRVector dir;
-    const cRSquare* hovered = play ? play->m_HoveredSquare : nullptr;
+    // The square under the pointer, as the screen picked it.
+    const cRSquare* hovered = play && play->m_Screen ? play->m_Screen->m_Picked : nullptr;
     if (distance >= RGLOW_MOVED)
     {
         if (eyes.m_LookTarget)

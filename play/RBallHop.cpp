@@ -120,7 +120,7 @@ void cRBallHop::Process(const cRPlayScreen& play)
         case RHOP_HOME:
         case RHOP_FLOAT: speed = 0.05f; break;
         case RHOP_PURPLE: speed = 0.03f; break;
-        case RHOP_BLUE: speed = play.m_PlaybackOn ? 0.1f : 0.2f; break;
+        case RHOP_BLUE: speed = play.m_Playback.m_On ? 0.1f : 0.2f; break;
         case RHOP_STARY: speed = 0.08f + RShellRandomFloat(0.04f); break;
         case RHOP_HINT:
         case RHOP_STONE: speed = 0.1f; break;

@@ -354,9 +354,4 @@ public:
     cRPipeOverlay m_PipeOverlay;
     cRStarField m_StarField;
     cRTenticles m_Tenticles;
-
-    // Glimmet looks: the square under the pointer, that the selected Glimmet looks at, and
-    // the solution playback, during which a selected Blue hops lower.
-    cRSquare* m_HoveredSquare = nullptr;
-    uint8_t m_PlaybackOn = 0;
 };

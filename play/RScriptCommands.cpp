@@ -527,7 +527,7 @@ void cRScriptEngine::RunActorSlot(int index)
             m_Host->LookOff(*object);
             break;
         case RSCRIPT_ACT_HOP:
-            object->m_Ball.Hop(RSCRIPT_HOP_TALK);
+            object->m_Ball.Hop(RSCRIPT_HOP_TALK, 1);
             break;
         case RSCRIPT_ACT_LOOK_CAMERA:
             m_Host->LookCamera(*object);

@@ -443,6 +443,16 @@ TEST_F(GlimmetLooksTest, ObjectCodesGiveBirthToTheirKinds)
                             {242, 2},  {0, 2},    {-1, 2},   {1000, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(RBallBirthKind(c[0]), c[1]) << c[0];
+
+    // By kind: one no Glimmet has is born Gold.
+    ASSERT_TRUE(Board({"F F F"}));
+    Build();
+    Ball(0, 0).BirthOfKind(RGLOW_FLOPSY);
+    Ball(1, 0).BirthOfKind(0);
+    Ball(2, 0).BirthOfKind(RGLIMMET_KINDS);
+    EXPECT_EQ(Row(), "#gg");
+    EXPECT_EQ(At(0, 0)->m_Glimmet, RGLOW_FLOPSY);
+    EXPECT_TRUE(Ball(0, 0).m_Glow.m_HasFeet);
 }
 
 TEST_F(GlimmetLooksTest, ABirthOnAnOccupiedSquareChangesNothing)
