@@ -40,6 +40,8 @@ namespace
 cRScreen::cRScreen()
 {
     m_State = SCREEN_NONE;
+    m_StateWatch = nullptr;
+    m_StateWatchContext = nullptr;
     m_Mouse = nullptr;
     m_Pointer.m_X = 320.0f;
     m_Pointer.m_Y = 240.0f;
@@ -114,6 +116,8 @@ void cRScreen::Process()
     do
     {
         m_ReRun = false;
+        if (m_StateWatch)
+            m_StateWatch(m_StateWatchContext, m_State);
         RunState(m_State);
     } while (m_ReRun);
 

@@ -174,6 +174,9 @@ public:
     void ShufflePlayOrder(int count);
 
     int32_t m_State;
+    // Told each state before it runs (the level tool reports every screen); null for none.
+    void (*m_StateWatch)(void* context, int state);
+    void* m_StateWatchContext;
     cRCamera m_Camera;             // follows this node's matrix
     cRMouseState* m_Mouse;         // input slot 0's poll record; null: no pointer, no picking
     cRPointer m_Pointer;

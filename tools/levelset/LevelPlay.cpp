@@ -169,9 +169,10 @@ namespace
                 return false;
             game.m_Screen.m_CurrentLevel = level;
             game.m_Screen.SetState(SCREEN_PLAY);
-            m_Screen = SCREEN_PLAY;
-            printf("screen %d\n", m_Screen);
-            fflush(stdout);
+            NoteScreen(SCREEN_PLAY);
+            // A screen that hands over to the next within one tick is reported all the same.
+            game.m_Screen.m_StateWatch = [](void* player, int state) { static_cast<cRLevelPlayer*>(player)->NoteScreen(state); };
+            game.m_Screen.m_StateWatchContext = this;
             return true;
         }
 
@@ -228,13 +229,7 @@ namespace
             else if (game.m_Screen.GetState() == SCREEN_PLAY_RUN && game.m_PlayScreen.m_PlayState == RPLAY_INPUT)
                 m_LevelTick = 0;
 
-            const int state = game.m_Screen.GetState();
-            if (state != m_Screen)
-            {
-                m_Screen = state;
-                printf("screen %d\n", state);
-                fflush(stdout);
-            }
+            NoteScreen(game.m_Screen.GetState());
             if (m_Remaining < 0 && game.m_PlayScreen.m_LevelDone)
             {
                 const cRSolution& attempt = game.m_Level.m_Attempt;
@@ -244,7 +239,7 @@ namespace
             }
             if (m_Remaining >= 0 && m_Remaining-- == 0)
                 return true;
-            return EndsThePlay(state);
+            return EndsThePlay(game.m_Screen.GetState());
         }
 
         bool OneTickPerPass() override { return m_Fake != nullptr; }
@@ -311,6 +306,15 @@ namespace
                     write({m_LevelTick, RRECORD_KEY, 0.0f, 0.0f, code, down});
                 }
             }
+        }
+
+        void NoteScreen(int state)
+        {
+            if (state == m_Screen)
+                return;
+            m_Screen = state;
+            printf("screen %d\n", state);
+            fflush(stdout);
         }
 
         const cRPlayOptions& m_Options;
