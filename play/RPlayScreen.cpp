@@ -193,6 +193,7 @@ void cRPlayScreen::StartLevel()
     m_TickCounter = 0;
     m_End.m_BonusUnlocked = 0;
     game.m_StoneBreaks.Clear();
+    game.m_PowerStars.ResetAll();
     m_IntroMessage = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
@@ -220,14 +221,19 @@ void cRPlayScreen::StartLevel()
     level.LinkCellNodes();
     level.LoadLevel();
     level.PlaceCellModels(m_Screen->m_EditorTest ? 1 : 0);
+    level.PaintOccupancyMask(level.m_OutlineNode.m_Object);
     level.BuildConnectivity();
     level.BuildCurbs();
     level.HideEmptyCellParts();
     m_PipeOverlay.Reset();
+    m_PipeOverlay.Build(level);
+    m_PipeOverlay.SetState(RPIPE_OFF);
     // Merging the cells' parts reports false: that is no failure, and none stops the start.
     level.ConstructWorld(0);
 
+    game.m_LevelOverlay.Link();
     level.BuildSkirt();
+    game.m_LevelOverlay.SetAlpha(0.0f);
     game.m_Scenery.Clear();
     if (!game.m_EditorActive)
     {
@@ -295,6 +301,7 @@ void cRPlayScreen::ProcessIntro()
     }
     if (!IsBoardBuilt())
         return;
+    m_PipeOverlay.SetState(RPIPE_REARM);
     m_Level->ConstructWorld(1);
     for (int x = 0; x < m_Level->m_Width; x++)
         for (int y = 0; y < m_Level->m_Depth; y++)
