@@ -41,7 +41,7 @@ bool cRGameMusicHost::EditorOptionsShown() { return false; }
 cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
       m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
-      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0),
+      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0), m_OptionsReturnState(0), m_FinaleGold(0),
       m_Fog{}
 {
     m_PlayerManager.m_Links.m_LevelSet = &m_LevelSet;

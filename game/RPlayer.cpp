@@ -85,7 +85,7 @@ void cRPlayer::Reset(int slot)
     m_DeveloperMark = 0;
     m_Editor16886 = 0;
     memset(m_LevelSetScreens16888, 0, sizeof(m_LevelSetScreens16888));
-    memset(m_PlayScreen16900, 0, sizeof(m_PlayScreen16900));
+    memset(m_TipsShown, 0, sizeof(m_TipsShown));
     m_UpgradeLevel = 0.0f;
     for (int i = 0; i < RPLAYER_UPGRADES; i++)
         m_UpgradeValues[i] = 0.0f;

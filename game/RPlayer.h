@@ -39,6 +39,10 @@ static_assert(std::endian::native == std::endian::little, "the player files are 
 
 // One player profile, 17,232 bytes, the same in memory and in both files. Fields marked
 // "kept" are left alone by Reset.
+// The once-only tips of the play screen, by their byte.
+#define RPLAYER_TIP_UNDO 0
+#define RPLAYER_TIP_HINT 1
+
 class cRPlayer
 {
 public:
@@ -106,7 +110,7 @@ public:
     uint8_t m_Editor16886;
     uint8_t m_Pad16887;
     int32_t m_LevelSetScreens16888[3];
-    uint8_t m_PlayScreen16900[2];
+    uint8_t m_TipsShown[2];          // the once-only tips, RPLAYER_TIP_...
     uint8_t m_Pad16902[2];
     float m_UpgradeLevel;
     float m_UpgradeValues[RPLAYER_UPGRADES];
@@ -175,7 +179,7 @@ static_assert(offsetof(cRPlayer, m_CurrentSet) == 16852);
 static_assert(offsetof(cRPlayer, m_DeveloperMark) == 16885);
 static_assert(offsetof(cRPlayer, m_Editor16886) == 16886);
 static_assert(offsetof(cRPlayer, m_LevelSetScreens16888) == 16888);
-static_assert(offsetof(cRPlayer, m_PlayScreen16900) == 16900);
+static_assert(offsetof(cRPlayer, m_TipsShown) == 16900);
 static_assert(offsetof(cRPlayer, m_UpgradeLevel) == 16904);
 static_assert(offsetof(cRPlayer, m_UpgradeValues) == 16908);
 static_assert(offsetof(cRPlayer, m_UpgradeType) == 16940);

@@ -3,6 +3,7 @@
 
 #include "play/RPlayScreen.h"
 
+#include "game/RBorder.h"
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
 #include "gdx/G0.h"
@@ -19,6 +20,11 @@
 #define RPLAY_POINTER_DIM 0.32f
 #define RPLAY_PIPE_BUILD 3
 #define RPLAY_PIPE_SHOWN 4
+#define RPLAY_BONUS_SET_FIRST 11
+#define RPLAY_BONUS_SET_LAST 15
+#define RPLAY_FLAG_STAR_FRAME 0x80
+#define RPLAY_RESULT_SILVER 1
+#define RPLAY_RESULT_GOLD 2
 
 // A name from a level set (downloaded ones too) as one plain part of a file name: no
 // folder separators, drive colons or parent steps survive.
@@ -45,7 +51,7 @@ void cRPlayScreen::Enter()
     m_Playback.m_HintValue = 0.7f;
     m_Playback.m_HintRate = 1.0f / 12.0f;
     m_Spare = 0;
-    m_LevelTitle[0] = 0;
+    m_Hud.m_LevelTitle[0] = 0;
     m_TipPanelOpen = 0;
     m_LoopingSound = 0;
     m_Playback.m_On = 0;
@@ -59,15 +65,22 @@ void cRPlayScreen::Enter()
     else
         game.m_Earth.m_Flags |= RBOD_HIDDEN;
 
+    // The attract demo's HUD is blank and cannot be clicked.
+    BuildHud();
     if (!m_Screen->m_Demo)
-    {
-        BuildHud();
         game.m_Moonscape.Start();
-    }
-    else
-        m_Screen->m_Picking = false;
 
+    cRBodList& list = game.m_BodList;
+    cRBod& world = m_Level->m_Anchors[RANCHOR_WORLD];
+    if (!(m_Screen->m_Marker.m_Flags & RBOD_LINKED))
+        list.AddAfter(&m_Screen->m_Marker, &world);
+    if (m_Screen->m_Demo)
+        m_Screen->m_Picking = false;
+    if (!(m_PipeOverlay.m_Flags & RBOD_LINKED))
+        list.AddAfter(&m_PipeOverlay, &world);
     m_UndoRing.Clear();
+    // Reported when the route is linked already; it stays as it is.
+    list.Add(&m_Level->m_Route.m_Header);
     m_Bob.Init();
 
     m_PlayState = RPLAY_START;
@@ -113,7 +126,7 @@ void cRPlayScreen::Process()
     ProcessHint();
     HandleUndoAndRestart();
     m_ProcessCounter++;
-    if (PointerOverHud())
+    if (PointerOverHudButton())
         m_Screen->m_Picked = nullptr;
     FillActionsWork();
 
@@ -181,7 +194,7 @@ void cRPlayScreen::StartLevel()
     m_TickCounter = 0;
     m_End.m_BonusUnlocked = 0;
     game.m_StoneBreaks.Clear();
-    m_IntroMessage = 0;
+    m_Hud.m_IntroUp = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
     m_Playback.m_HintValue = 1.0f;
@@ -236,9 +249,26 @@ void cRPlayScreen::StartLevel()
     m_Screen->m_Picking = false;
     m_Screen->m_Picked = nullptr;
 
-    StartHud();
-    if (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP)
+    // The star frame marks the one-move bonus levels.
+    cROverlay& overlay = game.m_Overlay[0];
+    overlay.StopStarFrame();
+    const int set = game.m_LevelSet.m_CurrentSet;
+    if (level.m_Solution.m_Actions <= 1 &&
+        ((set >= RPLAY_BONUS_SET_FIRST && set <= RPLAY_BONUS_SET_LAST) || (level.m_LevelFlags & RPLAY_FLAG_STAR_FRAME)))
+        overlay.StartStarFrame(1);
+
+    FitTitle(RHUD_TITLE_SCALE);
+    SetSolutionToolTip();
+    BuildLevelMessages();
+    SetTitleToolTip();
+    const bool tipLevel = (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) != 0;
+    if (tipLevel)
         m_BoardTip.Init();
+    for (cRBodMatrix& arrow : m_BoardTip.m_Arrows)
+        if (tipLevel)
+            arrow.m_Flags |= RBOD_ACTIVE;
+        else
+            arrow.m_Flags &= ~RBOD_ACTIVE;
     UpdateCompletion(true);
     for (int x = 0; x < level.m_Width; x++)
         for (int y = 0; y < level.m_Depth; y++)
@@ -254,6 +284,8 @@ void cRPlayScreen::ProcessIntro()
 {
     cRGame& game = *m_Game;
     cRScriptEngine& script = game.m_ScriptEngine;
+    if (m_Hud.m_IntroUp && game.m_BorderManager.m_FadeValue >= 1.0f)
+        HoldHudThroughFade();
     if (script.m_Running && script.m_ScriptNumber == 0)
     {
         m_Screen->m_Pointer.m_AlphaTarget = RPLAY_POINTER_DIM;
@@ -274,7 +306,7 @@ void cRPlayScreen::ProcessIntro()
             square.m_Ball.m_Arriving = 1;
             square.m_Ball.Settle(false);
         }
-    m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
+    m_PlayState = m_Hud.m_IntroUp ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
 }
 
 void cRPlayScreen::ProcessIntroMessage()
@@ -335,6 +367,16 @@ void cRPlayScreen::ProcessWait()
         game.m_ScriptEngine.Stop();
         game.m_Scenery.ScatterGroundSprites();
         gMainLoop.m_GameSpeedFlag = false;
+        if (m_FinalHome.m_Active)
+        {
+            // The last level of the game: straight on to the finale.
+            const cRSquare* home = m_FinalHome.m_Square;
+            const int kind = home && home->m_Glimmet == RGLIMMET_GOLD ? RPLAY_RESULT_GOLD : RPLAY_RESULT_SILVER;
+            LeaveLevel();
+            game.m_FinaleGold = kind == RPLAY_RESULT_GOLD;
+            game.m_PlayerManager.RecordLevelResult(m_Level->m_CurrentLevel, kind);
+            m_Screen->SetState(SCREEN_GAME_COMPLETE);
+        }
         return;
     }
 
@@ -360,6 +402,18 @@ void cRPlayScreen::ProcessWait()
     m_PlayState = RPLAY_INPUT;
     m_UndoLock = 0;
     m_UndoRing.Push();
+    if (m_Level->m_LevelFlags & RLEVEL_FLAG_BOARD_TIP)
+    {
+        bool buttons = false;
+        for (cRBorder* button : m_BoardTip.m_Buttons)
+            if (button)
+            {
+                buttons = true;
+                button->m_BorderFlags &= ~RBORDER_CLICKED;
+            }
+        if (!buttons)
+            m_BoardTip.m_State = RBOARDTIP_IDLE;
+    }
 }
 
 void cRPlayScreen::ProcessCompleteFade()
@@ -369,7 +423,10 @@ void cRPlayScreen::ProcessCompleteFade()
     if (!game.m_WorldPaused)
         m_FadeValue += m_FadeStep;
     if (m_FadeValue + 60.0f * m_FadeStep > 1.0f && game.m_BorderManager.m_FadeValue >= 1.0f)
+    {
+        HoldHudThroughFade();
         game.m_BorderManager.FadeOut();
+    }
     if (m_FadeValue > 1.0f)
         m_PlayState = RPLAY_SOLVED;
 }

@@ -54,11 +54,11 @@ class cRStoneBreaks;
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
-#define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
-#define RPLAY_COMPLETION_TEXT 1024   // the completion text: the title and a line for every kind of goal
+#define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
 #define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
 #define RPLAY_OPTION_CELEBRATE 0x80  // option word: the long completion fade with the hop
+#define RPLAY_FLAG2_CUT_SCENE 0x08   // second level flag word: a cut-scene level
 
 class cRPlayScreen
 {
@@ -113,6 +113,15 @@ public:
     void HandleUndoAndRestart();
     // Back to the level's start position, as the restart screen and the playback ask.
     void RestartAttempt();
+    // The first Undo click of a player shows the restart tip once.
+    void ShowUndoTip();
+    bool ScriptRunning() const;
+    void PlaySound(int effect);
+    // This tick's mouse presses (RPAD_MOUSE_...) and the square under the pointer.
+    uint32_t PressedThisTick() const;
+    cRSquare* HoveredSquare() const;
+    // The playback's current solution word; 0 past its list.
+    uint32_t PlaybackWord() const;
 
     // --- the completion test and counts --------------------------------------------------
     bool IsLevelComplete();
@@ -162,27 +171,43 @@ public:
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
 
-    // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp) --------
+    // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp), the
+    // pause and restart screens (play/RPauseScreens.cpp) ---------------------------------
+    // The seven HUD borders in the order title, Exit, Undo, Solution, pattern, Actions/Work,
+    // Options; the bonus requests cleared first. In the attract demo they are blank.
     void BuildHud();
     void ReleaseHud();
+    // The level messages of slots 0 to 4 fade out while a script runs and come back after.
     void HideHudButtons();
     void ShowHudButtons();
-    // The level start's part of the HUD: title text and fit, pattern, buttons, pictures and
-    // tooltips, and the level messages (the intro message sets its flag).
-    void StartHud();
-    // The per-tick rules up to the buttons; true when the tick's processing ends.
+    // Level start: the title's text scale from the given one down until it fits; the
+    // solution button's tooltip; the level's messages (the intro among them); the title's
+    // tooltip of set, level and author.
+    void FitTitle(float scale);
+    void SetSolutionToolTip();
+    void BuildLevelMessages();
+    void SetTitleToolTip();
+    // The HUD's rules of the tick: fades, the attract demo's exit, the title's speech, which
+    // buttons show and whether Undo may be used. True when the tick ends here.
     bool ProcessHud();
-    // The pointer is over Exit, Undo, Solution or Options.
-    bool PointerOverHud();
-    // The Actions/Work text for this tick.
+    // The board does not react under the Exit, Undo, Solution and Options buttons.
+    bool PointerOverHudButton() const;
+    // The Actions/Work text from the attempt and the stored solution.
     void FillActionsWork();
-    // Closes the intro message after its OK (play state 14).
-    void CloseIntroMessage();
-    // The intro message's OK was clicked.
+    // No action has settled since the level start, or every one was undone again.
+    bool IsAtStart() const;
+    // The HUD stays visible through a fade of every border (the intro message, the level end).
+    void HoldHudThroughFade();
+    // The intro message's OK was clicked; closing it (play state 14).
     bool IntroMessageConfirmed();
+    void CloseIntroMessage();
+    // The solution button shows its picture again after a playback was stopped.
+    void RestoreSolutionPicture();
+    // The level-complete panel's line of praise for a result kind (0 to 6), or from a table
+    // of texts that ends with an empty one; a level's own praise wins.
     const char* PickResultComment(int kind);
     const char* PickResultComment(const char* const* table);
-    // Undo right-clicked: the restart screen asks whether to restart (play/RPauseScreens.cpp).
+    // Undo right-clicked: the restart screen asks whether to restart.
     void OpenRestartScreen();
 
     // --- the level end, the level-complete panel and the tips panel (play/RLevelEnd.cpp,
@@ -272,10 +297,9 @@ public:
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     uint8_t m_UndoLock;         // from the level start to its first recorded settle
-    uint8_t m_IntroMessage;     // the intro message is on screen
-    char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;
+    float m_CompletionShown;    // the title's completion bar, easing towards the fraction
     char m_CompletionText[RPLAY_COMPLETION_TEXT];
     uint8_t m_RestartRequest;   // set by the restart screen
     uint8_t m_TipPanelOpen;

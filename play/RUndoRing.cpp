@@ -124,9 +124,11 @@ void cRUndoRing::RestoreSquare(cRSquare& square, const cRUndoSnapshot& snapshot,
         cRBodMatrix& stone = square.m_Fence;
         if (edge == RSQUARE_EDGE_STONE)
         {
-            if (square.m_Edge != RSQUARE_EDGE_BREAKING && list)
+            if (square.m_Edge != RSQUARE_EDGE_BREAKING)
             {
-                list->AddAfter(&stone, &level.m_CellModels.m_WorldNodes[RLEVEL_WORLD_A]);
+                // Reported when the stone is linked already; it stays as it was.
+                if (list)
+                    list->AddAfter(&stone, &level.m_Anchors[RANCHOR_STONES]);
                 stone.m_Flags |= RBOD_ACTIVE;
             }
         }
