@@ -376,7 +376,7 @@ TEST_F(LevelEndGameTest, APlaybackStepsAtMostOnceEveryFortyEightTicks)
 TEST_F(LevelEndGameTest, ABoughtHintShowsFourFlashesOnlyBeforeTheFirstSettledAction)
 {
     Progress() = RPROGRESS_HINT;
-    Player().m_PlayScreen16900[1] = 1;   // its tip seen
+    Player().m_TipsShown[RPLAYER_TIP_HINT] = 1;
     m_Play->m_Playback.m_HintRate = RHINT_RATE;
     m_Play->m_Playback.m_HintFlashes = RHINT_HOVER_FLASHES;
     m_Play->m_Playback.m_HintValue = RHINT_HOVER_VALUE;
