@@ -259,6 +259,22 @@ namespace
     }
 }
 
+namespace
+{
+    // 3 x 1 Floors, the Gold at (0, 0) and a Gold Home at (2, 0): one move solves it.
+    cRLevelRecipe OneMove()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "one-move";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {"bacaW0baaaW0bcaaW0"};
+        recipe.m_Solution = {"0aAcA0"};
+        recipe.m_Work = 2;
+        recipe.m_Solver = "Fixture";
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -275,6 +291,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"valley", Valley},
     {"showcase", Showcase},
     {"empty", Empty},
+    {"one-move", OneMove},
     {"tip-two", TipTwo},
 };
 

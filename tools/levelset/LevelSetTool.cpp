@@ -1,5 +1,6 @@
 #include "LevelSetTool.h"
 
+#include "LevelPlay.h"
 #include "LevelView.h"
 
 #include "LevelFixtures.h"
@@ -320,6 +321,9 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up",
      6, RunRoll},
+    {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
+     "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
+     -2, RunPlay},
     {"view", "FILE LEVEL OUT.bmp",
      "starts the game in the working folder, builds LEVEL as play starts it and saves one frame of the level alone "
      "as OUT.bmp, printing the world meshes' faces and the curbs",

@@ -91,21 +91,21 @@ namespace
             curb.m_Flags |= RBOD_ACTIVE;
         }
     }
+}
 
-    bool SaveFrame(const char* path)
+bool SaveToolFrame(const char* path)
+{
+    cD3DSurface* surface = nullptr;
+    if (DX_FAILED(GDX.m_Device->GetRenderTarget(&surface)) || !surface)
     {
-        cD3DSurface* surface = nullptr;
-        if (DX_FAILED(GDX.m_Device->GetRenderTarget(&surface)) || !surface)
-        {
-            RShellError("No picture to save to %s", path);
-            return false;
-        }
-        const bool saved = !DX_FAILED(DXSaveSurfaceToFile(path, DXIFF_BMP, surface));
-        surface->Release();
-        if (!saved)
-            RShellError("Screen Grab to %s Failed", path);
-        return saved;
+        RShellError("No picture to save to %s", path);
+        return false;
     }
+    const bool saved = !DX_FAILED(DXSaveSurfaceToFile(path, DXIFF_BMP, surface));
+    surface->Release();
+    if (!saved)
+        RShellError("Screen Grab to %s Failed", path);
+    return saved;
 }
 
 int RunView(const std::vector<std::string>& arguments)
@@ -147,7 +147,7 @@ int RunView(const std::vector<std::string>& arguments)
                         node->m_Flags |= RBOD_HIDDEN;
                 game.m_RenderHoldOff = 0;
                 GDX.RenderFrame();
-                if (SaveFrame(arguments[2].c_str()))
+                if (SaveToolFrame(arguments[2].c_str()))
                 {
                     const cRCellModels& cells = game.m_Level.m_CellModels;
                     printf("world A faces %d\n", cells.m_WorldNodes[RLEVEL_WORLD_A].m_Object->m_FaceCount);

@@ -8,3 +8,6 @@
 
 // view FILE LEVEL OUT.bmp: prints the two world meshes' face counts and the curb count.
 int RunView(const std::vector<std::string>& arguments);
+
+// The renderer's picture as a BMP; false after an error.
+bool SaveToolFrame(const char* path);
