@@ -219,8 +219,10 @@ bool cRPlayScreen::FeedPlayback()
         // move nothing for ever.
         if (!inList || m_Playback.m_TipIndex == index)
             return PlaybackInvalid();
-        m_Playback.m_TipIndex = index;
         m_Playback.m_TipDirection = WordTip(list->m_Words[index]);
+        // The tip starts on this tick's step.
+        if (m_Playback.m_StepNow)
+            m_Playback.m_TipIndex = index;
         return true;
     }
 
