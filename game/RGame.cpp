@@ -89,6 +89,8 @@ cRGame::cRGame()
     m_EditorPalette = nullptr;
     m_Backdrop.m_Level = &m_Level;
     m_ExitDialog.m_Game = this;
+    m_PauseScreen.m_Game = this;
+    m_RestartScreen.m_Game = this;
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_PlayScreen,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
                          &m_AmbientSprites};

@@ -28,6 +28,7 @@
 #include "level/RLevelSet.h"
 #include "level/level.h"
 #include "play/REffectNodes.h"
+#include "play/RPauseScreens.h"
 #include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
@@ -192,6 +193,9 @@ public:
     cRMainMenu m_MainMenu;
     cRLevelCatch m_LevelCatch;
     cRExitDialog m_ExitDialog;
+    // The pause and restart screens over a level.
+    cRPauseScreen m_PauseScreen;
+    cRRestartScreen m_RestartScreen;
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

@@ -29,6 +29,10 @@ void cRGameScreenHost::PlayerManagerStartNewPlayer(int slot, int fromMenu)
 void cRGameScreenHost::PlayerManagerProcessNewPlayer() { m_Game->m_PlayerManager.ProcessNewPlayer(); }
 void cRGameScreenHost::ExitDialogStart() { m_Game->m_ExitDialog.Start(); }
 void cRGameScreenHost::ExitDialogProcess() { m_Game->m_ExitDialog.Process(); }
+void cRGameScreenHost::PauseScreenBuild() { m_Game->m_PauseScreen.Build(); }
+void cRGameScreenHost::PauseScreenProcess() { m_Game->m_PauseScreen.Process(); }
+void cRGameScreenHost::RestartScreenBuild() { m_Game->m_RestartScreen.Build(); }
+void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(); }
 
 // The intro's own steps come with the front end; for now it starts the title scene the
 // way the intro's pattern does the first time, the camera jumping to the intro's pose.

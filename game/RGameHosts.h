@@ -26,6 +26,10 @@ public:
     void PlayerManagerProcessNewPlayer() override;
     void ExitDialogStart() override;
     void ExitDialogProcess() override;
+    void PauseScreenBuild() override;
+    void PauseScreenProcess() override;
+    void RestartScreenBuild() override;
+    void RestartScreenProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
     void PlayScreenEnter() override;

@@ -10,12 +10,11 @@
 
 class cRBorder;
 
-#define RHUD_MESSAGES 7              // the level's message slots
-#define RHUD_BUTTON_MESSAGES 5       // slots 0 to 4 come and go with the HUD buttons
-#define RHUD_INTRO_MESSAGE 5         // the message that waits for OK before play
-#define RHUD_PRAISE_MESSAGE 6        // type 1: the level's own line of praise
-#define RHUD_PRAISE_TYPE 1
-#define RHUD_TITLE_TEXT 512          // set, level and author names, each whole
+#define RPLAY_MESSAGES 7             // the level's message slots
+#define RPLAY_BUTTON_MESSAGES 5      // slots 0 to 4 come and go with the HUD buttons
+#define RPLAY_INTRO_MESSAGE_SLOT 5   // the message that waits for OK before play
+#define RPLAY_PRAISE_MESSAGE_SLOT 6  // type 1: the level's own line of praise
+#define RPLAY_PRAISE_TYPE 1
 #define RHUD_COUNTS_TEXT 96
 
 #define RHUD_TITLE_WIDTH 400.0f      // the title shrinks until it is no wider
@@ -42,21 +41,18 @@ class cRBorder;
 #define RHUD_PROGRESS_PERFECT 0x02
 #define RHUD_PROGRESS_BOUGHT 0x10    // the solution was bought
 
-class cRPlayHud
+struct cRPlayHud
 {
-public:
-    cRBorder* m_Title;
-    cRBorder* m_Exit;
-    cRBorder* m_Undo;
-    cRBorder* m_Solution;
-    cRBorder* m_Pattern;
-    cRBorder* m_ActionsWork;
-    cRBorder* m_Options;
-    cRBorder* m_Messages[RHUD_MESSAGES];   // slots 0 to 4 and 6 in use; the intro has its own
-    cRBorder* m_IntroOk;
-    cRBorder* m_IntroText;
-    uint8_t m_IntroUp;                     // the intro message is on screen
-    char m_LevelTitle[RHUD_TITLE_TEXT];    // the title's tooltip: set, level and author
-    int32_t m_PendingWork;                 // the route's Work not yet counted; 0 once an action starts
-    char m_Counts[RHUD_COUNTS_TEXT];       // the Actions/Work text as last filled
+    cRBorder* m_Title = nullptr;
+    cRBorder* m_Exit = nullptr;
+    cRBorder* m_Undo = nullptr;
+    cRBorder* m_Solution = nullptr;
+    cRBorder* m_Pattern = nullptr;
+    cRBorder* m_ActionsWork = nullptr;
+    cRBorder* m_Options = nullptr;
+    cRBorder* m_Messages[RPLAY_MESSAGES] = {};   // by message slot; the intro has its own two
+    cRBorder* m_IntroOk = nullptr;
+    cRBorder* m_IntroText = nullptr;
+    int32_t m_PendingWork = 0;               // the route's Work not yet counted; 0 once an action starts
+    char m_Counts[RHUD_COUNTS_TEXT] = {};    // the Actions/Work text as last filled
 };

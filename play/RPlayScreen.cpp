@@ -51,7 +51,7 @@ void cRPlayScreen::Enter()
     m_Playback.m_HintValue = 0.7f;
     m_Playback.m_HintRate = 1.0f / 12.0f;
     m_Spare = 0;
-    m_Hud.m_LevelTitle[0] = 0;
+    m_LevelTitle[0] = 0;
     m_TipPanelOpen = 0;
     m_LoopingSound = 0;
     m_Playback.m_On = 0;
@@ -126,7 +126,7 @@ void cRPlayScreen::Process()
     ProcessHint();
     HandleUndoAndRestart();
     m_ProcessCounter++;
-    if (PointerOverHudButton())
+    if (PointerOverHud())
         m_Screen->m_Picked = nullptr;
     FillActionsWork();
 
@@ -194,7 +194,7 @@ void cRPlayScreen::StartLevel()
     m_TickCounter = 0;
     m_End.m_BonusUnlocked = 0;
     game.m_StoneBreaks.Clear();
-    m_Hud.m_IntroUp = 0;
+    m_IntroMessage = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
     m_Playback.m_HintValue = 1.0f;
@@ -257,10 +257,7 @@ void cRPlayScreen::StartLevel()
         ((set >= RPLAY_BONUS_SET_FIRST && set <= RPLAY_BONUS_SET_LAST) || (level.m_LevelFlags & RPLAY_FLAG_STAR_FRAME)))
         overlay.StartStarFrame(1);
 
-    FitTitle(RHUD_TITLE_SCALE);
-    SetSolutionToolTip();
-    BuildLevelMessages();
-    SetTitleToolTip();
+    StartHud();
     const bool tipLevel = (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) != 0;
     if (tipLevel)
         m_BoardTip.Init();
@@ -284,7 +281,7 @@ void cRPlayScreen::ProcessIntro()
 {
     cRGame& game = *m_Game;
     cRScriptEngine& script = game.m_ScriptEngine;
-    if (m_Hud.m_IntroUp && game.m_BorderManager.m_FadeValue >= 1.0f)
+    if (m_IntroMessage && game.m_BorderManager.m_FadeValue >= 1.0f)
         HoldHudThroughFade();
     if (script.m_Running && script.m_ScriptNumber == 0)
     {
@@ -306,7 +303,7 @@ void cRPlayScreen::ProcessIntro()
             square.m_Ball.m_Arriving = 1;
             square.m_Ball.Settle(false);
         }
-    m_PlayState = m_Hud.m_IntroUp ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
+    m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
 }
 
 void cRPlayScreen::ProcessIntroMessage()

@@ -54,6 +54,7 @@ class cRStoneBreaks;
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
+#define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
 #define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
 #define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
@@ -171,43 +172,36 @@ public:
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
 
-    // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp), the
-    // pause and restart screens (play/RPauseScreens.cpp) ---------------------------------
-    // The seven HUD borders in the order title, Exit, Undo, Solution, pattern, Actions/Work,
-    // Options; the bonus requests cleared first. In the attract demo they are blank.
+    // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp) --------
     void BuildHud();
     void ReleaseHud();
-    // The level messages of slots 0 to 4 fade out while a script runs and come back after.
     void HideHudButtons();
     void ShowHudButtons();
-    // Level start: the title's text scale from the given one down until it fits; the
-    // solution button's tooltip; the level's messages (the intro among them); the title's
-    // tooltip of set, level and author.
+    // The level start's part of the HUD: title text and fit, pattern, buttons, pictures and
+    // tooltips, and the level messages (the intro message sets its flag).
+    void StartHud();
+    // The title's text scale from the given one down in steps until it is at most 400 wide.
     void FitTitle(float scale);
-    void SetSolutionToolTip();
-    void BuildLevelMessages();
-    void SetTitleToolTip();
-    // The HUD's rules of the tick: fades, the attract demo's exit, the title's speech, which
-    // buttons show and whether Undo may be used. True when the tick ends here.
-    bool ProcessHud();
-    // The board does not react under the Exit, Undo, Solution and Options buttons.
-    bool PointerOverHudButton() const;
-    // The Actions/Work text from the attempt and the stored solution.
-    void FillActionsWork();
     // No action has settled since the level start, or every one was undone again.
     bool IsAtStart() const;
-    // The HUD stays visible through a fade of every border (the intro message, the level end).
+    // The per-tick rules up to the buttons; true when the tick's processing ends.
+    bool ProcessHud();
+    // The HUD stays visible through a GUI fade-out the play screen starts (the intro
+    // message, the level end); ProcessHud lets it follow the fades again once one is over.
     void HoldHudThroughFade();
-    // The intro message's OK was clicked; closing it (play state 14).
-    bool IntroMessageConfirmed();
+    // The pointer is over Exit, Undo, Solution or Options.
+    bool PointerOverHud();
+    // The Actions/Work text for this tick.
+    void FillActionsWork();
+    // Closes the intro message after its OK (play state 14).
     void CloseIntroMessage();
-    // The solution button shows its picture again after a playback was stopped.
-    void RestoreSolutionPicture();
+    // The intro message's OK was clicked.
+    bool IntroMessageConfirmed();
     // The level-complete panel's line of praise for a result kind (0 to 6), or from a table
-    // of texts that ends with an empty one; a level's own praise wins.
+    // of texts that ends with an empty one; a level's own praise wins over both.
     const char* PickResultComment(int kind);
     const char* PickResultComment(const char* const* table);
-    // Undo right-clicked: the restart screen asks whether to restart.
+    // Undo right-clicked: the restart screen asks whether to restart (play/RPauseScreens.cpp).
     void OpenRestartScreen();
 
     // --- the level end, the level-complete panel and the tips panel (play/RLevelEnd.cpp,
@@ -297,6 +291,8 @@ public:
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     uint8_t m_UndoLock;         // from the level start to its first recorded settle
+    uint8_t m_IntroMessage;     // the intro message is on screen
+    char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;
     float m_CompletionShown;    // the title's completion bar, easing towards the fraction

@@ -402,7 +402,6 @@ void cRPlayScreen::HandleUndoAndRestart()
         if (restart && !m_LevelDone && m_PlayState != RPLAY_COMPLETE_FADE)
         {
             RestartAttempt();
-            RestoreSolutionPicture();
         }
         return;
     }

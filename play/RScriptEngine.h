@@ -109,3 +109,7 @@ private:
     const char* m_ParseStart;         // the text being parsed, for the error's line
     char m_Scratch[RSCRIPT_TEXT_SIZE];   // the text before its expansion
 };
+
+// A level text rewritten in place for a player who plays Verezu; the story words come with
+// the script support, until then the text stays as it is.
+inline void SwapGenderedWords(char* /*text*/, size_t /*size*/) {}

@@ -15,6 +15,8 @@ public:
     void Process() {}
     // Speaks a sentence; for now the sentence is only kept.
     void Say(const char* text) { Rstrlcpy(m_Said, sizeof m_Said, text); }
+    // While a sentence is being spoken; nothing is spoken yet.
+    bool IsSpeaking() const { return false; }
 
     char m_Said[RSPEECH_TEXT_SIZE];   // the last sentence asked for
 };
