@@ -129,11 +129,12 @@ namespace
         return set >= RHUD_SET_STORY_FIRST && set <= RHUD_SET_STORY_LAST;
     }
 
-    // The current player's progress byte of the level being played.
+    // The current player's progress byte of the level being played (the attract demo's
+    // level too: the level start gives the grid its index).
     int LevelProgress(const cRPlayScreen& play)
     {
         const cRPlayer* player = play.m_Game->m_PlayerManager.GetCurrentPlayer();
-        const int level = play.m_Screen->m_CurrentLevel;
+        const int level = play.m_Level->m_CurrentLevel;
         return player && level >= 0 && level < RPLAYER_LEVELS ? player->m_Progress[level] : 0;
     }
 
@@ -560,6 +561,12 @@ void cRPlayScreen::StartHud()
     if (hud.m_ActionsWork)
         hud.m_ActionsWork->SetToolTip(IsTipLevel(*this) ? "Actions>(Optimum)" : "Actions/Work>(Optimum)",
                                       RHUD_TIP_ABOVE, nullptr);
+}
+
+void cRPlayScreen::ResetSolutionPicture()
+{
+    if (m_Hud.m_Solution)
+        m_Hud.m_Solution->m_SpriteSlot = SolutionPicture(*this);
 }
 
 // Play state 14 waits for the intro's OK; in the automatic play mode it goes on by itself

@@ -184,6 +184,9 @@ public:
     void FitTitle(float scale);
     // No action has settled since the level start, or every one was undone again.
     bool IsAtStart() const;
+    // The solution button's own picture again after a playback: the purchase picture, or
+    // the plain one in the Tutorial, the editor's test play and for a bought or perfect level.
+    void ResetSolutionPicture();
     // The per-tick rules up to the buttons; true when the tick's processing ends.
     bool ProcessHud();
     // The HUD stays visible through a GUI fade-out the play screen starts (the intro

@@ -438,6 +438,15 @@ TEST_F(PlayHudTest, TheLevelStartColoursTheTitleByProgressAndSetsTheButtonsOut)
     EXPECT_FALSE(Shown(hud.m_Solution));
     EXPECT_FALSE(Shown(hud.m_ActionsWork));
     EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_STOP) << "a solution is to be watched";
+    m_Play->ResetSolutionPicture();
+    EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PLAY) << "the level is perfect";
+    m_Game->m_Screen.m_EditorTest = 1;
+    Player().m_Progress[0] = 0;
+    m_Play->ResetSolutionPicture();
+    EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PLAY) << "the editor's test play";
+    m_Game->m_Screen.m_EditorTest = 0;
+    m_Play->ResetSolutionPicture();
+    EXPECT_EQ(hud.m_Solution->m_SpriteSlot, RHUD_SLOT_PURCHASE);
     EXPECT_FALSE(hud.m_Exit->m_BorderFlags2 & RBORDER2_UNHOVERABLE);
     EXPECT_STREQ(hud.m_ActionsWork->m_ToolTip.m_Text, "Actions/Work>(Optimum)");
 }
