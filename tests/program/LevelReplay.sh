@@ -3,6 +3,7 @@
 # data the build made and the fixture set: every built-in Tutorial level completes on its
 # stored Actions and Work through the play screen, the tip level's two tips count two
 # actions of no work, and a level without a stored solution is reported and fails the run.
+# The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
 tool="$(realpath "$1")"
 data="$(realpath "$2")"
@@ -26,4 +27,18 @@ grep -q "^level [0-9]* tip-two complete actions 2 work 0 ticks " tip.out || { ec
 "$tool" replay Fixtures push-silver >none.out 2>none.log && { echo "a level without a solution passed"; exit 1; }
 grep -q "^level [0-9]* push-silver invalid " none.out || { echo "no invalid line"; cat none.out; exit 1; }
 grep -qx "replayed 0 of 1" none.out || { echo "no count"; cat none.out; exit 1; }
+
+cat >hand.rec <<'REC'
+0 square 1 0
+10 down left
+14 up left
+150 point 40 40
+160 down left
+164 up left
+320 square 2 0
+330 down left
+334 up left
+REC
+"$tool" play Fixtures one-move --input hand.rec >hand.out 2>hand.log || { echo "the hand-made run failed"; exit 1; }
+grep -qx "grade 5" hand.out || { echo "the equal run was not graded 5"; cat hand.out; exit 1; }
 exit 0
