@@ -87,6 +87,9 @@ namespace
         {
             cRGame& game = *gGame;
             cRPlayScreen& play = game.m_PlayScreen;
+            // Nothing is shown on the fake device: a window without the focus must not make
+            // the loop wait as it does for a minimised game.
+            gMainLoop.m_Minimised = false;
             m_Ticks++;
             // The solution is asked for as the star shop asks after a purchase.
             if (!m_Requested && game.m_Screen.GetState() == SCREEN_PLAY_RUN && play.m_PlayState == RPLAY_INPUT)
