@@ -66,6 +66,8 @@ cRGame::cRGame()
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
     m_LevelSetHost.m_Game = this;
+    m_ScriptHost.m_Game = this;
+    m_ScriptEngine.SetHost(&m_ScriptHost);
     m_LevelSet.m_Host = &m_LevelSetHost;
     m_Level.m_PathSet = &m_PathSet;
     m_Level.m_PlayScreen = &m_PlayScreen;

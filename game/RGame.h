@@ -160,6 +160,7 @@ public:
     cRPathSet m_PathSet;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
+    cRGameScriptHost m_ScriptHost;
     cRScenery m_Scenery;
     cREarth m_Earth;
     cRAmbientSprites m_AmbientSprites;

@@ -7,6 +7,7 @@
 #include "game/RScreen.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
+#include "play/RScriptEngine.h"
 
 class cRGame;
 
@@ -131,6 +132,36 @@ public:
     void PlaySound(int effect) override;
     cRScriptEngine* ScriptEngine() override;
     void StartMail(const cRMailJob& job) override;
+
+    cRGame* m_Game;
+};
+
+// The level scripts' view of the play screen and the game.
+class cRGameScriptHost : public cRScriptHost
+{
+public:
+    cRLevel* Level() override;
+    bool BoardBuilt() override;
+    int32_t PlayState() override;
+    void SetPlayState(int32_t state) override;
+    void StartLetterbox() override;
+    void StopLetterbox() override;
+    float LetterboxFade() override;
+    bool SpeechEndPressed() override;
+    cRBorderManager* Borders() override;
+    bool ScriptMove(cRSquare* object, cRSquare* target, int slot) override;
+    void ScriptShoot(cRSquare* object, cRSquare* target, float strength, int slot) override;
+    void Sleep(cRSquare& object, bool closed) override;
+    void PowerShoot(cRSquare& from, cRSquare& to, int orb) override;
+    void PlaySound(int effect) override;
+    int32_t LevelCount() override;
+    const char* SetStem() override;
+    int32_t CurrentLevel() override;
+    void StoreProgress() override;
+    void ReloadBrightness() override;
+    bool FileExists(const char* path) override;
+    void ErrorBox(const char* caption, const char* text) override;
+    cRSpeech* Speech() override;
 
     cRGame* m_Game;
 };

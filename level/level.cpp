@@ -18,6 +18,7 @@ cRSquare::cRSquare()
     m_Home = 0;
     m_Marker = RMARKER_NONE;
     m_Sprite = nullptr;
+    m_MarkerNode.m_Square = this;
     m_Height = 0.0f;
     m_Outside = -1;
     for (int side = 0; side < RSQUARE_SIDES; side++)

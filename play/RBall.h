@@ -233,9 +233,9 @@ public:
     void PopShard();
     // Eyes looking at this record look at to instead; they come with the look targets.
     void RetargetLookers(cRBall& to) { (void)to; }
-    // The square's script trigger for resting (false) or arriving (true); it comes with
-    // the script engine.
-    void FireSquareTrigger(bool arriving) { (void)arriving; }
+    // The square's script trigger for resting (false) or arriving (true), through the
+    // level's script engine.
+    void FireSquareTrigger(bool arriving);
     // One trail sprite behind a moving Glimmet.
     void EmitTrailSprite(int kind, float scale);
 

@@ -5,6 +5,7 @@
 // itself. Every node here stops while the game is frozen behind an overlay.
 
 #include "game/RBod.h"
+#include "play/RCellActor.h"
 
 #include <cstdint>
 
@@ -32,17 +33,6 @@ public:
     int32_t m_State;    // 0 idle, 1 fading
     float m_T, m_Rate;
     cRBodList* m_List;  // the list it leaves when done
-};
-
-// A square's script marker: it turns, and keeps the marker's script slot.
-class cRCellActor : public cRBodMatrix
-{
-public:
-    cRCellActor() : m_Angle(0.0f), m_AngleStep(0.0f), m_ScriptSlot(0) {}
-
-    float m_Angle;
-    float m_AngleStep;
-    int32_t m_ScriptSlot;   // 1 to 24, 0 for none
 };
 
 class cRStoneBreaks;

@@ -274,7 +274,7 @@ void cRPlayScreen::StartLevel()
             if (square.m_Glimmet != RGLIMMET_NONE)
                 square.m_Ball.m_Glow.Start(square.m_Glimmet);
         }
-    game.m_ScriptEngine.Start(0, 0);
+    game.m_ScriptEngine.StartLevelScript();
 }
 
 void cRPlayScreen::ProcessIntro()
@@ -353,7 +353,7 @@ void cRPlayScreen::ProcessWait()
         if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
         {
             m_FadeStep = 1.0f / 90.0f;
-            if (game.m_ScriptEngine.m_CompletionRequest != 2)
+            if (game.m_ScriptEngine.m_CompleteRequest != 2)
                 CelebrateHop();
         }
         else

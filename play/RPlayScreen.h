@@ -171,6 +171,11 @@ public:
     float FinalHomeT() const { return m_FinalHome.m_T; }
     // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
     void ClaimShopOrb() {}
+    // Level scripts: a Glimmet moved along the route to the target as the player's move
+    // starts it, entered on the move list (false when no route leads there), and a shot
+    // towards the target, not entered.
+    bool ScriptMove(cRSquare* object, cRSquare* target);
+    void ScriptShoot(cRSquare* object, cRSquare* target, float strength);
 
     // --- the HUD, the level messages and the result comments (play/RPlayHud.cpp) --------
     void BuildHud();

@@ -1,13 +1,21 @@
 #include "play/RScriptEngine.h"
 
 #include "game/Config.h"
+#include "game/RBorderManager.h"
 #include "game/RPlayer.h"
+#include "gdx/RSprite.h"
+#include "level/level.h"
+#include "play/RCellActor.h"
+#include "play/RPlayScreen.h"
+#include "play/RSpeech.h"
+#include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RString.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unistd.h>
 
 namespace
 {
@@ -76,14 +84,6 @@ const cRTextVariable gTextVariables[] = {
     {'d', "goddess", "god"},  {'D', "Goddess", "God"},  {'k', "her", "his"},       {'K', "Her", "His"},
 };
 
-cRPlayer* CurrentPlayer()
-{
-    if (gPlayerManager)
-        return gPlayerManager->GetCurrentPlayer();
-    int slot = gConfig.m_CurrentPlayer;
-    return &gConfig.m_Players[slot >= 0 && slot < RPLAYER_SLOTS ? slot : 0];
-}
-
 // Appends a word to the text being expanded, cut at the end of its room.
 void AppendWord(char* text, size_t& length, size_t room, const char* word, size_t wordLength)
 {
@@ -103,14 +103,40 @@ void ClearInstruction(cRScriptInstruction* instruction)
 
 }   // namespace
 
+cRPlayer* RScriptPlayer()
+{
+    if (gPlayerManager)
+        return gPlayerManager->GetCurrentPlayer();
+    int slot = gConfig.m_CurrentPlayer;
+    return &gConfig.m_Players[slot >= 0 && slot < RPLAYER_SLOTS ? slot : 0];
+}
+
 cRScriptEngine::cRScriptEngine()
 {
+    m_Host = &m_NoHost;
     m_Running = 0;
+    m_Current = &m_Instructions[0];
+    m_Continue = 0;
     m_ScriptNumber = 0;
+    m_Skip = 0;
     m_StopAfter = 0;
     m_Count = 0;
+    m_ReturnPoint = nullptr;
+    memset(&m_RunCopy, 0, sizeof(m_RunCopy));
+    m_RunningSlot = nullptr;
+    m_Background = 0;
+    m_CompleteRequest = 0;
+    m_WaitTimer = m_WaitRate = 0.0f;
+    m_SpeechTimer = m_SpeechRate = 0.0f;
+    m_SpeechMinimum = m_SpeechMinimumRate = 0.0f;
+    m_LevelJump = 0;
+    m_JumpStem[0] = 0;
+    m_JumpLevel = 0;
+    m_Bubble = m_MessageText = m_MessageOk = nullptr;
     m_ErrorId = 0;
     m_ErrorLine = 0;
+    m_BoxShown = 0;
+    m_Starting = 0;
     m_ParseStart = nullptr;
     for (cRScriptInstruction& instruction : m_Instructions)
     {
@@ -127,6 +153,11 @@ void cRScriptEngine::Init()
     m_OrbLock = 0;
     for (int32_t& global : m_Globals)
         global = 0;
+    for (int i = 0; i < RSCRIPT_ACTOR_SLOTS; i++)
+    {
+        m_Slots[i] = {};
+        m_Slots[i].m_Index = i;
+    }
     m_OrbRingAngle = 0.0f;
     m_OrbRingStep = RSCRIPT_ORB_RING_STEP;
 }
@@ -357,7 +388,7 @@ void cRScriptEngine::ExpandText(char* text, size_t size)
     memcpy(m_Scratch, text, sourceLength);
     m_Scratch[sourceLength] = 0;
 
-    const cRPlayer* player = CurrentPlayer();
+    const cRPlayer* player = RScriptPlayer();
     bool verezu = player->m_Character == 1;
     size_t room = size - 1;
     size_t length = 0;
@@ -414,31 +445,6 @@ void cRScriptEngine::ExpandText(char* text, size_t size)
     text[length] = 0;
 }
 
-void cRScriptEngine::ReportError(int kind, const char* detail)
-{
-    m_StopAfter = 1;
-    const cRScriptKeyword* entry = ScriptKeywordOf(m_ErrorId);
-    const char* command = entry ? entry->m_Keyword : "Unknown Command";
-    char message[RSHELL_MESSAGE_BUFFER];
-    switch (kind)
-    {
-    case RSCRIPT_ERROR_UNKNOWN_ID:
-        snprintf(message, sizeof(message), "Script Error: Unknown Command\nScript:%i\nLine:%i", m_ScriptNumber,
-                 m_ErrorLine);
-        break;
-    case RSCRIPT_ERROR_UNKNOWN_KEYWORD:
-        snprintf(message, sizeof(message), "Script Error: Unknown Command\nCommand: %s\nScript:%i\nLine:%i",
-                 detail ? detail : "", m_ScriptNumber, m_ErrorLine);
-        break;
-    default:
-        snprintf(message, sizeof(message), "Script Error: Missing Integer Parameter\nCommand:%s\nScript:%i\nLine:%i",
-                 command, m_ScriptNumber, m_ErrorLine);
-        break;
-    }
-    RShellError("Error in Script %i\n%s", m_ScriptNumber, message);
-    m_Running = 0;
-}
-
 void cRScriptEngine::ReportParseError(int kind, const char* detail, const char* position)
 {
     m_ErrorLine = m_ParseStart ? CountLineBreaks(m_ParseStart, m_ParseStart, position) + 1 : 0;
@@ -475,7 +481,414 @@ void cRScriptEngine::CopyQuotedText(const char* from, const char* to, cRScriptIn
     ExpandText(instruction->m_Text, sizeof(instruction->m_Text));
 }
 
-void cRScriptEngine::Start(int /*slot*/, int /*script*/) {}
-void cRScriptEngine::Stop() { m_Running = 0; }
-void cRScriptEngine::Step() {}
-void cRScriptEngine::RunActorSlot(int /*slot*/) {}
+// --- the runner ---
+
+void cRScriptEngine::StartLevelScript()
+{
+    cRLevel* level = m_Host->Level();
+    Init();
+    m_Skip = 0;
+    if (!level)
+        return;
+    cRScript& start = level->m_File.m_Scripts[0];
+    start.m_Values[RSCRIPT_VALUE_BACKGROUND] = 1;
+    Start(&start, 0);
+}
+
+void cRScriptEngine::Start(const cRScript* slot, int number)
+{
+    m_ScriptNumber = number;
+    m_StopAfter = 0;
+    m_CompleteRequest = 0;
+    m_Running = 1;
+    for (cRScriptActorSlot& actor : m_Slots)
+        actor.m_Action = RSCRIPT_ACT_NONE;
+    m_RunningSlot = slot;
+    m_Host->HideHudButtons();
+
+    m_BoxShown = 0;
+    m_Starting = 1;
+    Parse(slot ? slot->m_Text : "");
+    m_Starting = 0;
+    m_Current = &m_Instructions[0];
+    m_ReturnPoint = nullptr;
+
+    if (slot && slot->m_Values[RSCRIPT_VALUE_BACKGROUND] == 1)
+        m_Background = 1;
+    else
+    {
+        m_Background = 0;
+        m_Host->StartLetterbox();
+    }
+
+    m_LevelJump = 0;
+    m_JumpStem[0] = 0;
+    m_JumpLevel = 0;
+
+    // An error leaves its script's borders standing; these replace them.
+    KillBorders();
+    cRBorderManager* borders = m_Host->Borders();
+    if (!borders)
+        return;
+    cRBorder* bubble = m_Bubble = borders->NewBorder(&m_Bubble);
+    bubble->InitText(0, 0, "Hello", RSCRIPT_STYLE, 90.0f, 422.0f, RBORDER_ALIGN_NONE, 0.0f);
+    bubble->Hide();
+    cRBorder* text = m_MessageText = borders->NewBorder(&m_MessageText);
+    text->InitText(0, 0, "Hello", RSCRIPT_STYLE, 12.0f, 160.0f, RBORDER_ALIGN_NONE, 0.0f);
+    text->Hide();
+    cRBorder* ok = m_MessageOk = borders->NewBorder(&m_MessageOk);
+    ok->InitText(RBORDER_CLICKABLE | RBORDER_HOVER, 0, "OK", RSCRIPT_STYLE, 90.0f, 400.0f, RBORDER_ALIGN_NONE, 0.0f);
+    ok->PlaceBelow(text);
+    ok->SetShortcut(RSCRIPT_KEY_SPACE);
+    ok->m_TextColour = cRColour(1.0f, 1.0f, 0.1835f, 1.0f);
+    ok->Hide();
+}
+
+void cRScriptEngine::KillBorders()
+{
+    cRBorderManager* borders = m_Host->Borders();
+    if (!borders)
+    {
+        m_Bubble = m_MessageText = m_MessageOk = nullptr;
+        return;
+    }
+    if (m_Bubble)
+        borders->KillBorder(&m_Bubble);
+    if (m_MessageText)
+        borders->KillBorder(&m_MessageText);
+    if (m_MessageOk)
+        borders->KillBorder(&m_MessageOk);
+}
+
+void cRScriptEngine::Stop()
+{
+    m_Running = 0;
+    m_Host->StopLetterbox();
+    cRBorderManager* borders = m_Host->Borders();
+    if (borders && m_Bubble)
+        borders->KillBorder(&m_Bubble);
+    if (borders && m_MessageText)
+    {
+        borders->KillBorder(&m_MessageText);
+        if (m_MessageOk)
+            borders->KillBorder(&m_MessageOk);
+    }
+    if (!m_Host->IntroMessage() && m_ScriptNumber != 0)
+        m_Host->ShowHudButtons();
+    m_Host->EndPowerStars();
+}
+
+void cRScriptEngine::IssueNext()
+{
+    if (m_Current < &m_Instructions[m_Count - 1])
+        m_Current++;
+    Issue();
+}
+
+void cRScriptEngine::EndSpeech()
+{
+    if (m_Bubble)
+        m_Bubble->Hide();
+    m_SpeechTimer = 0.0f;
+}
+
+bool cRScriptEngine::Examine(bool& ended)
+{
+    ended = false;
+    switch (m_Current->m_Id)
+    {
+    case 0:
+    case RSCRIPT_STOP:
+        Stop();
+        if (m_ScriptNumber != 0 && !m_Host->IntroMessage())
+            m_Host->SetPlayState(RPLAY_WAIT);
+        ended = true;
+        return false;
+    case RSCRIPT_START:
+        return m_Host->LetterboxFade() > 0.9f || m_Background == 1;
+    case RSCRIPT_WAIT:
+        m_WaitTimer += m_WaitRate;
+        if (m_WaitTimer > 1.0f || m_Skip)
+        {
+            m_WaitTimer = 0.0f;
+            return true;
+        }
+        return false;
+    case RSCRIPT_MOVE:
+    case RSCRIPT_LOOK_AT:
+    case RSCRIPT_LOOK_OFF:
+    case RSCRIPT_LOOK_CAMERA:
+    case RSCRIPT_BULGE:
+    case RSCRIPT_SPIN:
+    case RSCRIPT_SHOOT:
+    case RSCRIPT_HAPPY:
+    case RSCRIPT_HOP:
+    case RSCRIPT_SLEEP:
+    case RSCRIPT_EEK:
+        return m_Slots[0].m_Action == RSCRIPT_ACT_NONE;
+    case RSCRIPT_MOVE1:
+    case RSCRIPT_SHOOT1:
+        return m_Slots[1].m_Action == RSCRIPT_ACT_NONE;
+    case RSCRIPT_SAY:
+    {
+        m_SpeechTimer += m_SpeechRate;
+        m_SpeechMinimum += m_SpeechMinimumRate;
+        bool early = false;
+        if (m_SpeechMinimum > 1.0f || m_Skip)
+        {
+            m_SpeechMinimum = 1.0f;
+            early = m_Host->AutoPlay() || m_Host->SpeechEndPressed();
+        }
+        if (early)
+        {
+            // Ended by the player: as the timer's end, and the babble stops too.
+            if (cRSpeech* speech = m_Host->Speech())
+                speech->Clear();
+            EndSpeech();
+            return true;
+        }
+        if (m_SpeechTimer > 1.0f || m_Skip)
+        {
+            EndSpeech();
+            return true;
+        }
+        return false;
+    }
+    case RSCRIPT_MESSAGE:
+    {
+        if (!m_MessageText || !m_MessageOk)
+            return true;
+        if (m_MessageOk->m_BorderFlags2 & RBORDER2_CLICK_PENDING)
+        {
+            m_MessageText->FadeOut();
+            m_MessageOk->FadeOut();
+        }
+        cRBorderManager* borders = m_Host->Borders();
+        bool clicked = (m_MessageOk->m_BorderFlags & RBORDER_CLICKED) != 0;
+        if (clicked || (m_Host->AutoPlay() && borders && borders->m_FadeValue >= 1.0f))
+        {
+            m_MessageOk->m_BorderFlags &= ~RBORDER_CLICKED;
+            m_MessageText->Hide();
+            m_MessageOk->Hide();
+            return true;
+        }
+        return false;
+    }
+    case RSCRIPT_RUN:
+    {
+        int n = m_Current->m_Int1;
+        cRLevel* level = m_Host->Level();
+        if (n < 0 || n >= RSCRIPT_SLOTS)
+        {
+            // Only the 32 slots exist.
+            m_ErrorId = RSCRIPT_RUN;
+            m_ErrorLine = m_Current->m_Line;
+            ReportError(RSCRIPT_ERROR_VALUE_RANGE, nullptr);
+        }
+        Stop();
+        if (n >= 0 && n < RSCRIPT_SLOTS && level)
+        {
+            m_RunCopy = level->m_File.m_Scripts[n];
+            Start(&m_RunCopy, n);
+        }
+        ended = true;
+        return false;
+    }
+    case RSCRIPT_COMPLETE:
+        m_CompleteRequest = m_Current->m_Int1 != 0 ? 1 : 2;
+        return true;
+    case RSCRIPT_POWER_SHOOT:
+    case RSCRIPT_ACTIVATE_ORB:
+        return !m_Host->PowerStarFlying();
+    default:
+        return true;
+    }
+}
+
+void cRScriptEngine::Step()
+{
+    if (!m_Running)
+        return;
+    if (m_ScriptNumber != 0 && !m_Host->BoardBuilt())
+        return;
+    for (;;)
+    {
+        m_Continue = 0;
+        bool ended;
+        if (!Examine(ended))
+            return;
+        IssueNext();
+        if (m_Continue && m_Running && !m_StopAfter)
+        {
+            m_Continue = 0;
+            IssueNext();
+            if (m_Continue && m_Running && !m_StopAfter)
+                continue;
+        }
+        break;
+    }
+    if (m_StopAfter)
+        m_Running = 0;
+}
+
+void cRScriptEngine::Goto(const char* label)
+{
+    for (int i = 0; i < m_Count; i++)
+        if (m_Instructions[i].m_Id == RSCRIPT_LABEL && Rstriequal(m_Instructions[i].m_Text, label))
+        {
+            m_Current = &m_Instructions[i];
+            return;
+        }
+}
+
+void cRScriptEngine::Gosub(const char* label)
+{
+    cRScriptInstruction* from = m_Current;
+    Goto(label);
+    if (m_Current != from)
+        m_ReturnPoint = from;
+}
+
+void cRScriptEngine::Return()
+{
+    if (!m_ReturnPoint)
+    {
+        ReportError(RSCRIPT_ERROR_RETURN, nullptr);
+        return;
+    }
+    m_Current = m_ReturnPoint;
+    m_ReturnPoint = nullptr;
+}
+
+void cRScriptEngine::FireSquareTrigger(cRSquare& square, int event)
+{
+    cRScript& slot = square.m_Script;
+    const int32_t* values = slot.m_Values;
+    if (m_Host->IntroMessage() || values[RSCRIPT_VALUE_TRIGGER] == 0 ||
+        (values[RSCRIPT_VALUE_PERSIST] && !square.m_Ball.m_Arriving) || m_Running)
+        return;
+    int allowed = values[RSCRIPT_VALUE_EVENT];
+    if ((allowed == 1 && event != RSCRIPT_EVENT_ENTER) || (allowed == 2 && event != RSCRIPT_EVENT_REST))
+        return;
+    int activator = values[RSCRIPT_VALUE_ACTIVATOR];
+    int kind = square.m_Glimmet;
+    bool passes;
+    if (kind == RGLIMMET_GOLD || kind == RGLIMMET_LEADER)
+        passes = activator == 0 || activator == 2;
+    else if (kind == 22)
+        passes = activator == 1 || activator == 2;
+    else if (kind == 23)
+        passes = activator == 3 || activator == 2;
+    else if (kind == 24)
+        passes = activator == 4 || activator == 2;
+    else
+        passes = activator == 2;
+    int type = values[RSCRIPT_VALUE_TRIGGER];
+    if (!passes || type < 1 || type > RSCRIPT_TRIGGER_LAST)
+        return;
+
+    if (!values[RSCRIPT_VALUE_PERSIST])
+    {
+        if (square.m_Sprite)
+        {
+            square.m_Sprite->Kill(&square.m_Sprite);
+            ThrowTriggerRing(square, type);
+        }
+        slot.m_Values[RSCRIPT_VALUE_TRIGGER] = 0;
+    }
+    else if (square.m_Sprite)
+        ThrowTriggerRing(square, type);
+
+    Start(&slot, square.m_Marker);
+    if (cRLevel* level = m_Host->Level())
+        level->m_Route.HideFrom(0);
+    square.m_Ball.m_TargetSpeed = 0.0f;
+}
+
+void cRBall::FireSquareTrigger(bool arriving)
+{
+    cRScriptEngine* engine = Level().m_Host->ScriptEngine();
+    if (engine)
+        engine->FireSquareTrigger(*m_Square, arriving ? RSCRIPT_EVENT_ENTER : RSCRIPT_EVENT_REST);
+}
+
+// --- the error report ---
+
+void cRScriptEngine::ReportError(int kind, const char* detail)
+{
+    m_StopAfter = 1;
+    const cRScriptKeyword* entry = ScriptKeywordOf(m_ErrorId);
+    const char* command = entry ? entry->m_Keyword : "Unknown Command";
+    const char* text = detail ? detail : "";
+    const int number = m_ScriptNumber;
+    const int line = m_ErrorLine;
+    char message[RSHELL_MESSAGE_BUFFER];
+    switch (kind)
+    {
+    case RSCRIPT_ERROR_NO_REFERENCE:
+        snprintf(message, sizeof(message), "Script Error: Cannot find Script Reference\nCommand:%s\nScript:%i\nLine:%i",
+                 command, number, line);
+        break;
+    case RSCRIPT_ERROR_UNKNOWN_ID:
+        snprintf(message, sizeof(message), "Script Error: Unknown Command\nScript:%i\nLine:%i", number, line);
+        break;
+    case RSCRIPT_ERROR_UNKNOWN_KEYWORD:
+        snprintf(message, sizeof(message), "Script Error: Unknown Command\nCommand: %s\nScript:%i\nLine:%i", text,
+                 number, line);
+        break;
+    case RSCRIPT_ERROR_MISSING_INTEGER:
+        snprintf(message, sizeof(message), "Script Error: Missing Integer Parameter\nCommand:%s\nScript:%i\nLine:%i",
+                 command, number, line);
+        break;
+    case RSCRIPT_ERROR_MISSING_GLIMMET:
+        snprintf(message, sizeof(message), "Script Error: Missing Glimmet at %s\nCommand:%s\nScript:%i\nLine:%i", text,
+                 command, number, line);
+        break;
+    case RSCRIPT_ERROR_BLOCKED:
+        snprintf(message, sizeof(message), "Script Error: Move to location blocked\nCommand:%s\nScript:%i\nLine:%i",
+                 command, number, line);
+        break;
+    case RSCRIPT_ERROR_NO_ROUTE:
+        snprintf(message, sizeof(message), "Script Error: Move to no route found\nCommand:%s\nScript:%i\nLine:%i",
+                 command, number, line);
+        break;
+    case RSCRIPT_ERROR_RETURN:
+        snprintf(message, sizeof(message), "Script Error: Return without Gosub\nCommand:%s\nScript:%i\nLine:%i", command,
+                 number, line);
+        break;
+    case RSCRIPT_ERROR_NO_LEVEL:
+        snprintf(message, sizeof(message),
+                 "Script Error: ToLevel() Level does not exist\nCommand:%s\nScript:%i\nLine:%i", command, number, line);
+        break;
+    case RSCRIPT_ERROR_GLOBAL_RANGE:
+        snprintf(message, sizeof(message),
+                 "Script Error: Global variable index out of range ( 0 to %i)\nCommand:%s\nScript:%i\nLine:%i",
+                 RSCRIPT_GLOBAL_MAX - 1, command, number, line);
+        break;
+    case RSCRIPT_ERROR_VALUE_RANGE:
+        snprintf(message, sizeof(message), "Script Error: Value out of range\nCommand:%s\nScript:%i\nLine:%i", command,
+                 number, line);
+        break;
+    default:
+    {
+        char folder[RSHELL_PATH_MAX];
+        if (!getcwd(folder, sizeof(folder)))
+            Rstrlcpy(folder, sizeof(folder), ".");
+        snprintf(message, sizeof(message),
+                 "Script Error: Ground Texture (%s\\Levels\\Custom\\%s) missing\nCommand:%s\nScript:%i\nLine:%i", folder,
+                 text, command, number, line);
+        break;
+    }
+    }
+    char caption[64];
+    snprintf(caption, sizeof(caption), "Error in Script %i", number);
+    // The error printer logs it and frees the pointer for the box.
+    RShellError("%s\n%s", caption, message);
+    // A broken script could raise one error per command: one box a start, the rest logged.
+    if ((m_Running || m_Starting) && !m_BoxShown)
+    {
+        m_BoxShown = 1;
+        m_Host->ErrorBox(caption, message);
+    }
+    m_Running = 0;
+}

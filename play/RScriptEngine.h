@@ -1,12 +1,14 @@
 #pragma once
-// The level script engine. For now its parser: a script text becomes the array of
-// instructions the engine steps through, one per command. Running the instructions,
-// the triggers and the message box of the error report come with the engine's runner;
-// until then an error is logged.
+// The level script engine: the parser that turns a script text into the array of
+// instructions, and the runner that steps through them once per tick on top of the play
+// screen: the triggers, the flow commands, the four actor slots that carry out the
+// Glimmets' actions, the commands themselves, the orb awards, the cut-scene skip and the
+// error report.
 //
 // The instruction array is about 66 MB: the engine lives inside the game object, and
 // tests and tools allocate it on the heap, never on the stack.
 
+#include "level/RLevelFile.h"
 #include "play/RScriptLanguage.h"
 
 #include <cstddef>
@@ -20,9 +22,70 @@
 #define RSCRIPT_ORB_RING_STEP 0.004363323f   // a quarter degree per tick
 
 // Error kinds of the report.
+#define RSCRIPT_ERROR_NO_REFERENCE 0
 #define RSCRIPT_ERROR_UNKNOWN_ID 1
 #define RSCRIPT_ERROR_UNKNOWN_KEYWORD 2
 #define RSCRIPT_ERROR_MISSING_INTEGER 3
+#define RSCRIPT_ERROR_MISSING_GLIMMET 4
+#define RSCRIPT_ERROR_BLOCKED 5
+#define RSCRIPT_ERROR_NO_ROUTE 6
+#define RSCRIPT_ERROR_RETURN 8
+#define RSCRIPT_ERROR_NO_LEVEL 10
+#define RSCRIPT_ERROR_GLOBAL_RANGE 11
+#define RSCRIPT_ERROR_VALUE_RANGE 12
+#define RSCRIPT_ERROR_GROUND 13
+
+// A script slot's values, in order.
+#define RSCRIPT_VALUE_TRIGGER 0      // 0 none, 1 to 11 a square trigger of that type
+#define RSCRIPT_VALUE_ORB 1          // the orb's script reference, the trigger type again
+#define RSCRIPT_VALUE_PERSIST 2      // 1 fires each time, 0 once
+#define RSCRIPT_VALUE_ACTIVATOR 3    // 0 own, 1 partner, 2 any, 3 kind 23, 4 kind 24
+#define RSCRIPT_VALUE_BACKGROUND 4   // 1 runs without the letterbox
+#define RSCRIPT_VALUE_EVENT 5        // 0 enter or rest, 1 enter only, 2 rest only
+#define RSCRIPT_TRIGGER_LAST 11
+#define RSCRIPT_SLOTS 32
+
+// Trigger events of a Glimmet's process.
+#define RSCRIPT_EVENT_REST 1
+#define RSCRIPT_EVENT_ENTER 3
+
+// Actor slot actions.
+#define RSCRIPT_ACT_NONE 0
+#define RSCRIPT_ACT_MOVE 1
+#define RSCRIPT_ACT_MOVING 2
+#define RSCRIPT_ACT_MOVE1 3
+#define RSCRIPT_ACT_MOVING1 4
+#define RSCRIPT_ACT_LOOK_AT 5
+#define RSCRIPT_ACT_LOOK_OFF 6
+#define RSCRIPT_ACT_HOP 7
+#define RSCRIPT_ACT_LOOK_CAMERA 8
+#define RSCRIPT_ACT_BULGE 9
+#define RSCRIPT_ACT_SPIN 10
+#define RSCRIPT_ACT_SHOOT 11
+#define RSCRIPT_ACT_SHOOTING 12
+#define RSCRIPT_ACT_SHOOT1 13
+#define RSCRIPT_ACT_SHOOTING1 14
+#define RSCRIPT_ACT_HAPPY 15
+#define RSCRIPT_ACT_SLEEP 16
+#define RSCRIPT_ACT_KILL 17
+#define RSCRIPT_ACT_BIRTH 18
+#define RSCRIPT_ACT_EEK 19
+#define RSCRIPT_ACTOR_SLOTS 4
+#define RSCRIPT_HOP_TALK 13          // the hop kind of a talking Glimmet
+
+#define RSCRIPT_ORBS 8               // orb numbers 1 to 8
+#define RSCRIPT_SFX_TRIGGER 112
+#define RSCRIPT_SFX_ORB 113
+#define RSCRIPT_STYLE 16             // the three script borders' style
+#define RSCRIPT_STEM_SIZE 33
+#define RSCRIPT_KEY_SPACE 32
+
+class cRBorder;
+class cRBorderManager;
+class cRLevel;
+class cRPlayer;
+class cRSpeech;
+class cRSquare;
 
 // One parsed command.
 struct cRScriptInstruction
@@ -36,15 +99,107 @@ struct cRScriptInstruction
     int32_t m_Line;
 };
 
+// One Glimmet's action, carried out by the play screen over the following ticks.
+struct cRScriptActorSlot
+{
+    int32_t m_Index;
+    int32_t m_Action;                 // RSCRIPT_ACT_...
+    cRSquare* m_Object;
+    cRSquare* m_Target;
+    int32_t m_Command;                // the command that set the action, for its errors
+    int32_t m_Line;
+    int32_t m_ObjectCode;             // the arguments as written
+    int32_t m_TargetCode;
+    union
+    {
+        float m_Float;                // Shoot, Shoot1, Happy, Sleep, Birth
+        int32_t m_Int;
+    } m_Parameter;
+};
+
+// What the engine reaches of the play screen and the rest of the game. Every operation
+// here does nothing, so an engine without a game (the level tool, the tests) parses and
+// runs without a screen; the game's host forwards them to its members.
+class cRScriptHost
+{
+public:
+    virtual ~cRScriptHost() = default;
+
+    // The level being played; null runs no square command.
+    virtual cRLevel* Level() { return nullptr; }
+    // The level's build-up effect is over.
+    virtual bool BoardBuilt() { return true; }
+    virtual int32_t PlayState() { return 0; }
+    virtual void SetPlayState(int32_t /*state*/) {}
+    // The level's intro message is on screen.
+    virtual bool IntroMessage() { return false; }
+    // The level-message borders fade out while a script runs, and back in after it.
+    virtual void HideHudButtons() {}
+    virtual void ShowHudButtons() {}
+    // The cut-scene bars; their fade counts as closed above 0.9.
+    virtual void StartLetterbox() {}
+    virtual void StopLetterbox() {}
+    virtual float LetterboxFade() { return 1.0f; }
+    // The main menu's debug mode that plays by itself, and the attract demo behind the menu.
+    virtual bool AutoPlay() { return false; }
+    virtual bool AttractDemo() { return false; }
+    // A left press, space or edit code 5 this tick, not over the exit or options button.
+    virtual bool SpeechEndPressed() { return false; }
+    // The borders of the speech bubble and the message; null makes none.
+    virtual cRBorderManager* Borders() { return nullptr; }
+    // A script move and a script shot as the player's action starts them; the move is
+    // false when no route leads to the target.
+    virtual bool ScriptMove(cRSquare* /*object*/, cRSquare* /*target*/, int /*slot*/) { return true; }
+    virtual void ScriptShoot(cRSquare* /*object*/, cRSquare* /*target*/, float /*strength*/, int /*slot*/) {}
+    // The Glimmets' looks an actor slot sets: look targets, eyes, hops, removal, birth, voice.
+    virtual void LookAt(cRSquare& /*object*/, cRSquare* /*target*/) {}
+    virtual void LookOff(cRSquare& /*object*/) {}
+    virtual void LookCamera(cRSquare& /*object*/) {}
+    virtual void Bulge(cRSquare& /*object*/) {}
+    virtual void Spin(cRSquare& /*object*/) {}
+    virtual void Happy(cRSquare& /*object*/, float /*happiness*/) {}
+    virtual void Sleep(cRSquare& /*object*/, bool /*closed*/) {}
+    virtual void Kill(cRSquare& /*object*/) {}
+    virtual void Birth(cRSquare& /*target*/, int /*kind*/) {}
+    virtual void Eek(cRSquare& /*object*/) {}
+    // A family Glimmet beside the square splits into it.
+    virtual void SplitFamily(cRSquare& /*square*/) {}
+    // Power stars: one carrying the orb from one Glimmet to another, the shop orb's tour
+    // (both squares null: only the player's mark), whether any flies, and their end.
+    virtual void PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int /*orb*/) {}
+    virtual void ActivateOrb(cRSquare* /*from*/, cRSquare* /*other*/, int /*orb*/) {}
+    virtual bool PowerStarFlying() { return false; }
+    virtual void EndPowerStars() {}
+    // A sound effect, through the game's choice of sounds.
+    virtual void PlaySound(int /*effect*/) {}
+    // The loaded set: its level count, its file stem and the level being played.
+    virtual int32_t LevelCount() { return 0; }
+    virtual const char* SetStem() { return ""; }
+    virtual int32_t CurrentLevel() { return 0; }
+    // The player's progress row of the set stored and the settings saved.
+    virtual void StoreProgress() {}
+    // The textures whose brightness follows the settings reloaded.
+    virtual void ReloadBrightness() {}
+    // Whether the game's file of that name exists.
+    virtual bool FileExists(const char* /*path*/) { return false; }
+    // The error's message box, after the pointer is shown and the clip released.
+    virtual void ErrorBox(const char* /*caption*/, const char* /*text*/) {}
+    // The sentence the Glimmets speak; null says nothing.
+    virtual cRSpeech* Speech() { return nullptr; }
+};
+
 class cRScriptEngine
 {
 public:
     cRScriptEngine();
 
-    // Not running, every global 0, the orb lock off and the orb ring at its start.
-    // Called at start-up and at every level start.
+    // Not running, every global 0, the slots idle, the orb lock off and the orb ring at
+    // its start. Called at start-up and at every level start.
     void Init();
+    // The host the runner works through; null for none.
+    void SetHost(cRScriptHost* host) { m_Host = host ? host : &m_NoHost; }
 
+    // --- the parser ---
     // Fills the instructions from a script text: Start, one per command, Stop.
     void Parse(const char* text);
     // Reads one command at the position into the instruction; returns the position after
@@ -66,38 +221,88 @@ public:
     // to fit size bytes with its terminator.
     void ExpandText(char* text, size_t size);
 
+    // --- the runner ---
+    // Starts the slot's script under the number (0 the start script, a trigger square's
+    // marker, the slot given to Run). Any script borders an earlier script left are killed
+    // first, so repeated errors cannot use up the border pool.
+    void Start(const cRScript* slot, int number);
+    // Stops the running script: letterbox, bubble and message go, the level messages of a
+    // square's script come back and every power star ends.
+    void Stop();
+    // Once per tick from the play screen.
+    void Step();
+    // Carries out the current instruction.
+    void Issue();
+    // One actor slot's action; the play screen runs the four in order every tick of the
+    // play states that allow them while a script runs.
+    void RunActorSlot(int index);
+    // The level start: the engine initialised, the skip flag cleared, and the level's
+    // start script run in the background under number 0.
+    void StartLevelScript();
+    // A Glimmet of the square fires its square's trigger with the event (rest or enter).
+    void FireSquareTrigger(cRSquare& square, int event);
+
+    void Goto(const char* label);
+    void Gosub(const char* label);
+    void Return();
+
+    // The square an integer argument names: a neighbour of relative, the first Glimmet of
+    // an object code, or a marker; null, reported, when no marker carries the value.
+    cRSquare* FindSquare(int code, cRSquare* relative);
+    // The bubble's colour and the voice of a speaking Glimmet's kind.
+    void SpeechColour(int kind, float rgba[4]) const;
+    int VoicePitch(int kind) const;
+
+    // --- orbs and the cut-scene skip ---
+    // Orb row 1 to 8: owned for good.
+    void GiveOrb(int orb);
+    // Orb row 1 to 8 half owned, unless the level is solved already; never lowers a value.
+    void GivePowerOrb(int orb);
+    // The colour of the world starts to grow from the player's progress now.
+    void ColourStart();
+    // Applies what the level's scripts would leave behind, without playing them.
+    void SkipCutScene();
+
     // Queues the icons of the orbs the player owns in two arcs round the screen centre
     // for this tick; the letterbox drawing calls it while the letterbox is open or the
     // orb lock is set.
     void DrawOrbRing();
-    // Runs a cut-scene to its end at once; the cut-scenes come with the script's
-    // commands, so for now it only stops the script.
-    void SkipCutScene() { m_Running = 0; }
 
-    // Running a script comes with the engine's runner; until then none starts, a step does
-    // nothing and an actor slot stays idle.
-    void Start(int slot, int script);
-    void Stop();
-    void Step();
-    void RunActorSlot(int slot);
-
-    // Stops the script, and for now logs the error with the script number, the command
-    // and the line of m_ErrorId and m_ErrorLine.
+    // Stops the script and shows the error: the first error of a start in a message box
+    // titled "Error in Script %i", every error in the log.
     void ReportError(int kind, const char* detail);
 
     int32_t m_Running;
+    cRScriptInstruction* m_Current;   // the instruction last issued
+    uint8_t m_Continue;               // the instruction issued carried the no-wait mark
     int32_t m_ScriptNumber;           // shown in error messages
-    uint8_t m_StopAfter;              // set by an error: the step ends the script
+    uint8_t m_Skip;                   // waits and speech end at once
     cRScriptInstruction m_Instructions[RSCRIPT_INSTRUCTION_MAX];
     int32_t m_Count;
+    cRScriptActorSlot m_Slots[RSCRIPT_ACTOR_SLOTS];
+    cRScriptInstruction* m_ReturnPoint;   // the Gosub, or null
+    uint8_t m_StopAfter;              // set by an error: the step ends the script
     uint8_t m_OrbLock;
+    cRScript m_RunCopy;               // the slot a Run started, copied
+    const cRScript* m_RunningSlot;
+    int32_t m_Background;
+    int32_t m_CompleteRequest;        // 0 none, 1 Complete(n) with n not 0, 2 Complete(0)
+    float m_WaitTimer, m_WaitRate;
+    float m_SpeechTimer, m_SpeechRate;
+    float m_SpeechMinimum, m_SpeechMinimumRate;
+    uint8_t m_LevelJump;              // ToLevel asked for a level of the set
+    char m_JumpStem[RSCRIPT_STEM_SIZE];
+    int32_t m_JumpLevel;
+    cRBorder* m_Bubble;
+    cRBorder* m_MessageText;
+    cRBorder* m_MessageOk;
     int32_t m_Globals[RSCRIPT_GLOBAL_MAX];
     float m_OrbRingAngle;
     float m_OrbRingStep;
     int32_t m_ErrorId;                // the command an error names
     int32_t m_ErrorLine;              // and its line
-    uint8_t m_Background;             // the running script leaves the letterbox shut
-    int32_t m_CompletionRequest;      // not 0: the script ends the level (2 without the hop)
+    uint8_t m_BoxShown;               // this start has shown its one error box
+    uint8_t m_Starting;               // the start's own parse: its errors may show the box
 
 private:
     void ReportParseError(int kind, const char* detail, const char* position);
@@ -105,11 +310,30 @@ private:
     // The next character of a command outside quotes, each quoted text on the way going
     // into the instruction; 0 when the script ends first, inside quotes too.
     char NextCommandChar(const char*& position, cRScriptInstruction* instruction);
+    // Makes the current instruction's successor current and issues it.
+    void IssueNext();
+    // Whether the current instruction lets the script go on this tick; runs what the
+    // runner does for its id.
+    bool Examine(bool& ended);
+    void SetAction(int slot, int action, cRSquare* object, cRSquare* target);
+    void KillBorders();
+    void EndSpeech();
+    void IssueSay(const cRScriptInstruction& instruction);
+    void IssueMessage(const cRScriptInstruction& instruction);
+    void IssueCustomGround(const cRScriptInstruction& instruction);
+    bool GlobalInRange(int index);
+    bool OrbInRange(int orb);
+    cRSquare* Relative(int code, cRSquare* relative);
 
+    cRScriptHost* m_Host;
+    cRScriptHost m_NoHost;
     const char* m_ParseStart;         // the text being parsed, for the error's line
     char m_Scratch[RSCRIPT_TEXT_SIZE];   // the text before its expansion
 };
 
-// A level text rewritten in place for a player who plays Verezu; the story words come with
-// the script support, until then the text stays as it is.
-inline void SwapGenderedWords(char* /*text*/, size_t /*size*/) {}
+// The current player: the manager's, else the settings' current slot.
+cRPlayer* RScriptPlayer();
+
+// Rewrites a level text in place for a player who plays Verezu: the story's words for
+// the second character. The result is cut to size bytes, and to 2,048 in all.
+void SwapGenderedWords(char* text, size_t size);

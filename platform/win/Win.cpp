@@ -13,6 +13,9 @@ struct cWinWindow
 {
     SDL_Window* m_Sdl;   // null while the slot is free
     tWinProc m_Proc;
+    // Where the window stood before it went full screen, to go back to.
+    bool m_HasWindowedRect;
+    int m_WindowedX, m_WindowedY, m_WindowedWidth, m_WindowedHeight;
 };
 
 namespace
@@ -224,6 +227,7 @@ cWinWindow* WinCreateWindow(const char* title, int x, int y, int clientWidth, in
         return nullptr;
     slot->m_Sdl = sdl;
     slot->m_Proc = proc;
+    slot->m_HasWindowedRect = false;
     // The position asked for is the outer corner; the frame is known once the window exists.
     int top, left, bottom, right;
     Borders(slot, &top, &left, &bottom, &right);
@@ -353,16 +357,42 @@ bool WinSetFullScreen(cWinWindow* window, bool fullScreen, int width, int height
 {
     if (!Alive(window))
         return false;
+    SDL_Window* sdl = window->m_Sdl;
     if (!fullScreen)
-        return SDL_SetWindowFullscreen(window->m_Sdl, 0) == 0;
+    {
+        bool was = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (SDL_SetWindowFullscreen(sdl, 0) != 0)
+            return false;
+        if (was && window->m_HasWindowedRect)
+        {
+            SDL_SetWindowSize(sdl, window->m_WindowedWidth, window->m_WindowedHeight);
+            SDL_SetWindowPosition(sdl, window->m_WindowedX, window->m_WindowedY);
+        }
+        return true;
+    }
     SDL_DisplayMode want = {SDL_PIXELFORMAT_UNKNOWN, width, height, 0, nullptr};
     SDL_DisplayMode got;
-    int display = SDL_GetWindowDisplayIndex(window->m_Sdl);
+    int display = SDL_GetWindowDisplayIndex(sdl);
     if (display < 0 || !SDL_GetClosestDisplayMode(display, &want, &got))
         return false;
-    if (SDL_SetWindowDisplayMode(window->m_Sdl, &got) != 0)
+    if (SDL_SetWindowDisplayMode(sdl, &got) != 0)
         return false;
-    return SDL_SetWindowFullscreen(window->m_Sdl, SDL_WINDOW_FULLSCREEN) == 0;
+    if (!(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN))
+    {
+        SDL_GetWindowPosition(sdl, &window->m_WindowedX, &window->m_WindowedY);
+        SDL_GetWindowSize(sdl, &window->m_WindowedWidth, &window->m_WindowedHeight);
+        window->m_HasWindowedRect = true;
+        // Full screen is the window manager's work; on a display without one the window
+        // would keep its size while SDL believes it covers the screen, and the picture would
+        // be cut. Covering the display first makes both agree either way.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(display, &bounds) == 0)
+        {
+            SDL_SetWindowPosition(sdl, bounds.x, bounds.y);
+            SDL_SetWindowSize(sdl, got.w, got.h);
+        }
+    }
+    return SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 bool WinIsFullScreen(cWinWindow* window)

@@ -12,8 +12,9 @@
 #include "shell/RArchive.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
-#include "shell/RUnpack.h"
+#include "shell/RString.h"
 #include "tests/gdx/GdxFixture.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,8 @@ namespace
             gSoundSlotCount = 0;
             ASSERT_TRUE(CreateGame());
             m_Game = gGame;
-            fs::create_directories("Levels");
-            for (const auto& set : fs::directory_iterator(QX_BUILD_DATA "/Levels"))
-                fs::copy_file(set.path(), fs::path("Levels") / set.path().filename());
-            ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-            ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+            CopyBuiltSets();
+            ASSERT_TRUE(OpenShippedArchive());
             ASSERT_TRUE(m_Game->Load());
             GDX.LoadAllTextures();
             m_Game->AfterLoad();

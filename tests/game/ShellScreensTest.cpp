@@ -7,6 +7,7 @@
 #include "game/Config.h"
 #include "platform/input/Input.h"
 #include "shell/RInput.h"
+#include "shell/RString.h"
 #include "tests/shell/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST_F(ShellScreensTest, WithNoPlayerTheFirstTickOpensTheNewPlayerForSlotZero)
     EXPECT_EQ(player.m_Character, character) << "the field after the name is untouched";
     EXPECT_EQ(players.m_SlotName[0], nullptr) << "the screen's borders are killed";
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU_RUN) << "the main menu started in the same tick";
-    EXPECT_STREQ(m_Game->m_Speech.m_Said, ("Hello " + longName.substr(0, RPLAYER_NAME_SIZE - 1)).c_str());
+    EXPECT_STREQ(m_Game->m_Speech.m_Sentence, ("Hello " + longName.substr(0, RPLAYER_NAME_SIZE - 1) + " ").c_str());
     EXPECT_EQ(m_Game->m_MainMenu.m_Greeting, 1);
 }
 

@@ -11,9 +11,9 @@
 #include "shell/RArchive.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
-#include "shell/RUnpack.h"
 #include "tests/gdx/GdxFixture.h"
 #include "tests/support/BuiltinSetsFolder.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -92,11 +92,8 @@ namespace
         // The built-in level sets and the shipped archive in the working folder, then Load.
         void LoadShipped()
         {
-            fs::create_directories("Levels");
-            for (const auto& set : fs::directory_iterator(QX_BUILD_DATA "/Levels"))
-                fs::copy_file(set.path(), fs::path("Levels") / set.path().filename());
-            ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-            ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+            CopyBuiltSets();
+            ASSERT_TRUE(OpenShippedArchive());
             ASSERT_TRUE(m_Game->Load());
         }
 

@@ -3,9 +3,9 @@
 #include "gdx/G0.h"
 #include "gdx/RObject.h"
 #include "shell/RArchive.h"
-#include "shell/RUnpack.h"
 #include "tests/geometry/GeometryFixture.h"
 #include "tests/geometry/TgaFiles.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -273,8 +273,7 @@ TEST_F(ObjectScanTest, MergingStripsOfTenAndTwelveIndicesStitchesThemIntoTwentyF
 
 TEST_F(ObjectScanTest, TheShippedStoneOutlinesScanIntoWholeStones)
 {
-    ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-    ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+    ASSERT_TRUE(OpenShippedArchive());
     for (const char* name : {"Objects/Kelvaro/StoneTop.tga", "Objects/Kelvaro/StoneBase.tga"})
     {
         SCOPED_TRACE(name);

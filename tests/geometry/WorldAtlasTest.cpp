@@ -3,10 +3,10 @@
 #include "shell/RArchive.h"
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
-#include "shell/RUnpack.h"
 #include "shell/RTga.h"
 #include "tests/geometry/TgaFiles.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
@@ -218,8 +218,7 @@ TEST_F(WorldAtlasTest, AMissingOrDamagedAtlasOrRampCutsNothingForItsWorld)
 
 TEST_F(WorldAtlasTest, AShippedAtlasCutsIntoTheShippedPictures)
 {
-    ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-    ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+    ASSERT_TRUE(OpenShippedArchive());
     auto entry = [](const std::string& path) {
         uint32_t length = 0;
         uint8_t* bytes = static_cast<uint8_t*>(RShellLoadFileAlloc(path.c_str(), &length));

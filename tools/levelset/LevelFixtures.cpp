@@ -234,6 +234,35 @@ namespace
         return recipe;
     }
 
+    // Level scripts. 3 x 1 Floors, the Gold at (0, 0) and the move to (2, 0) as the solution:
+    // marker 1 on (2, 0) fires on rest and speaks before it completes the level; the other
+    // has a start script that fails at once and is played all the same.
+    cRLevelRecipe ScriptTrigger()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "script-trigger";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {std::string("baaab0") + gFloor + gGoldFloor};
+        recipe.m_Solution = {"0aAcA0"};
+        recipe.m_Work = 2;
+        recipe.m_Solver = "Fixture";
+        recipe.m_Scripts = {{1, {1, 1, 0, 0, 1, 2}, "Say(_G, \"Hello %s\");\r\nComplete(1);\r\n"}};
+        return recipe;
+    }
+
+    cRLevelRecipe ScriptError()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "script-error";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {std::string(gFloor) + gFloor + gGoldFloor};
+        recipe.m_Solution = {"0aAcA0"};
+        recipe.m_Work = 2;
+        recipe.m_Solver = "Fixture";
+        recipe.m_Scripts = {{0, {}, "GlobalInc(32);\r\n"}};
+        return recipe;
+    }
+
     // One square without a tile: a level with nothing to draw.
     cRLevelRecipe Empty()
     {
@@ -293,6 +322,8 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"empty", Empty},
     {"one-move", OneMove},
     {"tip-two", TipTwo},
+    {"script-trigger", ScriptTrigger},
+    {"script-error", ScriptError},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
