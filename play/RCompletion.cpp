@@ -154,7 +154,7 @@ bool cRPlayScreen::IsLevelComplete()
     cRLevel& level = *m_Level;
     if (ScriptRunning())
         return false;
-    if (m_Game && m_Game->m_ScriptEngine.m_CompletionRequest != 0)
+    if (m_Game && m_Game->m_ScriptEngine.m_CompleteRequest != 0)
         return true;
 
     if (level.m_HasShopHome)

@@ -276,7 +276,7 @@ void cRPlayScreen::CompleteAtOnce()
     if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
     {
         m_FadeStep = 1.0f / 90.0f;
-        if (game.m_ScriptEngine.m_CompletionRequest != 2)
+        if (game.m_ScriptEngine.m_CompleteRequest != 2)
             CelebrateHop();
     }
     else
@@ -284,5 +284,5 @@ void cRPlayScreen::CompleteAtOnce()
     gSfx.Play(game.PickSound(RHINT_SFX_COMPLETE));
     m_PlayState = RPLAY_COMPLETE_FADE;
     m_LevelDone = 1;
-    game.m_ScriptEngine.m_CompletionRequest = 1;
+    game.m_ScriptEngine.m_CompleteRequest = 1;
 }

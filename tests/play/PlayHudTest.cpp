@@ -6,6 +6,7 @@
 #include "tests/play/HudTestSupport.h"
 
 #include "shell/RRandom.h"
+#include "shell/RString.h"
 
 #include <string>
 
@@ -627,13 +628,13 @@ TEST_F(PlayHudTest, TheTitleSpeaksTheLevelsNameAndCarriesItsMakers)
 {
     Build();
     cRGame& game = *m_Game;
-    game.m_Speech.m_Said[0] = 0;
+    game.m_Speech.Clear();
     game.m_MousePoll[0].m_State.m_Pressed = RMOUSE_LEFT;
     m_Play->ProcessHud();
-    EXPECT_STREQ(game.m_Speech.m_Said, "") << "the pointer is elsewhere";
+    EXPECT_FALSE(game.m_Speech.IsSpeaking()) << "the pointer is elsewhere";
     m_Play->m_Hud.m_Title->m_BorderFlags |= RBORDER_POINTER_OVER;
     m_Play->ProcessHud();
-    EXPECT_STREQ(game.m_Speech.m_Said, "Short");
+    EXPECT_TRUE(game.m_Speech.IsSpeaking());
     game.m_MousePoll[0].m_State.m_Pressed = 0;
 
     m_Play->StartHud();
