@@ -17,13 +17,6 @@ const cRTipButton gTipButtons[RBOARDTIP_DIRECTIONS] = {
     {163, 303.0f, 432.0f, "Tip down", 8, RBOARDTIP_DOWN},
 };
 
-const cRTipCorner gTipCorners[RBOARDTIP_DIRECTIONS][2] = {
-    {{1, 7, 11}, {2, 6, 10}},   // up
-    {{3, 6, 10}, {0, 5, 9}},    // left
-    {{3, 7, 11}, {0, 4, 8}},    // right
-    {{1, 4, 8}, {2, 5, 9}},     // down
-};
-
 void cRBoardTip::Init()
 {
     m_State = RBOARDTIP_IDLE;
@@ -205,43 +198,6 @@ bool cRBoardTip::DeflectAtCorner(int x, int y, int side, int tileA, int tileB)
     if (square.m_Tile != tileA && square.m_Tile != tileB)
         return false;
     return Slide(square, side);
-}
-
-int cRBoardTip::TipGlimmets(int direction)
-{
-    cRLevel& level = *m_Play->m_Level;
-    int side = direction & 3;
-    int started = 0;
-    for (int x = 0; x < level.m_Width; x++)
-        for (int y = 0; y < level.m_Depth; y++)
-        {
-            cRSquare& square = *level.Square(x, y);
-            if (square.m_Glimmet == RGLIMMET_NONE)
-                continue;
-            if (Slide(square, side))
-            {
-                started++;
-                continue;
-            }
-            for (const cRTipCorner& corner : gTipCorners[side])
-                if (DeflectAtCorner(x, y, corner.m_Side, corner.m_TileA, corner.m_TileB))
-                {
-                    started++;
-                    break;
-                }
-        }
-    return started;
-}
-
-int cRBoardTip::TakeClickedButton()
-{
-    for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
-        if (m_Buttons[k] && (m_Buttons[k]->m_BorderFlags & RBORDER_CLICKED))
-        {
-            m_Buttons[k]->m_BorderFlags &= ~RBORDER_CLICKED;
-            return k;
-        }
-    return -1;
 }
 
 bool cRBoardTip::PointerOverButtons() const

@@ -52,15 +52,6 @@ struct cRTipButton
 // Left, right, up, down: the order of cRBoardTip::m_Buttons.
 extern const cRTipButton gTipButtons[RBOARDTIP_DIRECTIONS];
 
-// A Glimmet that cannot roll straight on may rest in a curved corner that lets it out by
-// another side: per tip direction, two tries of (side, corner tile a, corner tile b).
-struct cRTipCorner
-{
-    int32_t m_Side;
-    int32_t m_TileA, m_TileB;
-};
-extern const cRTipCorner gTipCorners[RBOARDTIP_DIRECTIONS][2];
-
 class cRBoardTip
 {
 public:
@@ -82,16 +73,11 @@ public:
     // The Glimmet on (x, y) slides out by side when it rests on corner tile a or b and the
     // side is open; true when it started.
     bool DeflectAtCorner(int x, int y, int side, int tileA, int tileB);
-    // The work at the tilt's middle: every Glimmet that can roll towards the direction
-    // starts, straight on or out of its corner; the number that started.
-    int TipGlimmets(int direction);
 
     // The board's centre on the level: half a square back on an even side, a little low.
     static cRVector BoardCentre(const cRLevel& level);
     // The camera turned round the board's centre for the tilt at t in the direction.
     static cRMatrix TiltCamera(const cRMatrix& saved, const cRVector& centre, int direction, float t);
-    // The index in m_Buttons of a clicked button (its click flag cleared), or -1.
-    int TakeClickedButton();
     // The pointer is over one of the four buttons.
     bool PointerOverButtons() const;
 

@@ -117,6 +117,8 @@ void cRPlayScreen::FlashHint(uint32_t word)
 
 void cRPlayScreen::AskForPlayback()
 {
+    if (!m_Game)
+        return;
     cRGame& game = *m_Game;
     if (m_Playback.m_On || game.m_ScriptEngine.m_Running)
         return;
@@ -172,11 +174,10 @@ void cRPlayScreen::ProcessDemoStart()
     m_Playback.m_Rate = RPLAYBACK_RATE;
     m_Playback.m_Timer = 0.0f;
     m_Playback.m_Index = 0;
-    if (m_Game)
+    if (m_Screen)
     {
-        cRScreen& screen = m_Game->m_Screen;
-        screen.m_Picking = false;
-        screen.m_Picked = nullptr;
+        m_Screen->m_Picking = false;
+        m_Screen->m_Picked = nullptr;
     }
     if (cRBorder* solution = m_Hud.m_Solution)
     {
@@ -201,7 +202,7 @@ void cRPlayScreen::ProcessDemoStep()
 
 bool cRPlayScreen::FeedPlayback()
 {
-    cRScreen& screen = m_Game->m_Screen;
+    cRScreen& screen = *m_Screen;
     screen.m_Pointer.m_AlphaTarget = RPLAYBACK_POINTER_ALPHA;
     screen.m_Picking = false;
     screen.m_Picked = nullptr;
@@ -218,8 +219,10 @@ bool cRPlayScreen::FeedPlayback()
         // move nothing for ever.
         if (!inList || m_Playback.m_TipIndex == index)
             return PlaybackInvalid();
-        m_Playback.m_TipIndex = index;
         m_Playback.m_TipDirection = WordTip(list->m_Words[index]);
+        // The tip starts on this tick's step.
+        if (m_Playback.m_StepNow)
+            m_Playback.m_TipIndex = index;
         return true;
     }
 
@@ -233,17 +236,18 @@ bool cRPlayScreen::FeedPlayback()
         return PlaybackInvalid();
 
     cRSquare* before = m_SelectedSquare;
-    m_SelectedSquare = from;
     Hover(from);
+    // A new Glimmet to play hops as the player's choice would.
     if (before && before != from)
         HandleSelection();
+    m_SelectedSquare = from;
     Hover(m_Level->Square(WordX(word, RSOLUTION_TO_X_SHIFT), WordX(word, RSOLUTION_TO_Y_SHIFT)));
     return true;
 }
 
 void cRPlayScreen::Hover(cRSquare* square)
 {
-    cRScreen& screen = m_Game->m_Screen;
+    cRScreen& screen = *m_Screen;
     screen.m_Picked = square;
     screen.m_PickedRow = square->m_Y;
     screen.m_PickedColumn = square->m_X;
@@ -251,15 +255,15 @@ void cRPlayScreen::Hover(cRSquare* square)
 
 bool cRPlayScreen::PlaybackInvalid()
 {
-    cRGame& game = *m_Game;
-    RShellError("Solution Invalid %s %s", m_Level->m_Name, game.m_LevelSet.GetDisplayName(game.m_LevelSet.m_CurrentSet));
+    cRLevelSet* sets = m_Game ? &m_Game->m_LevelSet : nullptr;
+    RShellError("Solution Invalid %s %s", m_Level->m_Name, sets ? sets->GetDisplayName(sets->m_CurrentSet) : "");
     // The level no longer offers a solution it cannot play.
     if (m_Playback.m_List)
         m_Playback.m_List->m_HasSolution = 0;
     m_Playback.m_On = 0;
     m_Playback.m_WatchRequest = 0;
     m_Playback.m_StepNow = 0;
-    game.m_Screen.m_Picking = true;
+    m_Screen->m_Picking = true;
     m_SelectedSquare = nullptr;
     m_PlayState = RPLAY_INPUT;
     return false;

@@ -494,8 +494,12 @@ void cRPlayScreen::LeaveLevel()
     m_End.m_ReplayRequest = 0;
     m_RestartRequest = 0;
     m_End.m_BonusRequested = 0;
+    m_Tenticles.KillAll();
     game.m_SquareMarkers.Reset();
     game.m_StoneBreaks.Reset();
+    game.m_LevelOverlay.Unlink();
+    if (m_Level)
+        m_Level->m_OutlineNode.m_State = ROUTLINE_LEVEL_LEFT;
     if (!game.m_EditorActive)
         game.m_Earth.RemoveFromScene();
     m_FinalHome.Stop();
@@ -520,6 +524,7 @@ void cRPlayScreen::LeaveLevel()
     game.m_AmbientSprites.Release();
     game.m_ScriptEngine.Stop();
     game.m_BorderManager.KillAll();
+    m_PipeOverlay.SetState(RPIPE_OFF);
     gSpriteManager.KillMarked();
     m_Playback.m_On = 0;
     m_Playback.m_WatchRequest = 0;

@@ -66,9 +66,16 @@ void cRPlayScreen::InputStep()
             m_Game->m_ScriptEngine.RunActorSlot(slot);
 
     if (playback)
-        HandleSelection();
+    {
+        // The playback's current word chooses the Glimmet and its target.
+        if (!FeedPlayback())
+            return;
+    }
     else if (!script)
     {
+        AskForPlayback();
+        if (m_PlayState != RPLAY_INPUT)
+            return;
         if (tipLevel)
         {
             // No selection on tip levels, but clicked Glimmets still react.

@@ -18,6 +18,24 @@ namespace
 
         cRBoardTip& Tip() { return m_Play->m_BoardTip; }
 
+        // The play screen's work at the tilt's middle, for a tip in that direction; the
+        // Glimmets it started.
+        int Roll(int direction)
+        {
+            Tip().m_State = RBOARDTIP_TILTING;
+            Tip().m_Direction = direction;
+            Tip().m_Midpoint = 1;
+            int before = m_Level->m_Attempt.m_Actions;
+            m_Play->HandleTips();
+            int started = 0;
+            for (int x = 0; x < m_Level->m_Width; x++)
+                for (int y = 0; y < m_Level->m_Depth; y++)
+                    started += Ball(x, y).m_State == RBALL_LEAVING;
+            // A tip that moved anything counts one action.
+            EXPECT_EQ(m_Level->m_Attempt.m_Actions - before, started ? 1 : 0);
+            return started;
+        }
+
         // The side a started Glimmet leaves by, or -1 while it rests.
         int LeavingSide(int x, int y)
         {
@@ -52,9 +70,9 @@ TEST_F(BoardTipTest, TheGlimmetsRollOnTheTwentyFourthTickAndTheTiltEndsIdle)
         if (Tip().m_Midpoint && !midpoint)
         {
             midpoint = tick;
-            Tip().m_Midpoint = 0;
             // Both Glimmets with a free square at x + 1 start together.
-            EXPECT_EQ(Tip().TipGlimmets(Tip().m_Direction), 2);
+            m_Play->HandleTips();
+            EXPECT_EQ(Tip().m_Midpoint, 0);
         }
         if (Tip().m_State == RBOARDTIP_IDLE)
             idle = tick;
@@ -68,20 +86,22 @@ TEST_F(BoardTipTest, TheGlimmetsRollOnTheTwentyFourthTickAndTheTiltEndsIdle)
     EXPECT_EQ(Ball(3, 0).m_State, RBALL_RESERVED);
     EXPECT_EQ(Ball(0, 0).m_TargetSpeed, 1.0f);
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_ACTION);
+    EXPECT_EQ(m_Level->m_Attempt.m_Actions, 1);
+    EXPECT_EQ(m_Level->m_Attempt.m_Work, 0);
 }
 
 TEST_F(BoardTipTest, AGlimmetBehindAnotherStaysAndATipThatMovesNothingStartsNothing)
 {
     ASSERT_TRUE(Board({"Fg Fg F"}));
     Build();
-    EXPECT_EQ(Tip().TipGlimmets(RBOARDTIP_LEFT), 1);
+    EXPECT_EQ(Roll(RBOARDTIP_LEFT), 1);
     EXPECT_EQ(LeavingSide(0, 0), -1);
     EXPECT_EQ(LeavingSide(1, 0), RBOARDTIP_LEFT);
 
     ASSERT_TRUE(Board({"F Fg"}));
     Build();
     m_Play->m_PlayState = RPLAY_INPUT;
-    EXPECT_EQ(Tip().TipGlimmets(RBOARDTIP_LEFT), 0);
+    EXPECT_EQ(Roll(RBOARDTIP_LEFT), 0);
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
 }
 
@@ -102,7 +122,7 @@ TEST_F(BoardTipTest, ACornerLetsItsGlimmetOutByItsOtherSide)
             SCOPED_TRACE(std::string(corners[corner]) + " tipped " + std::to_string(direction));
             ASSERT_TRUE(Board({"F F F", std::string("F ") + corners[corner] + " F", "F F F"}));
             Build();
-            EXPECT_EQ(Tip().TipGlimmets(direction), 1);
+            EXPECT_EQ(Roll(direction), 1);
             EXPECT_EQ(LeavingSide(1, 1), expected[direction][corner]);
         }
 }

@@ -352,9 +352,17 @@ TEST_F(LevelEndGameTest, AWordPastTheListAndATipThatMovedNothingEndThePlayback)
     m_Play->m_BoardTip.m_State = RBOARDTIP_IDLE;
     m_Play->m_PlayState = RPLAY_DEMO_START;
     m_Play->ProcessDemoStart();
+    // Until the step the tip waits; on it the tip starts.
+    EXPECT_TRUE(m_Play->FeedPlayback());
     EXPECT_TRUE(m_Play->FeedPlayback());
     EXPECT_EQ(m_Play->m_Playback.m_TipDirection, RBOARDTIP_LEFT);
+    m_Play->m_Playback.m_StepNow = 1;
+    EXPECT_TRUE(m_Play->FeedPlayback());
+    m_Play->m_Playback.m_StepNow = 0;
+    m_Play->m_BoardTip.m_State = RBOARDTIP_TILTING;
+    EXPECT_TRUE(m_Play->FeedPlayback());
     // The tip ran and came back idle with the same word still to play.
+    m_Play->m_BoardTip.m_State = RBOARDTIP_IDLE;
     LogCapture log;
     EXPECT_FALSE(m_Play->FeedPlayback());
     EXPECT_NE(log.Text().find("Solution Invalid"), std::string::npos);

@@ -230,6 +230,14 @@ namespace
                 m_LevelTick = 0;
 
             NoteScreen(game.m_Screen.GetState());
+            // The level end grades a played level once, on its way to the level-complete panel.
+            const int playState = game.m_PlayScreen.m_PlayState;
+            if (!m_Graded && game.m_Level.m_GradeResult && (playState == RPLAY_RESULT || playState == RPLAY_TUTORIAL_DONE))
+            {
+                m_Graded = true;
+                printf("grade %d\n", game.m_Level.m_GradeResult);
+                fflush(stdout);
+            }
             if (m_Remaining < 0 && game.m_PlayScreen.m_LevelDone)
             {
                 const cRSolution& attempt = game.m_Level.m_Attempt;
@@ -326,6 +334,7 @@ namespace
         int m_Remaining = -1;     // ticks left after completion
         int m_Screen = -1;
         int m_ExitCode = 0;
+        bool m_Graded = false;
         bool m_Pointed = false;
         float m_PointerX = 320.0f, m_PointerY = 240.0f;
         float m_RecordedX = -1.0f, m_RecordedY = -1.0f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 // play SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]: prints "screen S"
-// at every screen change and "complete actions A work W" when the level is first complete,
+// at every screen change, "complete actions A work W" when the level is first complete and
+// "grade G" when the level end grades it,
 // and ends N ticks later (300), or at the main menu, the level choice or the editor.
 int RunPlay(const std::vector<std::string>& arguments);

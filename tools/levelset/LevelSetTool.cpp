@@ -1,6 +1,7 @@
 #include "LevelSetTool.h"
 
 #include "LevelPlay.h"
+#include "LevelReplay.h"
 #include "LevelView.h"
 
 #include "LevelFixtures.h"
@@ -329,6 +330,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
+    {"replay", "SET [LEVEL]",
+     "starts the game headless in the working folder and plays back the stored solution of every level of the set SET "
+     "of its Levels (or of LEVEL) through the play screen, checking the stored Actions and Work",
+     1, RunReplay, 1},
     {"view", "FILE LEVEL OUT.bmp",
      "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
      "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",

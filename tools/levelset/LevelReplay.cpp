@@ -1,0 +1,172 @@
+#include "LevelReplay.h"
+
+#include "LevelSetTool.h"
+
+#include "game/Config.h"
+#include "game/RGame.h"
+#include "game/RMainLoop.h"
+#include "game/RProgram.h"
+#include "gdx/G0.h"
+#include "shell/RLog.h"
+#include "shell/RString.h"
+#include "shell/RTimer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#define RREPLAY_TICKS_MAX 100000
+#define RREPLAY_NAME "Player"
+
+namespace
+{
+    // Every reading of the clock is a tick later: each pass of the loop runs one tick and
+    // one frame, and nothing waits.
+    int64_t gReplayCounter;
+    const cRClockSource kReplayClock = {[] { return gReplayCounter += RLOOP_TICK_US; },
+                                        [] { return int64_t(1000000); }};
+
+    class cRLevelReplayer : public cRProgramHooks
+    {
+    public:
+        cRLevelReplayer(const std::string& set, const std::string& level) : m_SetName(set), m_LevelName(level) {}
+
+        bool Loaded() override
+        {
+            cRGame& game = *gGame;
+            // A player in slot 0 who has seen the once-only tips, so that no panel waits.
+            cRPlayer& player = gConfig.m_Players[0];
+            if (!player.m_InUse)
+            {
+                player.Reset(0);
+                player.m_InUse = 1;
+                Rstrlcpy(player.m_Name, sizeof player.m_Name, RREPLAY_NAME);
+            }
+            player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
+            player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
+            gConfig.m_CurrentPlayer = 0;
+            game.m_PlayScreen.SetPlayerCharacter(player.m_Character);
+
+            cRLevelSet& sets = game.m_LevelSet;
+            int set = -1;
+            for (int i = 0; i < sets.m_FileCount && set < 0; i++)
+            {
+                const char* name = sets.m_FileNames[i];
+                const char* dot = strrchr(name, '.');
+                const size_t stem = dot ? size_t(dot - name) : strlen(name);
+                if (stem == m_SetName.size() && strncasecmp(name, m_SetName.c_str(), stem) == 0)
+                    set = i;
+            }
+            if (set < 0 || !sets.LoadSet(set, false))
+            {
+                RShellError("No level set %s in Levels", m_SetName.c_str());
+                return false;
+            }
+            m_Set = set;
+            if (m_LevelName.empty())
+            {
+                m_First = 0;
+                m_Last = sets.LoadedLevelCount() - 1;
+            }
+            else
+            {
+                m_First = m_Last = FindSetLevel(sets, m_LevelName);
+                if (m_First < 0)
+                    return false;
+            }
+            if (m_Last < m_First)
+            {
+                RShellError("The set %s has no levels", m_SetName.c_str());
+                return false;
+            }
+            Enter(m_First);
+            return true;
+        }
+
+        bool AfterTick() override
+        {
+            cRGame& game = *gGame;
+            cRPlayScreen& play = game.m_PlayScreen;
+            // Nothing is shown on the fake device: a window without the focus must not make
+            // the loop wait as it does for a minimised game.
+            gMainLoop.m_Minimised = false;
+            m_Ticks++;
+            // The solution is asked for as the star shop asks after a purchase.
+            if (!m_Requested && game.m_Screen.GetState() == SCREEN_PLAY_RUN && play.m_PlayState == RPLAY_INPUT)
+            {
+                m_Requested = true;
+                m_StoredActions = game.m_Level.m_Solution.m_Actions;
+                m_StoredWork = game.m_Level.m_Solution.m_Work;
+                m_HasStored = game.m_Level.m_Solution.m_HasSolution != 0;
+                play.m_Playback.m_StartRequest = 1;
+            }
+            if (play.m_Playback.m_On)
+                m_Started = true;
+
+            const char* outcome = nullptr;
+            if (play.m_LevelDone)
+                outcome = "complete";
+            else if (!m_HasStored && m_Requested)
+                outcome = "invalid";
+            else if (m_Started && !play.m_Playback.m_On && play.m_PlayState == RPLAY_INPUT)
+                outcome = "invalid";
+            else if (m_Ticks >= RREPLAY_TICKS_MAX)
+                outcome = "stuck";
+            if (!outcome)
+                return false;
+
+            const cRSolution& attempt = game.m_Level.m_Attempt;
+            printf("level %d %s %s actions %d work %d ticks %d\n", m_Level, game.m_Level.m_Name, outcome,
+                   attempt.m_Actions, attempt.m_Work, m_Ticks);
+            fflush(stdout);
+            if (play.m_LevelDone && attempt.m_Actions == m_StoredActions && attempt.m_Work == m_StoredWork)
+                m_Replayed++;
+            if (m_Level >= m_Last)
+            {
+                printf("replayed %d of %d\n", m_Replayed, m_Last - m_First + 1);
+                fflush(stdout);
+                return true;
+            }
+            play.LeaveLevel();
+            Enter(m_Level + 1);
+            return false;
+        }
+
+        bool OneTickPerPass() override { return true; }
+
+        int ExitCode() override { return m_Replayed == m_Last - m_First + 1 ? 0 : 1; }
+
+    private:
+        // The play screen entered on the level, as the level choice enters it.
+        void Enter(int level)
+        {
+            cRGame& game = *gGame;
+            m_Level = level;
+            m_Ticks = 0;
+            m_Requested = m_Started = m_HasStored = false;
+            game.m_Screen.m_CurrentLevel = level;
+            game.m_Screen.SetState(SCREEN_PLAY);
+        }
+
+        std::string m_SetName, m_LevelName;
+        int m_Set = -1;
+        int m_First = 0, m_Last = -1;
+        int m_Level = 0;
+        int m_Ticks = 0;
+        int m_Replayed = 0;
+        int m_StoredActions = 0, m_StoredWork = 0;
+        bool m_Requested = false, m_Started = false, m_HasStored = false;
+    };
+}
+
+int RunReplay(const std::vector<std::string>& arguments)
+{
+    cRLevelReplayer replayer(arguments[0], arguments.size() > 1 ? arguments[1] : std::string());
+    DXSelectBackEnd(DXBACKEND_FAKE);
+    RShellSetClockSource(&kReplayClock);
+    char name[] = "levelset";
+    char* argv[] = {name, nullptr};
+    const int status = RunProgram(1, argv, replayer);
+    RShellSetClockSource(nullptr);
+    return status;
+}
