@@ -270,7 +270,7 @@ namespace
         cRLevelRecipe recipe;
         recipe.m_Name = "script-error";
         recipe.m_Width = 3;
-        recipe.m_Rows = {std::string(gFloor) + gFloor + gGoldFloor};
+        recipe.m_Rows = {"bacaW0baaaW0bcaaW0"};
         recipe.m_Solution = {"0aAcA0"};
         recipe.m_Work = 2;
         recipe.m_Solver = "Fixture";

@@ -108,7 +108,9 @@ namespace
                 outcome = "complete";
             else if (!m_HasStored && m_Requested)
                 outcome = "invalid";
-            else if (m_Started && !play.m_Playback.m_On && play.m_PlayState == RPLAY_INPUT)
+            // A playback over before the level is complete is invalid, unless a script still
+            // runs: a level's scripts may complete it after its last action.
+            else if (m_Started && !play.m_Playback.m_On && play.m_PlayState == RPLAY_INPUT && !game.m_ScriptEngine.m_Running)
                 outcome = "invalid";
             else if (m_Ticks >= RREPLAY_TICKS_MAX)
                 outcome = "stuck";
@@ -133,6 +135,9 @@ namespace
         }
 
         bool OneTickPerPass() override { return true; }
+        // Every tick is also a frame, so what waits for a drawn frame (the backdrop capture)
+        // goes on as in play.
+        void BeforePoll() override { gPrintEnabled = 1; }
 
         int ExitCode() override { return m_Replayed == m_Last - m_First + 1 ? 0 : 1; }
 
