@@ -271,18 +271,6 @@ bool cRPlayScreen::PlaybackInvalid()
 
 void cRPlayScreen::CompleteAtOnce()
 {
-    cRGame& game = *m_Game;
-    m_FadeValue = 0.0f;
-    if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
-    {
-        m_FadeStep = 1.0f / 90.0f;
-        if (game.m_ScriptEngine.m_CompletionRequest != 2)
-            CelebrateHop();
-    }
-    else
-        m_FadeStep = 1.0f / 12.0f;
-    gSfx.Play(game.PickSound(RHINT_SFX_COMPLETE));
-    m_PlayState = RPLAY_COMPLETE_FADE;
-    m_LevelDone = 1;
-    game.m_ScriptEngine.m_CompletionRequest = 1;
+    StartCompletionFade();
+    m_Game->m_ScriptEngine.m_CompletionRequest = 1;
 }

@@ -17,7 +17,6 @@
 #define RHINT_MARKER_SHOOT 2          // red: shoot there
 #define RHINT_SFX 59
 #define RHINT_PITCH 44000
-#define RHINT_SFX_COMPLETE 14
 #define RPLAYBACK_RATE (1.0f / 48.0f)
 #define RPLAYBACK_POINTER_ALPHA 0.32f
 #define RPLAYBACK_STOP_SLOT 36        // the solution button during a playback: "Sprites/Stop2.tga"

@@ -344,6 +344,23 @@ void cRPlayScreen::ProcessInput()
     InputStep();
 }
 
+void cRPlayScreen::StartCompletionFade()
+{
+    cRGame& game = *m_Game;
+    m_FadeValue = 0.0f;
+    if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
+    {
+        m_FadeStep = 1.0f / 90.0f;
+        if (game.m_ScriptEngine.m_CompletionRequest != 2)
+            CelebrateHop();
+    }
+    else
+        m_FadeStep = 1.0f / 12.0f;
+    gSfx.Play(game.PickSound(RPLAY_SFX_COMPLETE));
+    m_PlayState = RPLAY_COMPLETE_FADE;
+    m_LevelDone = 1;
+}
+
 void cRPlayScreen::ProcessWait()
 {
     cRGame& game = *m_Game;
@@ -359,18 +376,7 @@ void cRPlayScreen::ProcessWait()
             gSfx.Stop(AudioHandle(m_LoopingSound));
             m_LoopingSound = 0;
         }
-        m_FadeValue = 0.0f;
-        if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
-        {
-            m_FadeStep = 1.0f / 90.0f;
-            if (game.m_ScriptEngine.m_CompletionRequest != 2)
-                CelebrateHop();
-        }
-        else
-            m_FadeStep = 1.0f / 12.0f;
-        gSfx.Play(game.PickSound(RPLAY_SFX_COMPLETE));
-        m_PlayState = RPLAY_COMPLETE_FADE;
-        m_LevelDone = 1;
+        StartCompletionFade();
         game.m_ScriptEngine.Stop();
         game.m_Scenery.ScatterGroundSprites();
         gMainLoop.m_GameSpeedFlag = false;

@@ -89,6 +89,8 @@ public:
     void ProcessInput();
     void ProcessAction();
     void ProcessWait();
+    // The level is complete: the fade of play state 16 begins, with the hop on the long fade.
+    void StartCompletionFade();
     void ProcessIntro();
     void ProcessIntroMessage();
     void ProcessShowHud();

@@ -137,28 +137,16 @@ namespace
             cRGame& game = *gGame;
             // A new player in slot 0 when none is there; its once-only tips count as seen so
             // that no tips panel waits for a click the recording does not make.
-            cRPlayer& player = gConfig.m_Players[0];
-            if (!player.m_InUse)
+            const bool fresh = !gConfig.m_Players[0].m_InUse;
+            cRPlayer& player = ToolPlayer(RPLAY_TOOL_NAME);
+            if (fresh)
             {
-                player.Reset(0);
-                player.m_InUse = 1;
-                Rstrlcpy(player.m_Name, sizeof player.m_Name, RPLAY_TOOL_NAME);
                 player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
                 player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
             }
-            gConfig.m_CurrentPlayer = 0;
-            game.m_PlayScreen.SetPlayerCharacter(player.m_Character);
 
             cRLevelSet& sets = game.m_LevelSet;
-            int set = -1;
-            for (int i = 0; i < sets.m_FileCount && set < 0; i++)
-            {
-                const char* name = sets.m_FileNames[i];
-                const char* dot = strrchr(name, '.');
-                const size_t stem = dot ? size_t(dot - name) : strlen(name);
-                if (stem == m_Options.m_Set.size() && strncasecmp(name, m_Options.m_Set.c_str(), stem) == 0)
-                    set = i;
-            }
+            const int set = FindSetByStem(sets, m_Options.m_Set);
             if (set < 0 || !sets.LoadSet(set, false))
             {
                 RShellError("No level set %s in Levels", m_Options.m_Set.c_str());

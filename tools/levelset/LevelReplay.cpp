@@ -35,28 +35,12 @@ namespace
         {
             cRGame& game = *gGame;
             // A player in slot 0 who has seen the once-only tips, so that no panel waits.
-            cRPlayer& player = gConfig.m_Players[0];
-            if (!player.m_InUse)
-            {
-                player.Reset(0);
-                player.m_InUse = 1;
-                Rstrlcpy(player.m_Name, sizeof player.m_Name, RREPLAY_NAME);
-            }
+            cRPlayer& player = ToolPlayer(RREPLAY_NAME);
             player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
             player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
-            gConfig.m_CurrentPlayer = 0;
-            game.m_PlayScreen.SetPlayerCharacter(player.m_Character);
 
             cRLevelSet& sets = game.m_LevelSet;
-            int set = -1;
-            for (int i = 0; i < sets.m_FileCount && set < 0; i++)
-            {
-                const char* name = sets.m_FileNames[i];
-                const char* dot = strrchr(name, '.');
-                const size_t stem = dot ? size_t(dot - name) : strlen(name);
-                if (stem == m_SetName.size() && strncasecmp(name, m_SetName.c_str(), stem) == 0)
-                    set = i;
-            }
+            const int set = FindSetByStem(sets, m_SetName);
             if (set < 0 || !sets.LoadSet(set, false))
             {
                 RShellError("No level set %s in Levels", m_SetName.c_str());

@@ -6,6 +6,9 @@
 
 #include "LevelFixtures.h"
 #include "LevelSetBuild.h"
+#include "game/Config.h"
+#include "game/RGame.h"
+#include "game/RPlayer.h"
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RPathSet.h"
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <strings.h>
 
 #define RLEVELSET_ROLL_TICKS 6000   // a roll that has not settled by then is reported
 
@@ -468,6 +472,33 @@ int FindSetLevel(cRLevelSet& set, const std::string& level)
             return index;
     RShellError("The set has no level named %s", level.c_str());
     return -1;
+}
+
+int FindSetByStem(const cRLevelSet& sets, const std::string& stem)
+{
+    for (int i = 0; i < sets.m_FileCount; i++)
+    {
+        const char* name = sets.m_FileNames[i];
+        const char* dot = strrchr(name, '.');
+        const size_t length = dot ? size_t(dot - name) : strlen(name);
+        if (length == stem.size() && strncasecmp(name, stem.c_str(), length) == 0)
+            return i;
+    }
+    return -1;
+}
+
+cRPlayer& ToolPlayer(const char* name)
+{
+    cRPlayer& player = gConfig.m_Players[0];
+    if (!player.m_InUse)
+    {
+        player.Reset(0);
+        player.m_InUse = 1;
+        Rstrlcpy(player.m_Name, sizeof player.m_Name, name);
+    }
+    gConfig.m_CurrentPlayer = 0;
+    gGame->m_PlayScreen.SetPlayerCharacter(player.m_Character);
+    return player;
 }
 
 bool FillToolLevel(cRLevel& grid, int level)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class cRPlayer;
+
 struct cRLevelSetCommand
 {
     const char* m_Name;
@@ -88,6 +90,11 @@ private:
 // The level of the loaded set a command line names, by index or by name (letter case
 // ignored); -1 after an error when there is none.
 int FindSetLevel(cRLevelSet& set, const std::string& level);
+// The listed set whose file stem is the name, letter case aside; -1 when none is.
+int FindSetByStem(const cRLevelSet& sets, const std::string& stem);
+// The player in slot 0, made new under the name when the slot is free, chosen as the current
+// player and its character given to the play screen.
+cRPlayer& ToolPlayer(const char* name);
 // Loads level index of the loaded set into the grid as the game does and builds its links,
 // networks and path segments; false when it did not decode.
 bool FillToolLevel(cRLevel& grid, int level);
