@@ -7,15 +7,8 @@
 # scripts end without completing it, or fail, is named and fails the run.
 # The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 
 "$tool" replay _0 >tutorial.out 2>tutorial.log || { echo "the Tutorial did not replay"; cat tutorial.out; exit 1; }
 cat tutorial.out
@@ -41,17 +34,7 @@ for broken in "cut-scene-open incomplete" "cut-scene-error error"; do
 done
 grep -q "Move to location blocked" cut-scene-error.log || { echo "the script error was not shown"; cat cut-scene-error.log; exit 1; }
 
-cat >hand.rec <<'REC'
-0 square 1 0
-10 down left
-14 up left
-150 point 40 40
-160 down left
-164 up left
-320 square 2 0
-330 down left
-334 up left
-REC
+write_one_move_run hand.rec
 "$tool" play Fixtures one-move --input hand.rec >hand.out 2>hand.log || { echo "the hand-made run failed"; exit 1; }
 grep -qx "grade 5" hand.out || { echo "the equal run was not graded 5"; cat hand.out; exit 1; }
 exit 0
