@@ -3,15 +3,8 @@
 # play screen: a short shot beats the two-square move (it rolls on into the home), the shot
 # that pushes the Silver home, two tips of no work, and a level it must find unsolvable.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt >/dev/null 2>&1 || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 
 # level, expected exit code, lines the output must hold
 check() {
