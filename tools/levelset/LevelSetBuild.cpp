@@ -61,7 +61,7 @@ namespace
     }
 }
 
-bool CheckAuthoredLevel(int index, std::string& error)
+bool CheckAuthoredBoard(int index, std::string& error)
 {
     const cRLevelFile& record = gLevelSets->m_Slots[index];
     int leaders = 0, golds = 0, goals = 0;
@@ -87,7 +87,16 @@ bool CheckAuthoredLevel(int index, std::string& error)
     FillToolLevel(level, index);
     if (level.m_ErrorCount > 0)
         return Refuse(error, "Errors in TestPaths: " + std::to_string(level.m_ErrorCount) + " paths do not meet");
+    return true;
+}
 
+bool CheckAuthoredLevel(int index, std::string& error)
+{
+    if (!CheckAuthoredBoard(index, error))
+        return false;
+    const cRLevelFile& record = gLevelSets->m_Slots[index];
+    // The grid holds the level as the board check laid it out.
+    cRLevel& level = *CheckGrid();
     int actions = record.m_SolutionFlag ? record.MoveCount() : 0;
     if (actions < 1)
         return Refuse(error, "no stored solution");
