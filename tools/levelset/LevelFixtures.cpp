@@ -328,6 +328,20 @@ namespace
     }
 }
 
+namespace
+{
+    // 3 x 1 Floors, the Gold at (0, 0) and a Gold Home at (2, 0), a fence on the middle
+    // square's -x side between them: nothing the player does brings the Gold home.
+    cRLevelRecipe FencedOff()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "fenced-off";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {std::string("bacaW0") + "baaeW0" + gGoldFloor};
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -350,6 +364,7 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"script-error", ScriptError},
     {"tip-two", TipTwo},
     {"one-move", OneMove},
+    {"fenced-off", FencedOff},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
