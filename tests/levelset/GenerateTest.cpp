@@ -36,7 +36,8 @@ namespace
                           "cover 0.05\n"
                           "stone 0.05\n"
                           "first Tiny Small\n"
-                          "second Room\n";
+                          "second Room\n"
+                          "inline 1\n";
 
     // The theme with line `line` (from 1) replaced.
     std::string WithLine(int line, const std::string& text)
@@ -91,6 +92,7 @@ TEST(LevelTheme, AGoodThemeReadsWhole)
     EXPECT_FLOAT_EQ(theme.m_Density[RTHEME_STONE], 0.05f);
     EXPECT_EQ(theme.m_First, (std::vector<std::string>{"Tiny", "Small"}));
     EXPECT_EQ(theme.m_Second, (std::vector<std::string>{"Room"}));
+    EXPECT_FLOAT_EQ(theme.m_Inline, 1.0f);
 }
 
 TEST(LevelTheme, EachBrokenLineIsNamed)
@@ -127,11 +129,12 @@ TEST(LevelTheme, EachBrokenLineIsNamed)
         {16, "ramp", "line 16: ramp wants"},
         {13, "walls 0.1", "line 13: unknown word walls"},
         {21, "first", "line 21: first wants"},
+        {23, "inline 1.01", "line 23: inline wants"},
         {22, "second Incomprehensibly", "line 22: name word Incomprehensibly is longer"},
         // What a theme lacks is named at the line after its end.
-        {2, "", "line 23: no name"},
-        {3, "", "line 23: no size"},
-        {21, "", "line 23: no first or second"},
+        {2, "", "line 24: no name"},
+        {3, "", "line 24: no size"},
+        {21, "", "line 24: no first or second"},
     };
     for (const Case& c : cases)
     {
@@ -148,7 +151,7 @@ TEST(LevelTheme, EachBrokenLineIsNamed)
     cRLevelTheme theme;
     std::string error;
     EXPECT_FALSE(ReadLevelTheme(none, theme, error));
-    EXPECT_EQ(error, "line 21: no glimmet");
+    EXPECT_EQ(error, "line 22: no glimmet");
 }
 
 TEST(LevelTheme, EveryShippedThemeReads)
@@ -237,6 +240,17 @@ TEST(LevelCandidates, BoardsKeepToTheTheme)
                     EXPECT_FALSE(glimmet && home);
                 }
             }
+        // Each Gold Home is in the row or column of a Gold.
+        for (int x = 0; x < level->m_SizeX; x++)
+            for (int y = 0; y < level->m_SizeY; y++)
+                if (level->Home(x, y) == 2)
+                {
+                    bool inLine = false;
+                    for (int k = 0; k < RLEVELFILE_SIZE_MAX; k++)
+                        inLine |= (k < level->m_SizeX && level->Glimmet(k, y) == RGLIMMET_GOLD) ||
+                                  (k < level->m_SizeY && level->Glimmet(x, k) == RGLIMMET_GOLD);
+                    EXPECT_TRUE(inLine) << x << " " << y;
+                }
         for (uint8_t cell : level->m_StaryPattern)
             pattern += cell;
         EXPECT_GE(golds, 1);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fills one kind set: generates RUNS seeds of each of the set's themes (tools/levelgen/sets.txt)
+# Fills one kind set: generates RUNS seeds of each of the set's themes (tools/levelgen/sets.list)
 # with tools/levelgen/generate.sh and composes the kept levels into tools/levels/<stem>.txt.
 #   tools/levelgen/make-set.sh TOOL DATA STEM FIRST RUNS WORK
 # Runs already in WORK are kept, so a set can be topped up with more seeds.
@@ -15,7 +15,7 @@ stem="$3"
 first="$4"
 runs="$5"
 work="$(realpath -m "$6")"
-line="$(grep "^$stem " "$here/sets.txt")" || { echo "no set $stem in sets.txt" >&2; exit 1; }
+line="$(grep "^$stem " "$here/sets.list")" || { echo "no set $stem in sets.list" >&2; exit 1; }
 themes="$(echo "$line" | cut -d' ' -f2)"
 info="$(echo "$line" | cut -d' ' -f3-)"
 texts=()

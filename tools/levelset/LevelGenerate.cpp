@@ -181,6 +181,49 @@ namespace
         return true;
     }
 
+    // A push lane: two squares of run-up, the Glimmet, then one to three squares to its home,
+    // in a straight line of plain floor at one height; the run-up and the way kept free of
+    // other Glimmets. False when no lane fits in a few tries.
+    template <typename FreeGlimmet, typename FreeHome>
+    bool LayLane(cRLevelFile& level, cRGenerateRandom& random, std::vector<bool>& reserved, const cRThemePieces& pieces,
+                 FreeGlimmet freeForGlimmet, FreeHome freeForHome)
+    {
+        const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
+        for (int tries = 0; tries < 40; tries++)
+        {
+            int gx = random.Range(0, level.m_SizeX - 1), gy = random.Range(0, level.m_SizeY - 1);
+            const int* d = steps[random.Range(0, 3)];
+            int reach = random.Range(1, 3);
+            if (!freeForGlimmet(gx, gy))
+                continue;
+            bool fits = true;
+            for (int k = -2; k <= reach && fits; k++)
+            {
+                int x = gx + k * d[0], y = gy + k * d[1];
+                fits = x >= 0 && x < level.m_SizeX && y >= 0 && y < level.m_SizeY && level.Height(x, y) == level.Height(gx, gy) &&
+                       (k == 0 || (!level.Glimmet(x, y) && (k == reach ? freeForHome(x, y) || !Standable(level, x, y)
+                                                                         : !level.Home(x, y))));
+                int tile = fits ? level.Tile(x, y) : 0;
+                fits = fits && (tile < RTILE_RAMP_FIRST || tile > RTILE_RAMP_LAST);
+            }
+            if (!fits)
+                continue;
+            for (int k = -2; k <= reach; k++)
+            {
+                int x = gx + k * d[0], y = gy + k * d[1];
+                if (level.Tile(x, y) != RTILE_SLIDE)
+                    level.Tile(x, y) = RTILE_FLOOR;
+                level.Edge(x, y) = RSQUARE_EDGE_NONE;
+                if (k != 0)
+                    reserved[x * RLEVELFILE_SIZE_MAX + y] = true;
+            }
+            level.Glimmet(gx, gy) = uint8_t(pieces.m_Kind);
+            level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
+            return true;
+        }
+        return false;
+    }
+
     uint64_t BoardHash(const cRLevelFile& level)
     {
         uint64_t hash = 14695981039346656037ull;
@@ -270,10 +313,16 @@ namespace
     }
 
     // The options after the fixed arguments, each a name and a value; false after an error.
-    bool ReadOptions(const std::vector<std::string>& arguments, size_t first, std::string& out, int& boards)
+    bool ReadOptions(const std::vector<std::string>& arguments, size_t first, std::string& out, int& boards, bool& keep)
     {
         for (size_t i = first; i < arguments.size(); i += 2)
         {
+            if (arguments[i] == "--keep")
+            {
+                keep = true;
+                i--;
+                continue;
+            }
             if (i + 1 >= arguments.size())
             {
                 RShellError("Option %s wants a value", arguments[i].c_str());
@@ -385,6 +434,11 @@ bool ReadLevelTheme(const std::string& text, cRLevelTheme& theme, std::string& e
                                       : "home wants a home 1 to 17 and the least and most count");
             theme.m_Pieces.push_back(pieces);
         }
+        else if (key == "inline")
+        {
+            if (!wants(1, 1) || !ReadChance(values[0], theme.m_Inline))
+                return refuse("inline wants a chance from 0 to 1");
+        }
         else if (key == "first" || key == "second")
         {
             if (values.empty())
@@ -472,8 +526,10 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
         }
 
     // The pieces: each Glimmet on a free square, its home on another.
-    auto freeForGlimmet = [&level](int x, int y) {
-        return Standable(level, x, y) && !level.Glimmet(x, y) && !level.Home(x, y);
+    std::vector<bool> reserved(RLEVELFILE_SQUARES, false);   // lanes kept clear of Glimmets
+    auto freeForGlimmet = [&](int x, int y) {
+        return Standable(level, x, y) && !level.Glimmet(x, y) && !level.Home(x, y) &&
+               !reserved[x * RLEVELFILE_SIZE_MAX + y];
     };
     auto freeForHome = [&level](int x, int y) {
         return Standable(level, x, y) && !level.Glimmet(x, y) && !level.Home(x, y);
@@ -484,7 +540,12 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
         int count = random.Range(pieces.m_Min, pieces.m_Max);
         for (int n = 0; n < count; n++)
         {
-            int x, y;
+            int x = 0, y = 0;
+            bool homed = false;
+            if (pieces.m_Kind && pieces.m_Home && random.Chance(theme.m_Inline))
+                homed = LayLane(level, random, reserved, pieces, freeForGlimmet, freeForHome);
+            if (homed)
+                continue;
             if (pieces.m_Kind)
             {
                 if (!DrawSquare(level, random, freeForGlimmet, x, y))
@@ -494,7 +555,11 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
             }
             if (pieces.m_Home)
             {
-                if (!DrawSquare(level, random, freeForHome, x, y))
+                // In line with its Glimmet when a lane did not fit.
+                int gx = x, gy = y;
+                auto inLine = [&](int hx, int hy) { return (hx == gx || hy == gy) && freeForHome(hx, hy); };
+                bool placed = pieces.m_Kind && theme.m_Inline > 0.0f && DrawSquare(level, random, inLine, x, y);
+                if (!placed && !DrawSquare(level, random, freeForHome, x, y))
                     return false;
                 level.Home(x, y) = uint8_t(pieces.m_Home);
             }
@@ -529,7 +594,8 @@ int RunGenerate(const std::vector<std::string>& arguments)
     }
     std::string out = theme.m_Name + "-" + arguments[1];
     int boards = theme.m_Boards;
-    if (!ReadOptions(arguments, 3, out, boards))
+    bool keep = false;
+    if (!ReadOptions(arguments, 3, out, boards, keep))
         return 1;
 
     // The candidates into a scratch set of the working folder's Levels.
@@ -598,7 +664,8 @@ int RunGenerate(const std::vector<std::string>& arguments)
     if (status != 0)
     {
         RShellError("The solver's run on %s ended with %d", stem.c_str(), status);
-        RShellDeleteFile(scratch.c_str());
+        if (!keep)
+            RShellDeleteFile(scratch.c_str());
         return 1;
     }
 
@@ -627,7 +694,8 @@ int RunGenerate(const std::vector<std::string>& arguments)
             kept.push_back(std::move(level));
         }
     }
-    RShellDeleteFile(scratch.c_str());
+    if (!keep)
+        RShellDeleteFile(scratch.c_str());
 
     // The kept levels as a published text.
     const std::string path = out + ".txt";
@@ -700,13 +768,16 @@ int RunCompose(const std::vector<std::string>& arguments)
         cRLevelFile& level = *chosen[i];
         level.m_Difficulty = 1 + int(i * RGENERATE_DIFFICULTY_MAX / RLEVELSET_LEVELS_MAX);
         // A name met before gets the first free numeral after it.
-        std::string name = level.m_Name;
-        static const char* const kNumerals[] = {" II", " III", " IV", " V", " VI", " VII", " VIII", " IX", " X"};
-        for (const char* numeral : kNumerals)
+        const std::string base = level.m_Name;
+        std::string name = base;
+        static const std::string kNumerals[] = {" II", " III", " IV", " V", " VI", " VII", " VIII", " IX", " X"};
+        for (const std::string& numeral : kNumerals)
         {
             if (names.count(name) == 0)
                 break;
-            name = std::string(level.m_Name).substr(0, RLEVELFILE_NAME_SIZE - 1 - strlen(numeral)) + numeral;
+            name = base;
+            name.resize(std::min(name.size(), size_t(RLEVELFILE_NAME_SIZE - 1) - numeral.size()));
+            name += numeral;
         }
         names.insert(name);
         Rstrlcpy(level.m_Name, sizeof(level.m_Name), name.c_str());

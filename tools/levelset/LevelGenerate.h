@@ -45,6 +45,7 @@ struct cRLevelTheme
     int m_Boards = 20000;       // the solver's board limit per level
     std::vector<cRThemePieces> m_Pieces;
     float m_Density[RTHEME_FEATURES] = {};
+    float m_Inline = 0.0f;      // the chance that a Glimmet and its home are laid as a push lane
     std::vector<std::string> m_First, m_Second;   // a level's name: one word of each
 };
 
@@ -55,9 +56,9 @@ bool ReadLevelTheme(const std::string& text, cRLevelTheme& theme, std::string& e
 // always make the same board. False when the theme's pieces do not fit the board drawn.
 bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRLevelFile& level);
 
-// levelset generate THEME SEED COUNT [--out PREFIX] [--max-boards N]: COUNT candidates into
-// the scratch set "Levels/Gen<SEED>.qzt", solved in one run of the game, the kept ones in
-// PREFIX.txt; the scratch set is removed.
+// levelset generate THEME SEED COUNT [--out PREFIX] [--max-boards N] [--keep]: COUNT
+// candidates into the scratch set "Levels/Gen<SEED>.qzt", solved in one run of the game, the
+// kept ones in PREFIX.txt; the scratch set is removed unless kept.
 int RunGenerate(const std::vector<std::string>& arguments);
 // levelset compose STEM INFO OUT TEXT...
 int RunCompose(const std::vector<std::string>& arguments);
