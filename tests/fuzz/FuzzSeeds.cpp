@@ -307,6 +307,14 @@ namespace
              "Gosub(\"A\");\r\nLabel(\"A\");\r\nGlobalEqual(3, 0, \"A\");\r\nRun(2);\r\nReturn();\r\n"
              "Message(\"Hello %s>there\");\r\nWait(0.5);\r\nPowerShoot(_G, _S, 2);\r\nBirth(+L, _R);\r\n");
     }
+
+    // The level generator's themes, as shipped.
+    void LevelThemes()
+    {
+        for (const auto& entry : fs::directory_iterator(fs::path(QX_SOURCE_DIR) / "tools/levelgen"))
+            if (entry.path().extension() == ".txt")
+                Seed("LevelTheme", entry.path().filename().string(), Read(entry.path()));
+    }
 }
 
 int main(int argc, char** argv)
@@ -330,6 +338,7 @@ int main(int argc, char** argv)
     Archives();
     LevelTexts();
     Levels();
+    LevelThemes();
     fs::current_path(gOut);
     fs::remove_all(pattern);
     return 0;

@@ -102,7 +102,7 @@ namespace
     }
 }
 
-bool CheckAuthoredLevel(int index, std::string& error)
+bool CheckAuthoredBoard(int index, std::string& error)
 {
     const cRLevelFile& record = gLevelSets->m_Slots[index];
     int leaders = 0, golds = 0, goals = 0;
@@ -117,8 +117,7 @@ bool CheckAuthoredLevel(int index, std::string& error)
         }
     for (uint8_t cell : record.m_StaryPattern)
         goals += cell != 0;
-    // A cut-scene (the uncounted levels) is played by its scripts: it needs no goal and
-    // no solution.
+    // A cut-scene (the uncounted levels) is played by its scripts: it needs no goal.
     const bool cutScene = (record.m_Flags2 & RLEVELFILE_UNCOUNTED) != 0;
     if (leaders > 1)
         return Refuse(error, std::to_string(leaders) + " Gold Leaders, at most one");
@@ -133,9 +132,19 @@ bool CheckAuthoredLevel(int index, std::string& error)
     FillToolLevel(level, index);
     if (level.m_ErrorCount > 0)
         return Refuse(error, "Errors in TestPaths: " + std::to_string(level.m_ErrorCount) + " paths do not meet");
-    if (cutScene)
-        return true;
+    return true;
+}
 
+bool CheckAuthoredLevel(int index, std::string& error)
+{
+    if (!CheckAuthoredBoard(index, error))
+        return false;
+    const cRLevelFile& record = gLevelSets->m_Slots[index];
+    // A cut-scene (the uncounted levels) is played by its scripts: it needs no solution.
+    if (record.m_Flags2 & RLEVELFILE_UNCOUNTED)
+        return true;
+    // The grid holds the level as the board check laid it out.
+    cRLevel& level = *CheckGrid();
     int actions = record.m_SolutionFlag ? record.MoveCount() : 0;
     if (actions < 1)
         return Refuse(error, "no stored solution");

@@ -1,5 +1,6 @@
 #include "LevelSetTool.h"
 
+#include "LevelGenerate.h"
 #include "LevelPlay.h"
 #include "LevelReplay.h"
 #include "LevelSolve.h"
@@ -348,6 +349,16 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
      "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",
      3, RunView},
+    // The level generator.
+    {"generate", "THEME SEED COUNT [--out PREFIX] [--max-boards N] [--keep]",
+     "makes COUNT (1 to 24) candidate levels by the theme file THEME from SEED, solves them in the working folder "
+     "and writes those whose optimum the solver proved within the theme's Actions as published text PREFIX.txt "
+     "(THEME-SEED.txt when not given); --keep leaves the candidates in Levels/GenSEED.qzt",
+     -3, RunGenerate},
+    {"compose", "STEM INFO OUT TEXT...",
+     "makes the set text OUT named STEM from the solved levels of the TEXTs: 24 of them by rising Actions, then Work, "
+     "their Difficulty rising from 1 to 9",
+     -4, RunCompose},
 };
 
 int RunLevelSetTool(int argc, char** argv)
