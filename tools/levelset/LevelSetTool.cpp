@@ -2,6 +2,7 @@
 
 #include "LevelPlay.h"
 #include "LevelReplay.h"
+#include "LevelSolve.h"
 #include "LevelView.h"
 
 #include "LevelFixtures.h"
@@ -338,6 +339,11 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "starts the game headless in the working folder and plays back the stored solution of every level of the set SET "
      "of its Levels (or of LEVEL) through the play screen, checking the stored Actions and Work",
      1, RunReplay, 1},
+    {"solve", "SET LEVEL [--max-actions N] [--max-boards N]",
+     "starts the game headless in the working folder and searches LEVEL of the set SET of its Levels for its fewest "
+     "Actions, then least Work, playing every move, shot or tip through the play screen; prints the solution found "
+     "and whether the search was exhaustive",
+     -2, RunSolve},
     {"view", "FILE LEVEL OUT.bmp",
      "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
      "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",

@@ -19,6 +19,7 @@ struct cRSolveResult
 {
     int m_Level = -1;           // the level's slot in its set
     std::string m_Name;
+    bool m_Tips = false;        // a tip level: the words are tips
     bool m_Solved = false;
     bool m_Exhaustive = false;  // every board within the limits was searched: no cheaper solution exists
     int m_Actions = 0;
@@ -26,6 +27,8 @@ struct cRSolveResult
     std::vector<uint32_t> m_Words;   // the solution, as a level's solution list holds it
     std::vector<int> m_Costs;
     int m_Boards = 0;           // boards expanded
+    int m_Tried = 0;            // actions played
+    int m_Ticks = 0;            // game ticks the level's search took, its starts included
 };
 
 // Solves levels first to last of the set with that stem in the working folder's Levels (-1
