@@ -389,10 +389,22 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"tip-two", TipTwo},
     {"one-move", OneMove},
     {"fenced-off", FencedOff},
+};
+
+const std::vector<cRLevelFixture> gCutSceneFixtures = {
     {"cut-scene", CutSceneGood},
     {"cut-scene-open", CutSceneOpen},
     {"cut-scene-error", CutSceneError},
 };
+
+const cRLevelFixture* FindFixture(const std::string& name)
+{
+    for (const std::vector<cRLevelFixture>* list : {&gLevelFixtures, &gCutSceneFixtures})
+        for (const cRLevelFixture& fixture : *list)
+            if (name == fixture.m_Name)
+                return &fixture;
+    return nullptr;
+}
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
 {
@@ -480,11 +492,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
 
 bool BuildNamedFixture(const std::string& name, cRLevelFile& level)
 {
-    for (const cRLevelFixture& fixture : gLevelFixtures)
-        if (name == fixture.m_Name)
-        {
-            std::string error;
-            return BuildFixtureLevel(fixture.m_Describe(), level, error);
-        }
-    return false;
+    const cRLevelFixture* fixture = FindFixture(name);
+    std::string error;
+    return fixture && BuildFixtureLevel(fixture->m_Describe(), level, error);
 }
