@@ -9,6 +9,8 @@
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
 enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
+"$tool" fixtures Levels/Cuts.qzt cut-scene cut-scene-open cut-scene-error || { echo "no cut-scene set"; exit 1; }
+"$tool" fixtures Levels/None.qzt cut-scene no-such-fixture 2>/dev/null && { echo "an unknown fixture was written"; exit 1; }
 
 "$tool" replay _0 >tutorial.out 2>tutorial.log || { echo "the Tutorial did not replay"; cat tutorial.out; exit 1; }
 cat tutorial.out
@@ -23,12 +25,12 @@ grep -q "^level [0-9]* tip-two complete actions 2 work 0 ticks " tip.out || { ec
 grep -q "^level [0-9]* push-silver invalid " none.out || { echo "no invalid line"; cat none.out; exit 1; }
 grep -qx "replayed 0 of 1" none.out || { echo "no count"; cat none.out; exit 1; }
 
-"$tool" replay Fixtures cut-scene >cut.out 2>cut.log || { echo "the cut-scene did not replay"; cat cut.out cut.log; exit 1; }
+"$tool" replay Cuts cut-scene >cut.out 2>cut.log || { echo "the cut-scene did not replay"; cat cut.out cut.log; exit 1; }
 grep -q "^level [0-9]* cut-scene complete actions 1 work 1 ticks " cut.out || { echo "the cut-scene played otherwise"; cat cut.out; exit 1; }
 grep -qx "replayed 1 of 1" cut.out || { echo "the cut-scene was not counted"; cat cut.out; exit 1; }
 for broken in "cut-scene-open incomplete" "cut-scene-error error"; do
     read -r name outcome <<<"$broken"
-    "$tool" replay Fixtures "$name" >"$name.out" 2>"$name.log" && { echo "$name passed"; exit 1; }
+    "$tool" replay Cuts "$name" >"$name.out" 2>"$name.log" && { echo "$name passed"; exit 1; }
     grep -q "^level [0-9]* $name $outcome " "$name.out" || { echo "$name not reported $outcome"; cat "$name.out"; exit 1; }
     grep -qx "replayed 0 of 1" "$name.out" || { echo "$name counted"; cat "$name.out"; exit 1; }
 done

@@ -328,6 +328,20 @@ namespace
     }
 }
 
+namespace
+{
+    // 3 x 1 Floors, the Gold at (0, 0) and a Gold Home at (2, 0), a fence on the middle
+    // square's -x side between them: nothing the player does brings the Gold home.
+    cRLevelRecipe FencedOff()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "fenced-off";
+        recipe.m_Width = 3;
+        recipe.m_Rows = {std::string("bacaW0") + "baaeW0" + gGoldFloor};
+        return recipe;
+    }
+}
+
 // Cut-scenes: a level whose scripts play it, no actions of the player's. 3 x 1 Floors, the
 // Gold at (0, 0) and a Silver at (2, 0); the start script hands over to script 1, which
 // runs under the letterbox: the Gold speaks, steps to (1, 0) and hops. The good one then
@@ -374,10 +388,23 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"script-error", ScriptError},
     {"tip-two", TipTwo},
     {"one-move", OneMove},
+    {"fenced-off", FencedOff},
+};
+
+const std::vector<cRLevelFixture> gCutSceneFixtures = {
     {"cut-scene", CutSceneGood},
     {"cut-scene-open", CutSceneOpen},
     {"cut-scene-error", CutSceneError},
 };
+
+const cRLevelFixture* FindFixture(const std::string& name)
+{
+    for (const std::vector<cRLevelFixture>* list : {&gLevelFixtures, &gCutSceneFixtures})
+        for (const cRLevelFixture& fixture : *list)
+            if (name == fixture.m_Name)
+                return &fixture;
+    return nullptr;
+}
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
 {
@@ -465,11 +492,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
 
 bool BuildNamedFixture(const std::string& name, cRLevelFile& level)
 {
-    for (const cRLevelFixture& fixture : gLevelFixtures)
-        if (name == fixture.m_Name)
-        {
-            std::string error;
-            return BuildFixtureLevel(fixture.m_Describe(), level, error);
-        }
-    return false;
+    const cRLevelFixture* fixture = FindFixture(name);
+    std::string error;
+    return fixture && BuildFixtureLevel(fixture->m_Describe(), level, error);
 }

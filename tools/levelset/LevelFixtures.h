@@ -55,5 +55,9 @@ struct cRLevelFixture
     cRLevelRecipe (*m_Describe)();
 };
 extern const std::vector<cRLevelFixture> gLevelFixtures;
+// The cut-scene fixtures, a list of their own: the others fill a whole set.
+extern const std::vector<cRLevelFixture> gCutSceneFixtures;
+// The fixture of that name in either list; null when there is none.
+const cRLevelFixture* FindFixture(const std::string& name);
 // Builds a named fixture; false when there is none of that name.
 bool BuildNamedFixture(const std::string& name, cRLevelFile& level);

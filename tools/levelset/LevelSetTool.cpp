@@ -55,7 +55,10 @@ namespace
 
     int RunBuiltins(const std::vector<std::string>& arguments) { return WriteBuiltinSets(arguments[0]) ? 0 : 1; }
 
-    int RunFixtures(const std::vector<std::string>& arguments) { return WriteFixtureSet(arguments[0]) ? 0 : 1; }
+    int RunFixtures(const std::vector<std::string>& arguments)
+    {
+        return WriteFixtureSet(arguments[0], std::vector<std::string>(arguments.begin() + 1, arguments.end())) ? 0 : 1;
+    }
 
     std::string HeaderText(const uint8_t* field, size_t size)
     {
@@ -316,7 +319,8 @@ namespace
 
 const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"builtins", "DIR", "writes the empty built-in sets _0.qzt to _35.qzt and User.qzt into DIR", 1, RunBuiltins},
-    {"fixtures", "FILE", "writes every fixture level into one set file", 1, RunFixtures},
+    {"fixtures", "FILE [NAME...]", "writes the named fixture levels, or every fixture but the cut-scenes, into one set file",
+     -1, RunFixtures},
     {"info", "FILE", "prints the set's header, then one line per level", 1, RunInfo},
     {"inspect", "FILE LEVEL [X1 Y1 X2 Y2]",
      "puts LEVEL (an index or a name) into the grid and prints its networks, link errors and pipe points, and the route from (X1, Y1) to (X2, Y2)",
@@ -437,17 +441,31 @@ bool WriteBuiltinSets(const std::string& folder)
     return written;
 }
 
-bool WriteFixtureSet(const std::string& path)
+bool WriteFixtureSet(const std::string& path, const std::vector<std::string>& names)
 {
+    std::vector<const cRLevelFixture*> fixtures;
+    for (const cRLevelFixture& fixture : gLevelFixtures)
+        if (names.empty())
+            fixtures.push_back(&fixture);
+    for (const std::string& name : names)
+    {
+        const cRLevelFixture* fixture = FindFixture(name);
+        if (!fixture)
+        {
+            RShellError("No fixture %s", name.c_str());
+            return false;
+        }
+        fixtures.push_back(fixture);
+    }
     cRToolLevelSet set;
     BeginSetImage(*set, Stem(path).c_str(), RLEVELSET_KIND_OWN);
     auto level = std::make_unique<cRLevelFile>();
-    for (size_t index = 0; index < gLevelFixtures.size(); index++)
+    for (size_t index = 0; index < fixtures.size(); index++)
     {
         std::string error;
-        if (!BuildFixtureLevel(gLevelFixtures[index].m_Describe(), *level, error))
+        if (!BuildFixtureLevel(fixtures[index]->m_Describe(), *level, error))
         {
-            RShellError("Fixture %s: %s", gLevelFixtures[index].m_Name, error.c_str());
+            RShellError("Fixture %s: %s", fixtures[index]->m_Name, error.c_str());
             return false;
         }
         level->m_LevelID = int(index);
@@ -517,6 +535,8 @@ cRPlayer& ToolPlayer(const char* name)
     gGame->m_PlayScreen.SetPlayerCharacter(player.m_Character);
     return player;
 }
+
+int cRToolLevelHost::LevelCount() { return gLevelSets ? gLevelSets->LoadedLevelCount() : 0; }
 
 bool FillToolLevel(cRLevel& grid, int level)
 {

@@ -53,13 +53,16 @@ class cRScriptEngine;
 
 // The grid's view of a game that is not there: a node list for the route and the anchors,
 // the script parser, and the editor's flag, which turns the final-level rule off; nothing
-// is drawn or played.
+// is drawn or played. Outside the editor the final level is laid out as a player with no
+// results meets it: of the loaded set's levels none is won, so the rule takes every Gold
+// and Silver it counts.
 class cRToolLevelHost : public cRLevelHost
 {
 public:
     cRBodList* NodeList() override { return &m_List; }
     cRScriptEngine* ScriptEngine() override { return m_Engine; }
     bool EditorActive() override { return m_Editor; }
+    int LevelCount() override;
 
     cRBodList m_List;
     cRScriptEngine* m_Engine = nullptr;
@@ -108,5 +111,6 @@ bool LoadSetFromPath(cRLevelSet& set, const std::string& path, bool headerOnly);
 // Writes the empty built-in sets "_0.qzt" to "_35.qzt" and "User.qzt" into the folder;
 // false when one could not be written.
 bool WriteBuiltinSets(const std::string& folder);
-// Writes every named fixture level into one set file; false when it could not be written.
-bool WriteFixtureSet(const std::string& path);
+// Writes the fixture levels of those names, or with none every fixture of the main list,
+// into one set file; false when a name is no fixture's or the set could not be written.
+bool WriteFixtureSet(const std::string& path, const std::vector<std::string>& names = {});

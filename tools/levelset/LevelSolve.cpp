@@ -132,8 +132,12 @@ namespace
         }
 
         bool OneTickPerPass() override { return true; }
-        // Frames are drawn only while the level starts: the backdrop capture waits for one.
-        void BeforePoll() override { gPrintEnabled = m_Phase == ePhase::Starting ? 1 : 0; }
+        // Frames are drawn only while the level starts, for the backdrop capture, and while
+        // the final home's effect runs: both wait for a drawn frame.
+        void BeforePoll() override
+        {
+            gPrintEnabled = m_Phase == ePhase::Starting || gGame->m_PlayScreen.m_FinalHome.m_Active ? 1 : 0;
+        }
         int ExitCode() override { return m_Failed ? 1 : 0; }
 
     private:
