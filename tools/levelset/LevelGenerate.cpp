@@ -661,9 +661,13 @@ int RunGenerate(const std::vector<std::string>& arguments)
                result.m_Exhaustive ? " exhaustive" : "");
         fflush(stdout);
     });
+    // A candidate that never reaches the player's turn (Reds that pop as it starts) fails the
+    // run but is only left out; the run fails when nothing was solved at all.
+    bool reported = std::any_of(candidates.begin(), candidates.end(), [](const cRCandidate& c) { return c.m_Solved; });
     if (status != 0)
+        RShellWarning("The solver's run on %s ended with %d", stem.c_str(), status);
+    if (!reported)
     {
-        RShellError("The solver's run on %s ended with %d", stem.c_str(), status);
         if (!keep)
             RShellDeleteFile(scratch.c_str());
         return 1;
@@ -752,14 +756,11 @@ int RunCompose(const std::vector<std::string>& arguments)
         return actionsA != actionsB ? actionsA < actionsB
                                     : PackBits7(a->m_Solution.m_Work) < PackBits7(b->m_Solution.m_Work);
     });
-    // 24 spread evenly over the easiest to the hardest.
+    // The 24 hardest, easiest first: a set's levels should ask for some planning.
     std::vector<std::unique_ptr<cRLevelFile>> chosen;
     size_t count = std::min<size_t>(levels.size(), RLEVELSET_LEVELS_MAX);
-    for (size_t i = 0; i < count; i++)
-    {
-        size_t pick = count > 1 ? i * (levels.size() - 1) / (count - 1) : 0;
-        chosen.push_back(std::move(levels[pick]));
-    }
+    for (size_t i = levels.size() - count; i < levels.size(); i++)
+        chosen.push_back(std::move(levels[i]));
     if (count < RLEVELSET_LEVELS_MAX)
         RShellWarning("Only %d levels for %s", int(count), out.c_str());
     std::set<std::string> names;

@@ -360,8 +360,8 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "(THEME-SEED.txt when not given); --keep leaves the candidates in Levels/GenSEED.qzt",
      -3, RunGenerate},
     {"compose", "STEM INFO OUT TEXT...",
-     "makes the set text OUT named STEM from the solved levels of the TEXTs: 24 of them by rising Actions, then Work, "
-     "their Difficulty rising from 1 to 9",
+     "makes the set text OUT named STEM from the solved levels of the TEXTs: the 24 hardest by rising Actions, then "
+     "Work, their Difficulty rising from 1 to 9",
      -4, RunCompose},
 };
 
