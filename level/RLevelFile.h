@@ -34,6 +34,7 @@
 #define RLEVELFILE_HAS_PICTURES 0x10         // the stream has the whole picture section
 #define RLEVELFILE_HAS_STARRY 0x20           // the stream has the Starry section
 // Flags2.
+#define RLEVELFILE_HAS_SCRIPTS 0x02          // the level has scripts
 #define RLEVELFILE_ENCODED 0x04              // set on every encode
 #define RLEVELFILE_UNCOUNTED 0x08            // not counted towards a set's perfect share
 #define RLEVELFILE_DOWNLOADED 0x20
