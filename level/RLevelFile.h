@@ -18,6 +18,7 @@
 #define RLEVELFILE_PATTERN_TAIL 292          // goes with the pattern to the grid, never stored
 #define RLEVELFILE_MESSAGES 7
 #define RLEVELFILE_MESSAGE_TEXT 1024         // terminator included
+#define RLEVELFILE_MESSAGE_USED 1            // the type of a message that holds a text
 #define RLEVELFILE_POSITION_MAX 1024         // message positions are stored as 10-bit numbers
 #define RLEVELFILE_SCRIPTS 32
 #define RLEVELFILE_SCRIPT_VALUES 9

@@ -7,15 +7,8 @@
 # scripts end without completing it, or fail, is named and fails the run.
 # The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 "$tool" fixtures Levels/Cuts.qzt cut-scene cut-scene-open cut-scene-error || { echo "no cut-scene set"; exit 1; }
 "$tool" fixtures Levels/None.qzt cut-scene no-such-fixture 2>/dev/null && { echo "an unknown fixture was written"; exit 1; }
 
@@ -43,17 +36,7 @@ for broken in "cut-scene-open incomplete" "cut-scene-error error"; do
 done
 grep -q "Move to location blocked" cut-scene-error.log || { echo "the script error was not shown"; cat cut-scene-error.log; exit 1; }
 
-cat >hand.rec <<'REC'
-0 square 1 0
-10 down left
-14 up left
-150 point 40 40
-160 down left
-164 up left
-320 square 2 0
-330 down left
-334 up left
-REC
+write_one_move_run hand.rec
 "$tool" play Fixtures one-move --input hand.rec >hand.out 2>hand.log || { echo "the hand-made run failed"; exit 1; }
 grep -qx "grade 5" hand.out || { echo "the equal run was not graded 5"; cat hand.out; exit 1; }
 exit 0
