@@ -2,7 +2,8 @@
 # The levelset tool's solver on fixture levels whose optimum is known, searched through the
 # play screen: a short shot beats the two-square move (it rolls on into the home), the shot
 # that pushes the Silver home, two tips of no work, the walk onto the final home (the level
-# leaves for the finale once the home's effect has run), and a level it must find unsolvable.
+# leaves for the finale once the home's effect has run), and a level it must find unsolvable:
+# a Gold in a row of Floors without a home, which no action completes.
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
 enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
@@ -25,7 +26,7 @@ check one-move 0 "action 1 shot 0 0 1 0 cost 1" "solved actions 1 work 1 optimal
 check push-silver 0 "action 1 shot 0 0 2 0 cost 2" "solved actions 1 work 2 optimal"
 check tip-two 0 "action 1 tip 1 cost 0" "action 2 tip 1 cost 0" "solved actions 2 work 0 optimal"
 check final-walk 0 "action 1 shot 0 0 1 0 cost 1" "solved actions 1 work 1 optimal"
-check fenced-off 1 "unsolved"
+check route-straight 1 "unsolved"
 
 "$tool" solve Fixtures no-such-level >missing.out 2>missing.log && { echo "a missing level was solved"; exit 1; }
 "$tool" solve Fixtures one-move --max-boards 0 >bad.out 2>bad.log

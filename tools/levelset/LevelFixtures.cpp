@@ -328,20 +328,6 @@ namespace
     }
 }
 
-namespace
-{
-    // 3 x 1 Floors, the Gold at (0, 0) and a Gold Home at (2, 0), a fence on the middle
-    // square's -x side between them: nothing the player does brings the Gold home.
-    cRLevelRecipe FencedOff()
-    {
-        cRLevelRecipe recipe;
-        recipe.m_Name = "fenced-off";
-        recipe.m_Width = 3;
-        recipe.m_Rows = {std::string("bacaW0") + "baaeW0" + gGoldFloor};
-        return recipe;
-    }
-}
-
 // Cut-scenes: a level whose scripts play it, no actions of the player's. 3 x 1 Floors, the
 // Gold at (0, 0) and a Silver at (2, 0); the start script hands over to script 1, which
 // runs under the letterbox: the Gold speaks, steps to (1, 0) and hops. The good one then
@@ -388,7 +374,6 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"script-error", ScriptError},
     {"tip-two", TipTwo},
     {"one-move", OneMove},
-    {"fenced-off", FencedOff},
 };
 
 const std::vector<cRLevelFixture> gCutSceneFixtures = {

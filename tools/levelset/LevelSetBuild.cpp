@@ -56,7 +56,8 @@ namespace
         cRCheckScriptHost host;
         cRScriptEngine& engine = CheckEngine(host);
         bool completes = false;
-        for (int slot = 0; slot < RLEVELFILE_SCRIPTS; slot++)
+        int broken = -1;
+        for (int slot = 0; slot < RLEVELFILE_SCRIPTS && broken < 0; slot++)
         {
             const cRScript& script = record.m_Scripts[slot];
             if (!script.m_Text[0])
@@ -64,11 +65,13 @@ namespace
             engine.Start(&script, slot);
             engine.Init();
             if (host.m_Errors > 0)
-                return Refuse(error, "script " + std::to_string(slot) + " does not read");
+                broken = slot;
             for (int i = 0; i < engine.m_Count; i++)
                 completes |= engine.m_Instructions[i].m_Id == RSCRIPT_COMPLETE;
         }
         engine.SetHost(nullptr);
+        if (broken >= 0)
+            return Refuse(error, "script " + std::to_string(broken) + " does not read");
         if ((record.m_Flags2 & RLEVELFILE_UNCOUNTED) && !completes)
             return Refuse(error, "a cut-scene whose scripts never Complete");
         return true;

@@ -444,8 +444,8 @@ bool WriteBuiltinSets(const std::string& folder)
 bool WriteFixtureSet(const std::string& path, const std::vector<std::string>& names)
 {
     std::vector<const cRLevelFixture*> fixtures;
-    for (const cRLevelFixture& fixture : gLevelFixtures)
-        if (names.empty())
+    if (names.empty())
+        for (const cRLevelFixture& fixture : gLevelFixtures)
             fixtures.push_back(&fixture);
     for (const std::string& name : names)
     {
