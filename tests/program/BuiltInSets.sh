@@ -5,14 +5,9 @@
 # completion on the stored Actions and Work, a cut-scene through its scripts. The sets are
 # replayed side by side, one tool run each; every set that fails is named.
 set -uo pipefail
-tool="$(realpath "$1")"
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2"
 data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
 
 failed=0
 for set in $(seq 0 35); do

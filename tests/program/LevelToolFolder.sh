@@ -2,7 +2,7 @@
 # folder the build made.
 
 # Sets $tool and enters a fresh working folder ($home, removed when the test exits) holding
-# a copy of the data; the tool's fixture set is written to the file named by $3.
+# a copy of the data; the tool's fixture set is written to the file named by $3, if given.
 enter_tool_folder() {
     tool="$(realpath "$1")"
     local data
@@ -13,6 +13,7 @@ enter_tool_folder() {
     export ASAN_OPTIONS="detect_leaks=0"
     cp -r "$data/." "$home/"
     cd "$home" || exit 1
+    [ -n "${3:-}" ] || return 0
     mkdir -p "$(dirname "$3")"
     "$tool" fixtures "$3" || { echo "no fixture set"; exit 1; }
 }

@@ -56,35 +56,9 @@ namespace
             cRGame& game = *gGame;
             m_ScriptHost.m_Game = &game;
             game.m_ScriptEngine.SetHost(&m_ScriptHost);
-            // A player in slot 0 who has seen the once-only tips, so that no panel waits.
-            cRPlayer& player = ToolPlayer(RREPLAY_NAME);
-            player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
-            player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
-
-            cRLevelSet& sets = game.m_LevelSet;
-            const int set = FindSetByStem(sets, m_SetName);
-            if (set < 0 || !sets.LoadSet(set, false))
-            {
-                RShellError("No level set %s in Levels", m_SetName.c_str());
+            m_Last = -1;
+            if (!LoadToolSet(RREPLAY_NAME, m_SetName, m_LevelName, m_First, m_Last))
                 return false;
-            }
-            m_Set = set;
-            if (m_LevelName.empty())
-            {
-                m_First = 0;
-                m_Last = sets.LoadedLevelCount() - 1;
-            }
-            else
-            {
-                m_First = m_Last = FindSetLevel(sets, m_LevelName);
-                if (m_First < 0)
-                    return false;
-            }
-            if (m_Last < m_First)
-            {
-                RShellError("The set %s has no levels", m_SetName.c_str());
-                return false;
-            }
             Enter(m_First);
             return true;
         }
@@ -165,18 +139,15 @@ namespace
         // The play screen entered on the level, as the level choice enters it.
         void Enter(int level)
         {
-            cRGame& game = *gGame;
             m_Level = level;
             m_Ticks = 0;
             m_Waiting = 0;
             m_Errors = m_ScriptHost.m_Errors;
             m_Requested = m_Started = m_HasStored = false;
-            game.m_Screen.m_CurrentLevel = level;
-            game.m_Screen.SetState(SCREEN_PLAY);
+            EnterToolLevel(level);
         }
 
         std::string m_SetName, m_LevelName;
-        int m_Set = -1;
         int m_First = 0, m_Last = -1;
         int m_Level = 0;
         int m_Ticks = 0;

@@ -536,6 +536,41 @@ cRPlayer& ToolPlayer(const char* name)
     return player;
 }
 
+bool LoadToolSet(const char* playerName, const std::string& stem, const std::string& level, int& first, int& last)
+{
+    cRPlayer& player = ToolPlayer(playerName);
+    player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
+    player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
+
+    cRLevelSet& sets = gGame->m_LevelSet;
+    const int set = FindSetByStem(sets, stem);
+    if (set < 0 || !sets.LoadSet(set, false))
+    {
+        RShellError("No level set %s in Levels", stem.c_str());
+        return false;
+    }
+    if (!level.empty())
+    {
+        first = last = FindSetLevel(sets, level);
+        if (first < 0)
+            return false;
+    }
+    if (last < 0 || last >= sets.LoadedLevelCount())
+        last = sets.LoadedLevelCount() - 1;
+    if (first < 0 || first > last)
+    {
+        RShellError("The set %s has no level %d", stem.c_str(), first);
+        return false;
+    }
+    return true;
+}
+
+void EnterToolLevel(int level)
+{
+    gGame->m_Screen.m_CurrentLevel = level;
+    gGame->m_Screen.SetState(SCREEN_PLAY);
+}
+
 int cRToolLevelHost::LevelCount() { return gLevelSets ? gLevelSets->LoadedLevelCount() : 0; }
 
 bool FillToolLevel(cRLevel& grid, int level)

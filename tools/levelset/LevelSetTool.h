@@ -98,6 +98,12 @@ int FindSetByStem(const cRLevelSet& sets, const std::string& stem);
 // The player in slot 0, made new under the name when the slot is free, chosen as the current
 // player and its character given to the play screen.
 cRPlayer& ToolPlayer(const char* name);
+// For a headless run through the play screen: the tool's player, who has seen the once-only
+// tips so that no panel waits, and the set with the stem loaded; its levels first to last,
+// all of them or the one a command line names. False, the error printed, when either is missing.
+bool LoadToolSet(const char* player, const std::string& stem, const std::string& level, int& first, int& last);
+// The play screen entered on a level of the loaded set, as the level choice enters it.
+void EnterToolLevel(int level);
 // Loads level index of the loaded set into the grid as the game does and builds its links,
 // networks and path segments; false when it did not decode.
 bool FillToolLevel(cRLevel& grid, int level);

@@ -69,32 +69,8 @@ namespace
 
         bool Loaded() override
         {
-            cRGame& game = *gGame;
-            // A player in slot 0 who has seen the once-only tips, so that no panel waits.
-            cRPlayer& player = ToolPlayer(RSOLVE_NAME);
-            player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
-            player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
-
-            cRLevelSet& sets = game.m_LevelSet;
-            const int set = FindSetByStem(sets, m_SetName);
-            if (set < 0 || !sets.LoadSet(set, false))
-            {
-                RShellError("No level set %s in Levels", m_SetName.c_str());
+            if (!LoadToolSet(RSOLVE_NAME, m_SetName, m_LevelName, m_First, m_Last))
                 return false;
-            }
-            if (!m_LevelName.empty())
-            {
-                m_First = m_Last = FindSetLevel(sets, m_LevelName);
-                if (m_First < 0)
-                    return false;
-            }
-            if (m_Last < 0 || m_Last >= sets.LoadedLevelCount())
-                m_Last = sets.LoadedLevelCount() - 1;
-            if (m_First < 0 || m_First > m_Last)
-            {
-                RShellError("The set %s has no level %d", m_SetName.c_str(), m_First);
-                return false;
-            }
             m_Solution = std::make_unique<cRSolution>();
             StartLevel(m_First);
             return true;
@@ -146,12 +122,10 @@ namespace
         // The play screen entered on the level, as the level choice enters it.
         void StartLevel(int level)
         {
-            cRGame& game = *gGame;
             m_Level = level;
             m_Ticks = 0;
             m_Phase = ePhase::Starting;
-            game.m_Screen.m_CurrentLevel = level;
-            game.m_Screen.SetState(SCREEN_PLAY);
+            EnterToolLevel(level);
         }
 
         // The level stands at its start: the start snapshot is the first board.
