@@ -183,32 +183,54 @@ namespace
 
     // A push lane: two squares of run-up, the Glimmet, then one to three squares to its home,
     // in a straight line of plain floor at one height; the run-up and the way kept free of
-    // other Glimmets. False when no lane fits in a few tries.
+    // other Glimmets. For Reds, which have no home, two more Reds stand side by side at the
+    // lane's end, the last beside the lane or beyond it, so that one push makes a group of
+    // three. False when no lane fits in a few tries.
     template <typename FreeGlimmet, typename FreeHome>
     bool LayLane(cRLevelFile& level, cRGenerateRandom& random, std::vector<bool>& reserved, const cRThemePieces& pieces,
                  FreeGlimmet freeForGlimmet, FreeHome freeForHome)
     {
         const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-        for (int tries = 0; tries < 40; tries++)
+        const bool trio = !pieces.m_Home;
+        auto plain = [&level](int x, int y, int height) {
+            return x >= 0 && x < level.m_SizeX && y >= 0 && y < level.m_SizeY && level.Height(x, y) == height &&
+                   !level.Glimmet(x, y) && !level.Home(x, y) &&
+                   (level.Tile(x, y) < RTILE_RAMP_FIRST || level.Tile(x, y) > RTILE_RAMP_LAST);
+        };
+        for (int tries = 0; tries < 200; tries++)
         {
             int gx = random.Range(0, level.m_SizeX - 1), gy = random.Range(0, level.m_SizeY - 1);
             const int* d = steps[random.Range(0, 3)];
-            int reach = random.Range(1, 3);
+            int reach = trio ? random.Range(2, 3) : random.Range(1, 3);
+            int end = reach;
             if (!freeForGlimmet(gx, gy))
                 continue;
+            // The third Red: beside the lane's end, or beyond it.
+            int tx = 0, ty = 0;
+            if (trio)
+            {
+                const int* side = steps[random.Range(0, 3)];
+                tx = gx + reach * d[0] + side[0];
+                ty = gy + reach * d[1] + side[1];
+                bool along = side[0] == d[0] && side[1] == d[1];
+                bool back = side[0] == -d[0] && side[1] == -d[1];
+                if (back || !plain(tx, ty, level.Height(gx, gy)))
+                    continue;
+                end += along;
+            }
             bool fits = true;
-            for (int k = -2; k <= reach && fits; k++)
+            for (int k = -2; k <= end && fits; k++)
             {
                 int x = gx + k * d[0], y = gy + k * d[1];
                 fits = x >= 0 && x < level.m_SizeX && y >= 0 && y < level.m_SizeY && level.Height(x, y) == level.Height(gx, gy) &&
-                       (k == 0 || (!level.Glimmet(x, y) && (k == reach ? freeForHome(x, y) || !Standable(level, x, y)
-                                                                         : !level.Home(x, y))));
+                       (k == 0 || (!level.Glimmet(x, y) && (k == reach && !trio ? freeForHome(x, y) || !Standable(level, x, y)
+                                                                                 : !level.Home(x, y))));
                 int tile = fits ? level.Tile(x, y) : 0;
                 fits = fits && (tile < RTILE_RAMP_FIRST || tile > RTILE_RAMP_LAST);
             }
             if (!fits)
                 continue;
-            for (int k = -2; k <= reach; k++)
+            for (int k = -2; k <= end; k++)
             {
                 int x = gx + k * d[0], y = gy + k * d[1];
                 if (level.Tile(x, y) != RTILE_SLIDE)
@@ -218,7 +240,16 @@ namespace
                     reserved[x * RLEVELFILE_SIZE_MAX + y] = true;
             }
             level.Glimmet(gx, gy) = uint8_t(pieces.m_Kind);
-            level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
+            if (trio)
+            {
+                level.Glimmet(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Kind);
+                if (level.Tile(tx, ty) != RTILE_SLIDE)
+                    level.Tile(tx, ty) = RTILE_FLOOR;
+                level.Edge(tx, ty) = RSQUARE_EDGE_NONE;
+                level.Glimmet(tx, ty) = uint8_t(pieces.m_Kind);
+            }
+            else
+                level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
             return true;
         }
         return false;
@@ -541,11 +572,13 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
         for (int n = 0; n < count; n++)
         {
             int x = 0, y = 0;
-            bool homed = false;
-            if (pieces.m_Kind && pieces.m_Home && random.Chance(theme.m_Inline))
-                homed = LayLane(level, random, reserved, pieces, freeForGlimmet, freeForHome);
-            if (homed)
+            bool trio = pieces.m_Kind == RGLIMMET_RED && !pieces.m_Home && n + 3 <= count;
+            if ((pieces.m_Home || trio) && pieces.m_Kind && random.Chance(theme.m_Inline) &&
+                LayLane(level, random, reserved, pieces, freeForGlimmet, freeForHome))
+            {
+                n += trio ? 2 : 0;
                 continue;
+            }
             if (pieces.m_Kind)
             {
                 if (!DrawSquare(level, random, freeForGlimmet, x, y))
@@ -653,7 +686,11 @@ int RunGenerate(const std::vector<std::string>& arguments)
     int status = SolveLevels(stem, 0, -1, limits, [&](const cRSolveResult& result) {
         if (result.m_Level < 0 || result.m_Level >= int(candidates.size()))
             return;
+        // A level that never reached the player's turn may come back under an earlier
+        // level's slot: the first report of a slot stands.
         cRCandidate& candidate = candidates[result.m_Level];
+        if (candidate.m_Solved)
+            return;
         candidate.m_Result = result;
         candidate.m_Solved = true;
         printf("candidate %d %s %s actions %d work %d boards %d%s\n", candidate.m_Index, result.m_Name.c_str(),
