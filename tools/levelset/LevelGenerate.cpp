@@ -25,6 +25,7 @@
 #define RGENERATE_UNLOCKED 6          // the levels of a built-in set open from the start
 #define RGENERATE_DIFFICULTY_MAX 9
 #define RGENERATE_STARRY_SIDE 6
+#define RGENERATE_FLOB 21            // the Flob, which leaves a Flob behind on a floor
 
 namespace
 {
@@ -186,9 +187,12 @@ namespace
     // other Glimmets. For Reds, which have no home, two more Reds stand side by side at the
     // lane's end, the last beside the lane or beyond it, so that one push makes a group of
     // three. False when no lane fits in a few tries.
+    // Stary Glimmets are laid two or three to a lane the same way; formation then holds the
+    // squares they stand on after the push.
     template <typename FreeGlimmet, typename FreeHome>
     bool LayLane(cRLevelFile& level, cRGenerateRandom& random, std::vector<bool>& reserved, const cRThemePieces& pieces,
-                 FreeGlimmet freeForGlimmet, FreeHome freeForHome)
+                 int members, FreeGlimmet freeForGlimmet, FreeHome freeForHome,
+                 std::vector<std::pair<int, int>>& formation)
     {
         const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
         const bool trio = !pieces.m_Home;
@@ -207,7 +211,12 @@ namespace
                 continue;
             // The third Red: beside the lane's end, or beyond it.
             int tx = 0, ty = 0;
-            if (trio)
+            if (trio && members == 2)
+            {
+                tx = gx + reach * d[0];
+                ty = gy + reach * d[1];
+            }
+            else if (trio)
             {
                 const int* side = steps[random.Range(0, 3)];
                 tx = gx + reach * d[0] + side[0];
@@ -242,6 +251,9 @@ namespace
             level.Glimmet(gx, gy) = uint8_t(pieces.m_Kind);
             if (trio)
             {
+                formation = {{gx + (reach - 1) * d[0], gy + (reach - 1) * d[1]}, {gx + reach * d[0], gy + reach * d[1]}};
+                if (members == 3)
+                    formation.push_back({tx, ty});
                 level.Glimmet(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Kind);
                 if (level.Tile(tx, ty) != RTILE_SLIDE)
                     level.Tile(tx, ty) = RTILE_FLOOR;
@@ -250,6 +262,9 @@ namespace
             }
             else
                 level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
+            // A Flob pushed off a floor leaves a Flob behind: a home of its own for that one.
+            if (pieces.m_Kind == RGENERATE_FLOB && level.Tile(gx, gy) != RTILE_SLIDE)
+                level.Home(gx, gy) = uint8_t(pieces.m_Home);
             return true;
         }
         return false;
@@ -566,17 +581,29 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
         return Standable(level, x, y) && !level.Glimmet(x, y) && !level.Home(x, y);
     };
     int starry = 0;
+    std::vector<std::pair<int, int>> formation;
     for (const cRThemePieces& pieces : theme.m_Pieces)
     {
         int count = random.Range(pieces.m_Min, pieces.m_Max);
         for (int n = 0; n < count; n++)
         {
             int x = 0, y = 0;
-            bool trio = pieces.m_Kind == RGLIMMET_RED && !pieces.m_Home && n + 3 <= count;
-            if ((pieces.m_Home || trio) && pieces.m_Kind && random.Chance(theme.m_Inline) &&
-                LayLane(level, random, reserved, pieces, freeForGlimmet, freeForHome))
+            // Reds three to a lane, Stary Glimmets two or three.
+            int members = 0;
+            if (pieces.m_Kind == RGLIMMET_RED && !pieces.m_Home && n + 3 <= count)
+                members = 3;
+            if (pieces.m_Kind == RGLIMMET_STARY && !pieces.m_Home && n + 2 <= count)
+                members = std::min(3, count - n);
+            std::vector<std::pair<int, int>> laid;
+            if ((pieces.m_Home || members) && pieces.m_Kind && random.Chance(theme.m_Inline) &&
+                LayLane(level, random, reserved, pieces, members, freeForGlimmet, freeForHome, laid))
             {
-                n += trio ? 2 : 0;
+                n += members ? members - 1 : 0;
+                if (pieces.m_Kind == RGLIMMET_STARY)
+                {
+                    starry += members;
+                    formation.insert(formation.end(), laid.begin(), laid.end());
+                }
                 continue;
             }
             if (pieces.m_Kind)
@@ -598,7 +625,26 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
             }
         }
     }
-    MakeStarryPattern(level, starry, random);
+    // A formation laid for the Stary Glimmets is the pattern they must make; the pattern's
+    // rows follow x and its columns y, both falling.
+    if (starry > 0 && int(formation.size()) == starry)
+    {
+        memset(level.m_StaryPattern, 0, sizeof(level.m_StaryPattern));
+        int topX = 0, topY = 0;
+        for (const auto& square : formation)
+        {
+            topX = std::max(topX, square.first);
+            topY = std::max(topY, square.second);
+        }
+        for (const auto& square : formation)
+        {
+            int row = topX - square.first, column = topY - square.second;
+            if (row < RGENERATE_STARRY_SIDE && column < RGENERATE_STARRY_SIDE)
+                level.m_StaryPattern[row * RGENERATE_STARRY_SIDE + column] = 1;
+        }
+    }
+    else
+        MakeStarryPattern(level, starry, random);
     return true;
 }
 
