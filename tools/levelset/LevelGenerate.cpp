@@ -780,6 +780,19 @@ int RunGenerate(const std::vector<std::string>& arguments)
             std::copy(result.m_Words.begin(), result.m_Words.end(), solution.m_Words);
             kept.push_back(std::move(level));
         }
+        // Each kept level passes the build's checks with its solution, in the scratch set's slot.
+        for (size_t i = 0; i < kept.size();)
+        {
+            std::string error;
+            kept[i]->m_LevelID = 0;
+            if (kept[i]->Encode() && CheckAuthoredLevel(0, error))
+            {
+                i++;
+                continue;
+            }
+            printf("left out %s: %s\n", kept[i]->m_Name, error.c_str());
+            kept.erase(kept.begin() + long(i));
+        }
     }
     if (!keep)
         RShellDeleteFile(scratch.c_str());
@@ -825,6 +838,15 @@ int RunCompose(const std::vector<std::string>& arguments)
             const cRLevelFile& record = set->m_Slots[level];
             if (!record.m_SolutionFlag || record.MoveCount() < 1 || !boards.insert(BoardHash(record)).second)
                 continue;
+            // What the build would refuse stays out, such as a first action from where a
+            // Magnate pulls the Gold as the level starts.
+            std::string error;
+            if (!CheckAuthoredLevel(level, error))
+            {
+                RShellWarning("%s: level %d \"%s\" left out: %s", arguments[t].c_str(), level, record.m_Name,
+                              error.c_str());
+                continue;
+            }
             levels.push_back(std::make_unique<cRLevelFile>());
             levels.back()->CopyFrom(record);
         }
