@@ -18,6 +18,7 @@
 #define RLEVELFILE_PATTERN_TAIL 292          // goes with the pattern to the grid, never stored
 #define RLEVELFILE_MESSAGES 7
 #define RLEVELFILE_MESSAGE_TEXT 1024         // terminator included
+#define RLEVELFILE_MESSAGE_USED 1            // the type of a message that holds a text
 #define RLEVELFILE_POSITION_MAX 1024         // message positions are stored as 10-bit numbers
 #define RLEVELFILE_SCRIPTS 32
 #define RLEVELFILE_SCRIPT_VALUES 9
@@ -33,6 +34,7 @@
 #define RLEVELFILE_HAS_PICTURES 0x10         // the stream has the whole picture section
 #define RLEVELFILE_HAS_STARRY 0x20           // the stream has the Starry section
 // Flags2.
+#define RLEVELFILE_HAS_SCRIPTS 0x02          // the level has scripts
 #define RLEVELFILE_ENCODED 0x04              // set on every encode
 #define RLEVELFILE_UNCOUNTED 0x08            // not counted towards a set's perfect share
 #define RLEVELFILE_DOWNLOADED 0x20

@@ -443,6 +443,8 @@ bool cRLevelSet::ReadLevelBlock(cRLevelTextReader& reader, int level, bool built
         }
         cRLevelMessage& message = record.m_Messages[m];
         reader.ReadQuoted(key, message.m_Text, sizeof(message.m_Text));
+        // The text carries no type: a message with a text is in use, as the editor stores it.
+        message.m_Type = message.m_Text[0] ? RLEVELFILE_MESSAGE_USED : 0;
         message.m_X = float(reader.ReadIntField("X:"));
         message.m_Y = float(reader.ReadIntField("Y:"));
     }

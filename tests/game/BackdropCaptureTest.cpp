@@ -8,13 +8,9 @@
 #include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/font.h"
-#include "shell/RArchive.h"
 #include "shell/RFile.h"
-#include "shell/RMemory.h"
-#include "shell/RSound.h"
 #include "shell/RTga.h"
-#include "shell/RUnpack.h"
-#include "tests/gdx/GdxFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +27,15 @@ namespace
 {
     // A game started on the fake device from the shipped data, its play screen about to
     // capture the backdrop of a level that returns to play state 7.
-    class BackdropCaptureTest : public GdxFixture
+    class BackdropCaptureTest : public GameFixture
     {
     protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
         void SetUp() override
         {
-            GdxFixture::SetUp();
-            m_Mark = gMemoryStack.m_Mark;
-            RShellSetMemoryMark();
-            StartDevice();
-            gSoundSlotCount = 0;
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            fs::create_directories("Levels");
-            for (const auto& set : fs::directory_iterator(QX_BUILD_DATA "/Levels"))
-                fs::copy_file(set.path(), fs::path("Levels") / set.path().filename());
-            ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-            ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
-            ASSERT_TRUE(m_Game->Load());
+            GameFixture::SetUp();
+            if (HasFatalFailure())
+                return;
+            ASSERT_NO_FATAL_FAILURE(LoadShipped());
             GDX.LoadAllTextures();
             cRPlayScreen& play = Play();
             play.NoteEntryModalDepth();
@@ -65,15 +51,11 @@ namespace
         {
             gPrintEnabled = 0;
             GDX.m_SuppressPresent = 0;
-            DeleteGame();
-            RShellCloseDat();
-            GDX.KillDXWindow();
-            RShellFreeToMark();
-            gMemoryStack.m_Mark = m_Mark;
-            GdxFixture::TearDown();
+            GameFixture::TearDown();
         }
 
     public:
+        using GameFixture::m_Game;   // the watches read the game
         cRPlayScreen& Play() { return m_Game->m_PlayScreen; }
 
         // Ticks of the capture until the play state leaves it, frames drawn on the ticks
@@ -95,8 +77,6 @@ namespace
             return states;
         }
 
-        cRGame* m_Game = nullptr;
-        int m_Mark = 0;
         void (*m_Watch)(BackdropCaptureTest&) = [](BackdropCaptureTest&) {};
     };
 }

@@ -7,55 +7,33 @@
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
-#include "shell/RArchive.h"
-#include "shell/RMemory.h"
-#include "shell/RSound.h"
-#include "shell/RUnpack.h"
-#include "tests/gdx/GdxFixture.h"
+#include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace
 {
     // A game started on the fake device from the shipped data, so the fonts measure.
-    class FinaleTest : public GdxFixture
+    class FinaleTest : public GameFixture
     {
     protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
         void SetUp() override
         {
-            GdxFixture::SetUp();
-            m_Mark = gMemoryStack.m_Mark;
-            RShellSetMemoryMark();
-            StartDevice();
-            gSoundSlotCount = 0;
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            fs::create_directories("Levels");
-            for (const auto& set : fs::directory_iterator(QX_BUILD_DATA "/Levels"))
-                fs::copy_file(set.path(), fs::path("Levels") / set.path().filename());
-            ASSERT_TRUE(RShellUnpackArchive(QX_BUILD_DATA "/Quandrelix2.dam", "Quandrelix2.dat"));
-            ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
-            ASSERT_TRUE(m_Game->Load());
+            GameFixture::SetUp();
+            if (HasFatalFailure())
+                return;
+            ASSERT_NO_FATAL_FAILURE(LoadShipped());
             gPrintEnabled = 1;
         }
         void TearDown() override
         {
             gPrintEnabled = 0;
             cRFont::ResetQueue();
-            DeleteGame();
-            RShellCloseDat();
-            GDX.KillDXWindow();
-            RShellFreeToMark();
-            gMemoryStack.m_Mark = m_Mark;
-            GdxFixture::TearDown();
+            GameFixture::TearDown();
         }
 
         cRFinale& Finale() { return m_Game->m_Finale; }
@@ -90,9 +68,6 @@ namespace
             }
             return false;
         }
-
-        cRGame* m_Game = nullptr;
-        int m_Mark = 0;
     };
 }
 

@@ -9,51 +9,33 @@
 #include "game/RRenderPort.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
-#include "shell/RArchive.h"
-#include "shell/RMemory.h"
-#include "shell/RSound.h"
 #include "shell/RString.h"
-#include "tests/gdx/GdxFixture.h"
-#include "tests/support/ShippedData.h"
+#include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace
 {
-    class ShellScreensGLTest : public GdxFixture
+    class ShellScreensGLTest : public GameFixture
     {
     protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
+        void OpenDevice() override { OpenGLWindow(); }
         void SetUp() override
         {
-            GdxFixture::SetUp();
-            m_Mark = gMemoryStack.m_Mark;
-            RShellSetMemoryMark();
-            OpenGLWindow();
+            GameFixture::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            gSoundSlotCount = 0;
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            CopyBuiltSets();
-            ASSERT_TRUE(OpenShippedArchive());
-            ASSERT_TRUE(m_Game->Load());
+            ASSERT_NO_FATAL_FAILURE(LoadShipped());
             GDX.LoadAllTextures();
             m_Game->AfterLoad();
             gConfig.m_MotionBlur = 0;
         }
         void TearDown() override
         {
-            DeleteGame();
-            RShellCloseDat();
-            GdxFixture::TearDown();
-            RShellFreeToMark();
-            gMemoryStack.m_Mark = m_Mark;
+            GameFixture::TearDown();
             WinDestroyWindow(GDX.m_Window);
         }
 
@@ -108,8 +90,6 @@ namespace
             return (int)seen.size();
         }
 
-        cRGame* m_Game = nullptr;
-        int m_Mark = 0;
         int m_Width = 0, m_Height = 0;
         std::vector<uint8_t> m_Pixels;
     };

@@ -8,12 +8,8 @@
 #include "game/RStartupModels.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
-#include "shell/RArchive.h"
-#include "shell/RMemory.h"
-#include "shell/RSound.h"
-#include "tests/gdx/GdxFixture.h"
 #include "tests/support/BuiltinSetsFolder.h"
-#include "tests/support/ShippedData.h"
+#include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,40 +61,8 @@ namespace
     }
 
     // A fresh game on the fake device, its tracked blocks swept afterwards.
-    class StartupTest : public GdxFixture
+    class StartupTest : public GameFixture
     {
-    protected:
-        static void SetUpTestSuite() { RShellInitMaths(); }
-        void SetUp() override
-        {
-            GdxFixture::SetUp();
-            m_Mark = gMemoryStack.m_Mark;
-            RShellSetMemoryMark();
-            StartDevice();
-            gSoundSlotCount = 0;
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-        }
-        void TearDown() override
-        {
-            DeleteGame();
-            RShellCloseDat();
-            GDX.KillDXWindow();
-            RShellFreeToMark();
-            gMemoryStack.m_Mark = m_Mark;
-            GdxFixture::TearDown();
-        }
-
-        // The built-in level sets and the shipped archive in the working folder, then Load.
-        void LoadShipped()
-        {
-            CopyBuiltSets();
-            ASSERT_TRUE(OpenShippedArchive());
-            ASSERT_TRUE(m_Game->Load());
-        }
-
-        cRGame* m_Game = nullptr;
-        int m_Mark = 0;
     };
 }
 

@@ -144,6 +144,9 @@ namespace
         for (int m = 0; m < RLEVELFILE_MESSAGES; m++)
         {
             EXPECT_EQ(Quoted(a.m_Messages[m].m_Text), b.m_Messages[m].m_Text) << m;
+            // The text keeps no type: a message that came back with a text is in use, so
+            // that the play screen shows it.
+            EXPECT_EQ(b.m_Messages[m].m_Type, a.m_Messages[m].m_Text[0] ? RLEVELFILE_MESSAGE_USED : 0) << m;
             if (a.m_Messages[m].m_Text[0])
             {
                 EXPECT_EQ(a.m_Messages[m].m_X, b.m_Messages[m].m_X) << m;

@@ -26,6 +26,18 @@ namespace
         return recipe;
     }
 
+    // A level whose scripts are given: a cut-scene (no goal, no solution) or, with a
+    // solution, a played level.
+    cRLevelRecipe Scripted(std::vector<cRFixtureScript> scripts, bool cutScene)
+    {
+        cRLevelRecipe recipe = cutScene ? Recipe(3, {"baaaW0baaaW0bcaaW0"}, {}, 0)
+                                        : Recipe(3, {"bacaW0baaaW0bcaaW0"}, {"0aAcA0"}, 2);
+        recipe.m_Scripts = std::move(scripts);
+        if (cutScene)
+            recipe.m_Flags2 = RLEVELFILE_UNCOUNTED | RLEVELFILE_HAS_SCRIPTS;
+        return recipe;
+    }
+
     int RunTool(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), "levelset");
@@ -91,6 +103,15 @@ TEST(LevelChecks, EachRuleRefusesItsBrokenLevel)
         {"Work below the first action's", Recipe(3, line, {"0aAcA0", "0cAaA0"}, 1), 0, "Work 1 does not fit"},
         {"a tip level's tips are directions", Recipe(3, line, {"0aAaA2"}, 0), RLEVELFILE_TIP_LEVEL, nullptr},
         {"a tip that names squares", Recipe(3, line, {"0aAcA0"}, 0), RLEVELFILE_TIP_LEVEL, "more than a direction"},
+        {"a cut-scene completed by the script it runs",
+         Scripted({{0, {}, "Run(1);\r\n"}, {1, {}, "Move(_G, +L);\r\nComplete(1);\r\n"}}, true), 0, nullptr},
+        {"a cut-scene whose scripts never complete", Scripted({{0, {}, "Say(_G, \"Hello\");\r\n"}}, true), 0,
+         "never Complete"},
+        {"a cut-scene without scripts", Scripted({}, true), 0, "never Complete"},
+        {"a played level's script that reads", Scripted({{3, {1, 1, 0, 0, 0, 0}, "Hop(_G);\r\n"}}, false), 0, nullptr},
+        {"an unknown command", Scripted({{3, {1, 1, 0, 0, 0, 0}, "Jump(_G);\r\n"}}, false), 0, "script 3 does not read"},
+        {"a command short of its square", Scripted({{0, {}, "Run(1);\r\n"}, {1, {}, "Move(_G,\r\n);Complete(1);\r\n"}}, true),
+         0, "script 1 does not read"},
     };
     cRToolLevelSet set;
     for (const Case& c : cases)

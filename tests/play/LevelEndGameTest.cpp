@@ -2,10 +2,7 @@
 // without loading: the borders on the fake border host, one player in slot 0, a working
 // folder of its own for the settings they save, and a small level in the game's grid.
 
-#include "game/Config.h"
-#include "game/RGame.h"
-#include "tests/game/BorderTestSupport.h"
-#include "tests/shell/SoundTestSupport.h"
+#include "tests/play/HudTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -16,33 +13,19 @@
 
 namespace
 {
-    class LevelEndGameTest : public FakeSoundTest
+    class LevelEndGameTest : public HudTest
     {
     protected:
         void SetUp() override
         {
-            FakeSoundTest::SetUp();
             m_Before = std::filesystem::current_path();
             char pattern[] = "/tmp/qx-end-XXXXXX";
             ASSERT_NE(mkdtemp(pattern), nullptr);
             m_Folder = pattern;
             std::filesystem::current_path(m_Folder);
-            RShellInitMaths();
-            m_SavedConfig = gConfig;
-            SetConfigDefaults(&gConfig);
-            for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
-                gConfig.m_Players[slot].Reset(slot);
-            gConfig.m_Players[0].m_InUse = 1;
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            m_Game->m_PlayerManager.m_ProgressTable.Init();
-            cRBorderManager& borders = m_Game->m_BorderManager;
-            borders.SetHost(&m_Host);
-            m_Host.m_List.Add(&borders);
-            borders.Init();
-            m_Play = &m_Game->m_PlayScreen;
-            m_Play->m_Screen = &m_Game->m_Screen;
-            m_Play->m_Level = &m_Game->m_Level;
+            HudTest::SetUp();
+            if (HasFatalFailure())
+                return;
             // Set 3 (Scholar) of 24 levels, its level 4 played.
             m_Game->m_LevelSet.m_CurrentSet = 3;
             for (int& count : m_Game->m_LevelSet.m_BuiltinLevelCounts)
@@ -55,11 +38,9 @@ namespace
 
         void TearDown() override
         {
-            DeleteGame();
-            gConfig = m_SavedConfig;
+            HudTest::TearDown();
             std::filesystem::current_path(m_Before);
             std::filesystem::remove_all(m_Folder);
-            FakeSoundTest::TearDown();
         }
 
         // 3 x 1 Floors, the Gold at (0, 0); its stored solution the move to (2, 0).
@@ -82,7 +63,6 @@ namespace
             level.m_Attempt.Clear();
         }
 
-        cRPlayer& Player() { return gConfig.m_Players[0]; }
         // The player's progress in the set as the progress table keeps it: the byte of
         // the level played, and perfect levels 10 onwards for two star points each.
         void StoreProgress(uint8_t played, int perfectLevels = 0)
@@ -103,13 +83,8 @@ namespace
             border->m_BorderFlags |= RBORDER_CLICKED;
         }
         static bool Inactive(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_INACTIVE); }
-        static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
 
-        FakeBorderHost m_Host;
         uint8_t m_Header[RLEVELSET_HEADER_SIZE] = {};   // the loaded set's header: its level count
-        cRGame* m_Game = nullptr;
-        cRPlayScreen* m_Play = nullptr;
-        cConfig m_SavedConfig;
         std::filesystem::path m_Before, m_Folder;
     };
 }

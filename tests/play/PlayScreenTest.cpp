@@ -35,6 +35,14 @@ namespace
             return Board(rows);
         }
 
+        // The built board as the level's start: the ring's one snapshot, no action counted.
+        void FromTheStart()
+        {
+            m_Play->m_UndoRing.Clear();
+            m_Play->m_UndoRing.Push();
+            m_Level->m_Attempt.Clear();
+        }
+
         // The left or right button pressed this tick with the pointer over (x, y).
         void Press(uint32_t button, int x, int y)
         {
@@ -42,16 +50,17 @@ namespace
             m_Screen->m_Picked = At(x, y);
         }
 
-        // One tick of play state 2's work, then the board runs until it settles and the
-        // settle is recorded as play state 6 records it.
-        void Act()
+        // One tick of play state 2's work with the press, released afterwards.
+        void PressInPlay(uint32_t button, int x, int y)
         {
+            Press(button, x, y);
             m_Play->m_PlayState = RPLAY_INPUT;
             m_Play->InputStep();
             m_Mouse.m_Pressed = 0;
-            SettleAndRecord();
         }
 
+        // The board runs until it settles, and the settle is recorded as play state 6
+        // records it.
         void SettleAndRecord()
         {
             ASSERT_GT(Settle(), 0);
@@ -210,10 +219,8 @@ TEST_F(PlayScreenTest, AnUnchangedGridDropsItsSnapshotAndTheActionThatMadeIt)
 {
     ASSERT_TRUE(NewBoard({"Fg F F"}));
     Build();
+    FromTheStart();
     cRUndoRing& ring = m_Play->m_UndoRing;
-    ring.Clear();
-    ring.Push();
-    m_Level->m_Attempt.Clear();
     m_Level->m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
     ring.Push();
     EXPECT_EQ(ring.m_Position.m_Count, 1);
@@ -360,20 +367,15 @@ TEST_F(PlayScreenTest, AMoveCountsItsActionAndWorkAndUndoTakesItBack)
     ASSERT_TRUE(NewBoard({"Fg F F"}));
     Home(2, 0, 2);
     Build();
+    FromTheStart();
     cRUndoRing& ring = m_Play->m_UndoRing;
-    ring.Clear();
-    ring.Push();
-    m_Level->m_Attempt.Clear();
     m_Play->m_SelectedSquare = At(0, 0);
 
-    Press(RPAD_MOUSE_LEFT | RPAD_MOUSE_RIGHT, 2, 0);   // both buttons: the move wins
-    m_Play->m_PlayState = RPLAY_INPUT;
-    m_Play->InputStep();
+    PressInPlay(RPAD_MOUSE_LEFT | RPAD_MOUSE_RIGHT, 2, 0);   // both buttons: the move wins
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_ACTION);
     EXPECT_EQ(Ball(0, 0).m_Action, RBALL_ACTION_MOVE);
     EXPECT_FLOAT_EQ(Ball(0, 0).m_TargetSpeed, 8.0f);
     EXPECT_EQ(Count(2), 1);
-    m_Mouse.m_Pressed = 0;
     SettleAndRecord();
     EXPECT_EQ(Row(), "..g");
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 1);
@@ -398,15 +400,10 @@ TEST_F(PlayScreenTest, UndoWhileTheActionMovesIsOneStepAndOnePop)
 {
     ASSERT_TRUE(NewBoard({"Fg F F F F F F F"}));
     Build();
+    FromTheStart();
     cRUndoRing& ring = m_Play->m_UndoRing;
-    ring.Clear();
-    ring.Push();
-    m_Level->m_Attempt.Clear();
     m_Play->m_SelectedSquare = At(0, 0);
-    Press(RPAD_MOUSE_LEFT, 7, 0);
-    m_Play->m_PlayState = RPLAY_INPUT;
-    m_Play->InputStep();
-    m_Mouse.m_Pressed = 0;
+    PressInPlay(RPAD_MOUSE_LEFT, 7, 0);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 1);
     Tick();
     m_Play->m_PlayState = RPLAY_WAIT;
@@ -421,13 +418,9 @@ TEST_F(PlayScreenTest, AShotRunsTwiceItsRangeAndAnEmptyShotRangeIsRefused)
 {
     ASSERT_TRUE(NewBoard({"Fg F F F"}));
     Build();
-    m_Play->m_UndoRing.Clear();
-    m_Play->m_UndoRing.Push();
-    m_Level->m_Attempt.Clear();
+    FromTheStart();
     m_Play->m_SelectedSquare = At(0, 0);
-    Press(RPAD_MOUSE_RIGHT, 3, 0);
-    m_Play->m_PlayState = RPLAY_INPUT;
-    m_Play->InputStep();
+    PressInPlay(RPAD_MOUSE_RIGHT, 3, 0);
     const cRRoute& route = m_Level->m_Route;
     ASSERT_EQ(m_Play->m_PlayState, RPLAY_ACTION);
     EXPECT_EQ(Ball(0, 0).m_Action, RBALL_ACTION_SHOOT);
@@ -442,9 +435,7 @@ TEST_F(PlayScreenTest, AShotRunsTwiceItsRangeAndAnEmptyShotRangeIsRefused)
     m_Level->m_Attempt.Clear();
     m_Play->m_SelectedSquare = At(0, 0);
     m_Host.m_Sounds.clear();
-    Press(RPAD_MOUSE_RIGHT, 3, 0);
-    m_Play->m_PlayState = RPLAY_INPUT;
-    m_Play->InputStep();
+    PressInPlay(RPAD_MOUSE_RIGHT, 3, 0);
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_INPUT);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 0);
 }

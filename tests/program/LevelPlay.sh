@@ -4,32 +4,10 @@
 # Undo, the move to (2, 0)) completes it with one action of work 2 and saves a frame of many
 # colours, and writes its own recording of the run.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 
-cat >hand.rec <<'REC'
-# the Gold is chosen by itself; a click on the next square moves it there
-0 square 1 0
-10 down left
-14 up left
-# once it has settled, Undo takes the move back
-150 point 40 40
-160 down left
-164 up left
-# then the move all the way to the home
-320 square 2 0
-330 down left
-334 up left
-REC
-
-
+write_one_move_run hand.rec
 "$tool" play Fixtures one-move --input hand.rec --record again.rec --after 60 --shot hand.bmp >hand.out 2>hand.log \
     || { echo "the hand-made run failed"; cat hand.out; tail -20 hand.log; exit 1; }
 cat hand.out

@@ -3,17 +3,12 @@
 # data the build made and the fixture set: every built-in Tutorial level completes on its
 # stored Actions and Work through the play screen, the tip level's two tips count two
 # actions of no work, and a level without a stored solution is reported and fails the run.
+# A cut-scene plays through its scripts: it counts when they complete it, and one whose
+# scripts end without completing it, or fail, is named and fails the run.
 # The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 
 "$tool" replay _0 >tutorial.out 2>tutorial.log || { echo "the Tutorial did not replay"; cat tutorial.out; exit 1; }
 cat tutorial.out
@@ -28,17 +23,18 @@ grep -q "^level [0-9]* tip-two complete actions 2 work 0 ticks " tip.out || { ec
 grep -q "^level [0-9]* push-silver invalid " none.out || { echo "no invalid line"; cat none.out; exit 1; }
 grep -qx "replayed 0 of 1" none.out || { echo "no count"; cat none.out; exit 1; }
 
-cat >hand.rec <<'REC'
-0 square 1 0
-10 down left
-14 up left
-150 point 40 40
-160 down left
-164 up left
-320 square 2 0
-330 down left
-334 up left
-REC
+"$tool" replay Fixtures cut-scene >cut.out 2>cut.log || { echo "the cut-scene did not replay"; cat cut.out cut.log; exit 1; }
+grep -q "^level [0-9]* cut-scene complete actions 1 work 1 ticks " cut.out || { echo "the cut-scene played otherwise"; cat cut.out; exit 1; }
+grep -qx "replayed 1 of 1" cut.out || { echo "the cut-scene was not counted"; cat cut.out; exit 1; }
+for broken in "cut-scene-open incomplete" "cut-scene-error error"; do
+    read -r name outcome <<<"$broken"
+    "$tool" replay Fixtures "$name" >"$name.out" 2>"$name.log" && { echo "$name passed"; exit 1; }
+    grep -q "^level [0-9]* $name $outcome " "$name.out" || { echo "$name not reported $outcome"; cat "$name.out"; exit 1; }
+    grep -qx "replayed 0 of 1" "$name.out" || { echo "$name counted"; cat "$name.out"; exit 1; }
+done
+grep -q "Move to location blocked" cut-scene-error.log || { echo "the script error was not shown"; cat cut-scene-error.log; exit 1; }
+
+write_one_move_run hand.rec
 "$tool" play Fixtures one-move --input hand.rec >hand.out 2>hand.log || { echo "the hand-made run failed"; exit 1; }
 grep -qx "grade 5" hand.out || { echo "the equal run was not graded 5"; cat hand.out; exit 1; }
 exit 0

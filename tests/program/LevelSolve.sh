@@ -1,17 +1,11 @@
 #!/usr/bin/env bash
 # The levelset tool's solver on fixture levels whose optimum is known, searched through the
 # play screen: a short shot beats the two-square move (it rolls on into the home), the shot
-# that pushes the Silver home, two tips of no work, and a level it must find unsolvable.
+# that pushes the Silver home, two tips of no work, and a level it must find unsolvable: a Gold in a row of Floors
+# without a home, which no action completes.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-mkdir -p Levels
-"$tool" fixtures Levels/Fixtures.qzt >/dev/null 2>&1 || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 
 # level, expected exit code, lines the output must hold
 check() {
@@ -30,7 +24,7 @@ check() {
 check one-move 0 "action 1 shot 0 0 1 0 cost 1" "solved actions 1 work 1 optimal"
 check push-silver 0 "action 1 shot 0 0 2 0 cost 2" "solved actions 1 work 2 optimal"
 check tip-two 0 "action 1 tip 1 cost 0" "action 2 tip 1 cost 0" "solved actions 2 work 0 optimal"
-check fenced-off 1 "unsolved"
+check route-straight 1 "unsolved"
 
 "$tool" solve Fixtures no-such-level >missing.out 2>missing.log && { echo "a missing level was solved"; exit 1; }
 "$tool" solve Fixtures one-move --max-boards 0 >bad.out 2>bad.log

@@ -4,14 +4,8 @@
 # construction, paints its outline without a warning and saves a frame that is not one
 # colour and differs from an empty level's.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
-"$tool" fixtures set.qzt || { echo "no fixture set"; exit 1; }
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2" set.qzt
 "$tool" view set.qzt showcase showcase.bmp >showcase.txt 2>log.txt || { echo "view of showcase failed"; cat log.txt; exit 1; }
 "$tool" view set.qzt empty empty.bmp >empty.txt 2>>log.txt || { echo "view of empty failed"; exit 1; }
 cat showcase.txt

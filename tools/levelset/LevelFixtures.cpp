@@ -328,18 +328,28 @@ namespace
     }
 }
 
+// Cut-scenes: a level whose scripts play it, no actions of the player's. 3 x 1 Floors, the
+// Gold at (0, 0) and a Silver at (2, 0); the start script hands over to script 1, which
+// runs under the letterbox: the Gold speaks, steps to (1, 0) and hops. The good one then
+// completes the level; the open one ends without completing it; the broken one tries to
+// move the Gold onto the Silver, an error, before it would complete.
 namespace
 {
-    // 3 x 1 Floors, the Gold at (0, 0) and a Gold Home at (2, 0), a fence on the middle
-    // square's -x side between them: nothing the player does brings the Gold home.
-    cRLevelRecipe FencedOff()
+    cRLevelRecipe CutScene(const char* name, const char* ending)
     {
         cRLevelRecipe recipe;
-        recipe.m_Name = "fenced-off";
+        recipe.m_Name = name;
         recipe.m_Width = 3;
-        recipe.m_Rows = {std::string("bacaW0") + "baaeW0" + gGoldFloor};
+        recipe.m_Flags2 = RLEVELFILE_UNCOUNTED | RLEVELFILE_HAS_SCRIPTS;
+        recipe.m_Rows = {std::string("bbaaW0") + gFloor + gGoldFloor};
+        recipe.m_Scripts = {{0, {}, "Run(1);\r\n"},
+                            {1, {}, std::string("Say(_G, \"Here we go\");\r\nMove(_G, +L);\r\nHop(_G);\r\n") + ending}};
         return recipe;
     }
+
+    cRLevelRecipe CutSceneGood() { return CutScene("cut-scene", "Wait(0.5);\r\nComplete(1);\r\n"); }
+    cRLevelRecipe CutSceneOpen() { return CutScene("cut-scene-open", "Wait(0.5);\r\n"); }
+    cRLevelRecipe CutSceneError() { return CutScene("cut-scene-error", "Move(_G, +L);\r\nComplete(1);\r\n"); }
 }
 
 const std::vector<cRLevelFixture> gLevelFixtures = {
@@ -364,7 +374,9 @@ const std::vector<cRLevelFixture> gLevelFixtures = {
     {"script-error", ScriptError},
     {"tip-two", TipTwo},
     {"one-move", OneMove},
-    {"fenced-off", FencedOff},
+    {"cut-scene", CutSceneGood},
+    {"cut-scene-open", CutSceneOpen},
+    {"cut-scene-error", CutSceneError},
 };
 
 bool ReadSolutionWord(const std::string& text, uint32_t& word)
@@ -401,6 +413,7 @@ bool BuildFixtureLevel(const cRLevelRecipe& recipe, cRLevelFile& level, std::str
     level.m_Scramble = 0;
     level.m_TenticleType = recipe.m_TenticleType;
     level.m_LevelFlags |= recipe.m_LevelFlags;
+    level.m_Flags2 |= recipe.m_Flags2;
     if (!recipe.m_Rows.empty() && !ReadRows(recipe, level, error))
         return false;
 

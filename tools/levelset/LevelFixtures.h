@@ -33,6 +33,7 @@ struct cRLevelRecipe
     std::vector<std::string> m_Solution;   // none: no stored solution
     int m_Work = 0;
     int m_LevelFlags = 0;                 // or-ed into the record's own
+    int m_Flags2 = 0;                     // or-ed into the record's second flag word
     std::string m_Solver;
     std::vector<cRFixtureMessage> m_Messages;   // messages 0, 1, ... in order
     std::vector<cRFixtureScript> m_Scripts;

@@ -17,6 +17,10 @@
 
 #define RREPLAY_TICKS_MAX 100000
 #define RREPLAY_NAME "Player"
+// Ticks with no script running and the board waiting for the player after which a
+// cut-scene that has not completed never will: long enough for a Glimmet resting on a
+// trigger to start its script.
+#define RREPLAY_SCRIPTS_OVER_TICKS 120
 
 namespace
 {
@@ -26,6 +30,22 @@ namespace
     const cRClockSource kReplayClock = {[] { return gReplayCounter += RLOOP_TICK_US; },
                                         [] { return int64_t(1000000); }};
 
+    // The scripts' view of the game as in play, but read on as the automatic play reads on
+    // (each line and message as soon as it may end), and with every error counted and
+    // printed instead of shown in a box that nobody would answer.
+    class cRReplayScriptHost : public cRGameScriptHost
+    {
+    public:
+        bool AutoPlay() override { return true; }
+        void ErrorBox(const char* caption, const char* text) override
+        {
+            m_Errors++;
+            fprintf(stderr, "[%s] %s\n", caption, text);
+        }
+
+        int m_Errors = 0;
+    };
+
     class cRLevelReplayer : public cRProgramHooks
     {
     public:
@@ -34,6 +54,8 @@ namespace
         bool Loaded() override
         {
             cRGame& game = *gGame;
+            m_ScriptHost.m_Game = &game;
+            game.m_ScriptEngine.SetHost(&m_ScriptHost);
             // A player in slot 0 who has seen the once-only tips, so that no panel waits.
             cRPlayer& player = ToolPlayer(RREPLAY_NAME);
             player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
@@ -75,28 +97,41 @@ namespace
             // the loop wait as it does for a minimised game.
             gMainLoop.m_Minimised = false;
             m_Ticks++;
-            // The solution is asked for as the star shop asks after a purchase.
-            if (!m_Requested && game.m_Screen.GetState() == SCREEN_PLAY_RUN && play.m_PlayState == RPLAY_INPUT)
+            // The solution is asked for as the star shop asks after a purchase; a cut-scene
+            // has no actions: its scripts play it.
+            const bool running = game.m_Screen.GetState() == SCREEN_PLAY_RUN;
+            const bool cutScene = running && (game.m_Level.m_Flags2 & RPLAY_FLAG2_CUT_SCENE) != 0;
+            if (!m_Requested && running && play.m_PlayState == RPLAY_INPUT)
             {
                 m_Requested = true;
                 m_StoredActions = game.m_Level.m_Solution.m_Actions;
                 m_StoredWork = game.m_Level.m_Solution.m_Work;
                 m_HasStored = game.m_Level.m_Solution.m_HasSolution != 0;
-                play.m_Playback.m_StartRequest = 1;
+                if (!cutScene)
+                    play.m_Playback.m_StartRequest = 1;
             }
             if (play.m_Playback.m_On)
                 m_Started = true;
+            const bool scripts = game.m_ScriptEngine.m_Running != 0;
+            m_Waiting = m_Requested && !scripts && play.m_PlayState == RPLAY_INPUT ? m_Waiting + 1 : 0;
 
             const char* outcome = nullptr;
-            if (play.m_LevelDone)
+            if (m_ScriptHost.m_Errors > m_Errors)
+                outcome = "error";
+            else if (play.m_LevelDone)
                 outcome = "complete";
+            else if (cutScene)
+            {
+                if (m_Waiting >= RREPLAY_SCRIPTS_OVER_TICKS)
+                    outcome = "incomplete";
+            }
             else if (!m_HasStored && m_Requested)
                 outcome = "invalid";
             // A playback over before the level is complete is invalid, unless a script still
             // runs: a level's scripts may complete it after its last action.
-            else if (m_Started && !play.m_Playback.m_On && play.m_PlayState == RPLAY_INPUT && !game.m_ScriptEngine.m_Running)
+            else if (m_Started && !play.m_Playback.m_On && play.m_PlayState == RPLAY_INPUT && !scripts)
                 outcome = "invalid";
-            else if (m_Ticks >= RREPLAY_TICKS_MAX)
+            if (!outcome && m_Ticks >= RREPLAY_TICKS_MAX)
                 outcome = "stuck";
             if (!outcome)
                 return false;
@@ -105,7 +140,8 @@ namespace
             printf("level %d %s %s actions %d work %d ticks %d\n", m_Level, game.m_Level.m_Name, outcome,
                    attempt.m_Actions, attempt.m_Work, m_Ticks);
             fflush(stdout);
-            if (play.m_LevelDone && attempt.m_Actions == m_StoredActions && attempt.m_Work == m_StoredWork)
+            const bool matches = cutScene || (attempt.m_Actions == m_StoredActions && attempt.m_Work == m_StoredWork);
+            if (play.m_LevelDone && m_ScriptHost.m_Errors == m_Errors && matches)
                 m_Replayed++;
             if (m_Level >= m_Last)
             {
@@ -132,6 +168,8 @@ namespace
             cRGame& game = *gGame;
             m_Level = level;
             m_Ticks = 0;
+            m_Waiting = 0;
+            m_Errors = m_ScriptHost.m_Errors;
             m_Requested = m_Started = m_HasStored = false;
             game.m_Screen.m_CurrentLevel = level;
             game.m_Screen.SetState(SCREEN_PLAY);
@@ -142,9 +180,12 @@ namespace
         int m_First = 0, m_Last = -1;
         int m_Level = 0;
         int m_Ticks = 0;
+        int m_Waiting = 0;         // ticks in a row with no script and the board waiting
+        int m_Errors = 0;          // script errors before this level
         int m_Replayed = 0;
         int m_StoredActions = 0, m_StoredWork = 0;
         bool m_Requested = false, m_Started = false, m_HasStored = false;
+        cRReplayScriptHost m_ScriptHost;
     };
 }
 

@@ -33,6 +33,47 @@ namespace
 
     std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
+    // A script engine without a game for the checks: a script is started only to be parsed,
+    // and every error the parse reports is counted.
+    class cRCheckScriptHost : public cRScriptHost
+    {
+    public:
+        void ErrorBox(const char*, const char*) override { m_Errors++; }
+        int m_Errors = 0;
+    };
+
+    cRScriptEngine& CheckEngine(cRCheckScriptHost& host)
+    {
+        static std::unique_ptr<cRScriptEngine> engine = std::make_unique<cRScriptEngine>();
+        engine->SetHost(&host);
+        return *engine;
+    }
+
+    // Every script of the level reads without an error; a cut-scene's scripts complete it
+    // somewhere, since nothing else can.
+    bool CheckScripts(const cRLevelFile& record, std::string& error)
+    {
+        cRCheckScriptHost host;
+        cRScriptEngine& engine = CheckEngine(host);
+        bool completes = false;
+        for (int slot = 0; slot < RLEVELFILE_SCRIPTS; slot++)
+        {
+            const cRScript& script = record.m_Scripts[slot];
+            if (!script.m_Text[0])
+                continue;
+            engine.Start(&script, slot);
+            engine.Init();
+            if (host.m_Errors > 0)
+                return Refuse(error, "script " + std::to_string(slot) + " does not read");
+            for (int i = 0; i < engine.m_Count; i++)
+                completes |= engine.m_Instructions[i].m_Id == RSCRIPT_COMPLETE;
+        }
+        engine.SetHost(nullptr);
+        if ((record.m_Flags2 & RLEVELFILE_UNCOUNTED) && !completes)
+            return Refuse(error, "a cut-scene whose scripts never Complete");
+        return true;
+    }
+
     // The publishing tool's view of the game: the script parser, for the ground picture a
     // level's script names, and the game's mail worker.
     class cRToolSetHost : public cRLevelSetHost
@@ -76,12 +117,17 @@ bool CheckAuthoredBoard(int index, std::string& error)
         }
     for (uint8_t cell : record.m_StaryPattern)
         goals += cell != 0;
+    // A cut-scene (the uncounted levels) is played by its scripts: it needs no goal, and
+    // CheckAuthoredLevel asks it for no solution.
+    const bool cutScene = (record.m_Flags2 & RLEVELFILE_UNCOUNTED) != 0;
     if (leaders > 1)
         return Refuse(error, std::to_string(leaders) + " Gold Leaders, at most one");
     if (golds == 0)
         return Refuse(error, "no Gold");
-    if (goals == 0)
+    if (goals == 0 && !cutScene)
         return Refuse(error, "no goal: a home, a Starry pattern, Reds, Mines or Energy");
+    if (!CheckScripts(record, error))
+        return false;
 
     cRLevel& level = *CheckGrid();
     FillToolLevel(level, index);
@@ -95,6 +141,8 @@ bool CheckAuthoredLevel(int index, std::string& error)
     if (!CheckAuthoredBoard(index, error))
         return false;
     const cRLevelFile& record = gLevelSets->m_Slots[index];
+    if (record.m_Flags2 & RLEVELFILE_UNCOUNTED)
+        return true;
     // The grid holds the level as the board check laid it out.
     cRLevel& level = *CheckGrid();
     int actions = record.m_SolutionFlag ? record.MoveCount() : 0;

@@ -16,10 +16,12 @@ int RunPublishCommand(const std::vector<std::string>& arguments);
 int RunFetchCommand(const std::vector<std::string>& arguments);
 
 // The checks of a built-in level's board alone, before it has a solution: at most one Gold
-// Leader, a Gold, a goal and paths that meet. The level is left laid out in the check grid.
+// Leader, a Gold, a goal (but for a cut-scene), scripts that read and paths that meet. The
+// level is left laid out in the check grid.
 // False with the rule broken in error.
 bool CheckAuthoredBoard(int level, std::string& error);
 // The checks a built-in level of the loaded set passes: at most one Gold Leader, a Gold,
-// a goal, paths that meet, a stored solution whose first action is legal by the play
-// rules, and its Work. False with the rule broken in error.
+// a goal, scripts that read, paths that meet, a stored solution whose first action is legal
+// by the play rules, and its Work. A cut-scene needs no goal and no solution, but a
+// `Complete` in its scripts. False with the rule broken in error.
 bool CheckAuthoredLevel(int level, std::string& error);

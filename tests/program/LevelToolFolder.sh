@@ -1,0 +1,36 @@
+# Sourced by the levelset tool's program tests, which are called with the tool and the data
+# folder the build made.
+
+# Sets $tool and enters a fresh working folder ($home, removed when the test exits) holding
+# a copy of the data; the tool's fixture set is written to the file named by $3.
+enter_tool_folder() {
+    tool="$(realpath "$1")"
+    local data
+    data="$(realpath "$2")"
+    home="$(mktemp -d)"
+    trap 'rm -rf "$home"' EXIT
+    # Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
+    export ASAN_OPTIONS="detect_leaks=0"
+    cp -r "$data/." "$home/"
+    cd "$home" || exit 1
+    mkdir -p "$(dirname "$3")"
+    "$tool" fixtures "$3" || { echo "no fixture set"; exit 1; }
+}
+
+# A hand-made run of the fixture level one-move, to file $1: the Gold is chosen by itself
+# and a click on the next square moves it there; once it has settled, Undo takes the move
+# back; then the move all the way to the home. It ends as the level's optimum does: one
+# action of work 2.
+write_one_move_run() {
+    cat >"$1" <<'REC'
+0 square 1 0
+10 down left
+14 up left
+150 point 40 40
+160 down left
+164 up left
+320 square 2 0
+330 down left
+334 up left
+REC
+}

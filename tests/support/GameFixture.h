@@ -1,0 +1,54 @@
+#pragma once
+// A whole game created on the test device, the tracked blocks it allocates swept when the
+// test ends. The device is the recording fake unless the fixture opens another in
+// OpenDevice; LoadShipped gives the game the build's data as a player's folder holds it.
+
+#include "game/RGame.h"
+#include "shell/RMemory.h"
+#include "shell/RSound.h"
+#include "tests/gdx/GdxFixture.h"
+#include "tests/support/ShippedData.h"
+
+#include <gtest/gtest.h>
+
+class GameFixture : public GdxFixture
+{
+protected:
+    static void SetUpTestSuite() { RShellInitMaths(); }
+    // Fixtures deriving from this one return from their own SetUp when this one skipped the
+    // test or failed.
+    void SetUp() override
+    {
+        GdxFixture::SetUp();
+        m_Mark = gMemoryStack.m_Mark;
+        RShellSetMemoryMark();
+        OpenDevice();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gSoundSlotCount = 0;
+        ASSERT_TRUE(CreateGame());
+        m_Game = gGame;
+    }
+    void TearDown() override
+    {
+        DeleteGame();
+        RShellCloseDat();
+        GDX.KillDXWindow();
+        RShellFreeToMark();
+        gMemoryStack.m_Mark = m_Mark;
+        GdxFixture::TearDown();
+    }
+
+    virtual void OpenDevice() { StartDevice(); }
+
+    // The built-in level sets and the shipped archive in the working folder, then Load.
+    void LoadShipped()
+    {
+        CopyBuiltSets();
+        ASSERT_TRUE(OpenShippedArchive());
+        ASSERT_TRUE(m_Game->Load());
+    }
+
+    cRGame* m_Game = nullptr;
+    int m_Mark = 0;
+};
