@@ -728,6 +728,9 @@ bool cRGame::Load()
     m_Level.m_SwingDepth = 0.0f;
     m_BodList.Add(&m_AmbientSprites);
     m_Level.LinkAnchors();
+    // The terrain links after this node at each level start. Ahead of every scene group it
+    // is drawn before group 9 clears the depth, so the level and its scenery stand over it.
+    m_BodList.AddBefore(&m_Level.m_TerrainAnchor, &m_Level.m_Anchors[10]);
     BuildStartupModel(9);
     m_Scenery.LoadModels();
     BuildStartupModels(10, 22);

@@ -44,7 +44,7 @@ static bool FileExists(const char* path)
 
 // --- what the renderer and the sprites ask of the program ---------------------------------
 
-static bool InitInput(cWinWindow* window)
+bool ProgramInitInput(cWinWindow* window)
 {
     // Devices that cannot be acquired yet follow the window's focus later.
     int joysticks = 0;
@@ -54,14 +54,14 @@ static bool InitInput(cWinWindow* window)
     return true;
 }
 
-static void ReleaseInput()
+void ProgramReleaseInput()
 {
     RShellReleaseJoysticks();
     RShellReleaseKeyboard();
     RShellReleaseMouse();
 }
 
-static void MeasureDesktop(cWinRect* desktop)
+void ProgramMeasureDesktop(cWinRect* desktop)
 {
     // An unreadable desktop is taken as a common one, so windows still have a place.
     RShellMeasureDesktop();
@@ -83,9 +83,9 @@ static void FillImports()
 {
     cGDXImports imports = {};
     imports.FatalStartError = [] { FatalStartError(); };
-    imports.MeasureDesktop = MeasureDesktop;
-    imports.InitInput = InitInput;
-    imports.ReleaseInput = ReleaseInput;
+    imports.MeasureDesktop = ProgramMeasureDesktop;
+    imports.InitInput = ProgramInitInput;
+    imports.ReleaseInput = ProgramReleaseInput;
     imports.ShowCursor = RShellShowCursor;
     imports.CursorReleased = [] { return gCursorReleased.load() != 0; };
     imports.PauseSound = [] { gSound.Pause(); };
@@ -302,7 +302,7 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
 
     SaveDesktopMode();
     cWinRect desktop;
-    MeasureDesktop(&desktop);
+    ProgramMeasureDesktop(&desktop);
     if (desktop.m_Right <= 800)
         gConfig.m_WindowSize = 0;
     loop.m_Minimised = false;

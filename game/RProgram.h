@@ -23,6 +23,15 @@ public:
     virtual int ExitCode() { return 0; }
 };
 
+struct cWinRect;
+struct cWinWindow;
+
+// What the renderer asks of any program on the game's window: the desktop rectangle (a
+// common one when it cannot be read), and the input devices opened and released.
+void ProgramMeasureDesktop(cWinRect* desktop);
+bool ProgramInitInput(cWinWindow* window);
+void ProgramReleaseInput();
+
 // The whole program: the command letters of argv, start-up, the main loop until it quits,
 // and the shutdown. 0, or the hooks' exit code, when the game loaded; 1 when it did not.
 int RunProgram(int argc, char** argv, cRProgramHooks& hooks);

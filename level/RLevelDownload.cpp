@@ -1,5 +1,6 @@
 #include "level/RLevelDownload.h"
 
+#include "level/RWorker.h"
 #include "platform/net/Net.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -15,17 +16,6 @@ cRDownloadWords gDownload;
 
 namespace
 {
-    // A worker still running when the process ends some other way than the game's own
-    // shutdown (which joins it) is let go rather than ending the process on the spot.
-    struct cRWorker
-    {
-        ~cRWorker()
-        {
-            if (m_Thread.joinable())
-                m_Thread.detach();
-        }
-        std::thread m_Thread;
-    };
     cRWorker gDownloadWorker;
     std::atomic<int> gWaitMilliseconds{RDOWNLOAD_WAIT_MS};
 

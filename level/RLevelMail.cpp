@@ -1,6 +1,7 @@
 #include "level/RLevelMail.h"
 
 #include "game/RMainLoop.h"
+#include "level/RWorker.h"
 #include "platform/mail/Mail.h"
 #include "shell/RLog.h"
 #include "shell/RPointer.h"
@@ -14,17 +15,6 @@ std::atomic<uint8_t> gMailSent{0};
 
 namespace
 {
-    // A worker still running when the process ends some other way than the game's own
-    // shutdown (which joins it) is let go rather than ending the process on the spot.
-    struct cRWorker
-    {
-        ~cRWorker()
-        {
-            if (m_Thread.joinable())
-                m_Thread.detach();
-        }
-        std::thread m_Thread;
-    };
     cRWorker gMailWorker;
     std::atomic<uint8_t> gMailBusy{0};   // from the start until the worker's last word
 }

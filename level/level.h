@@ -60,6 +60,7 @@ class cRSprite;
 #define RANCHOR_WORLD 8     // world meshes, column blocks, curbs
 #define RANCHOR_SKIRT 11
 #define RLEVEL_FLAG2_ORB_RING 0x08  // in the second flag word: the orb ring may be shown
+#define RLEVEL_FLAG2_CUT_SCENE 0x08 // the same bit read by the play screen: a cut-scene level
 #define RLEVEL_FLAG2_RAINBOW 0x10   // in the second flag word: the level shows a rainbow
 #define RLEVEL_GROUND_PATH RLEVEL_CUSTOM_GROUND   // the custom ground picture's path, terminator included
 #define RLEVEL_SHOP_ORB_MAX 8       // shop orbs are orb rows 1 to 8, 0 none

@@ -512,7 +512,7 @@ int cRBall::PlaceOnPath()
         at.y += square.m_PathCentre.y + raise;
         at.z += square.m_PathCentre.z;
     }
-    if (level.m_Host->OptionWord() & RBALL_OPTION_MODELS)
+    if (level.m_Host->OptionWord() & RGLOW_OPTION_MODELS)
     {
         at.x += m_Hop.m_OffsetX;
         at.z += m_Hop.m_OffsetZ;

@@ -59,7 +59,6 @@ class cRSquare;
 #define RBALL_CHARGE_RATE (1.0f / 6.0f)
 #define RBALL_GLOW_ON 0.6f
 #define RBALL_EFFECT_SPEED 0.05f         // faster than this on a template, the Glimmet effect runs
-#define RBALL_OPTION_MODELS 0x20000      // option word: Glimmets drawn as 3D models
 
 // Sound effects of the Glimmets.
 #define RBALL_SFX_SLIDE_PUSH 10
@@ -243,8 +242,6 @@ private:
     void Rise();
     void Fly();
     void Land();
-    // The flight takes a flying record (from a square) or goes on in place.
-    void TakeOff(cRSquare& target, int mode);
     bool Rest();
     void Leave();
     int Enter();

@@ -21,7 +21,7 @@ class cRSprite;
 #define RGLOW_FOOT_SIZE 0.3f
 #define RGLOW_FEET 4
 #define RGLOW_OPTION_EYES 0x80   // option word: eyes on
-#define RGLOW_OPTION_MODELS 0x20000
+#define RGLOW_OPTION_MODELS 0x20000   // option word: Glimmets drawn as 3D models
 #define RGLOW_FLOPSY 25
 
 // Sprite slots.

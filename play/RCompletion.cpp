@@ -289,7 +289,7 @@ void cRPlayScreen::UpdateCompletion(bool snap)
 
     char* text = m_CompletionText;
     const size_t size = sizeof m_CompletionText;
-    if (level.m_Flags2 & RPLAY_FLAG2_CUT_SCENE)
+    if (level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE)
     {
         snprintf(text, size, "%s>>Cut-Scene", m_LevelTitle);
         shown = (level.m_Host->LevelProgress(level.m_CurrentLevel) & RPLAY_PROGRESS_SOLVED) ? 1.0f : 0.0f;

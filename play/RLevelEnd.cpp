@@ -159,7 +159,7 @@ void cRPlayScreen::ProcessSolved()
     FreezeGlimmets();
 
     // A cut-scene or a shop-home level goes straight on, without the panel.
-    if ((level.m_Flags2 & RLEVELEND_FLAG2_CUTSCENE) || level.m_HasShopHome)
+    if ((level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) || level.m_HasShopHome)
     {
         game.m_PlayerManager.RecordLevelResult(index, RLEVELEND_RESULT_SHOP);
         SaveConfig();

@@ -22,7 +22,6 @@ class cRGame;
 #define RLEVELEND_BONUS_LEVELS 24       // levels of each bonus set the progress score walks
 #define RLEVELEND_BONUS_SCORE_MAX 120   // five bonus sets of 24
 #define RLEVELEND_PLAYED 0x07           // progress bits that mark a level as played
-#define RLEVELEND_FLAG2_CUTSCENE 0x08   // in the level's second flag word: a cut-scene
 
 struct cRNextLevel
 {

@@ -287,7 +287,7 @@ namespace
             for (cRBorder* border : {hud.m_Undo, hud.m_Solution, hud.m_ActionsWork})
                 SetShown(border, false);
         }
-        else if (level.m_Flags2 & RPLAY_FLAG2_CUT_SCENE)
+        else if (level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE)
         {
             if (script)
                 SetShown(hud.m_Undo, false);

@@ -3,6 +3,7 @@
 
 #include "play/RPlayScreen.h"
 
+#include "game/Config.h"
 #include "game/RBorder.h"
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
@@ -58,7 +59,7 @@ void cRPlayScreen::Enter()
 
     m_Level = &game.m_Level;
     m_Screen = &game.m_Screen;
-    if (game.m_OptionCopy & RPLAY_OPTION_TERRAIN)
+    if (game.m_OptionCopy & ROPTION_BACKDROP3D)
         game.m_Earth.m_Flags &= ~RBOD_HIDDEN;
     else
         game.m_Earth.m_Flags |= RBOD_HIDDEN;
@@ -348,7 +349,8 @@ void cRPlayScreen::StartCompletionFade()
 {
     cRGame& game = *m_Game;
     m_FadeValue = 0.0f;
-    if (game.m_OptionCopy & RPLAY_OPTION_CELEBRATE)
+    // The Eyes option also gives the long fade, with the hop.
+    if (game.m_OptionCopy & ROPTION_EYES)
     {
         m_FadeStep = 1.0f / 90.0f;
         if (game.m_ScriptEngine.m_CompletionRequest != 2)

@@ -58,9 +58,6 @@ class cRStoneBreaks;
 #define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
 #define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
-#define RPLAY_OPTION_TERRAIN 0x800   // option word: the terrain is shown
-#define RPLAY_OPTION_CELEBRATE 0x80  // option word: the long completion fade with the hop
-#define RPLAY_FLAG2_CUT_SCENE 0x08   // second level flag word: a cut-scene level
 
 // A name from a level set (a downloaded one too) as one plain part of a file name: '/',
 // '\\', ':' and ".." become '_', so the name cannot leave its folder.
@@ -79,11 +76,7 @@ public:
     // Builds and starts the current level; play state 1 calls it once the moonscape is over.
     void StartLevel();
     // The Glimmet the player plays as, 0 or 1.
-    void SetPlayerCharacter(int character)
-    {
-        if (m_Character != character)
-            m_Character = character;
-    }
+    void SetPlayerCharacter(int character) { m_Character = character; }
     // Play states 1, 2, 5, 6, 7, 14, 15 and 16.
     void ProcessStart();
     void ProcessInput();

@@ -346,7 +346,7 @@ bool cRPlayScreen::HandleExitAndOptions()
     {
         game.m_AutoPlay = 0;
         game.m_ExitDialog.m_ReturnState = screen.GetState();
-        game.m_ExitDialog.m_Mode = (m_Level->m_Flags2 & RPLAY_FLAG2_CUT_SCENE) ? REXIT_SKIP_CUTSCENE : REXIT_LEAVE_LEVEL;
+        game.m_ExitDialog.m_Mode = (m_Level->m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) ? REXIT_SKIP_CUTSCENE : REXIT_LEAVE_LEVEL;
         screen.SetState(SCREEN_EXIT_DIALOG);
         game.m_WorldPaused = 1;
         return true;

@@ -60,7 +60,7 @@ cRShopOffers PickShopOffers(const cRShopInput& in)
     const int points = in.m_StarPoints;
 
     offers.m_HintOffered = !bonusSet && !(in.m_LevelFlags & RSHOP_LEVEL_FLAG_NO_HINT) &&
-                           !(in.m_Flags2 & RLEVELEND_FLAG2_CUTSCENE) && !(in.m_Progress & RPROGRESS_HINT);
+                           !(in.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) && !(in.m_Progress & RPROGRESS_HINT);
     if (offers.m_HintOffered)
         snprintf(offers.m_Hint, sizeof offers.m_Hint,
                  points > 0 ? "Purchase Hint>for {1] Star Point" : "Purchase Hint>for 1 Star Point");

@@ -122,6 +122,21 @@ public:
     uint8_t m_Progress[RLEVELSET_LEVELS_MAX] = {};
 };
 
+// Every square of the grid placed where the world construction puts it for the level's
+// width and depth.
+inline void PlaceSquares(cRLevel& level)
+{
+    for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
+        for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
+        {
+            cRSquare* s = level.Square(x, y);
+            cRVector at = level.GridToWorld(x, y);
+            s->m_Node.m_Matrix.SetIdentity();
+            s->m_Node.m_Matrix.m[12] = at.x;
+            s->m_Node.m_Matrix.m[14] = at.z;
+        }
+}
+
 class LevelTest : public ::testing::Test
 {
 public:
@@ -151,16 +166,9 @@ public:
     {
         m_Level->m_Width = width;
         m_Level->m_Depth = depth;
-        for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
-            for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
-            {
-                cRSquare* s = m_Level->Square(x, y);
-                cRVector at = m_Level->GridToWorld(x, y);
-                s->m_Node.m_Matrix.SetIdentity();
-                s->m_Node.m_Matrix.m[12] = at.x;
-                s->m_Node.m_Matrix.m[14] = at.z;
-                s->m_Top.m_Matrix = s->m_Node.m_Matrix;
-            }
+        PlaceSquares(*m_Level);
+        for (cRSquare& s : m_Level->m_Squares)
+            s.m_Top.m_Matrix = s.m_Node.m_Matrix;
     }
 
     cRSquare* Paint(int x, int y, int tile, float height = 0.0f, int glimmet = 0, int edge = 0)

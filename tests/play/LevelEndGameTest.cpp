@@ -261,7 +261,7 @@ TEST_F(LevelEndGameTest, TryAgainEmptiesTheAttempt)
 
 TEST_F(LevelEndGameTest, ACutSceneRecordsItsResultAndSkipsThePanel)
 {
-    m_Game->m_Level.m_Flags2 |= RLEVELEND_FLAG2_CUTSCENE;
+    m_Game->m_Level.m_Flags2 |= RLEVEL_FLAG2_CUT_SCENE;
     m_Play->m_PlayState = RPLAY_SOLVED;
     m_Play->ProcessSolved();
     EXPECT_EQ(m_Play->m_PlayState, RPLAY_LEAVE);

@@ -60,16 +60,10 @@ namespace
             m_Level->m_Width = width;
             m_Level->m_Depth = depth;
             m_Level->m_TenticleType = type;
+            PlaceSquares(*m_Level);
             for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
                 for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
-                {
-                    cRSquare* s = m_Level->Square(x, y);
-                    cRVector at = m_Level->GridToWorld(x, y);
-                    s->m_Node.m_Matrix.SetIdentity();
-                    s->m_Node.m_Matrix.m[12] = at.x;
-                    s->m_Node.m_Matrix.m[14] = at.z;
-                    s->m_Tile = x < width && y < depth ? tile : RTILE_EMPTY;
-                }
+                    m_Level->Square(x, y)->m_Tile = x < width && y < depth ? tile : RTILE_EMPTY;
         }
 
         // The squares the placed tentacles stand on.

@@ -100,7 +100,7 @@ namespace
             // The solution is asked for as the star shop asks after a purchase; a cut-scene
             // has no actions: its scripts play it.
             const bool running = game.m_Screen.GetState() == SCREEN_PLAY_RUN;
-            const bool cutScene = running && (game.m_Level.m_Flags2 & RPLAY_FLAG2_CUT_SCENE) != 0;
+            const bool cutScene = running && (game.m_Level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) != 0;
             if (!m_Requested && running && play.m_PlayState == RPLAY_INPUT)
             {
                 m_Requested = true;

@@ -117,8 +117,7 @@ bool CheckAuthoredBoard(int index, std::string& error)
         }
     for (uint8_t cell : record.m_StaryPattern)
         goals += cell != 0;
-    // A cut-scene (the uncounted levels) is played by its scripts: it needs no goal, and
-    // CheckAuthoredLevel asks it for no solution.
+    // A cut-scene (the uncounted levels) is played by its scripts: it needs no goal.
     const bool cutScene = (record.m_Flags2 & RLEVELFILE_UNCOUNTED) != 0;
     if (leaders > 1)
         return Refuse(error, std::to_string(leaders) + " Gold Leaders, at most one");
@@ -141,6 +140,7 @@ bool CheckAuthoredLevel(int index, std::string& error)
     if (!CheckAuthoredBoard(index, error))
         return false;
     const cRLevelFile& record = gLevelSets->m_Slots[index];
+    // A cut-scene (the uncounted levels) is played by its scripts: it needs no solution.
     if (record.m_Flags2 & RLEVELFILE_UNCOUNTED)
         return true;
     // The grid holds the level as the board check laid it out.

@@ -5,15 +5,14 @@
 #include "game/Config.h"
 #include "game/RGame.h"
 #include "game/RMainLoop.h"
+#include "game/RProgram.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "shell/RLog.h"
 #include "shell/RShell.h"
-#include "shell/RInput.h"
 #include "shell/RLoadingScreen.h"
-#include "shell/RPointer.h"
 #include "shell/RSound.h"
 #include "shell/RUnpack.h"
 
@@ -36,24 +35,9 @@ namespace
     {
         cGDXImports imports = {};
         imports.FatalStartError = [] { FatalStartError(); };
-        imports.MeasureDesktop = [](cWinRect* desktop) {
-            RShellMeasureDesktop();
-            if (gDesktopRect.m_Right <= gDesktopRect.m_Left || gDesktopRect.m_Bottom <= gDesktopRect.m_Top)
-                gDesktopRect = {0, 0, 1024, 768};
-            *desktop = gDesktopRect;
-        };
-        imports.InitInput = [](cWinWindow* window) {
-            int joysticks = 0;
-            RShellInitKeyboard(window);
-            RShellInitJoysticks(window, &joysticks);
-            RShellInitMouse(window);
-            return true;
-        };
-        imports.ReleaseInput = [] {
-            RShellReleaseJoysticks();
-            RShellReleaseKeyboard();
-            RShellReleaseMouse();
-        };
+        imports.MeasureDesktop = ProgramMeasureDesktop;
+        imports.InitInput = ProgramInitInput;
+        imports.ReleaseInput = ProgramReleaseInput;
         imports.OnePass = [] { return true; };
         imports.LoadingScreenShown = [] { return gLoadingScreen.m_Active != 0; };
         imports.RenderGame = RenderGameThroughGdx;
