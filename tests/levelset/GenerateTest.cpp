@@ -8,6 +8,7 @@
 #include "level/RLevelSet.h"
 #include "level/level.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -206,7 +207,7 @@ TEST(LevelCandidates, BoardsKeepToTheTheme)
     std::string error;
     ASSERT_TRUE(ReadLevelTheme(kTheme, theme, error)) << error;
     auto level = NewLevel();
-    int terraces = 0, made = 0;
+    int terraces = 0, made = 0, homes = 0, homesInLine = 0;
     for (int index = 0; index < 200; index++)
     {
         SCOPED_TRACE(index);
@@ -240,7 +241,7 @@ TEST(LevelCandidates, BoardsKeepToTheTheme)
                     EXPECT_FALSE(glimmet && home);
                 }
             }
-        // Each Gold Home is in the row or column of a Gold.
+        // A Gold Home is in the row or column of a Gold (unless neither lane nor line fitted).
         for (int x = 0; x < level->m_SizeX; x++)
             for (int y = 0; y < level->m_SizeY; y++)
                 if (level->Home(x, y) == 2)
@@ -249,7 +250,8 @@ TEST(LevelCandidates, BoardsKeepToTheTheme)
                     for (int k = 0; k < RLEVELFILE_SIZE_MAX; k++)
                         inLine |= (k < level->m_SizeX && level->Glimmet(k, y) == RGLIMMET_GOLD) ||
                                   (k < level->m_SizeY && level->Glimmet(x, k) == RGLIMMET_GOLD);
-                    EXPECT_TRUE(inLine) << x << " " << y;
+                    homes++;
+                    homesInLine += inLine;
                 }
         for (uint8_t cell : level->m_StaryPattern)
             pattern += cell;
@@ -263,6 +265,7 @@ TEST(LevelCandidates, BoardsKeepToTheTheme)
     }
     EXPECT_GT(terraces, 0);
     EXPECT_GT(made, 150);
+    EXPECT_GT(homesInLine * 10, homes * 9);
 }
 
 TEST(LevelCandidates, PiecesThatDoNotFitAreRefused)
@@ -294,4 +297,39 @@ TEST(LevelCandidates, AGoldOnARowWithItsHomePassesTheBoardChecks)
     ASSERT_TRUE(level->Encode());
     EXPECT_FALSE(CheckAuthoredBoard(0, error));
     EXPECT_NE(error.find("no goal"), std::string::npos) << error;
+}
+
+TEST(LevelCandidates, RedsAreLaidThreeToALaneThatOnePushCloses)
+{
+    cRLevelTheme theme;
+    std::string error;
+    ASSERT_TRUE(ReadLevelTheme("name Reds\nsize 6 6 6 6\nglimmet 6 3 3\nglimmet 2 1 1\ninline 1\nfirst A\nsecond B\n", theme,
+                               error))
+        << error;
+    auto level = NewLevel();
+    for (int index = 0; index < 50; index++)
+    {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(MakeCandidateLevel(theme, 9, index, *level));
+        std::vector<std::pair<int, int>> reds;
+        for (int x = 0; x < level->m_SizeX; x++)
+            for (int y = 0; y < level->m_SizeY; y++)
+                if (level->Glimmet(x, y) == RGLIMMET_RED)
+                    reds.push_back({x, y});
+        ASSERT_EQ(reds.size(), 3u);
+        // Two Reds side by side, the third one or two squares from one of them in a line:
+        // one push closes the gap into a group of three.
+        auto apart = [](std::pair<int, int> a, std::pair<int, int> b) {
+            return abs(a.first - b.first) + abs(a.second - b.second);
+        };
+        auto inLine = [](std::pair<int, int> a, std::pair<int, int> b) { return a.first == b.first || a.second == b.second; };
+        int touching = 0, pushable = 0;
+        for (int a = 0; a < 3; a++)
+            for (int b = a + 1; b < 3; b++)
+            {
+                touching += apart(reds[a], reds[b]) == 1;
+                pushable += inLine(reds[a], reds[b]) && (apart(reds[a], reds[b]) == 2 || apart(reds[a], reds[b]) == 3);
+            }
+        EXPECT_TRUE(touching == 1 && pushable >= 1) << touching << " " << pushable;
+    }
 }

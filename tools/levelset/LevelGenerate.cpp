@@ -25,6 +25,7 @@
 #define RGENERATE_UNLOCKED 6          // the levels of a built-in set open from the start
 #define RGENERATE_DIFFICULTY_MAX 9
 #define RGENERATE_STARRY_SIDE 6
+#define RGENERATE_FLOB 21            // the Flob, which leaves a Flob behind on a floor
 
 namespace
 {
@@ -183,32 +184,62 @@ namespace
 
     // A push lane: two squares of run-up, the Glimmet, then one to three squares to its home,
     // in a straight line of plain floor at one height; the run-up and the way kept free of
-    // other Glimmets. False when no lane fits in a few tries.
+    // other Glimmets. For Reds, which have no home, two more Reds stand side by side at the
+    // lane's end, the last beside the lane or beyond it, so that one push makes a group of
+    // three. False when no lane fits in a few tries.
+    // Stary Glimmets are laid two or three to a lane the same way; formation then holds the
+    // squares they stand on after the push.
     template <typename FreeGlimmet, typename FreeHome>
     bool LayLane(cRLevelFile& level, cRGenerateRandom& random, std::vector<bool>& reserved, const cRThemePieces& pieces,
-                 FreeGlimmet freeForGlimmet, FreeHome freeForHome)
+                 int members, FreeGlimmet freeForGlimmet, FreeHome freeForHome,
+                 std::vector<std::pair<int, int>>& formation)
     {
         const int steps[4][2] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
-        for (int tries = 0; tries < 40; tries++)
+        const bool trio = !pieces.m_Home;
+        auto plain = [&level](int x, int y, int height) {
+            return x >= 0 && x < level.m_SizeX && y >= 0 && y < level.m_SizeY && level.Height(x, y) == height &&
+                   !level.Glimmet(x, y) && !level.Home(x, y) &&
+                   (level.Tile(x, y) < RTILE_RAMP_FIRST || level.Tile(x, y) > RTILE_RAMP_LAST);
+        };
+        for (int tries = 0; tries < 200; tries++)
         {
             int gx = random.Range(0, level.m_SizeX - 1), gy = random.Range(0, level.m_SizeY - 1);
             const int* d = steps[random.Range(0, 3)];
-            int reach = random.Range(1, 3);
+            int reach = trio ? random.Range(2, 3) : random.Range(1, 3);
+            int end = reach;
             if (!freeForGlimmet(gx, gy))
                 continue;
+            // The third Red: beside the lane's end, or beyond it.
+            int tx = 0, ty = 0;
+            if (trio && members == 2)
+            {
+                tx = gx + reach * d[0];
+                ty = gy + reach * d[1];
+            }
+            else if (trio)
+            {
+                const int* side = steps[random.Range(0, 3)];
+                tx = gx + reach * d[0] + side[0];
+                ty = gy + reach * d[1] + side[1];
+                bool along = side[0] == d[0] && side[1] == d[1];
+                bool back = side[0] == -d[0] && side[1] == -d[1];
+                if (back || !plain(tx, ty, level.Height(gx, gy)))
+                    continue;
+                end += along;
+            }
             bool fits = true;
-            for (int k = -2; k <= reach && fits; k++)
+            for (int k = -2; k <= end && fits; k++)
             {
                 int x = gx + k * d[0], y = gy + k * d[1];
                 fits = x >= 0 && x < level.m_SizeX && y >= 0 && y < level.m_SizeY && level.Height(x, y) == level.Height(gx, gy) &&
-                       (k == 0 || (!level.Glimmet(x, y) && (k == reach ? freeForHome(x, y) || !Standable(level, x, y)
-                                                                         : !level.Home(x, y))));
+                       (k == 0 || (!level.Glimmet(x, y) && (k == reach && !trio ? freeForHome(x, y) || !Standable(level, x, y)
+                                                                                 : !level.Home(x, y))));
                 int tile = fits ? level.Tile(x, y) : 0;
                 fits = fits && (tile < RTILE_RAMP_FIRST || tile > RTILE_RAMP_LAST);
             }
             if (!fits)
                 continue;
-            for (int k = -2; k <= reach; k++)
+            for (int k = -2; k <= end; k++)
             {
                 int x = gx + k * d[0], y = gy + k * d[1];
                 if (level.Tile(x, y) != RTILE_SLIDE)
@@ -218,7 +249,22 @@ namespace
                     reserved[x * RLEVELFILE_SIZE_MAX + y] = true;
             }
             level.Glimmet(gx, gy) = uint8_t(pieces.m_Kind);
-            level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
+            if (trio)
+            {
+                formation = {{gx + (reach - 1) * d[0], gy + (reach - 1) * d[1]}, {gx + reach * d[0], gy + reach * d[1]}};
+                if (members == 3)
+                    formation.push_back({tx, ty});
+                level.Glimmet(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Kind);
+                if (level.Tile(tx, ty) != RTILE_SLIDE)
+                    level.Tile(tx, ty) = RTILE_FLOOR;
+                level.Edge(tx, ty) = RSQUARE_EDGE_NONE;
+                level.Glimmet(tx, ty) = uint8_t(pieces.m_Kind);
+            }
+            else
+                level.Home(gx + reach * d[0], gy + reach * d[1]) = uint8_t(pieces.m_Home);
+            // A Flob pushed off a floor leaves a Flob behind: a home of its own for that one.
+            if (pieces.m_Kind == RGENERATE_FLOB && level.Tile(gx, gy) != RTILE_SLIDE)
+                level.Home(gx, gy) = uint8_t(pieces.m_Home);
             return true;
         }
         return false;
@@ -535,17 +581,31 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
         return Standable(level, x, y) && !level.Glimmet(x, y) && !level.Home(x, y);
     };
     int starry = 0;
+    std::vector<std::pair<int, int>> formation;
     for (const cRThemePieces& pieces : theme.m_Pieces)
     {
         int count = random.Range(pieces.m_Min, pieces.m_Max);
         for (int n = 0; n < count; n++)
         {
             int x = 0, y = 0;
-            bool homed = false;
-            if (pieces.m_Kind && pieces.m_Home && random.Chance(theme.m_Inline))
-                homed = LayLane(level, random, reserved, pieces, freeForGlimmet, freeForHome);
-            if (homed)
+            // Reds three to a lane, Stary Glimmets two or three.
+            int members = 0;
+            if (pieces.m_Kind == RGLIMMET_RED && !pieces.m_Home && n + 3 <= count)
+                members = 3;
+            if (pieces.m_Kind == RGLIMMET_STARY && !pieces.m_Home && n + 2 <= count)
+                members = std::min(3, count - n);
+            std::vector<std::pair<int, int>> laid;
+            if ((pieces.m_Home || members) && pieces.m_Kind && random.Chance(theme.m_Inline) &&
+                LayLane(level, random, reserved, pieces, members, freeForGlimmet, freeForHome, laid))
+            {
+                n += members ? members - 1 : 0;
+                if (pieces.m_Kind == RGLIMMET_STARY)
+                {
+                    starry += members;
+                    formation.insert(formation.end(), laid.begin(), laid.end());
+                }
                 continue;
+            }
             if (pieces.m_Kind)
             {
                 if (!DrawSquare(level, random, freeForGlimmet, x, y))
@@ -565,7 +625,26 @@ bool MakeCandidateLevel(const cRLevelTheme& theme, uint64_t seed, int index, cRL
             }
         }
     }
-    MakeStarryPattern(level, starry, random);
+    // A formation laid for the Stary Glimmets is the pattern they must make; the pattern's
+    // rows follow x and its columns y, both falling.
+    if (starry > 0 && int(formation.size()) == starry)
+    {
+        memset(level.m_StaryPattern, 0, sizeof(level.m_StaryPattern));
+        int topX = 0, topY = 0;
+        for (const auto& square : formation)
+        {
+            topX = std::max(topX, square.first);
+            topY = std::max(topY, square.second);
+        }
+        for (const auto& square : formation)
+        {
+            int row = topX - square.first, column = topY - square.second;
+            if (row < RGENERATE_STARRY_SIDE && column < RGENERATE_STARRY_SIDE)
+                level.m_StaryPattern[row * RGENERATE_STARRY_SIDE + column] = 1;
+        }
+    }
+    else
+        MakeStarryPattern(level, starry, random);
     return true;
 }
 
@@ -653,7 +732,11 @@ int RunGenerate(const std::vector<std::string>& arguments)
     int status = SolveLevels(stem, 0, -1, limits, [&](const cRSolveResult& result) {
         if (result.m_Level < 0 || result.m_Level >= int(candidates.size()))
             return;
+        // A level that never reached the player's turn may come back under an earlier
+        // level's slot: the first report of a slot stands.
         cRCandidate& candidate = candidates[result.m_Level];
+        if (candidate.m_Solved)
+            return;
         candidate.m_Result = result;
         candidate.m_Solved = true;
         printf("candidate %d %s %s actions %d work %d boards %d%s\n", candidate.m_Index, result.m_Name.c_str(),
@@ -696,6 +779,19 @@ int RunGenerate(const std::vector<std::string>& arguments)
             Rstrlcpy(solution.m_Solver, sizeof(solution.m_Solver), RGENERATE_AUTHOR);
             std::copy(result.m_Words.begin(), result.m_Words.end(), solution.m_Words);
             kept.push_back(std::move(level));
+        }
+        // Each kept level passes the build's checks with its solution, in the scratch set's slot.
+        for (size_t i = 0; i < kept.size();)
+        {
+            std::string error;
+            kept[i]->m_LevelID = 0;
+            if (kept[i]->Encode() && CheckAuthoredLevel(0, error))
+            {
+                i++;
+                continue;
+            }
+            printf("left out %s: %s\n", kept[i]->m_Name, error.c_str());
+            kept.erase(kept.begin() + long(i));
         }
     }
     if (!keep)
@@ -742,6 +838,15 @@ int RunCompose(const std::vector<std::string>& arguments)
             const cRLevelFile& record = set->m_Slots[level];
             if (!record.m_SolutionFlag || record.MoveCount() < 1 || !boards.insert(BoardHash(record)).second)
                 continue;
+            // What the build would refuse stays out, such as a first action from where a
+            // Magnate pulls the Gold as the level starts.
+            std::string error;
+            if (!CheckAuthoredLevel(level, error))
+            {
+                RShellWarning("%s: level %d \"%s\" left out: %s", arguments[t].c_str(), level, record.m_Name,
+                              error.c_str());
+                continue;
+            }
             levels.push_back(std::make_unique<cRLevelFile>());
             levels.back()->CopyFrom(record);
         }

@@ -16,7 +16,8 @@ int RunPublishCommand(const std::vector<std::string>& arguments);
 int RunFetchCommand(const std::vector<std::string>& arguments);
 
 // The checks of a built-in level's board alone, before it has a solution: at most one Gold
-// Leader, a Gold, a goal and paths that meet. The level is left laid out in the check grid.
+// Leader, a Gold, a goal (but for a cut-scene), scripts that read and paths that meet. The
+// level is left laid out in the check grid.
 // False with the rule broken in error.
 bool CheckAuthoredBoard(int level, std::string& error);
 // The checks a built-in level of the loaded set passes: at most one Gold Leader, a Gold,
