@@ -4,13 +4,8 @@
 # levels' stored optima replay through the play screen, and compose makes a set text of
 # them ordered by Actions that builds and replays too. A broken theme names its line.
 set -uo pipefail
-tool="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export ASAN_OPTIONS="detect_leaks=0"
-cp -r "$data/." "$home/"
-cd "$home" || exit 1
+source "$(dirname "$0")/LevelToolFolder.sh"
+enter_tool_folder "$1" "$2"
 
 cat >tiny.txt <<'THEME'
 # A Gold, its home and maybe a Silver in a small room.
