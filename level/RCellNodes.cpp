@@ -36,7 +36,10 @@ void cRLevel::UnlinkCellNodes()
             Unlink(*part);
             part->m_Flags &= ~RBOD_ACTIVE;
         }
+        // A blast still swelling when the level goes ends with it: an active ring lets no
+        // later Mine on this square explode.
         s.m_Ball.m_Ring.m_Value = 0.0f;
+        s.m_Ball.m_Ring.m_State = 0;
         s.m_HomeFade.m_Value = 0.0f;
         if (s.m_Sprite)
             s.m_Sprite->Kill(&s.m_Sprite);

@@ -108,6 +108,7 @@ void cRBall::Reset(cRSquare* square)
     m_Square = square;
     m_RouteFilled = 0;
     m_Ring.m_Value = 0.0f;
+    m_Ring.m_State = 0;
 }
 
 cRLevel& cRBall::Level() const { return *m_Square->m_Node.m_Level; }

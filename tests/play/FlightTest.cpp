@@ -243,6 +243,21 @@ namespace
         EXPECT_GT(row.find('v'), 3u) << row;
     }
 
+    TEST_F(FlightTest, AMineExplodesOnASquareWhoseLastBlastWasCutShortByTheLevelLeaving)
+    {
+        ASSERT_TRUE(Board({"F Fm F"}));
+        Build();
+        Ball(1, 0).m_Ring.Explode(Ball(1, 0), 4);
+        ASSERT_EQ(Ball(1, 0).m_Ring.m_State, 1);
+        // The level is taken down while the ring still swells; the next has a Mine there too.
+        m_Level->UnlinkCellNodes();
+        ASSERT_TRUE(Board({"F Fm F"}));
+        Build();
+        Ball(1, 0).m_Ring.Explode(Ball(1, 0), 4);
+        EXPECT_EQ(At(1, 0)->m_Glimmet, RGLIMMET_NONE);
+        EXPECT_EQ(Count(RBALL_SFX_BLAST), 2);
+    }
+
     TEST_F(FlightTest, StonesBreakInTurnAndStopAtASteps)
     {
         ASSERT_TRUE(Board({"Fi Fi Fi Fi2 F"}));
