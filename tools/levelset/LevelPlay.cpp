@@ -23,6 +23,7 @@
 #include <strings.h>
 
 #define RPLAY_TOOL_AFTER 300
+#define RPLAY_TOOL_IDLE 1800   // ticks after a recording's last event for the level to complete
 #define RPLAY_TOOL_NAME "Player"
 
 namespace
@@ -235,6 +236,16 @@ namespace
             }
             if (m_Remaining >= 0 && m_Remaining-- == 0)
                 return true;
+            // A recording played out whose level never completes ends the run as a failure,
+            // instead of waiting for a player who is not there.
+            if (m_Remaining < 0 && !m_Events.empty() && m_Next >= m_Events.size() &&
+                m_LevelTick > m_Events.back().m_Tick + RPLAY_TOOL_IDLE)
+            {
+                printf("incomplete\n");
+                fflush(stdout);
+                m_ExitCode = 1;
+                return true;
+            }
             return EndsThePlay(game.m_Screen.GetState());
         }
 
