@@ -72,7 +72,7 @@ namespace
             if (!LoadToolSet(RSOLVE_NAME, m_SetName, m_LevelName, m_First, m_Last))
                 return false;
             m_Solution = std::make_unique<cRSolution>();
-            StartLevel(m_First);
+            StartLevel(m_First, true);
             return true;
         }
 
@@ -119,9 +119,15 @@ namespace
     private:
         enum class ePhase { Starting, Acting };
 
-        // The play screen entered on the level, as the level choice enters it.
-        void StartLevel(int level)
+        // The play screen entered on the level, as the level choice enters it; a fresh level
+        // starts its report, a level started again after a completion goes on with its search.
+        void StartLevel(int level, bool fresh)
         {
+            if (fresh)
+            {
+                m_Result = cRSolveResult();
+                m_Result.m_Level = level;
+            }
             m_Level = level;
             m_Ticks = 0;
             m_Phase = ePhase::Starting;
@@ -323,7 +329,7 @@ namespace
                 if (running)
                     play.LeaveLevel();
                 const int expanding = m_Expanding;
-                StartLevel(m_Level);
+                StartLevel(m_Level, false);
                 m_Expanding = expanding;
                 return false;
             }
@@ -437,7 +443,7 @@ namespace
             play.LeaveLevel();
             if (m_Level >= m_Last)
                 return true;
-            StartLevel(m_Level + 1);
+            StartLevel(m_Level + 1, true);
             return false;
         }
 
