@@ -2,12 +2,12 @@
 // start-up shows, on the recording fake device with the shipped data and no window. The
 // game is started once as the program starts it, so both grow with the start-up loader.
 
-#include "game/Config.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 #include "shell/RShell.h"
 #include "shell/RUnpack.h"
 

@@ -3,7 +3,7 @@
 // and picture bytes, its active byte, test mode and brush, the ground capture's byte and
 // its palette picture. The editor screen itself comes with the editor.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

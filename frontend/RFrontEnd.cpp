@@ -1,7 +1,7 @@
 #include "frontend/RFrontEnd.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 #include "shell/RSound.h"

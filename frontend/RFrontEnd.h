@@ -5,8 +5,8 @@
 // and display options. For now their records and start-up operations; the screens
 // themselves come with the front end.
 
-#include "game/RBod.h"
-#include "game/RCamera.h"
+#include "shell/RBod.h"
+#include "shell/RCamera.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #include "game/RGame.h"
 
-#include "game/Config.h"
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelFile.h"
+#include "shell/Config.h"
 #include "shell/RShell.h"
 
 #include <cstdio>

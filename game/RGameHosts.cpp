@@ -1,12 +1,12 @@
 #include "game/RGameHosts.h"
 
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
-#include "gdx/RSprite.h"
 #include "gdx/GTexture.h"
+#include "gdx/RSprite.h"
 #include "gdx/font.h"
-#include "geometry/ROrbInfo.h"
 #include "level/RLevelMail.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
 

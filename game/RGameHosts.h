@@ -3,11 +3,11 @@
 // to the game object's members. Screens that are not built yet keep the state machine's
 // do-nothing operations.
 
-#include "game/RBorderManager.h"
-#include "game/RScreen.h"
+#include "core/RBorderManager.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
+#include "screen/RScreen.h"
 
 class cRGame;
 

@@ -4,8 +4,7 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "game/RStartupModels.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
@@ -20,8 +19,9 @@
 #include "geometry/ObjectScan.h"
 #include "geometry/WorldAtlas.h"
 #include "geometry/WorldBuffer.h"
-#include "shell/RShell.h"
+#include "shell/Config.h"
 #include "shell/RSfx.h"
+#include "shell/RShell.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // The level scripts' view of the game: the play screen, the letterbox, the borders, the
 // loaded set, the player's progress and the error box.
 
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
 #include "game/RGameHosts.h"
-#include "game/RMainLoop.h"
 #include "platform/win/Win.h"
 #include "shell/RFile.h"
 #include "shell/RInput.h"

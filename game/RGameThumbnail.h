@@ -3,7 +3,7 @@
 // game-thumbnail screen: the two ground pictures every level record carries. For now its
 // records and its start; the capture's ticks come with the game-thumbnail screen.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

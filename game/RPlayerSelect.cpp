@@ -1,10 +1,10 @@
 // The player-select screen, "Player Profiles": a row of borders per player slot (name,
 // the two Glimmet pictures, Delete), the Menu button, a help line and the delete question.
 
-#include "game/RPlayer.h"
+#include "shell/RPlayer.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 #include "shell/RSfx.h"

@@ -5,14 +5,14 @@
 
 #include "game/RProgram.h"
 
-#include "game/Config.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelDownload.h"
 #include "level/RLevelMail.h"
+#include "shell/Config.h"
 #include "shell/RShell.h"
 #include "shell/RUnpack.h"
 

@@ -1,9 +1,9 @@
 #include "game/RRenderPort.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 
 cRGdxRenderPort gRenderPort;
 

@@ -1,6 +1,6 @@
 #include "gdx/G0.h"
 
-#include "game/Config.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RTimer.h"

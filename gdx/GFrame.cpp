@@ -4,8 +4,8 @@
 #include "gdx/G0.h"
 #include "gdx/GView.h"
 
-#include "game/Config.h"
-#include "game/RCamera.h"
+#include "shell/Config.h"
+#include "shell/RCamera.h"
 #include "shell/RLog.h"
 
 #include <cstring>

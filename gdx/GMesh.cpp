@@ -1,10 +1,10 @@
 #include "gdx/G0.h"
 
 #include "gdx/GTexture.h"
+#include "gdx/RLoadingScreen.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "platform/strip/Strip.h"
-#include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 

@@ -3,7 +3,7 @@
 
 #include "gdx/G0.h"
 
-#include "game/Config.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RTimer.h"
 

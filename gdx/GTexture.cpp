@@ -2,14 +2,14 @@
 
 #include "gdx/G0.h"
 
-#include "game/Config.h"
-#include "game/RPlayer.h"
 #include "gdx/RSprite.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RPictureFilters.h"
 #include "shell/RPictureReaders.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdlib>

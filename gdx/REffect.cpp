@@ -1,9 +1,9 @@
 #include "gdx/REffect.h"
 
-#include "game/Config.h"
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RMathsTables.h"
 

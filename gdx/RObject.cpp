@@ -1,9 +1,9 @@
 #include "gdx/RObject.h"
 
-#include "game/RBod.h"
 #include "gdx/G0.h"
 #include "gdx/GTexture.h"
-#include "shell/RLoadingScreen.h"
+#include "gdx/RLoadingScreen.h"
+#include "shell/RBod.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 

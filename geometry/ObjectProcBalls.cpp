@@ -1,7 +1,7 @@
 #include "geometry/ObjectProcBalls.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "shell/RRandom.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "geometry/ObjectProcGrids.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/G0.h"
 #include "gdx/GBufferPool.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"

@@ -1,8 +1,8 @@
 #include "geometry/ObjectProcMarkers.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/G0.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "shell/RLog.h"
 
 namespace

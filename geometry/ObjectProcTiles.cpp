@@ -1,7 +1,7 @@
 #include "geometry/ObjectProcTiles.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "geometry/ObjectProcWalls.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "shell/RMemory.h"
 
 #include <cstring>

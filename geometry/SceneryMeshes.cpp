@@ -1,10 +1,10 @@
 #include "geometry/SceneryMeshes.h"
 
-#include "geometry/ObjectProc.h"
 #include "gdx/G0.h"
 #include "gdx/GBufferPool.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RRandom.h"

@@ -1,10 +1,10 @@
 #include "geometry/WorldBuffer.h"
 
-#include "game/RBod.h"
-#include "game/RFixedSlots.h"
+#include "core/RFixedSlots.h"
 #include "gdx/G0.h"
 #include "gdx/GBufferPool.h"
 #include "gdx/RObject.h"
+#include "shell/RBod.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 

@@ -2,7 +2,7 @@
 // The models the level's cell placement puts on its squares, built once at start-up, and
 // the level's fade marker. For now the marker's record and start-up operations.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

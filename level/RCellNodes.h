@@ -3,7 +3,7 @@
 // (error marker and build-up sparkles), the turning home decal, and the build-up record
 // that flies a square's parts in or out when a level starts, ends or opens in the editor.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

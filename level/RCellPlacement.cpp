@@ -4,11 +4,11 @@
 
 #include "level/level.h"
 
-#include "game/RBod.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "geometry/ObjectProc.h"
 #include "geometry/WorldBuffer.h"
+#include "shell/RBod.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 

@@ -2,8 +2,8 @@
 // square by each side, where fences stand and which groups of connected squares hold
 // Glimmets. Every stage walks the squares inside the grid, x outer and y inner.
 
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "shell/RLog.h"
 
 // The sides each tile kind opens, as bits 1 << side.

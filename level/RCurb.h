@@ -4,7 +4,7 @@
 // runs between two grid vertices: vertex (i, j) is the corner shared by squares i − 1 … i
 // and j − 1 … j, and stands half a square before square (i, j)'s centre on both axes.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

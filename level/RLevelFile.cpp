@@ -1,6 +1,6 @@
 #include "level/RLevelFile.h"
 
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "level/RLevelSet.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"

@@ -1,6 +1,6 @@
 #include "level/RLevelMail.h"
 
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "level/RWorker.h"
 #include "platform/mail/Mail.h"
 #include "shell/RLog.h"

@@ -5,7 +5,7 @@
 // both in and out with the player's Skirting option (and, in the editor, with the
 // player's own editor Skirting setting).
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "level/RLevelSet.h"
 
-#include "game/RPlayer.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdio>

@@ -12,9 +12,9 @@
 //   488  the level streams, in level order without gaps.
 // Older files lack bytes 40 to 295; a non-zero int at 296 marks them.
 
-#include "game/RBod.h"
 #include "level/RLevelFile.h"
 #include "level/RLevelSetHost.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

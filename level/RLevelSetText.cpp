@@ -3,16 +3,16 @@
 
 #include "level/RLevelSet.h"
 
-#include "game/RPlayer.h"
 #include "level/RLevelText.h"
+#include "level/RScriptLanguage.h"
 #include "level/RSolution.h"
 #include "level/level.h"
 #include "platform/win/Win.h"
 #include "play/RScriptEngine.h"
-#include "play/RScriptLanguage.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdio>

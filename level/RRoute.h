@@ -5,7 +5,7 @@
 // play screen builds it every tick while a Glimmet is selected and starts moves and shots
 // from its ranges.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "level/level.h"
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include <cstdio>
 #include <cstring>

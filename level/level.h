@@ -8,17 +8,17 @@
 // The grid is a fixed member of the game, made once and never freed; a level is brought
 // into it from a level record, edited or played in place and written back.
 
-#include "game/RBod.h"
 #include "level/RCellModels.h"
 #include "level/RCellNodes.h"
 #include "level/RCurb.h"
 #include "level/RLevelFile.h"
-#include "level/RLevelOverlay.h"
 #include "level/RLevelHost.h"
+#include "level/RLevelOverlay.h"
 #include "level/RRoute.h"
 #include "level/RSolution.h"
 #include "play/RBall.h"
 #include "play/REffectNodes.h"
+#include "shell/RBod.h"
 #include "shell/RTga.h"
 
 #include <cstdint>

@@ -4,11 +4,11 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/GTexture.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
 #include "shell/RPictureFilters.h"

@@ -4,8 +4,8 @@
 
 #include "play/RBall.h"
 
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMathsTables.h"

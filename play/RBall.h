@@ -5,9 +5,9 @@
 // templates, applies its square's resting rules, hands it over to the next square and
 // decides at every centre whether it goes on, stops, pushes, converts or merges.
 
-#include "game/RBod.h"
 #include "play/RBallGlow.h"
 #include "play/RBallHop.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 #include "play/RBall.h"
 
 #include "gdx/RSprite.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpriteBurst.h"
 #include "shell/RLog.h"

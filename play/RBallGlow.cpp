@@ -3,12 +3,12 @@
 
 #include "play/RBallGlow.h"
 
-#include "game/RScreen.h"
 #include "gdx/RSprite.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
 #include "play/RBall.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
+#include "screen/RScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMathsTables.h"
 #include "shell/RRandom.h"

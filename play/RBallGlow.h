@@ -5,7 +5,7 @@
 // back by it at any time (a full pool, a level's sprites killed): the pool then clears the
 // pointer here, so each use tests its pointer.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

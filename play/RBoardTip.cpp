@@ -3,8 +3,8 @@
 
 #include "play/RBoardTip.h"
 
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RPlayScreen.h"

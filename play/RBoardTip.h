@@ -4,7 +4,7 @@
 // The controller owns the buttons, four arrows drawn on the board and the tilt itself; a
 // tip counts as one action without work.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 
 #include "play/RCellActor.h"
 
-#include "game/RPlayer.h"
 #include "gdx/RSprite.h"
-#include "geometry/ROrbInfo.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
+#include "scenery/ROrbInfo.h"
+#include "shell/RPlayer.h"
 #include "shell/RRandom.h"
 
 #include <cmath>

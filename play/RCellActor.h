@@ -3,7 +3,7 @@
 // floating marker sprite, and for the orb triggers the orb's sparkles, going; the square
 // holds the sprite and its copy of the marker's script slot.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/RBorder.h"
+#include "core/RBorder.h"
 #include "game/RGame.h"
 #include "gdx/font.h"
 #include "level/level.h"

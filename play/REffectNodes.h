@@ -4,8 +4,8 @@
 // target or a hint. Each is a fixed pool of process nodes; a node that is done unlinks
 // itself. Every node here stops while the game is frozen behind an overlay.
 
-#include "game/RBod.h"
 #include "play/RCellActor.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

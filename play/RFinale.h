@@ -5,9 +5,9 @@
 // Finish." fades in; the click throws every Glimmet up, fades everything out and goes back
 // to the main menu. Screen states 37 (Build) and 38 (Process).
 
-#include "game/RBod.h"
 #include "gdx/G0.h"
 #include "play/RBall.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

@@ -2,13 +2,13 @@
 
 #include "play/RLevelComplete.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
-#include "game/RPlayer.h"
 #include "level/RSolution.h"
 #include "level/level.h"
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
+#include "shell/Config.h"
+#include "shell/RPlayer.h"
 #include "shell/RSfx.h"
 #include "shell/RString.h"
 

@@ -4,12 +4,12 @@
 
 #include "play/RLevelEnd.h"
 
-#include "game/Config.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "gdx/RSprite.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
 

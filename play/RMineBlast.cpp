@@ -5,9 +5,9 @@
 #include "play/RBall.h"
 
 #include "gdx/RSprite.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
 #include "play/REffectNodes.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpriteBurst.h"
 #include "shell/RRandom.h"

@@ -3,12 +3,12 @@
 
 #include "play/RScriptEngine.h"
 
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "gdx/font.h"
-#include "geometry/ROrbInfo.h"
-#include "geometry/RScenery.h"
 #include "level/RLevelSet.h"
+#include "scenery/ROrbInfo.h"
+#include "scenery/RScenery.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "play/RPipeOverlay.h"
 
 #include "gdx/RObject.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "shell/RLog.h"
 
 #define RPIPE_EASE 0.03f

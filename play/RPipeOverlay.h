@@ -4,7 +4,7 @@
 // thin quads a little above the floor; the overlay fades in and out with the "Ball Paths"
 // setting.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

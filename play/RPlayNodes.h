@@ -4,11 +4,11 @@
 // the pipe overlay (the star field and the tentacles have headers of their own). For now
 // their records and start-up operations; what they do per tick comes with gameplay.
 
-#include "game/RBod.h"
 #include "play/RBall.h"
 #include "play/RPipeOverlay.h"
 #include "play/RStarField.h"
 #include "play/RTentacles.h"
+#include "shell/RBod.h"
 
 #include <cstdint>
 

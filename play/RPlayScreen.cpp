@@ -3,13 +3,13 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/Config.h"
-#include "game/RBorder.h"
+#include "core/RBorder.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "gdx/G0.h"
 #include "level/level.h"
 #include "play/RBall.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
 #include "shell/RString.h"

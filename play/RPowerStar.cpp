@@ -2,11 +2,11 @@
 
 #include "play/RPowerStar.h"
 
-#include "geometry/ROrbInfo.h"
 #include "gdx/RSprite.h"
 #include "level/level.h"
 #include "play/RBall.h"
 #include "play/RSpriteBurst.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/RLog.h"
 #include "shell/RMathsTables.h"
 #include "shell/RRandom.h"

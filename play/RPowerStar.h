@@ -3,7 +3,7 @@
 // brings the orb, or tours every shop home of the level, lighting each, and comes back. The
 // Glimmets that watch it look at its matrix. Eight stars, a fixed pool of the game.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

@@ -4,15 +4,15 @@
 
 #include "play/RScriptEngine.h"
 
-#include "game/RBorderManager.h"
-#include "game/RPlayer.h"
-#include "geometry/ROrbInfo.h"
+#include "core/RBorderManager.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpeech.h"
 #include "play/RUndoRing.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/RFile.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdio>

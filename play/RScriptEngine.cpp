@@ -1,15 +1,15 @@
 #include "play/RScriptEngine.h"
 
-#include "game/Config.h"
-#include "game/RBorderManager.h"
-#include "game/RPlayer.h"
+#include "core/RBorderManager.h"
 #include "gdx/RSprite.h"
 #include "level/level.h"
 #include "play/RCellActor.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpeech.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 // tests and tools allocate it on the heap, never on the stack.
 
 #include "level/RLevelFile.h"
-#include "play/RScriptLanguage.h"
+#include "level/RScriptLanguage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "play/RSpeech.h"
 
-#include "game/Config.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 #include "shell/RSfx.h"

@@ -1,11 +1,11 @@
 #include "play/RStarField.h"
 
-#include "game/RMainLoop.h"
-#include "game/RPlayer.h"
+#include "core/RMainLoop.h"
 #include "gdx/RSprite.h"
 #include "gdx/RThumbnail.h"
-#include "geometry/REarth.h"
+#include "scenery/REarth.h"
 #include "shell/RMemory.h"
+#include "shell/RPlayer.h"
 #include "shell/RRandom.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // strength follows the current player's star-field amount: at 0 the field fades out and
 // is released, above 0 it is built and fades in.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

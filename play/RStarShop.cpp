@@ -3,10 +3,10 @@
 #include "play/RStarShop.h"
 
 #include "game/RGame.h"
-#include "game/RPlayer.h"
 #include "level/level.h"
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 
 #include <cstdio>

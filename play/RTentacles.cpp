@@ -1,7 +1,6 @@
 #include "play/RTentacles.h"
 
-#include "game/Config.h"
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "gdx/G0.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
@@ -9,6 +8,7 @@
 #include "geometry/ObjectProc.h"
 #include "level/RLevelHost.h"
 #include "level/level.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 

@@ -6,7 +6,7 @@
 // falling-then-rising path; every drawn frame its tube is bent along those rings, thin at
 // base and tip, with a wave running up it.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 
 #include "play/RBall.h"
 
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 
 #include "play/RUndoRing.h"
 
-#include "game/RBod.h"
 #include "level/RLevelHost.h"
 #include "play/RBall.h"
 #include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
+#include "shell/RBod.h"
 #include "shell/RLog.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "shell/RFile.h"
 
+#include "gdx/RLoadingScreen.h"
 #include "shell/RArchive.h"
-#include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RScramble.h"

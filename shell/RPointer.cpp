@@ -1,10 +1,10 @@
 #include "shell/RPointer.h"
 
 #include "editor/RScriptEditor.h"
-#include "game/Config.h"
-#include "game/RCamera.h"
-#include "game/RPlayer.h"
+#include "shell/Config.h"
+#include "shell/RCamera.h"
 #include "shell/RInput.h"
+#include "shell/RPlayer.h"
 #include "shell/RRandom.h"
 
 cRPointerSlot gPointerSlots[2];

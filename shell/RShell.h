@@ -2,11 +2,11 @@
 // The platform shell: everything the game asks of the machine goes through here.
 // This header starts and stops the shell and gathers the shell's parts.
 
+#include "gdx/RLoadingScreen.h"
 #include "shell/RArchive.h"
 #include "shell/RFile.h"
 #include "shell/RHsv.h"
 #include "shell/RInput.h"
-#include "shell/RLoadingScreen.h"
 #include "shell/RLog.h"
 #include "shell/RMaths.h"
 #include "shell/RMathsTables.h"

@@ -1,6 +1,6 @@
 // The players file "Players.cfg" as its writer means it (the input is unscrambled), of
 // any length, read at start-up over the player records.
-#include "game/Config.h"
+#include "shell/Config.h"
 #include "shell/RScramble.h"
 #include "tests/fuzz/FuzzSupport.h"
 

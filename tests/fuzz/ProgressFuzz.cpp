@@ -1,7 +1,7 @@
 // The progress file "Players.dat" as its writer means it (the input is unscrambled): its
 // rows are loaded and looked up.
-#include "game/Config.h"
-#include "game/RPlayer.h"
+#include "shell/Config.h"
+#include "shell/RPlayer.h"
 #include "shell/RScramble.h"
 #include "tests/fuzz/FuzzSupport.h"
 

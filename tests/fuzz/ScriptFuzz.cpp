@@ -1,12 +1,12 @@
 // A level script from a downloaded set, run as a level runs it: parsed, stepped for ten
 // seconds with the four actor slots on a small board, its speech spoken and its story
 // words swapped for Verezu.
-#include "game/Config.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
+#include "shell/Config.h"
 #include "shell/RMaths.h"
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 // The settings file: the input is the start of the settings record (the defaults fill
 // the rest) and it is saved with a matching checksum, so every value reaches the load's
 // range checks. Bytes past the record make a file of the wrong size, which is ignored.
-#include "game/Config.h"
+#include "shell/Config.h"
 #include "shell/RScramble.h"
 #include "tests/fuzz/FuzzSupport.h"
 

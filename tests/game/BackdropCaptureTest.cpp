@@ -4,10 +4,10 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/Config.h"
 #include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RTga.h"
 #include "tests/support/GameFixture.h"

@@ -1,4 +1,4 @@
-#include "game/RBod.h"
+#include "shell/RBod.h"
 
 #include "tests/support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "game/RBorder.h"
+#include "core/RBorder.h"
 
 #include "tests/game/BorderTestSupport.h"
 #include "tests/support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "game/RBorderManager.h"
+#include "core/RBorderManager.h"
 
 #include "tests/game/BorderTestSupport.h"
 #include "tests/support/LogCapture.h"

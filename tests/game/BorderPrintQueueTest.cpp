@@ -1,6 +1,6 @@
 // A screen of borders on a host that queues into the real print queue.
 
-#include "game/RBorderManager.h"
+#include "core/RBorderManager.h"
 #include "gdx/font.h"
 
 #include "tests/game/BorderTestSupport.h"

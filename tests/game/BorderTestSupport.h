@@ -4,7 +4,7 @@
 // divisor, tick counter and player character as plain values. Sprite slots are set up in
 // the sprite pool's own reference table and put back after the test.
 
-#include "game/RBorderManager.h"
+#include "core/RBorderManager.h"
 #include "gdx/RSprite.h"
 #include "shell/RInput.h"
 

@@ -1,7 +1,7 @@
 // The fixed slot list: every slot's picture, rectangle and texture flags, the entries that
 // are shared and those that are not, and the kept texture entries.
 
-#include "game/RFixedSlots.h"
+#include "core/RFixedSlots.h"
 #include "gdx/RSprite.h"
 #include "tests/support/LogCapture.h"
 

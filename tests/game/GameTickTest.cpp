@@ -4,11 +4,11 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "gdx/G0.h"
-#include "gdx/font.h"
 #include "gdx/RSprite.h"
+#include "gdx/font.h"
+#include "shell/Config.h"
 #include "shell/RInput.h"
 
 #include "shell/RSound.h"

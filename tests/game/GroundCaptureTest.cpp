@@ -4,8 +4,8 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
-#include "game/RScreen.h"
+#include "screen/RScreen.h"
+#include "shell/Config.h"
 
 #include <gtest/gtest.h>
 

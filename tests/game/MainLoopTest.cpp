@@ -1,4 +1,4 @@
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "shell/RTimer.h"
 #include "tests/support/LogCapture.h"
 

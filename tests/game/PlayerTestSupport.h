@@ -3,11 +3,11 @@
 // settings record at its defaults, a player manager with its progress table and a level
 // set of known built-in level counts linked to it.
 
-#include "game/Config.h"
-#include "game/RPlayer.h"
 #include "level/RLevelSet.h"
+#include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
+#include "shell/RPlayer.h"
 #include "shell/RScramble.h"
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"

@@ -1,11 +1,11 @@
 // The game's render through the renderer's frame on the recording fake device: the frames
 // held off after loading neither draw nor present, the next one reaches the device.
 
-#include "game/RCamera.h"
 #include "game/RGame.h"
 #include "game/RRenderPort.h"
 #include "gdx/GView.h"
 #include "gdx/RSprite.h"
+#include "shell/RCamera.h"
 #include "tests/gdx/GdxFixture.h"
 #include "tests/gdx/ObjectTestSupport.h"
 

@@ -2,11 +2,11 @@
 // order, the mesh, sprite and late passes, the mirrored copy, the blur split and the depth
 // clear.
 
-#include "game/RCamera.h"
 #include "game/RGame.h"
 #include "gdx/GView.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
+#include "shell/RCamera.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/RScreen.h"
+#include "screen/RScreen.h"
 
-#include "game/Config.h"
-#include "game/RMousePoll.h"
+#include "core/RMousePoll.h"
 #include "gdx/RObject.h"
 #include "level/level.h"
+#include "shell/Config.h"
 #include "shell/RInput.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
 #include "platform/input/Input.h"
+#include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
 #include "tests/shell/SoundTestSupport.h"

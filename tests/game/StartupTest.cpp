@@ -4,10 +4,10 @@
 
 #include "game/RGame.h"
 
-#include "game/Config.h"
 #include "game/RStartupModels.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
+#include "shell/Config.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/GameFixture.h"
 

@@ -1,9 +1,9 @@
 // A whole frame on the real GL device: two views side by side, each a textured quad from
 // a picture file through the texture table, read back from the back buffer.
 
-#include "game/RCamera.h"
 #include "gdx/GView.h"
 #include "gdx/RSprite.h"
+#include "shell/RCamera.h"
 #include "shell/RMemory.h"
 #include "tests/gdx/GdxFixture.h"
 #include "tests/shell/PictureFixtures.h"

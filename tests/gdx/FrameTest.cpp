@@ -1,8 +1,8 @@
 // The frame, the views and the render texture on the fake device.
 
-#include "game/RCamera.h"
 #include "gdx/GView.h"
 #include "gdx/RSprite.h"
+#include "shell/RCamera.h"
 #include "shell/RMemory.h"
 #include "shell/RPictureReaders.h"
 #include "tests/gdx/GdxFixture.h"

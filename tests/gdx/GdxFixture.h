@@ -3,8 +3,8 @@
 // and a clock that runs a second per reading, so the renderer's waits pass at once. Each
 // test runs in a fresh working folder holding the test pixel shader's text.
 
-#include "game/Config.h"
 #include "gdx/G0.h"
+#include "shell/Config.h"
 #include "shell/RTimer.h"
 #include "tests/support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 #include "tests/gdx/GdxFixture.h"
 #include "tests/gdx/ObjectTestSupport.h"
 
-#include "shell/RLoadingScreen.h"
+#include "gdx/RLoadingScreen.h"
 
 #include <algorithm>
 #include <array>

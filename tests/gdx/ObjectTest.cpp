@@ -1,7 +1,7 @@
 // The object list and the mesh work done on the CPU: allocation, texture runs, normals,
 // crease edges, bounds, colours, copies and baked placements.
 
-#include "game/RBod.h"
+#include "shell/RBod.h"
 #include "tests/gdx/ObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 

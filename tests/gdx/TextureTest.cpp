@@ -1,10 +1,10 @@
 // The texture table and its loader on the fake device: registration, name rewriting, the
 // loader's choices for each kind of picture and flag, and binding.
 
-#include "game/Config.h"
-#include "game/RPlayer.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
+#include "shell/Config.h"
+#include "shell/RPlayer.h"
 #include "tests/gdx/GdxFixture.h"
 #include "tests/shell/PictureFixtures.h"
 

@@ -1,7 +1,7 @@
 // The motes' per-tick update: a hovering mote circles its base point at its height and
 // pulses; a rising sparkle's slot is given back once its sprite died.
 
-#include "geometry/RAmbientSprites.h"
+#include "scenery/RAmbientSprites.h"
 
 #include "gdx/RSprite.h"
 

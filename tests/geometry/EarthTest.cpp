@@ -1,7 +1,7 @@
 // The terrain round a level: its grid queries, the river store, the split of its strip,
 // the cut of its strip while the camera stands still, and the scene and hidden states.
 
-#include "geometry/REarth.h"
+#include "scenery/REarth.h"
 
 #include "gdx/GBufferPool.h"
 #include "gdx/font.h"

@@ -1,11 +1,11 @@
 // The orb table's lookups, the scenery upgrades on the current player's record and the
 // kind textures, the ground hue cycle and the orb ring.
 
-#include "geometry/ROrbInfo.h"
-#include "geometry/RScenery.h"
+#include "scenery/ROrbInfo.h"
+#include "scenery/RScenery.h"
 
-#include "game/Config.h"
 #include "gdx/font.h"
+#include "shell/Config.h"
 
 #include "tests/geometry/LandscapeFixture.h"
 

@@ -2,9 +2,9 @@
 // the kinds with a mesh per item, the items' animation each tick, and the motes and
 // sparkles over it.
 
-#include "geometry/RAmbientSprites.h"
-#include "geometry/REarth.h"
-#include "geometry/RScenery.h"
+#include "scenery/RAmbientSprites.h"
+#include "scenery/REarth.h"
+#include "scenery/RScenery.h"
 
 #include "gdx/GBufferPool.h"
 #include "gdx/RSprite.h"

@@ -1,11 +1,11 @@
 // The scenery's models: every holder's mesh with its draw flags and blend mode, the shapes
 // the models bend into place, the kinds' texture entries and the collision picture.
 
-#include "geometry/RScenery.h"
+#include "scenery/RScenery.h"
 
 #include "gdx/GTexture.h"
-#include "tests/geometry/LandscapeFixture.h"
 #include "shell/RMemory.h"
+#include "tests/geometry/LandscapeFixture.h"
 #include "tests/geometry/TgaFiles.h"
 
 #include <algorithm>

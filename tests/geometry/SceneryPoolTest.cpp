@@ -1,7 +1,7 @@
 // The scenery item pool: the per-level caps of the shaped kinds and the trees, the draw
 // order anchors, the collision circles and hiding.
 
-#include "geometry/RScenery.h"
+#include "scenery/RScenery.h"
 
 #include "tests/geometry/LandscapeFixture.h"
 

@@ -1,7 +1,7 @@
 #include "geometry/WorldBuffer.h"
 
-#include "game/RBod.h"
-#include "game/RFixedSlots.h"
+#include "core/RFixedSlots.h"
+#include "shell/RBod.h"
 #include "tests/geometry/GeometryFixture.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // game, and the few flags it reads. Squares are painted directly, as the level loader
 // would leave them.
 
-#include "game/RBod.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelSet.h"
+#include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RPathSet.h"
+#include "shell/RBod.h"
 #include "shell/RMaths.h"
 #include "shell/RTga.h"
 

@@ -3,9 +3,9 @@
 
 #include "tests/level/LevelTestSupport.h"
 
-#include "game/RMainLoop.h"
-#include "game/RPlayer.h"
+#include "core/RMainLoop.h"
 #include "shell/RFile.h"
+#include "shell/RPlayer.h"
 #include "shell/RString.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/shell/FileTestSupport.h"

@@ -1,6 +1,6 @@
 #include "BoardTestSupport.h"
 
-#include "game/RMainLoop.h"
+#include "core/RMainLoop.h"
 #include "play/RBoardTip.h"
 
 namespace

@@ -4,8 +4,8 @@
 // screen pointing at the game's grid and screen. A tick is the border walk, then whatever
 // the test runs of the screens.
 
-#include "game/Config.h"
 #include "game/RGame.h"
+#include "shell/Config.h"
 #include "tests/game/BorderTestSupport.h"
 #include "tests/shell/SoundTestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "game/RPlayer.h"
 #include "level/RLevelSet.h"
 #include "level/RSolution.h"
 #include "play/RLevelComplete.h"
 #include "play/RLevelEnd.h"
 #include "play/RStarShop.h"
+#include "shell/RPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "play/RPathSet.h"
+#include "level/RPathSet.h"
 #include "shell/RMaths.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 
 #include "BoardTestSupport.h"
 
-#include "game/RBorder.h"
-#include "game/RMousePoll.h"
-#include "game/RScreen.h"
+#include "core/RBorder.h"
+#include "core/RMousePoll.h"
 #include "gdx/font.h"
+#include "screen/RScreen.h"
 #include "shell/RInput.h"
 
 namespace

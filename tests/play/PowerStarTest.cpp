@@ -5,8 +5,8 @@
 #include "tests/support/LogCapture.h"
 
 #include "gdx/RSprite.h"
-#include "geometry/ROrbInfo.h"
 #include "play/RPowerStar.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/RMathsTables.h"
 
 #include <algorithm>

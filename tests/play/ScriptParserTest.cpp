@@ -1,8 +1,8 @@
 // The level script parser: text to instructions, arguments, text variables, the keyword
 // lookups and the bounds on what a hostile script can make it write.
 
-#include "game/Config.h"
 #include "play/RScriptEngine.h"
+#include "shell/Config.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // start and the trigger marker.
 
 #include "gdx/RSprite.h"
-#include "geometry/ROrbInfo.h"
+#include "scenery/ROrbInfo.h"
 #include "tests/play/ScriptTestSupport.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // board's level and play screen, starts the play screen's scripted moves and shots, and
 // records the rest (letterbox, level messages, error boxes, looks, sounds, stars).
 
-#include "game/Config.h"
-#include "game/RBorderManager.h"
+#include "core/RBorderManager.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
+#include "shell/Config.h"
 #include "tests/game/BorderTestSupport.h"
 #include "tests/play/BoardTestSupport.h"
 #include "tests/support/LogCapture.h"

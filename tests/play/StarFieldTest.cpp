@@ -3,13 +3,13 @@
 
 #include "play/RStarField.h"
 
-#include "game/Config.h"
-#include "game/RPlayer.h"
 #include "gdx/RSprite.h"
 #include "gdx/RThumbnail.h"
-#include "geometry/REarth.h"
+#include "scenery/REarth.h"
+#include "shell/Config.h"
 #include "shell/RMaths.h"
 #include "shell/RMemory.h"
+#include "shell/RPlayer.h"
 #include "tests/gdx/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>

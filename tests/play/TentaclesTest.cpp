@@ -3,9 +3,9 @@
 
 #include "play/RTentacles.h"
 
-#include "game/Config.h"
 #include "gdx/font.h"
 #include "level/level.h"
+#include "shell/Config.h"
 #include "tests/geometry/GeometryFixture.h"
 #include "tests/level/GridTestSupport.h"
 

@@ -2,7 +2,7 @@
 // redraws are rationed and what each redraw paints, on the recording device; and one frame
 // read back from the GL device.
 
-#include "shell/RLoadingScreen.h"
+#include "gdx/RLoadingScreen.h"
 #include "shell/RMathsTables.h"
 #include "shell/RTga.h"
 #include "tests/gdx/GdxFixture.h"

@@ -1,5 +1,5 @@
-#include "game/Config.h"
-#include "game/RCamera.h"
+#include "shell/Config.h"
+#include "shell/RCamera.h"
 #include "shell/RShell.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "shell/RRandom.h"
 #include "shell/RMathsTables.h"
+#include "shell/RRandom.h"
 
 #include <gtest/gtest.h>
 

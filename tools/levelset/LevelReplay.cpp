@@ -2,11 +2,11 @@
 
 #include "LevelSetTool.h"
 
-#include "game/Config.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "game/RProgram.h"
 #include "gdx/G0.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RString.h"
 #include "shell/RTimer.h"

@@ -2,9 +2,9 @@
 // The levelset tool: level-set files made and read with the game's own level code.
 // Commands live in one table; a new command is a function and a row.
 
-#include "game/RBod.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSet.h"
+#include "shell/RBod.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "LevelSetTool.h"
 
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "game/RProgram.h"
 #include "gdx/G0.h"
 #include "level/level.h"

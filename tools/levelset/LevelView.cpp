@@ -2,17 +2,17 @@
 
 #include "LevelSetTool.h"
 
-#include "game/Config.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
-#include "game/RMainLoop.h"
 #include "game/RProgram.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
+#include "gdx/RLoadingScreen.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
+#include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RShell.h"
-#include "shell/RLoadingScreen.h"
 #include "shell/RSound.h"
 #include "shell/RUnpack.h"
 
