@@ -6,9 +6,11 @@
 #include "game/RProgram.h"
 
 #include "core/RMainLoop.h"
+#include "editor/RScriptEditor.h"
 #include "game/RGame.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
+#include "gdx/RLoadingScreen.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelDownload.h"
 #include "level/RLevelMail.h"
@@ -136,6 +138,7 @@ static void SetPointerHost()
             gMainLoop.m_ButtonHeld[slot][button] = 0;
         }
     };
+    host.ScriptEditorOpen = IsScriptEditorOpen;
     RShellSetPointerHost(host);
 }
 
@@ -324,6 +327,7 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
         Rrand();
     }
 
+    RShellSetLoadPump([] { gLoadingScreen.Pump(); });
     gLoadingScreen.Init();
     if (!CreateGame())
         FatalStartError();

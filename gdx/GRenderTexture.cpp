@@ -2,6 +2,7 @@
 // captures; the screen grab that saves that texture; the pixel shader that carries the tint.
 
 #include "gdx/G0.h"
+#include "gdx/GPictures.h"
 
 #include "shell/Config.h"
 #include "shell/RFile.h"

@@ -1,6 +1,7 @@
 #include "gdx/GTexture.h"
 
 #include "gdx/G0.h"
+#include "gdx/GPictures.h"
 
 #include "gdx/RSprite.h"
 #include "shell/Config.h"

@@ -1,6 +1,7 @@
 #include "gdx/RLoadingScreen.h"
 
 #include "gdx/G0.h"
+#include "gdx/GPictures.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMathsTables.h"

@@ -15,10 +15,12 @@
 #include "level/RLevelFile.h"
 #include "level/RLevelSetHost.h"
 #include "shell/RBod.h"
+#include "shell/RPlayer.h"
 
 #include <cstdint>
 
 #define RLEVELSET_BUILTIN_SETS 36    // sets 0 to 35; 36 and above are other sets
+static_assert(RLEVELSET_BUILTIN_SETS == RPLAYER_BUILTIN_SETS);
 #define RLEVELSET_LEVELS_MAX 24      // levels in one set
 #define RLEVELSET_FILES_MAX 1024     // set files known at once, built-in sets included
 #define RLEVELSET_NAME_MAX 128       // a set file name with its terminator
@@ -102,7 +104,7 @@ struct cRRememberedSet
 };
 
 // A node of its own: the set screens run through it.
-class cRLevelSet : public cRBod
+class cRLevelSet : public cRBod, public cRPlayerSets
 {
 public:
     cRLevelSet();
@@ -130,7 +132,7 @@ public:
     const char* GetDisplayName(int setIndex);
     // "_0" to "_35" for a built-in set, else the set file's name without its extension;
     // the key of the player's progress rows. An index with no set gives "".
-    const char* GetFileStem(int setIndex);
+    const char* GetFileStem(int setIndex) override;
     const char* GetInfoText(int setIndex) const;
     const char* GetAuthor(int setIndex) const;
 
@@ -151,12 +153,15 @@ public:
     void PickNextLevel() {}
 
     // Levels of the loaded set: the header's count, at most 24; 0 without a loaded set.
-    int LoadedLevelCount() const;
+    int LoadedLevelCount() const override;
     // The stored stream of a level of the loaded set; null when there is no such level.
     const uint8_t* LevelStream(int level, uint32_t* length) const;
     // Flags2 of a level of the loaded set (bit 0x8: in a user set the level counts
     // towards no stars, gold, silver or solved); 0 outside the loaded levels.
-    uint8_t GetLevelSecondFlags(int level) const;
+    uint8_t GetLevelSecondFlags(int level) const override;
+    // The player progress's view of the current set and the built-in level counts.
+    int CurrentSetIndex() const override { return m_CurrentSet; }
+    int BuiltinLevelCount(int setIndex) const override { return m_BuiltinLevelCounts[setIndex]; }
     // The bytes SaveSet writes: the header and the records.
     uint32_t ImageLength() const;
 

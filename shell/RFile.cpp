@@ -1,6 +1,5 @@
 #include "shell/RFile.h"
 
-#include "gdx/RLoadingScreen.h"
 #include "shell/RArchive.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
@@ -18,6 +17,8 @@
 
 namespace
 {
+    void (*gLoadPump)() = nullptr;
+
     enum class eFolders
     {
         Find,          // only look: nothing is created
@@ -374,9 +375,15 @@ namespace
     }
 }
 
+void RShellSetLoadPump(void (*pump)())
+{
+    gLoadPump = pump;
+}
+
 void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
 {
-    gLoadingScreen.Pump();
+    if (gLoadPump)
+        gLoadPump();
     if (lengthOut)
         *lengthOut = 0;
     if (!path || !*path)
@@ -408,7 +415,8 @@ void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut)
 
 void* RShellReadFile(const char* path, void* buffer, uint32_t length)
 {
-    gLoadingScreen.Pump();
+    if (gLoadPump)
+        gLoadPump();
     if (!path || !*path)
         return nullptr;
     cRDatEntry entry;

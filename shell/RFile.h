@@ -20,11 +20,15 @@
 #define RSHELL_PATH_MAX 1024           // a name as joined for the disk, terminator included
 #define RSHELL_FOLDER_TEXT_MAX 512     // the working folder as named in messages
 
+// Called as every load and read starts: the loading screen counts and draws its progress
+// there while it is shown. The program sets it; null (the start) calls nothing.
+void RShellSetLoadPump(void (*pump)());
+
 // Loads a whole file into buffer (capacity bytes; a larger file is cut to it with a
 // warning) or, when buffer is null, into a new tracked block of the file's size that the
 // caller frees with RShellFree. Logs "RShellLoadFile:<path>"; a missing file logs
 // "WARNING:Cannot find file : ..." and gives null. lengthOut (may be null) receives the
-// bytes loaded, 0 on failure. An empty path gives null without a word. Pumps the loading screen.
+// bytes loaded, 0 on failure. An empty path gives null without a word. Calls the load pump first.
 void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut);
 
 // RShellLoadFile into a new tracked block.

@@ -1,6 +1,5 @@
 #include "shell/RPlayer.h"
 
-#include "level/RLevelSet.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -21,13 +20,13 @@ namespace
     const int kNoUpgradeBase = -1;
     const int kMaxVariant = 5;
 
-    bool IsUserSet(int setIndex) { return setIndex >= RLEVELSET_BUILTIN_SETS; }
+    bool IsUserSet(int setIndex) { return setIndex >= RPLAYER_BUILTIN_SETS; }
 
     int CurrentSetIndex()
     {
         if (!gPlayerManager || !gPlayerManager->m_Links.m_LevelSet)
             return -1;
-        return gPlayerManager->m_Links.m_LevelSet->m_CurrentSet;
+        return gPlayerManager->m_Links.m_LevelSet->CurrentSetIndex();
     }
 
     // A value outside low to high is brought to the nearer end; NaN becomes the fallback.
@@ -163,7 +162,7 @@ void cRPlayer::LoadSetProgress(const char* stem)
 
 void cRPlayer::CountProgress(int setIndex)
 {
-    cRLevelSet* levelSet = gPlayerManager ? gPlayerManager->m_Links.m_LevelSet : nullptr;
+    cRPlayerSets* levelSet = gPlayerManager ? gPlayerManager->m_Links.m_LevelSet : nullptr;
     if (!levelSet)
     {
         RShellError("Count progress with no level sets");
@@ -175,8 +174,8 @@ void cRPlayer::CountProgress(int setIndex)
     m_Reserved13316 = 0;
     int stars = 0, balance = 0, gold = 0, silver = 0, solutions = 0, passes = 0, hints = 0;
 
-    int first = setIndex < RLEVELSET_BUILTIN_SETS ? 0 : setIndex;
-    int last = setIndex < RLEVELSET_BUILTIN_SETS ? RLEVELSET_BUILTIN_SETS - 1 : setIndex;
+    int first = setIndex < RPLAYER_BUILTIN_SETS ? 0 : setIndex;
+    int last = setIndex < RPLAYER_BUILTIN_SETS ? RPLAYER_BUILTIN_SETS - 1 : setIndex;
     for (int set = first; set <= last; set++)
     {
         LoadSetProgress(levelSet->GetFileStem(set));
@@ -187,7 +186,7 @@ void cRPlayer::CountProgress(int setIndex)
         int& setPerfect = perSet ? m_PerfectPerSet[set] : scratchPerfect;
         setSolved = 0;
         setPerfect = 0;
-        int levels = IsUserSet(set) ? levelSet->LoadedLevelCount() : levelSet->m_BuiltinLevelCounts[set];
+        int levels = IsUserSet(set) ? levelSet->LoadedLevelCount() : levelSet->BuiltinLevelCount(set);
         if (levels < 0)
             levels = 0;
         if (levels > RPLAYER_LEVELS)
@@ -288,7 +287,7 @@ int cRPlayer::ProgressScore(int extra) const
 
 void cRPlayer::AddStars(int points, int kind)
 {
-    if (CurrentSetIndex() >= RLEVELSET_BUILTIN_SETS)
+    if (CurrentSetIndex() >= RPLAYER_BUILTIN_SETS)
         return;
     int score = ProgressScore(0);
     if (score < 120 && ProgressScore(points) != score && gPlayerManager && gPlayerManager->m_Links.m_NextStepFlag)
@@ -543,7 +542,7 @@ cRPlayer* cRPlayerManager::GetCurrentPlayer()
 
 const char* cRPlayerManager::CurrentStem()
 {
-    int set = m_Links.m_LevelSet ? m_Links.m_LevelSet->m_CurrentSet : -1;
+    int set = m_Links.m_LevelSet ? m_Links.m_LevelSet->CurrentSetIndex() : -1;
     if (set >= 0)
     {
         const char* stem = m_Links.m_LevelSet->GetFileStem(set);
@@ -585,5 +584,5 @@ void cRPlayerManager::RecordLevelResult(int level, int kind)
         player->AddStars(1, 2);
     progress |= RPROGRESS_SOLVED | RPROGRESS_PERFECT;
     m_ProgressTable.StoreCurrent(CurrentStem());
-    player->CountProgress(m_Links.m_LevelSet ? m_Links.m_LevelSet->m_CurrentSet : -1);
+    player->CountProgress(m_Links.m_LevelSet ? m_Links.m_LevelSet->CurrentSetIndex() : -1);
 }

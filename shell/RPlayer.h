@@ -11,12 +11,12 @@
 #include <cstdint>
 
 class cRBorder;
-class cRLevelSet;
 
 #define RPLAYER_SLOTS 8
 #define RPLAYER_NAME_SIZE 32
 #define RPLAYER_LEVELS 24            // progress bytes, one per level of a set
 #define RPLAYER_SET_SLOTS 1024       // per-set counters, by level-set index
+#define RPLAYER_BUILTIN_SETS 36      // sets 0 to 35 ship with the game; the player's own come after
 #define RPLAYER_STEM_SIZE 33
 #define RPLAYER_ORB_ROWS 9
 #define RPLAYER_UPGRADES 8
@@ -253,10 +253,26 @@ public:
     int m_Count;
 };
 
+// What the player progress reads of the level sets; the game's level-set object answers.
+class cRPlayerSets
+{
+public:
+    virtual int CurrentSetIndex() const = 0;                 // negative when none
+    // The key of the player's progress rows for a set; "" for an index with no set.
+    virtual const char* GetFileStem(int setIndex) = 0;
+    virtual int BuiltinLevelCount(int setIndex) const = 0;   // set 0 to RPLAYER_BUILTIN_SETS - 1
+    virtual int LoadedLevelCount() const = 0;                // of the loaded set
+    // Flags2 of a level of the loaded set; bit 0x8 in a user set: it counts towards nothing.
+    virtual uint8_t GetLevelSecondFlags(int level) const = 0;
+
+protected:
+    ~cRPlayerSets() = default;
+};
+
 // What the player progress reads and sets elsewhere in the game; cRGame fills it in.
 struct cRPlayerLinks
 {
-    cRLevelSet* m_LevelSet;            // current set, file stems and level counts
+    cRPlayerSets* m_LevelSet;          // current set, file stems and level counts
     uint8_t* m_NextStepFlag;           // the play screen's: a progress step is reached
     const uint8_t* m_TestPlayFlag;     // the editor's: a test play records nothing
     void (*m_RequestBrightnessReload)();   // the renderer re-tints its textures

@@ -1,6 +1,5 @@
 #include "shell/RPointer.h"
 
-#include "editor/RScriptEditor.h"
 #include "shell/Config.h"
 #include "shell/RCamera.h"
 #include "shell/RInput.h"
@@ -165,7 +164,7 @@ void RShellUpdateMouse(cWinWindow* window)
     RShellTrackPointer(&gPointerSlots[0]);
     RShellTrackPointer(&gPointerSlots[1]);
 
-    if (IsScriptEditorOpen() || gCursorReleased.load())
+    if ((gHost.ScriptEditorOpen && gHost.ScriptEditorOpen()) || gCursorReleased.load())
     {
         RShellShowCursor(true);
         RShellReleaseClip();

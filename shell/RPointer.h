@@ -77,6 +77,8 @@ struct cRPointerHost
     bool (*TakeRightButton)(int slot);
     bool (*TakeMiddleButton)(int slot);
     void (*ClearButtonLatches)(int slot);  // event and held latches of the three buttons
+    // The editor's script dialog is open: the mouse update leaves the system cursor to it.
+    bool (*ScriptEditorOpen)();
 };
 void RShellSetPointerHost(const cRPointerHost& host);
 

@@ -2,7 +2,6 @@
 // The platform shell: everything the game asks of the machine goes through here.
 // This header starts and stops the shell and gathers the shell's parts.
 
-#include "gdx/RLoadingScreen.h"
 #include "shell/RArchive.h"
 #include "shell/RFile.h"
 #include "shell/RHsv.h"

@@ -6,6 +6,7 @@
 
 #include "LevelFixtures.h"
 #include "LevelSetTool.h"
+#include "gdx/GPictures.h"
 #include "level/RLevelSet.h"
 #include "level/RLevelText.h"
 #include "platform/d3d/D3D.h"

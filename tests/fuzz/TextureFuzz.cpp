@@ -1,5 +1,6 @@
 // A texture made from a picture file in memory (any of BMP, PNG, JPEG and TGA, told by
 // its bytes), with its whole chain of lower levels, on the recording device.
+#include "gdx/GPictures.h"
 #include "platform/d3d/D3D.h"
 #include "shell/RTga.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,5 +1,6 @@
 // The GL back end against the device rules, drawing for real (Mesa under the test display).
 
+#include "gdx/GPictures.h"
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
 

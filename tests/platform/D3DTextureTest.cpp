@@ -1,6 +1,7 @@
 // Textures, surfaces, pictures, matrices and the shader assembler of the device layer,
 // against the recording fake.
 
+#include "gdx/GPictures.h"
 #include "platform/d3d/D3D.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"

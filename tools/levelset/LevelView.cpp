@@ -1,4 +1,5 @@
 #include "LevelView.h"
+#include "gdx/GPictures.h"
 
 #include "LevelSetTool.h"
 
@@ -158,6 +159,7 @@ int RunView(const std::vector<std::string>& arguments)
     int status = 1;
     if (GDX.CreateDXWindow(RLOOP_TITLE))
     {
+        RShellSetLoadPump([] { gLoadingScreen.Pump(); });
         gLoadingScreen.Init();
         if (CreateGame())
         {

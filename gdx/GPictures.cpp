@@ -2,7 +2,8 @@
 // assembler. Pictures may come from downloaded level sets: the game's own readers check
 // every file against its length before a pixel is read.
 
-#include "platform/d3d/D3D.h"
+#include "gdx/GPictures.h"
+
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
