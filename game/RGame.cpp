@@ -62,6 +62,7 @@ cRGame::cRGame()
     }
     m_ScreenHost.m_Game = this;
     m_Screen.SetHost(&m_ScreenHost);
+    m_SceneHost.m_Game = this;
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;
     m_BorderHost.m_Game = this;
     m_BorderManager.SetHost(&m_BorderHost);
@@ -97,7 +98,8 @@ cRGame::cRGame()
     m_ExitDialog.m_Game = this;
     m_PauseScreen.m_Game = this;
     m_RestartScreen.m_Game = this;
-    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_PlayScreen,
+    m_SceneryHost.m_Game = this;
+    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
                          &m_AmbientSprites};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
@@ -114,6 +116,7 @@ bool CreateGame()
     }
     RShellLog("Size of cRGame %i\n", (int)sizeof(cRGame));
     gGame = new (block) cRGame();
+    gSceneHost = &gGame->m_SceneHost;
     RShellLog("BodCount=%i  Memory=%i\n", BodCount, BodCount * (int)sizeof(cRBod));
     return true;
 }
@@ -127,6 +130,7 @@ void DeleteGame()
     gGame->~cRGame();
     free(gGame);
     gGame = nullptr;
+    gSceneHost = nullptr;
     // The stores start-up took for the whole run are forgotten with the game; the tracked
     // allocator's sweep (shutdown, or a test's) takes the blocks back. A later game in the
     // same process must not free them again once they belong to others.

@@ -145,6 +145,7 @@ public:
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1
     cRScreen m_Screen;
     cRGameScreenHost m_ScreenHost;
+    cRGameSceneHost m_SceneHost;  // in gSceneHost while the game exists
     cRBodList m_BodList;
     cRView m_Views[RGAME_VIEWS];
     cRPlayerManager m_PlayerManager;
@@ -165,6 +166,7 @@ public:
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRGameScriptHost m_ScriptHost;
     cRScenery m_Scenery;
+    cRGameSceneryHost m_SceneryHost;
     cREarth m_Earth;
     cRAmbientSprites m_AmbientSprites;
     cRStoneBreaks m_StoneBreaks;
@@ -226,7 +228,7 @@ private:
 extern cRGame* gGame;
 
 // Allocates the game object once, zero-filled, builds every member in place and sets
-// gGame. False (after an error) when it cannot be allocated.
+// gGame and gSceneHost. False (after an error) when it cannot be allocated.
 bool CreateGame();
-// Deletes the game object and clears gGame.
+// Deletes the game object and clears gGame and gSceneHost.
 void DeleteGame();

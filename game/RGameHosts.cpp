@@ -53,6 +53,40 @@ int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m
 bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
 
+// --- the scene round every screen --------------------------------------------------------
+
+cRScreen& cRGameSceneHost::Screen() { return m_Game->m_Screen; }
+const cROverlay& cRGameSceneHost::Letterbox() { return m_Game->m_Overlay[0]; }
+const cRMoonscape& cRGameSceneHost::Moonscape() { return m_Game->m_Moonscape; }
+const cRLevelSet& cRGameSceneHost::LevelSet() { return m_Game->m_LevelSet; }
+const cREarth& cRGameSceneHost::Earth() { return m_Game->m_Earth; }
+const cRBorderManager& cRGameSceneHost::Borders() { return m_Game->m_BorderManager; }
+uint32_t cRGameSceneHost::OptionCopy() { return m_Game->m_OptionCopy; }
+bool cRGameSceneHost::WorldPaused() { return m_Game->m_WorldPaused != 0; }
+int32_t cRGameSceneHost::PlayState() { return m_Game->m_PlayScreen.m_PlayState; }
+int32_t cRGameSceneHost::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
+bool cRGameSceneHost::OrbRingLocked() { return m_Game->m_ScriptEngine.m_OrbLock != 0; }
+void cRGameSceneHost::DrawOrbRing() { m_Game->m_ScriptEngine.DrawOrbRing(); }
+bool cRGameSceneHost::TitlePaused() { return m_Game->m_TitleScene.m_Pause != 0; }
+int32_t cRGameSceneHost::TitleMode() { return m_Game->m_TitleScene.m_Mode; }
+float cRGameSceneHost::TitleRise() { return m_Game->m_TitleScene.m_Rise; }
+
+cRVector cRGameSceneHost::TitleCreature(int creature)
+{
+    const cRMatrix& m = m_Game->m_TitleScene.m_Creatures[creature][0].m_Matrix;
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
+bool cRGameSceneHost::TakeIntroJump()
+{
+    if (m_Game->m_Intro.m_Jump != 1)
+        return false;
+    m_Game->m_Intro.m_Jump = 0;
+    return true;
+}
+
+int32_t cRGameSceneHost::MainMenuWord() { return m_Game->m_MainMenu.m_FirstWord; }
+
 // --- the borders -----------------------------------------------------------------------------
 
 cRBodList* cRGameBorderHost::NodeList() { return &m_Game->m_BodList; }
@@ -288,7 +322,7 @@ void cRGameLevelHost::StartGroundCapture()
 }
 bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
-void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(orb); }
+void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
 
 int cRGameLevelHost::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
@@ -333,4 +367,13 @@ void cRGameLevelHost::PowerOrbArrived(int orb)
 int cRGameLevelHost::OrbVariant(int orb)
 {
     return orb >= 0 && orb < RORB_ROWS ? m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model : 0;
+}
+
+// --- the scenery -------------------------------------------------------------------------
+
+void cRGameSceneryHost::UpgradeApplied()
+{
+    cRPlayScreen& play = m_Game->m_PlayScreen;
+    play.m_SavedPlayState = play.m_PlayState;
+    play.m_UpgradeCounter++;
 }

@@ -1,12 +1,15 @@
 #pragma once
-// What the screen state machine and the borders reach of the rest of the game, forwarded
-// to the game object's members. Screens that are not built yet keep the state machine's
-// do-nothing operations.
+// What the screen state machine, the scene round every screen, the borders, the level, the
+// scenery and the level scripts reach of the rest of the game, forwarded to the game
+// object's members. Screens that are not built yet keep the state machine's do-nothing
+// operations.
 
 #include "core/RBorderManager.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
+#include "scenery/RScenery.h"
+#include "screen/RSceneHost.h"
 #include "screen/RScreen.h"
 
 class cRGame;
@@ -42,6 +45,32 @@ public:
     int BoardTipState() override;
     bool PointerOverBoardTip() override;
     void BoardTipProcess() override;
+
+    cRGame* m_Game;
+};
+
+// The overlays', the backdrop's and the screen camera's view of the game.
+class cRGameSceneHost : public cRSceneHost
+{
+public:
+    cRScreen& Screen() override;
+    const cROverlay& Letterbox() override;
+    const cRMoonscape& Moonscape() override;
+    const cRLevelSet& LevelSet() override;
+    const cREarth& Earth() override;
+    const cRBorderManager& Borders() override;
+    uint32_t OptionCopy() override;
+    bool WorldPaused() override;
+    int32_t PlayState() override;
+    int32_t EditorTestMode() override;
+    bool OrbRingLocked() override;
+    void DrawOrbRing() override;
+    bool TitlePaused() override;
+    int32_t TitleMode() override;
+    float TitleRise() override;
+    cRVector TitleCreature(int creature) override;
+    bool TakeIntroJump() override;
+    int32_t MainMenuWord() override;
 
     cRGame* m_Game;
 };
@@ -133,6 +162,15 @@ public:
     void MarkOrbActivated(int orb) override;
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
+
+    cRGame* m_Game;
+};
+
+// The scenery's word to the play screen.
+class cRGameSceneryHost : public cRSceneryHost
+{
+public:
+    void UpgradeApplied() override;
 
     cRGame* m_Game;
 };

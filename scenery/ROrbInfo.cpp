@@ -1,6 +1,5 @@
 #include "scenery/ROrbInfo.h"
 
-#include "game/RGame.h"
 #include "gdx/G0.h"
 #include "shell/RLog.h"
 
@@ -58,9 +57,8 @@ const cOrbInfo& cOrbInfo::Row(int row)
     return gOrbInfo[row >= 0 && row < RORB_ROWS ? row : 0];
 }
 
-bool LoadOrbShopTexture(int row)
+bool LoadOrbShopTexture(const cRTexture* entry, int row)
 {
-    cRTexture* entry = gGame ? gGame->m_ShopHomeTexture : nullptr;
     if (!entry)
         return false;
     return GDX.LoadTexture(entry->m_Index, cOrbInfo::Row(row).m_ShopTexture, false);

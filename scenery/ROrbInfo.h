@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class cRTexture;
+
 #define RORB_ROWS 9
 #define RORB_TYPES 3           // item types per row
 #define RORB_VARIANTS 6        // looks 0 to 5 of every orb's items
@@ -53,5 +55,6 @@ struct cOrbInfo
 
 extern const cOrbInfo gOrbInfo[RORB_ROWS];
 
-// Reloads the shop homes' "off" picture with the row's colour; false when it did not load.
-bool LoadOrbShopTexture(int row);
+// Reloads the shop homes' "off" picture, the texture entry, with the row's colour; false
+// without the entry or when it did not load.
+bool LoadOrbShopTexture(const cRTexture* entry, int row);

@@ -16,12 +16,11 @@ class cRAmbientSprites;
 class cRCamera;
 class cREarth;
 class cRLevel;
-class cRMoonscape;
+class cRMoonscapeState;
 class cRMusicBeat;
 class cRScenery;
 class cRLevelSet;
 class cRObject;
-class cRPlayScreen;
 class cRTexture;
 class cRTga;
 struct cGDXVertex;
@@ -112,17 +111,28 @@ struct cRCollisionCircle
     float m_Radius;
 };
 
+// What the scenery tells the screens above it. The game forwards it to the play screen.
+class cRSceneryHost
+{
+public:
+    // An upgrade was applied: the play screen counts it and keeps its play state to return to.
+    virtual void UpgradeApplied() = 0;
+
+protected:
+    ~cRSceneryHost() = default;
+};
+
 // What the scenery reaches of the rest of the game; the game fills it in.
 struct cRSceneryLinks
 {
     cRBodList* m_List;
     cRLevel* m_Level;
     cREarth* m_Earth;
-    cRPlayScreen* m_PlayScreen;
+    cRSceneryHost* m_Host;             // null tells nobody
     cRLevelSet* m_LevelSet;
     const cRCamera* m_Camera;          // the screen camera
     const cRMusicBeat* m_Beat;
-    const cRMoonscape* m_Moonscape;
+    const cRMoonscapeState* m_Moonscape;
     cRAmbientSprites* m_AmbientSprites;
 };
 

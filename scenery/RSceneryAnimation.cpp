@@ -12,7 +12,7 @@
 #include "level/level.h"
 #include "scenery/RAmbientSprites.h"
 #include "scenery/REarth.h"
-#include "screen/RMoonscape.h"
+#include "scenery/RMoonscapeState.h"
 #include "shell/RCamera.h"
 #include "shell/RMusic.h"
 #include "shell/RRandom.h"
@@ -247,7 +247,7 @@ void cRSceneryItem::Process()
         break;
     case RITEM_RAINBOW:
     {
-        const cRMoonscape* moonscape = scenery.m_Links.m_Moonscape;
+        const cRMoonscapeState* moonscape = scenery.m_Links.m_Moonscape;
         if (moonscape && moonscape->m_MoonPictureStep != 0)
             m_Flags &= ~RBOD_ACTIVE;
         else

@@ -11,7 +11,7 @@
 #include "geometry/ObjectProc.h"
 #include "level/level.h"
 #include "scenery/REarth.h"
-#include "screen/RMoonscape.h"
+#include "scenery/RMoonscapeState.h"
 #include "shell/RCamera.h"
 #include "shell/RLog.h"
 #include "shell/RPlayer.h"

@@ -7,7 +7,6 @@
 #include "gdx/RObject.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
-#include "play/RPlayScreen.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -215,11 +214,8 @@ void cRScenery::ApplyUpgrade(int type, int variant, bool refresh, bool force, bo
         }
     }
 
-    if (cRPlayScreen* play = m_Links.m_PlayScreen)
-    {
-        play->m_SavedPlayState = play->m_PlayState;
-        play->m_UpgradeCounter++;
-    }
+    if (m_Links.m_Host)
+        m_Links.m_Host->UpgradeApplied();
 }
 
 void cRScenery::ApplyUpgrades(bool noStore)

@@ -1,11 +1,15 @@
 #include "screen/RBackdrop.h"
 
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "level/RLevelSet.h"
 #include "level/level.h"
+#include "scenery/REarth.h"
+#include "screen/ROverlay.h"
+#include "screen/RSceneHost.h"
+#include "screen/RScreen.h"
 #include "shell/Config.h"
 
 #include <cstdio>
@@ -133,7 +137,7 @@ int cRBackdrop::PictureForSet(int set, const uint8_t* setImage, int fallback)
 
 void cRBackdrop::SelectForLevelSet(int fallback)
 {
-    const cRLevelSet* sets = gGame ? &gGame->m_LevelSet : nullptr;
+    const cRLevelSet* sets = gSceneHost ? &gSceneHost->LevelSet() : nullptr;
     const int number = sets ? PictureForSet(sets->m_CurrentSet, sets->m_SetImage, fallback) : fallback;
     if (number == m_Picture)
         return;
@@ -153,10 +157,10 @@ void cRBackdrop::SelectForLevelSet(int fallback)
 
 void cRBackdrop::Process()
 {
-    if (m_Disabled || !gGame)
+    if (m_Disabled || !gSceneHost)
         return;
-    cRGame& game = *gGame;
-    const int state = game.m_Screen.GetState();
+    cRSceneHost& game = *gSceneHost;
+    const int state = game.Screen().GetState();
     if (state == SCREEN_LEVELSET_MANAGER_RUN)
         m_VisibilityStep = m_CrossFadeStep = 1.0f / 6.0f;
     else
@@ -167,7 +171,7 @@ void cRBackdrop::Process()
 
     // Queued first, so drawn over the backdrop's own quads.
     const cRColour white(1.0f, 1.0f, 1.0f, 1.0f);
-    if (state == SCREEN_EDITOR_RUN && game.m_Editor.m_TestMode == 0)
+    if (state == SCREEN_EDITOR_RUN && game.EditorTestMode() == 0)
         Whole(SLOT_EDITOR_MENU, white, 17);
     else if (state == SCREEN_LEVELSET_MANAGER_RUN)
         Whole(SLOT_EDITOR_MENU_SET, white, 17);
@@ -177,7 +181,7 @@ void cRBackdrop::Process()
         m_CrossFade = 1.0f;
     Draw();
 
-    const bool on = (game.m_OptionCopy & ROPTION_BACKDROP) != 0;
+    const bool on = (game.OptionCopy() & ROPTION_BACKDROP) != 0;
     switch (m_State)
     {
     case RBACKDROP_OFF:
@@ -245,15 +249,16 @@ void cRBackdrop::Draw()
     // The terrain stands in the scene behind a captured picture of the surroundings, which
     // zooms in by up to 5 percent while the letterbox is open; the galaxy is not drawn then.
     bool captured = false;
-    if (gGame)
+    if (gSceneHost)
     {
-        const cREarth& earth = gGame->m_Earth;
+        const cREarth& earth = gSceneHost->Earth();
         captured = earth.m_Hidden && earth.m_Allocated && (earth.m_FirstHalfNode.m_Flags & RBOD_ACTIVE) &&
                    (earth.m_FirstHalfNode.m_Flags & RBOD_LINKED);
         if (captured)
         {
-            const float d = 0.05f * gGame->m_Overlay[0].m_Letterbox;
-            const int slot = (gGame->m_OptionCopy & ROPTION_BACKDROPARTISTIC) ? SLOT_CAPTURE_ARTISTIC : SLOT_CAPTURE;
+            const float d = 0.05f * gSceneHost->Letterbox().m_Letterbox;
+            const int slot =
+                (gSceneHost->OptionCopy() & ROPTION_BACKDROPARTISTIC) ? SLOT_CAPTURE_ARTISTIC : SLOT_CAPTURE;
             Whole(slot, cRColour(1.0f, 1.0f, 1.0f, 1.0f), 0, d, d, 1.0f - d, 1.0f - d);
         }
     }

@@ -1,7 +1,11 @@
 #include "screen/RCameraControl.h"
 
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
+#include "level/RLevelSet.h"
+#include "screen/RMoonscape.h"
+#include "screen/ROverlay.h"
+#include "screen/RSceneHost.h"
+#include "screen/RScreen.h"
 
 namespace
 {
@@ -20,25 +24,19 @@ namespace
     };
     const int SET_BETWEEN_CREATURES = 23;   // looks midway between creatures 18 and 11
 
-    cRVector CreatureAt(const cRTitleScene& scene, int k)
-    {
-        const cRMatrix& m = scene.m_Creatures[k][0].m_Matrix;
-        return {m.m[12], m.m[13], m.m[14]};
-    }
-
     // Whether the set's level choice looks at a title creature, and where.
-    bool SetLookAt(const cRTitleScene& scene, int set, cRVector* at)
+    bool SetLookAt(cRSceneHost& game, int set, cRVector* at)
     {
         if (set == SET_BETWEEN_CREATURES)
         {
-            cRVector a = CreatureAt(scene, 18), b = CreatureAt(scene, 11);
+            cRVector a = game.TitleCreature(18), b = game.TitleCreature(11);
             *at = a.Vector3Add(b).Vector3Scale(0.5f);
             return true;
         }
         for (const cSetCreature& entry : gSetCreatures)
             if (entry.m_Set == set)
             {
-                *at = CreatureAt(scene, entry.m_Creature);
+                *at = game.TitleCreature(entry.m_Creature);
                 return true;
             }
         return false;
@@ -60,9 +58,9 @@ void cRCameraControl::StartOrbit(const cRVector& pivot)
     m_OrbitSpeed = 3.1415927f / 600.0f;   // a turn in 20 seconds
     m_Pivot = pivot;
     m_LookAt = m_LookAtTarget = {0.0f, 0.0f, 0.0f};
-    if (!gGame)
+    if (!gSceneHost)
         return;
-    const cRScreen& screen = gGame->m_Screen;
+    const cRScreen& screen = gSceneHost->Screen();
     m_Pose = m_TargetPose = screen.m_Matrix;
     Process();
     const int state = screen.GetState();
@@ -77,17 +75,16 @@ void cRCameraControl::StartOrbit(const cRVector& pivot)
 
 void cRCameraControl::Process()
 {
-    if (!gGame)
+    if (!gSceneHost)
         return;
-    cRGame& game = *gGame;
-    const cRTitleScene& title = game.m_TitleScene;
-    if (title.m_Pause)
+    cRSceneHost& game = *gSceneHost;
+    if (game.TitlePaused())
         return;
-    cRScreen& screen = game.m_Screen;
-    const int playState = game.m_PlayScreen.m_PlayState;
-    const float letterbox = game.m_Overlay[0].m_Letterbox;
+    cRScreen& screen = game.Screen();
+    const int playState = game.PlayState();
+    const float letterbox = game.Letterbox().m_Letterbox;
     screen.m_Camera.SetFieldOfView(playState == 22 || playState == 23 ? 38.0f : 38.0f - 3.0f * letterbox);
-    if (m_Mode == 0 || game.m_Moonscape.m_MoonPictureStep != 0)
+    if (m_Mode == 0 || game.Moonscape().m_MoonPictureStep != 0)
         return;
 
     // Each screen's pose; the rise of the title scene lifts the look-at point.
@@ -110,18 +107,14 @@ void cRCameraControl::Process()
     case SCREEN_INTRO_RUN:
         SetPosition(&m_TargetPose, 0.0f, 12.0f, 40.0f);
         look = {0.0f, 10.0f, 0.0f};
-        if (game.m_Intro.m_Jump == 1)
-        {
-            game.m_Intro.m_Jump = 0;
-            jump = true;
-        }
+        jump = game.TakeIntroJump();
         break;
     case SCREEN_PLAYER_SELECT_RUN:
     case SCREEN_NEW_PLAYER_RUN:
         SetPosition(&m_TargetPose, 0.0f, 12.0f, 20.0f);
         break;
     case SCREEN_OPTIONS_RUN:
-        posed = title.m_Mode == 1;
+        posed = game.TitleMode() == 1;
         if (posed)
             SetPosition(&m_TargetPose, 0.0f, 8.0f, 17.0f);
         break;
@@ -132,7 +125,7 @@ void cRCameraControl::Process()
     case SCREEN_LEVEL_CHOICE_RUN:
     {
         cRVector at;
-        if (SetLookAt(title, game.m_LevelSet.m_CurrentSet, &at))
+        if (SetLookAt(game, game.LevelSet().m_CurrentSet, &at))
         {
             SetPosition(&m_TargetPose, 0.0f, 3.36f, 18.6f);
             cRMatrix turn;
@@ -156,12 +149,12 @@ void cRCameraControl::Process()
     // already carries it.
     if (posed)
     {
-        look.y += 9.0f * title.m_Rise;
+        look.y += 9.0f * game.TitleRise();
         m_LookAtTarget = look;
     }
 
-    const bool paused = game.m_WorldPaused && title.m_Mode == 0;
-    if (paused && !(playState == 11 || playState == 9 || game.m_MainMenu.m_FirstWord != 0))
+    const bool paused = game.WorldPaused() && game.TitleMode() == 0;
+    if (paused && !(playState == 11 || playState == 9 || game.MainMenuWord() != 0))
         return;
     if (m_Mode != 2)
         return;

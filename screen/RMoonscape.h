@@ -1,10 +1,10 @@
 #pragma once
-// The moonscape between level sets. For now the two values the scenery reads; the screen
+// The moonscape between level sets, on the record of it the scenery reads. The screen
 // itself, and the moon picture it renders, come with the front end.
 
-#include <cstdint>
+#include "scenery/RMoonscapeState.h"
 
-class cRMoonscape
+class cRMoonscape : public cRMoonscapeState
 {
 public:
     // The moon mesh comes with the moonscape itself.
@@ -15,7 +15,4 @@ public:
     void Process() {}
     void SetLevelName(const char* /*name*/) {}
     bool IsActive() const { return false; }
-
-    uint8_t m_Running;           // not 0 while the moon screen is shown
-    int32_t m_MoonPictureStep;   // 0 while no moon picture is being made
 };

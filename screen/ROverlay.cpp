@@ -1,10 +1,12 @@
 #include "screen/ROverlay.h"
 
 #include "core/RBorder.h"
+#include "core/RBorderManager.h"
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/font.h"
+#include "screen/RMoonscape.h"
+#include "screen/RSceneHost.h"
 #include "shell/Config.h"
 
 #define ROVERLAY_FIELD_OF_VIEW 38.0f
@@ -155,7 +157,7 @@ void cROverlay::Draw()
     Picture(SLOT_SCREEN_GLOW, 0.0f, 12.0f, 12.0f, 456.0f, 1.0f, 0.0f, 0.025f, 0.01875f, 0.975f);
     Picture(SLOT_SCREEN_GLOW, 628.0f, 12.0f, 12.0f, 456.0f, 1.0f, 0.98125f, 0.025f, 1.0f, 0.975f);
 
-    const bool moonPicture = gGame && gGame->m_Moonscape.m_MoonPictureStep != 0;
+    const bool moonPicture = gSceneHost && gSceneHost->Moonscape().m_MoonPictureStep != 0;
     if (m_StarFrame <= 0.0f || moonPicture)
         return;
     // The stars slide in from outside the screen as the amount grows and run clockwise
@@ -182,8 +184,8 @@ void cROverlay::Draw()
 void cROverlay::DrawLetterbox()
 {
     const float l = m_Letterbox;
-    if (gGame && (l > 0.0f || gGame->m_ScriptEngine.m_OrbLock))
-        gGame->m_ScriptEngine.DrawOrbRing();
+    if (gSceneHost && (l > 0.0f || gSceneHost->OrbRingLocked()))
+        gSceneHost->DrawOrbRing();
     if (l <= 0.0f)
         return;
     Picture(SLOT_SCRIPT_OVERLAY, 0.0f, 72.0f * l - 6.0f, 640.0f, 12.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f);
@@ -307,8 +309,8 @@ void cRStarPopup::Process()
     m_SmoothedSize += (m_Size - m_SmoothedSize) * 0.05f;
 
     float alpha = m_Progress;
-    if (!shrinking && !(m_Target && (m_Target->m_BorderFlags2 & RBORDER2_NO_FADE)) && gGame)
-        alpha *= gGame->m_BorderManager.m_FadeAlpha;
+    if (!shrinking && !(m_Target && (m_Target->m_BorderFlags2 & RBORDER2_NO_FADE)) && gSceneHost)
+        alpha *= gSceneHost->Borders().m_FadeAlpha;
     m_Angle += m_AngleStep;
     if (m_Angle > TWO_PI)
         m_Angle -= TWO_PI;

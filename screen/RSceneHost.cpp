@@ -1,0 +1,3 @@
+#include "screen/RSceneHost.h"
+
+cRSceneHost* gSceneHost = nullptr;
