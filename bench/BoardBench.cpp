@@ -2,9 +2,9 @@
 // rocks between its two ramps for ever, walked as play state 6 walks it (the node walk, the
 // Red-group rule and countdown, the settle test). No window, no sound, nothing drawn.
 
+#include "level/RBall.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RPlayScreen.h"
 #include "shell/RBod.h"
 #include "shell/RMathsTables.h"

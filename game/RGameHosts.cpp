@@ -221,7 +221,7 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
 }
 
 void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
-cRScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+cRLevelScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
 void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
 
 const char* cRGameLevelHost::PlayerName()
@@ -255,8 +255,8 @@ bool cRGameLevelHost::MarkedArea(int* x1, int* y1, int* x2, int* y2)
     return true;
 }
 
-cRScriptEngine* cRGameLevelHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
-cRUndoRing* cRGameLevelHost::UndoRing() { return &m_Game->m_PlayScreen.m_UndoRing; }
+cRLevelScriptEngine* cRGameLevelHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
+cRLevelUndoRing* cRGameLevelHost::UndoRing() { return &m_Game->m_PlayScreen.m_UndoRing; }
 
 void cRGameLevelHost::SetGameCameras(const cRMatrix& camera)
 {

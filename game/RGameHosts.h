@@ -132,8 +132,8 @@ public:
     bool ScreenEditorTest() override;
     float SpeedDivisor() override;
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
-    cRScriptEngine* ScriptEngine() override;
-    cRUndoRing* UndoRing() override;
+    cRLevelScriptEngine* ScriptEngine() override;
+    cRLevelUndoRing* UndoRing() override;
     void SetGameCameras(const cRMatrix& camera) override;
     int LevelCount() override;
     uint8_t LevelProgress(int level) override;
@@ -181,7 +181,7 @@ class cRGameLevelSetHost : public cRLevelSetHost
 {
 public:
     void PlaySound(int effect) override;
-    cRScriptEngine* ScriptEngine() override;
+    cRLevelScriptEngine* ScriptEngine() override;
     void StartMail(const cRMailJob& job) override;
 
     cRGame* m_Game;

@@ -334,3 +334,17 @@ void cRSkyNode::Process()
         sprite->m_Velocity = {0.0f, 0.02f, 0.0f};
     }
 }
+
+void cRFadeNode::Process()
+{
+    if (m_State == 1)
+    {
+        m_Value = 1.0f - m_T;
+        m_T += m_Rate / gSpriteManager.SpeedFactor();
+        if (m_T <= 1.0f)
+            return;
+        m_State = 0;
+    }
+    if (m_List && (m_Flags & RBOD_LINKED))
+        m_List->Remove(this);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The node classes of a square's parts that work per tick: the square's own cell node
-// (error marker and build-up sparkles), the turning home decal, and the build-up record
-// that flies a square's parts in or out when a level starts, ends or opens in the editor.
+// (error marker and build-up sparkles), the turning home decal and the fade over it, and
+// the build-up record that flies a square's parts in or out when a level starts, ends or
+// opens in the editor.
 
 #include "shell/RBod.h"
 
@@ -72,4 +73,18 @@ public:
     uint8_t m_State;      // 1 while the shop home is open
     cRLevel* m_Level;
     cRSquare* m_Square;
+};
+
+// The fade over a square's home: the alpha goes 1 − t while fading.
+class cRFadeNode : public cRBodMatrix
+{
+public:
+    cRFadeNode() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_List(nullptr) {}
+
+    void Process() override;
+
+    float m_Value;      // the alpha
+    int32_t m_State;    // 0 idle, 1 fading
+    float m_T, m_Rate;
+    cRBodList* m_List;  // the list it leaves when done
 };

@@ -6,7 +6,7 @@
 
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
-#include "play/RScriptEngine.h"
+#include "level/RLevelScriptEngine.h"
 #include "shell/RLog.h"
 
 #include <cstring>
@@ -170,7 +170,7 @@ cRSquare* cRLevel::FindMarkerCell(int code)
 {
     cRSquare* square = LookupMarkerCell(code);
     if (!square)
-        if (cRScriptEngine* engine = m_Host->ScriptEngine())
+        if (cRLevelScriptEngine* engine = m_Host->ScriptEngine())
             engine->ReportError(0, "marker");
     return square;
 }

@@ -12,10 +12,10 @@ class cRBodList;
 class cRFixedTextures;
 class cRTexture;
 class cRObject;
+class cRLevelScriptEngine;
+class cRLevelUndoRing;
 class cRMatrix;
-class cRScriptEngine;
 class cRTga;
-class cRUndoRing;
 
 class cRLevelHost
 {
@@ -70,10 +70,11 @@ public:
     virtual float SpeedDivisor() { return 1.0f; }
     // The editor's marked area, corners in any order; false when none is marked.
     virtual bool MarkedArea(int* /*x1*/, int* /*y1*/, int* /*x2*/, int* /*y2*/) { return false; }
-    // The parser of the level's start script; null parses nothing.
-    virtual cRScriptEngine* ScriptEngine() { return nullptr; }
+    // The script engine that parses the level's start script and runs its triggers; null
+    // parses and runs nothing.
+    virtual cRLevelScriptEngine* ScriptEngine() { return nullptr; }
     // The play screen's undo ring grading stores the level's start through; null for none.
-    virtual cRUndoRing* UndoRing() { return nullptr; }
+    virtual cRLevelUndoRing* UndoRing() { return nullptr; }
     // The level camera into the screen's two cameras.
     virtual void SetGameCameras(const cRMatrix& /*camera*/) {}
     // The loaded set's level count and the current player's progress byte of a level.

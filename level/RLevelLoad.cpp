@@ -3,9 +3,10 @@
 
 #include "level/level.h"
 
+#include "level/RLevelScriptEngine.h"
 #include "level/RLevelSet.h"
-#include "play/RScriptEngine.h"
-#include "play/RUndoRing.h"
+#include "level/RLevelUndoRing.h"
+#include "level/RScriptLanguage.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RString.h"
@@ -182,31 +183,32 @@ void cRLevel::FindCustomGround()
                                       sizeof(m_CustomGroundPath), true);
 }
 
-bool cRLevel::ScanCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size, bool logged)
+bool cRLevel::ScanCustomGround(cRLevelScriptEngine* engine, const char* script, char* path, size_t size, bool logged)
 {
     path[0] = 0;
     if (!engine)
         return false;
     bool found = false;
     engine->Parse(script);
-    for (int i = 0; i < engine->m_Count; i++)
+    for (int i = 0; i < engine->CommandCount(); i++)
     {
-        const cRScriptInstruction& instruction = engine->m_Instructions[i];
-        if (instruction.m_Id == RSCRIPT_STOP)
+        const int id = engine->CommandId(i);
+        if (id == RSCRIPT_STOP)
             break;
-        if (instruction.m_Id != RSCRIPT_CUSTOM_GROUND)
+        if (id != RSCRIPT_CUSTOM_GROUND)
             continue;
+        const char* name = engine->CommandText(i);
         if (logged)
-            RShellLog("Customize Ground Texture %s\n", instruction.m_Text);
+            RShellLog("Customize Ground Texture %s\n", name);
         // The last command wins, a refused name leaving no custom ground.
         found = false;
         path[0] = 0;
-        if (!IsPlainFileName(instruction.m_Text))
+        if (!IsPlainFileName(name))
             continue;
-        int used = snprintf(path, size, "Levels\\Custom\\%s", instruction.m_Text);
+        int used = snprintf(path, size, "Levels\\Custom\\%s", name);
         if (used < 0 || used >= (int)size)
         {
-            RShellWarning("Refused file name : %s", instruction.m_Text);
+            RShellWarning("Refused file name : %s", name);
             path[0] = 0;
             continue;
         }
@@ -443,7 +445,7 @@ void cRLevel::GradeResult()
 
     // The level is stored as it starts, never as the attempt left it: without the play
     // screen's ring to show the start, the better solution stays unsaved.
-    cRUndoRing* ring = m_Host->UndoRing();
+    cRLevelUndoRing* ring = m_Host->UndoRing();
     if (!ring)
         return;
     ring->Push();

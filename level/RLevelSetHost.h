@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class cRScriptEngine;
+class cRLevelScriptEngine;
 
 #define RMAILJOB_SUBJECT 128
 #define RMAILJOB_BODY 1024
@@ -32,7 +32,7 @@ public:
     // Plays a sound effect, mapped through the game's sound choice.
     virtual void PlaySound(int /*effect*/) {}
     // The parser that reads a level's script for the ground picture it names; null for none.
-    virtual cRScriptEngine* ScriptEngine() { return nullptr; }
+    virtual cRLevelScriptEngine* ScriptEngine() { return nullptr; }
     // Starts the mail worker on a copy of the job; the mail-running flag is set first.
     virtual void StartMail(const cRMailJob& /*job*/) {}
     // Kills the level-set manager's borders and builds the screen again on the set in memory.

@@ -3,12 +3,12 @@
 
 #include "level/RLevelSet.h"
 
+#include "level/RLevelScriptEngine.h"
 #include "level/RLevelText.h"
 #include "level/RScriptLanguage.h"
 #include "level/RSolution.h"
 #include "level/level.h"
 #include "platform/win/Win.h"
-#include "play/RScriptEngine.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
@@ -76,7 +76,7 @@ namespace
 
     // The ground picture a level's start script asks for, as the level load finds it; an
     // empty script is not parsed, leaving the engine as it is.
-    void FindCustomGround(cRScriptEngine* engine, const cRLevelFile& level, char* path, size_t size)
+    void FindCustomGround(cRLevelScriptEngine* engine, const cRLevelFile& level, char* path, size_t size)
     {
         path[0] = 0;
         if (level.m_Scripts[0].m_Text[0])

@@ -8,6 +8,8 @@
 // The grid is a fixed member of the game, made once and never freed; a level is brought
 // into it from a level record, edited or played in place and written back.
 
+#include "level/RBall.h"
+#include "level/RCellActor.h"
 #include "level/RCellModels.h"
 #include "level/RCellNodes.h"
 #include "level/RCurb.h"
@@ -16,8 +18,6 @@
 #include "level/RLevelOverlay.h"
 #include "level/RRoute.h"
 #include "level/RSolution.h"
-#include "play/RBall.h"
-#include "play/REffectNodes.h"
 #include "shell/RBod.h"
 #include "shell/RTga.h"
 
@@ -353,7 +353,7 @@ public:
     // last "CustomGround" before the first "Stop", a name that would leave that folder
     // refused with a warning. False, path "", when there is none; logged, each command is
     // logged as the level load logs it.
-    static bool ScanCustomGround(cRScriptEngine* engine, const char* script, char* path, size_t size, bool logged);
+    static bool ScanCustomGround(cRLevelScriptEngine* engine, const char* script, char* path, size_t size, bool logged);
     // The final level keeps a Gold (Silver) Glimmet for each level of the set won perfectly
     // (at all), the nearest to the Gold Leader standing for the first level.
     void AlterFinalBalls();

@@ -2,9 +2,9 @@
 // the Glimmet ahead, convert a fungate or merge with family; and the resting rules of the
 // Magnate's pull and the Ghost's escape.
 
+#include "level/RBall.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
 

@@ -2,7 +2,7 @@
 // out of a square along its exit side's template, the hand-over into the next square and
 // the run back to that square's centre.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 
 #include "level/RPathSet.h"
 #include "level/level.h"

@@ -2,11 +2,12 @@
 // Flopsy ends, families, Fungates, the magnet's pull and the shard's pop; and births and
 // removals.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 
 #include "gdx/RSprite.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
+#include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpriteBurst.h"
 #include "shell/RLog.h"

@@ -1,12 +1,12 @@
 // A Glimmet's glow, eyes and feet, animated every tick from its motion, the music beat and
 // what it looks at.
 
-#include "play/RBallGlow.h"
+#include "level/RBallGlow.h"
 
 #include "gdx/RSprite.h"
+#include "level/RBall.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RPlayScreen.h"
 #include "screen/RScreen.h"
 #include "shell/RLog.h"

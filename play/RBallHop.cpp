@@ -1,6 +1,6 @@
 // Hops and their voices, and the bob that turns the music beat into every halo's throb.
 
-#include "play/RBallHop.h"
+#include "level/RBallHop.h"
 
 #include "level/level.h"
 #include "play/RPlayScreen.h"

@@ -5,8 +5,8 @@
 
 #include "core/RMainLoop.h"
 #include "game/RGame.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RPlayScreen.h"
 #include "shell/RMathsTables.h"
 

@@ -1,7 +1,7 @@
 // Around the level scripts: the trigger markers and the ring a trigger throws, the story
 // words for the second character, the orb awards and the cut-scene skip.
 
-#include "play/RCellActor.h"
+#include "level/RCellActor.h"
 
 #include "gdx/RSprite.h"
 #include "level/level.h"

@@ -7,8 +7,8 @@
 #include "core/RBorder.h"
 #include "game/RGame.h"
 #include "gdx/font.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "shell/RString.h"
 
 #include <cstdarg>

@@ -1,11 +1,11 @@
-// The in-level effect nodes: home fades, stone breaks and their chunks, square markers.
+// The in-level effect nodes: stone breaks and their chunks, square markers.
 
 #include "play/REffectNodes.h"
 
 #include "gdx/G0.h"
 #include "gdx/RSprite.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpriteBurst.h"
 #include "shell/RRandom.h"
@@ -35,19 +35,6 @@ namespace
     }
 
     bool Frozen(const cRSquare* square) { return square && square->m_Node.m_Level->m_Host->Frozen(); }
-}
-
-void cRFadeNode::Process()
-{
-    if (m_State == 1)
-    {
-        m_Value = 1.0f - m_T;
-        m_T += m_Rate / gSpriteManager.SpeedFactor();
-        if (m_T <= 1.0f)
-            return;
-        m_State = 0;
-    }
-    LeaveList(*this, m_List);
 }
 
 // --- stone breaks ------------------------------------------------------------------------

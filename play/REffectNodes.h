@@ -1,10 +1,10 @@
 #pragma once
-// The in-level effects: the fade over a square's home, the script marker a square carries,
-// the stone breaks with their flying chunks, and the square markers that pulse on a click
-// target or a hint. Each is a fixed pool of process nodes; a node that is done unlinks
-// itself. Every node here stops while the game is frozen behind an overlay.
+// The in-level effects: the stone breaks with their flying chunks, and the square markers
+// that pulse on a click target or a hint. Each is a fixed pool of process nodes; a node that
+// is done unlinks itself. Every node here stops while the game is frozen behind an overlay.
+// The nodes a square holds itself, its home's fade and its script marker, are the level's
+// (level/RCellNodes.h, level/RCellActor.h).
 
-#include "play/RCellActor.h"
 #include "shell/RBod.h"
 
 #include <cstdint>
@@ -20,20 +20,6 @@ class cRSquare;
 #define REFFECT_MARKER_KINDS 3    // click target, move hint, shoot hint
 #define REFFECT_MARKER_SHAPES 5   // flat, then the ramps 12 to 15
 #define REFFECT_ANCHOR 6          // the level's anchor the effects are linked after
-
-// The fade over a square's home: the alpha goes 1 − t while fading.
-class cRFadeNode : public cRBodMatrix
-{
-public:
-    cRFadeNode() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_List(nullptr) {}
-
-    void Process() override;
-
-    float m_Value;      // the alpha
-    int32_t m_State;    // 0 idle, 1 fading
-    float m_T, m_Rate;
-    cRBodList* m_List;  // the list it leaves when done
-};
 
 class cRStoneBreaks;
 

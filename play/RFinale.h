@@ -6,7 +6,7 @@
 // to the main menu. Screen states 37 (Build) and 38 (Process).
 
 #include "gdx/G0.h"
-#include "play/RBall.h"
+#include "level/RBall.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 

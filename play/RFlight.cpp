@@ -2,7 +2,7 @@
 // flying pool of Glimmets in the air, the Blue Glimmet's jump, the flight's arc and landing,
 // and the trail sprites behind moving Glimmets.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 
 #include "gdx/RSprite.h"
 #include "level/RPathSet.h"

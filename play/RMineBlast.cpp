@@ -2,7 +2,7 @@
 // split, Glimmets beside it are knocked away, stones break and shards fly into the empty
 // squares round it.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 
 #include "gdx/RSprite.h"
 #include "level/RPathSet.h"

@@ -4,7 +4,7 @@
 // the pipe overlay (the star field and the tentacles have headers of their own). For now
 // their records and start-up operations; what they do per tick comes with gameplay.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 #include "play/RPipeOverlay.h"
 #include "play/RStarField.h"
 #include "play/RTentacles.h"

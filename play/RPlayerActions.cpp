@@ -7,8 +7,8 @@
 #include "play/RPlayScreen.h"
 
 #include "game/RGame.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/REffectNodes.h"
 #include "shell/RInput.h"
 

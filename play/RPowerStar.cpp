@@ -3,8 +3,8 @@
 #include "play/RPowerStar.h"
 
 #include "gdx/RSprite.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RSpriteBurst.h"
 #include "scenery/ROrbInfo.h"
 #include "shell/RLog.h"

@@ -5,11 +5,11 @@
 #include "play/RScriptEngine.h"
 
 #include "core/RBorderManager.h"
+#include "level/RLevelUndoRing.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpeech.h"
-#include "play/RUndoRing.h"
 #include "scenery/ROrbInfo.h"
 #include "shell/RFile.h"
 #include "shell/RPlayer.h"
@@ -637,7 +637,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     route.HideFrom(0);
     level.m_Attempt.PushMove(object->m_X, object->m_Y, target->m_X, target->m_Y, 0, route.m_MoveLast - route.m_MoveFirst);
     level.m_Host->PlaySound(level.m_Host->PickSound(RSCRIPT_SFX_MOVE));
-    if (cRUndoRing* ring = level.m_Host->UndoRing())
+    if (cRLevelUndoRing* ring = level.m_Host->UndoRing())
         ring->m_Position.m_FirstAction = 1;
     return true;
 }
@@ -669,6 +669,6 @@ void cRPlayScreen::ScriptShoot(cRSquare* object, cRSquare* target, float strengt
     ball.m_Speed = ball.m_TargetSpeed * RBALL_SPEED_PER_STRENGTH;
     m_PlayState = RPLAY_ACTION;
     level.m_Host->PlaySound(level.m_Host->PickSound(RSCRIPT_SFX_SHOOT));
-    if (cRUndoRing* ring = level.m_Host->UndoRing())
+    if (cRLevelUndoRing* ring = level.m_Host->UndoRing())
         ring->m_Position.m_FirstAction = 1;
 }

@@ -2,8 +2,8 @@
 
 #include "core/RBorderManager.h"
 #include "gdx/RSprite.h"
+#include "level/RCellActor.h"
 #include "level/level.h"
-#include "play/RCellActor.h"
 #include "play/RPlayScreen.h"
 #include "play/RSpeech.h"
 #include "shell/Config.h"
@@ -809,7 +809,7 @@ void cRScriptEngine::FireSquareTrigger(cRSquare& square, int event)
 
 void cRBall::FireSquareTrigger(bool arriving)
 {
-    cRScriptEngine* engine = Level().m_Host->ScriptEngine();
+    cRLevelScriptEngine* engine = Level().m_Host->ScriptEngine();
     if (engine)
         engine->FireSquareTrigger(*m_Square, arriving ? RSCRIPT_EVENT_ENTER : RSCRIPT_EVENT_REST);
 }

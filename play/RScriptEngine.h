@@ -3,12 +3,14 @@
 // instructions, and the runner that steps through them once per tick on top of the play
 // screen: the triggers, the flow commands, the four actor slots that carry out the
 // Glimmets' actions, the commands themselves, the orb awards, the cut-scene skip and the
-// error report.
+// error report. The grid, its Glimmets and the level sets reach it as the level's script
+// engine (level/RLevelScriptEngine.h).
 //
 // The instruction array is about 66 MB: the engine lives inside the game object, and
 // tests and tools allocate it on the heap, never on the stack.
 
 #include "level/RLevelFile.h"
+#include "level/RLevelScriptEngine.h"
 #include "level/RScriptLanguage.h"
 
 #include <cstddef>
@@ -186,7 +188,7 @@ public:
     virtual cRSpeech* Speech() { return nullptr; }
 };
 
-class cRScriptEngine
+class cRScriptEngine : public cRLevelScriptEngine
 {
 public:
     cRScriptEngine();
@@ -199,13 +201,17 @@ public:
 
     // --- the parser ---
     // Fills the instructions from a script text: Start, one per command, Stop.
-    void Parse(const char* text);
+    void Parse(const char* text) override;
     // Reads one command at the position into the instruction; returns the position after
     // it, or null when the text ended before the command was complete.
     const char* ParseLine(const char* position, cRScriptInstruction* instruction);
     // Read one argument and move the position past it.
     int32_t ParseIntArg(const char*& position);
     float ParseFloatArg(const char*& position);
+    // The instructions of the last parse, as the level reads them.
+    int CommandCount() const override { return m_Count; }
+    int CommandId(int index) const override { return m_Instructions[index].m_Id; }
+    const char* CommandText(int index) const override { return m_Instructions[index].m_Text; }
 
     // The id of the keyword equal to the given one (ASCII letters without regard to
     // case); 0 when none, reported when asked.
@@ -238,7 +244,7 @@ public:
     // start script run in the background under number 0.
     void StartLevelScript();
     // A Glimmet of the square fires its square's trigger with the event (rest or enter).
-    void FireSquareTrigger(cRSquare& square, int event);
+    void FireSquareTrigger(cRSquare& square, int event) override;
 
     void Goto(const char* label);
     void Gosub(const char* label);
@@ -268,7 +274,7 @@ public:
 
     // Stops the script and shows the error: the first error of a start in a message box
     // titled "Error in Script %i", every error in the log.
-    void ReportError(int kind, const char* detail);
+    void ReportError(int kind, const char* detail) override;
 
     int32_t m_Running;
     cRScriptInstruction* m_Current;   // the instruction last issued

@@ -3,8 +3,8 @@
 
 #include "play/RPlayScreen.h"
 
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/REffectNodes.h"
 
 cRPlayScreen::cRPlayScreen()

@@ -3,7 +3,7 @@
 // tick by walking back from its square, and places each member on its own square's
 // template at the fraction of the way the leader has gone.
 
-#include "play/RBall.h"
+#include "level/RBall.h"
 
 #include "level/RPathSet.h"
 #include "level/level.h"

@@ -2,8 +2,8 @@
 
 #include "play/RUndoRing.h"
 
+#include "level/RBall.h"
 #include "level/RLevelHost.h"
-#include "play/RBall.h"
 #include "play/REffectNodes.h"
 #include "play/RPlayScreen.h"
 #include "shell/RBod.h"

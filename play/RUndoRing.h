@@ -5,6 +5,7 @@
 // shows no change is dropped with the action that produced it. Beyond 5,000 the oldest are
 // overwritten, so the level's start is also kept apart: grading stores the level from it.
 
+#include "level/RLevelUndoRing.h"
 #include "level/level.h"
 
 #include <cstdint>
@@ -26,20 +27,10 @@ struct cRUndoSnapshot
 
 static_assert(sizeof(cRUndoSnapshot) == 1360);
 
-// Where the ring stands; grading keeps these while it shows the level's start.
-struct cRUndoPosition
-{
-    uint8_t m_FirstAction;      // set by the first action after the level start
-    int32_t m_CountAtFirst;     // the snapshot count when it started
-    int32_t m_Count;            // valid snapshots
-    int32_t m_Next;             // the slot the next snapshot goes to
-};
-
-class cRUndoRing
+class cRUndoRing : public cRLevelUndoRing
 {
 public:
-    cRUndoRing() : m_Position{0, 0, 0, 0}, m_StartHeld(0), m_Play(nullptr) {}
-    virtual ~cRUndoRing() = default;
+    cRUndoRing() : m_StartHeld(0), m_Play(nullptr) {}
 
     // Empty, and no first action.
     void Clear();
@@ -49,7 +40,7 @@ public:
     void SetSelected(const cRSquare& square);
     // Records the grid as the newest snapshot; the first after Clear is also kept as the
     // level's start. An unchanged grid drops the snapshot and the attempt's newest action.
-    virtual void Push();
+    void Push() override;
     // Steps back one snapshot and shows the one now newest.
     void Undo();
     // Shows the snapshot at the next slot.
@@ -57,10 +48,10 @@ public:
     // Shows the oldest position held and keeps only it.
     virtual void RestartLevel();
     // Shows the newest snapshot again without giving it up.
-    virtual void Reapply();
+    void Reapply() override;
     // Shows the level's start as it was first pushed, whatever the ring has overwritten
     // since; the ring itself is left as it stands.
-    virtual void ShowStart();
+    void ShowStart() override;
 
     // The slot before the given one, round the ring.
     static int Before(int slot, int steps = 1)
@@ -68,7 +59,6 @@ public:
         return ((slot - steps) % RUNDO_SNAPSHOTS + RUNDO_SNAPSHOTS) % RUNDO_SNAPSHOTS;
     }
 
-    cRUndoPosition m_Position;
     cRUndoSnapshot m_Snapshots[RUNDO_SNAPSHOTS];
     cRUndoSnapshot m_Start;     // the level's start, pinned
     uint8_t m_StartHeld;

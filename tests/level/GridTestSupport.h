@@ -8,6 +8,8 @@
 #include "level/RLevelSet.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
+#include "play/RScriptEngine.h"
+#include "play/RUndoRing.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 #include "shell/RTga.h"

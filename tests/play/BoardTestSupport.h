@@ -9,9 +9,9 @@
 //   then   optional Glimmet letter (table below), optional edge (x Cover, i Stone, ^ > < _ a
 //          fence on side 0, 1, 2, 3), optional height digit.
 
+#include "level/RBall.h"
 #include "level/RPathSet.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "play/RPlayScreen.h"
 #include "tests/level/GridTestSupport.h"
 

@@ -5,8 +5,8 @@
 #include "tests/support/LogCapture.h"
 
 #include "gdx/RSprite.h"
-#include "play/RBallGlow.h"
-#include "play/RBallHop.h"
+#include "level/RBallGlow.h"
+#include "level/RBallHop.h"
 
 #include <cmath>
 

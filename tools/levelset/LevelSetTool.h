@@ -4,6 +4,7 @@
 
 #include "level/RLevelHost.h"
 #include "level/RLevelSet.h"
+#include "play/RScriptEngine.h"
 #include "shell/RBod.h"
 
 #include <memory>
@@ -49,7 +50,6 @@ private:
 
 class cRLevel;
 class cRPathSet;
-class cRScriptEngine;
 
 // The grid's view of a game that is not there: a node list for the route and the anchors,
 // the script parser, and the editor's flag, which turns the final-level rule off; nothing

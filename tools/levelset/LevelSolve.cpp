@@ -6,8 +6,8 @@
 #include "game/RGame.h"
 #include "game/RProgram.h"
 #include "gdx/G0.h"
+#include "level/RBall.h"
 #include "level/level.h"
-#include "play/RBall.h"
 #include "shell/RLog.h"
 #include "shell/RTimer.h"
 

@@ -4,9 +4,13 @@
 // emptied. Each record is a process node; its Process moves the Glimmet along the path
 // templates, applies its square's resting rules, hands it over to the next square and
 // decides at every centre whether it goes on, stops, pushes, converts or merges.
+//
+// The record lives with the grid that holds it; its motion is gameplay's, on the play
+// screen: play/RBall.cpp, RArrival.cpp, RTrain.cpp, RFlight.cpp, RMineBlast.cpp and
+// RBallBursts.cpp.
 
-#include "play/RBallGlow.h"
-#include "play/RBallHop.h"
+#include "level/RBallGlow.h"
+#include "level/RBallHop.h"
 #include "shell/RBod.h"
 
 #include <cstdint>

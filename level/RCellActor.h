@@ -2,6 +2,9 @@
 // A square's script trigger marker: the square's marker node. It keeps the rocking of the
 // floating marker sprite, and for the orb triggers the orb's sparkles, going; the square
 // holds the sprite and its copy of the marker's script slot.
+//
+// The node lives with the square that holds it; its rocking and its trigger's ring are
+// gameplay's, in play/RCellActor.cpp.
 
 #include "shell/RBod.h"
 #include "shell/RMaths.h"

@@ -4,6 +4,9 @@
 // resting on its matching home. Every sprite comes from the sprite pool and may be taken
 // back by it at any time (a full pool, a level's sprites killed): the pool then clears the
 // pointer here, so each use tests its pointer.
+//
+// The glow is part of the Glimmet record the grid holds; its looks keep to the play
+// screen's beat, in play/RBallGlow.cpp.
 
 #include "shell/RBod.h"
 #include "shell/RMaths.h"

@@ -2,6 +2,9 @@
 // A Glimmet's hop: a small jump of a kind-chosen height, with the Glimmet's voice, that the
 // motion adds to its drawn position every tick. A hop kind other than idle (0) and airborne
 // (2) is a hop waiting to start on the next tick.
+//
+// The hop is part of the Glimmet record the grid holds; it runs to the play screen's
+// timing in play/RBallHop.cpp.
 
 #include <cstdint>
 
