@@ -1,6 +1,6 @@
 #include "frontend/RFrontEnd.h"
 
-#include "game/RGame.h"
+#include "screen/RScreen.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
@@ -34,20 +34,19 @@ void cRTitleScene::Clear()
 
 void cRMainMenu::BeginLeave()
 {
-    if (gGame)
-        gGame->m_ExitCode = 1;
+    if (m_ExitCode)
+        *m_ExitCode = 1;
 }
 
 void cRTitleScene::Start()
 {
-    if (m_Running || !gGame)
+    if (m_Running || !m_Links.m_Screen)
         return;
-    cRGame& game = *gGame;
-    cRScreen& screen = game.m_Screen;
+    cRScreen& screen = *m_Links.m_Screen;
     screen.m_CameraControl.StartOrbit({0.0f, 0.0f, 0.0f});
     ForSceneNodes(*this, [&](cRBodMatrix& node) {
         if (!(node.m_Flags & RBOD_LINKED))
-            game.m_BodList.Add(&node);
+            m_Links.m_List->Add(&node);
         else
             RShellError("List ADD");
     });
@@ -66,18 +65,18 @@ void cRTitleScene::Start()
 
 void cRTitleScene::Stop()
 {
-    if (!m_Running || !gGame)
+    if (!m_Running || !m_Links.m_List)
         return;
     ForSceneNodes(*this, [&](cRBodMatrix& node) {
         if (node.m_Flags & RBOD_LINKED)
-            gGame->m_BodList.Remove(&node);
+            m_Links.m_List->Remove(&node);
     });
     m_Running = 0;
 }
 
 void cRTitleScene::Process()
 {
-    const bool curbs = gGame && (gGame->m_OptionCopy & ROPTION_CURBS);
+    const bool curbs = m_Links.m_OptionCopy && (*m_Links.m_OptionCopy & ROPTION_CURBS);
     m_CurbFade += curbs ? 1.0f / 60.0f : -1.0f / 60.0f;
     m_CurbFade = m_CurbFade < 0.0f ? 0.0f : (m_CurbFade > 1.0f ? 1.0f : m_CurbFade);
     if (m_CurbFade > 0.0f)

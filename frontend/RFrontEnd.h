@@ -3,13 +3,15 @@
 // and its arena, the intro's stone patterns, the moonscape's drop-in warp, the moonscape,
 // the credits and the bank, the main menu's start-up words, and the applying of the sound
 // and display options. For now their records and start-up operations; the screens
-// themselves come with the front end.
+// themselves come with the front end. The game links the title scene and the main menu to
+// its parts at start-up.
 
 #include "shell/RBod.h"
 #include "shell/RCamera.h"
 
 #include <cstdint>
 
+class cRScreen;
 class cRTexture;
 
 #define RTITLE_CREATURES 23
@@ -20,6 +22,16 @@ class cRTitleGlimmet : public cRBodMatrix
 {
 public:
     int32_t m_Kind;
+};
+
+// What the title scene reaches of the game: the screen whose camera it turns, the node list
+// its nodes join and the option word as the screens last applied it. Null before the game
+// links them.
+struct cRTitleSceneLinks
+{
+    cRScreen* m_Screen;
+    cRBodList* m_List;
+    const uint32_t* m_OptionCopy;
 };
 
 class cRTitleScene
@@ -53,6 +65,7 @@ public:
     uint8_t m_SpinOn;
     float m_SpinAngle, m_SpinStep;
     float m_CurbFade;         // 0 to 1, the curb ring shown while above 0
+    cRTitleSceneLinks m_Links;
 };
 
 // The intro's two stone patterns.
@@ -104,6 +117,7 @@ public:
 
     int32_t m_FirstWord;      // not 0 keeps the camera orbit running while the world is paused
     uint8_t m_Greeting;       // set when a player is greeted
+    int32_t* m_ExitCode;      // the game's; 1 ends the main loop
 };
 
 // A level played from another level set than the one chosen (the catch of the level

@@ -13,6 +13,9 @@
 
 cRGame* gGame = nullptr;
 
+// The play screen opens the exit dialog in these modes by its own names.
+static_assert(RPLAY_EXIT_LEAVE_LEVEL == REXIT_LEAVE_LEVEL && RPLAY_EXIT_SKIP_CUTSCENE == REXIT_SKIP_CUTSCENE);
+
 // --- the music player's host -----------------------------------------------------------
 
 int32_t* cRGameMusicHost::PlayerTrack()
@@ -43,7 +46,45 @@ cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
       m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
       m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0), m_OptionsReturnState(0), m_FinaleGold(0),
-      m_Fog{}
+      m_Fog{},
+      m_PlayWorld{.m_WorldPaused = m_WorldPaused,
+                  .m_EditorTestPlay = m_EditorTestPlay,
+                  .m_EditorActive = m_EditorActive,
+                  .m_OptionCopy = m_OptionCopy,
+                  .m_AutoPlay = m_AutoPlay,
+                  .m_OptionsReturnState = m_OptionsReturnState,
+                  .m_FinaleGold = m_FinaleGold,
+                  .m_Fog = m_Fog,
+                  .m_MousePoll = m_MousePoll,
+                  .m_Screen = m_Screen,
+                  .m_BodList = m_BodList,
+                  .m_Views = m_Views,
+                  .m_PlayerManager = m_PlayerManager,
+                  .m_Overlay = m_Overlay,
+                  .m_Dimmer = m_Dimmer,
+                  .m_Effect = m_Effect,
+                  .m_BorderManager = m_BorderManager,
+                  .m_BorderHost = m_BorderHost,
+                  .m_StarPopup = m_StarPopup,
+                  .m_LevelSet = m_LevelSet,
+                  .m_Level = m_Level,
+                  .m_LevelHost = m_LevelHost,
+                  .m_PlayScreen = m_PlayScreen,
+                  .m_ScriptEngine = m_ScriptEngine,
+                  .m_Scenery = m_Scenery,
+                  .m_Earth = m_Earth,
+                  .m_AmbientSprites = m_AmbientSprites,
+                  .m_StoneBreaks = m_StoneBreaks,
+                  .m_SquareMarkers = m_SquareMarkers,
+                  .m_Moonscape = m_Moonscape,
+                  .m_Speech = m_Speech,
+                  .m_MusicBeat = m_MusicBeat,
+                  .m_PowerStars = m_PowerStars,
+                  .m_FixedTextures = m_FixedTextures,
+                  .m_Backdrop = m_Backdrop,
+                  .m_LevelOverlay = m_LevelOverlay,
+                  .m_ExitDialog = {.m_Mode = m_ExitDialog.m_Mode, .m_ReturnState = m_ExitDialog.m_ReturnState},
+                  .m_RestartScreen = m_RestartScreen}
 {
     m_PlayerManager.m_Links.m_LevelSet = &m_LevelSet;
     m_PlayerManager.m_Links.m_NextStepFlag = &m_PlayScreen.m_NextStep;
@@ -78,7 +119,7 @@ cRGame::cRGame()
     m_LevelOverlay.m_Level = &m_Level;
     m_PlayScreen.m_Level = &m_Level;
     m_PlayScreen.m_StoneBreaks = &m_StoneBreaks;
-    m_PlayScreen.m_Game = this;
+    m_PlayScreen.m_Game = &m_PlayWorld;
     m_PlayScreen.m_Screen = &m_Screen;
 
     cEffectImports effect = {};
@@ -96,8 +137,10 @@ cRGame::cRGame()
     m_EditorPalette = nullptr;
     m_Backdrop.m_Level = &m_Level;
     m_ExitDialog.m_Game = this;
-    m_PauseScreen.m_Game = this;
-    m_RestartScreen.m_Game = this;
+    m_PauseScreen.m_Game = &m_PlayWorld;
+    m_RestartScreen.m_Game = &m_PlayWorld;
+    m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy};
+    m_MainMenu.m_ExitCode = &m_ExitCode;
     m_SceneryHost.m_Game = this;
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
@@ -117,6 +160,7 @@ bool CreateGame()
     RShellLog("Size of cRGame %i\n", (int)sizeof(cRGame));
     gGame = new (block) cRGame();
     gSceneHost = &gGame->m_SceneHost;
+    gPlayWorld = &gGame->m_PlayWorld;
     RShellLog("BodCount=%i  Memory=%i\n", BodCount, BodCount * (int)sizeof(cRBod));
     return true;
 }
@@ -131,6 +175,7 @@ void DeleteGame()
     free(gGame);
     gGame = nullptr;
     gSceneHost = nullptr;
+    gPlayWorld = nullptr;
     // The stores start-up took for the whole run are forgotten with the game; the tracked
     // allocator's sweep (shutdown, or a test's) takes the blocks back. A later game in the
     // same process must not free them again once they belong to others.

@@ -1,7 +1,8 @@
 #pragma once
 // The one game object. It owns every piece of game state as a fixed member, is allocated
-// once at start-up, and is reached through gGame. The main loop runs its Tick (one fixed
-// step of 1/60 s) and, inside the renderer's frame, its Render (every active view).
+// once at start-up, and is reached through gGame (play code reaches its parts through
+// gPlayWorld). The main loop runs its Tick (one fixed step of 1/60 s) and, inside the
+// renderer's frame, its Render (every active view).
 
 #include "core/RBorderManager.h"
 #include "core/RFixedSlots.h"
@@ -24,6 +25,7 @@
 #include "play/RFinale.h"
 #include "play/RPauseScreens.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "play/RPowerStar.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
@@ -206,6 +208,9 @@ public:
     cRPauseScreen m_PauseScreen;
     cRRestartScreen m_RestartScreen;
     cRFinale m_Finale;             // the game-complete screen
+    // What the play screen, the pause screens, the finale and gPlayWorld reach of the members
+    // above; last, so that every part it names is built when it is bound.
+    cRPlayWorld m_PlayWorld;
 
 private:
     void SetView(int view, cRCamera* camera, int priority, uint32_t flags, int spriteLayer);

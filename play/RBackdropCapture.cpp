@@ -4,10 +4,10 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/RGame.h"
 #include "gdx/G0.h"
 #include "gdx/GTexture.h"
 #include "gdx/font.h"
+#include "play/RPlayWorld.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RMemory.h"
@@ -45,7 +45,7 @@ void cRPlayScreen::ProcessBackdropBegin()
 
 void cRPlayScreen::ProcessBackdropPrepare()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_CaptureBusy = 1;
     m_Capture.m_SavedTerrainHidden = game.m_Earth.m_Hidden;
     game.m_Earth.SetHidden(false);
@@ -72,7 +72,7 @@ void cRPlayScreen::ProcessBackdropGrab()
 {
     if (!gPrintEnabled)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     GDX.GrabBackBuffer(RBACKDROP_CAPTURE_FILE);
     if (cRTexture* rendered = game.m_FixedTextures.m_RenderedBackdrop)
         GDX.LoadTexture(rendered->m_Index, RBACKDROP_CAPTURE_FILE, true);
@@ -88,7 +88,7 @@ void cRPlayScreen::ProcessBackdropRestore()
 {
     if (!gPrintEnabled)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     game.m_Earth.SetHidden(!(game.m_OptionCopy & ROPTION_BACKDROP3D));
     // Only a level the play screen itself pushed is taken back: the level below belongs to
     // the screen the level came from (the level choice, the editor, the demo).
@@ -114,7 +114,7 @@ void cRPlayScreen::ProcessBackdropEnd()
 {
     if (!gPrintEnabled)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     if (m_Capture.m_OwnsMotionBlur)
     {
         GDX.SetMotionBlur(false, RBACKDROP_CAPTURE_OWNER);
@@ -148,7 +148,7 @@ void cRPlayScreen::ProcessBackdropEnd()
 
 void cRPlayScreen::SwapViews(bool on)
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBackdropCapture& capture = m_Capture;
     if (on == (capture.m_ViewsSwapped != 0))
         return;

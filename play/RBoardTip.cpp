@@ -4,10 +4,10 @@
 #include "play/RBoardTip.h"
 
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "level/RBall.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "shell/RMathsTables.h"
 
 const cRTipButton gTipButtons[RBOARDTIP_DIRECTIONS] = {
@@ -26,9 +26,9 @@ void cRBoardTip::Init()
     ShowArrows();
     m_Fade = 0.0f;
     m_FadeTarget = 1.0f;
-    if (!gGame)
+    if (!gPlayWorld)
         return;
-    cRBorderManager& borders = gGame->m_BorderManager;
+    cRBorderManager& borders = gPlayWorld->m_BorderManager;
     for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
     {
         const cRTipButton& button = gTipButtons[k];
@@ -44,8 +44,8 @@ void cRBoardTip::ShowArrows()
     for (cRBodMatrix& arrow : m_Arrows)
     {
         // The arrows draw over the borders' work, right after the manager's node.
-        if (gGame && !(arrow.m_Flags & RBOD_LINKED))
-            gGame->m_BodList.AddAfter(&arrow, &gGame->m_BorderManager);
+        if (gPlayWorld && !(arrow.m_Flags & RBOD_LINKED))
+            gPlayWorld->m_BodList.AddAfter(&arrow, &gPlayWorld->m_BorderManager);
         arrow.m_Flags |= RBOD_ACTIVE;
     }
     PlaceArrows();
@@ -66,8 +66,8 @@ void cRBoardTip::PlaceArrows()
 void cRBoardTip::HideArrows()
 {
     for (cRBodMatrix& arrow : m_Arrows)
-        if (gGame && (arrow.m_Flags & RBOD_LINKED))
-            gGame->m_BodList.Remove(&arrow);
+        if (gPlayWorld && (arrow.m_Flags & RBOD_LINKED))
+            gPlayWorld->m_BodList.Remove(&arrow);
 }
 
 void cRBoardTip::Kill()
@@ -77,11 +77,11 @@ void cRBoardTip::Kill()
     m_Step = RBOARDTIP_STEP;
     m_Midpoint = 0;
     HideArrows();
-    if (!gGame)
+    if (!gPlayWorld)
         return;
     for (cRBorder*& button : m_Buttons)
         if (button)
-            gGame->m_BorderManager.KillBorder(&button);
+            gPlayWorld->m_BorderManager.KillBorder(&button);
 }
 
 void cRBoardTip::StartTip(int direction)
@@ -130,7 +130,7 @@ cRMatrix cRBoardTip::TiltCamera(const cRMatrix& saved, const cRVector& centre, i
 
 void cRBoardTip::Process()
 {
-    if (gGame && gGame->m_WorldPaused)
+    if (gPlayWorld && gPlayWorld->m_WorldPaused)
         return;
     if (m_State == RBOARDTIP_IDLE)
         for (cRBodMatrix& arrow : m_Arrows)
@@ -147,8 +147,8 @@ void cRBoardTip::Process()
             m_T = 0.0f;
             m_State = RBOARDTIP_IDLE;
         }
-        if (gGame && level)
-            gGame->m_Screen.m_Matrix = TiltCamera(level->m_Camera, BoardCentre(*level), m_Direction, m_T);
+        if (gPlayWorld && level)
+            gPlayWorld->m_Screen.m_Matrix = TiltCamera(level->m_Camera, BoardCentre(*level), m_Direction, m_T);
     }
 
     if (m_Fade != m_FadeTarget)
@@ -165,8 +165,8 @@ void cRBoardTip::Process()
     }
 
     // While it is not off the terrain leaves the culling for the moved camera to the tip.
-    if (gGame && m_State != RBOARDTIP_OFF)
-        gGame->m_Earth.Cull();
+    if (gPlayWorld && m_State != RBOARDTIP_OFF)
+        gPlayWorld->m_Earth.Cull();
 }
 
 bool cRBoardTip::Slide(cRSquare& square, int side)

@@ -5,10 +5,10 @@
 #include "play/RPlayScreen.h"
 
 #include "core/RBorder.h"
-#include "game/RGame.h"
 #include "gdx/font.h"
 #include "level/RBall.h"
 #include "level/level.h"
+#include "play/RPlayWorld.h"
 #include "shell/RString.h"
 
 #include <cstdarg>

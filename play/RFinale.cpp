@@ -1,8 +1,8 @@
 #include "play/RFinale.h"
 
-#include "game/RGame.h"
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
+#include "play/RPlayWorld.h"
 #include "shell/RRandom.h"
 #include "shell/RSfx.h"
 
@@ -65,7 +65,7 @@ int cRFinale::ActiveCount() const
 
 void cRFinale::Build()
 {
-    cRGame& game = *gGame;
+    cRPlayWorld& game = *gPlayWorld;
     m_Gold = game.m_FinaleGold;
     game.m_BorderManager.FadeInWithScreen();
     game.m_Overlay[0].StartStarFrame(m_Gold ? 1 : 0);
@@ -116,7 +116,7 @@ void cRFinale::Build()
 
 void cRFinale::Process()
 {
-    cRGame& game = *gGame;
+    cRPlayWorld& game = *gPlayWorld;
     const bool drawn = gPrintEnabled != 0;
     const cRColour white = {1.0f, 1.0f, 1.0f, 1.0f};
     if (drawn)
@@ -274,7 +274,7 @@ void cRFinale::MoveGlimmets()
 
 void cRFinale::Close()
 {
-    cRGame& game = *gGame;
+    cRPlayWorld& game = *gPlayWorld;
     game.m_Fog = m_SavedFog;
     game.m_Overlay[0].StopStarFrame();
     ResetGlimmets();

@@ -3,10 +3,10 @@
 
 #include "play/RHints.h"
 
-#include "game/RGame.h"
 #include "level/level.h"
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
 
@@ -49,7 +49,7 @@ void cRPlayScreen::ProcessHint()
 {
     if (!m_Game || !m_Level)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     const uint8_t progress = CurrentProgress(game);
     const bool script = game.m_ScriptEngine.m_Running;
 
@@ -119,7 +119,7 @@ void cRPlayScreen::AskForPlayback()
 {
     if (!m_Game)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     if (m_Playback.m_On || game.m_ScriptEngine.m_Running)
         return;
     if (m_Playback.m_StartRequest)

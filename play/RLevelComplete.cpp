@@ -2,11 +2,11 @@
 
 #include "play/RLevelComplete.h"
 
-#include "game/RGame.h"
 #include "level/RSolution.h"
 #include "level/level.h"
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "shell/Config.h"
 #include "shell/RPlayer.h"
 #include "shell/RSfx.h"
@@ -146,7 +146,7 @@ namespace
     const cRColour kTeal(0.212f, 0.620f, 0.592f, 1.0f);
     const cRColour kPaleCyan(0.632f, 0.907f, 0.872f, 1.0f);
 
-    void Sound(cRGame& game, int effect)
+    void Sound(cRPlayWorld& game, int effect)
     {
         int picked = game.PickSound(effect);
         if (picked >= 0)
@@ -155,7 +155,7 @@ namespace
 
     cRBorder* Text(cRBorder** owner, uint32_t flags, const char* text, int style, float x, float y)
     {
-        cRBorder* border = *owner = gGame->m_BorderManager.NewBorder(owner);
+        cRBorder* border = *owner = gPlayWorld->m_BorderManager.NewBorder(owner);
         border->InitText(flags, 0, text, style, x, y, RBORDER_ALIGN_NONE, 0.0f);
         return border;
     }
@@ -169,13 +169,13 @@ namespace
     void Kill(cRBorder*& border)
     {
         if (border)
-            gGame->m_BorderManager.KillBorder(&border);
+            gPlayWorld->m_BorderManager.KillBorder(&border);
     }
 }
 
 void cRPlayScreen::BuildLevelComplete()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevel& level = *m_Level;
     cRLevelComplete& panel = m_End.m_Panel;
     cRLevelSet& sets = game.m_LevelSet;
@@ -390,7 +390,7 @@ void cRPlayScreen::BuildLevelComplete()
 // The star-point total, less what a press is about to spend.
 void cRPlayScreen::SetStarTotal(int spent)
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelSet& sets = game.m_LevelSet;
     cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
     if (!m_End.m_Panel.m_Total || !player)
@@ -433,7 +433,7 @@ void cRPlayScreen::KillLevelMessages()
 
 void cRPlayScreen::OpenTipPanel(const char* title, const char* text)
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelComplete& panel = m_End.m_Panel;
     game.m_BorderManager.PushModal();
     game.m_Dimmer.Show(RCOMPLETE_TIP_DIMMER);
@@ -453,7 +453,7 @@ void cRPlayScreen::OpenTipPanel(const char* title, const char* text)
 
 void cRPlayScreen::CloseTipPanel()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelComplete& panel = m_End.m_Panel;
     Kill(panel.m_TipTitle);
     Kill(panel.m_TipText);
@@ -472,7 +472,7 @@ bool cRPlayScreen::TipPanelConfirmed()
 
 void cRPlayScreen::ShowTutorialComplete()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelComplete& panel = m_End.m_Panel;
     Sound(game, RCOMPLETE_SFX_TUTORIAL);
     cRBorder* head = Text(&panel.m_TutorialTitle, 0, "Level Editor Available", RCOMPLETE_STYLE, 100.0f, 130.0f);

@@ -5,10 +5,10 @@
 #include "play/RLevelEnd.h"
 
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "gdx/RSprite.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
@@ -26,14 +26,14 @@ namespace
     bool Clicked(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
 
     // The Tutorial's every level solved.
-    bool TutorialComplete(cRGame& game, const cRPlayer& player)
+    bool TutorialComplete(cRPlayWorld& game, const cRPlayer& player)
     {
         int levels = game.m_LevelSet.m_BuiltinLevelCounts[RLEVELEND_TUTORIAL];
         return levels > 0 && player.m_SolvedPerSet[RLEVELEND_TUTORIAL] == levels;
     }
 }
 
-uint8_t& CurrentProgress(cRGame& game)
+uint8_t& CurrentProgress(cRPlayWorld& game)
 {
     static uint8_t none;
     cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
@@ -151,7 +151,7 @@ void ChooseNextLevel(cRNextLevel& next)
 
 void cRPlayScreen::ProcessSolved()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevel& level = *m_Level;
     const int index = game.m_Screen.m_CurrentLevel;
     PopMarkedGlimmets();
@@ -249,7 +249,7 @@ void cRPlayScreen::HideLevelHud()
 
 void cRPlayScreen::ProcessTutorialDone()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelComplete& panel = m_End.m_Panel;
     bool go = Clicked(panel.m_TutorialOk) || (game.m_AutoPlay && game.m_BorderManager.m_FadeValue >= 1.0f);
     if (!go)
@@ -263,7 +263,7 @@ void cRPlayScreen::ProcessTutorialDone()
 
 void cRPlayScreen::ProcessResult()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelComplete& panel = m_End.m_Panel;
     const bool autoPlay = game.m_AutoPlay;
     const bool guiShown = game.m_BorderManager.m_FadeValue >= 1.0f;
@@ -358,7 +358,7 @@ void cRPlayScreen::ProcessResult()
 
 void cRPlayScreen::ProcessLeave()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevel& level = *m_Level;
     game.m_LevelHost.PlaySound(game.PickSound(RLEVELEND_SFX_LEAVE));
     level.m_AppearType = RAPPEAR_LEAVE;
@@ -377,7 +377,7 @@ void cRPlayScreen::ProcessLeave()
 
 void cRPlayScreen::ProcessNext()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRScreen& screen = game.m_Screen;
     if (!IsBoardBuilt())
         return;
@@ -470,7 +470,7 @@ void cRPlayScreen::ProcessNext()
 
 void cRPlayScreen::DismantleLevel()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_Level->UnlinkCellNodes();
     game.m_Scenery.RemoveAll();
     game.m_AmbientSprites.Release();
@@ -486,7 +486,7 @@ void cRPlayScreen::LeaveLevel()
     m_PlayState = 0;
     if (!m_Game)
         return;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_HudSuspended = 0;
     game.m_Overlay[0].StopStarFrame();
     game.m_Overlay[0].StopLetterbox();

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class cRGame;
+struct cRPlayWorld;
 
 // Sets by index.
 #define RLEVELEND_TUTORIAL 0
@@ -76,4 +76,4 @@ struct cRLevelEndState
 
 // The current player's progress byte of the level being played; a scratch byte when there
 // is no such level.
-uint8_t& CurrentProgress(cRGame& game);
+uint8_t& CurrentProgress(cRPlayWorld& game);

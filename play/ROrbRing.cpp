@@ -4,9 +4,9 @@
 #include "play/RScriptEngine.h"
 
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "gdx/font.h"
 #include "level/RLevelSet.h"
+#include "play/RPlayWorld.h"
 #include "scenery/ROrbInfo.h"
 #include "scenery/RScenery.h"
 
@@ -23,9 +23,9 @@
 
 void cRScriptEngine::DrawOrbRing()
 {
-    if (!gGame)
+    if (!gPlayWorld)
         return;
-    const float letterbox = gGame->m_Overlay[0].m_Letterbox;
+    const float letterbox = gPlayWorld->m_Overlay[0].m_Letterbox;
     if (letterbox == 0.0f && !m_OrbLock)
         return;
     // The icons appear in the second half of the letterbox's closing.
@@ -39,8 +39,8 @@ void cRScriptEngine::DrawOrbRing()
         m_OrbRingAngle -= RSCRIPT_TWO_PI;
     const float turn = std::sin(m_OrbRingAngle) * RSCRIPT_RING_TILT;
 
-    const cRLevel& level = gGame->m_Level;
-    const int set = gGame->m_LevelSet.m_CurrentSet;
+    const cRLevel& level = gPlayWorld->m_Level;
+    const int set = gPlayWorld->m_LevelSet.m_CurrentSet;
     if (!(level.m_Flags2 & RLEVEL_FLAG2_ORB_RING) || set < 0 || set >= RLEVELSET_BUILTIN_SETS)
         return;
     const cRPlayer* player = gPlayerManager ? gPlayerManager->GetCurrentPlayer() : nullptr;
@@ -59,7 +59,7 @@ void cRScriptEngine::DrawOrbRing()
         float size = RSCRIPT_RING_ICON;
         if (row == level.ShopOrb())
         {
-            const float beat = gGame->m_MusicBeat.m_Pulse[0];
+            const float beat = gPlayWorld->m_MusicBeat.m_Pulse[0];
             size *= beat * beat;
         }
         cRFont::QueueSprite(gOrbInfo[row].m_InverseIcon, 320.0f - std::cos(angle) * radius - size * 0.5f,

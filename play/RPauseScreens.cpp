@@ -1,6 +1,6 @@
 #include "play/RPauseScreens.h"
 
-#include "game/RGame.h"
+#include "play/RPlayWorld.h"
 #include "shell/RSound.h"
 
 // The pause screen's own look was never given a style of the border table; the large
@@ -26,7 +26,7 @@ namespace
 
 void cRPauseScreen::Build()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBorderManager& borders = game.m_BorderManager;
     borders.PushModal();
 
@@ -60,7 +60,7 @@ void cRPauseScreen::Process()
 
 void cRPauseScreen::Close()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBorderManager& borders = game.m_BorderManager;
     borders.KillBorder(&m_Paused);
     borders.KillBorder(&m_Continue);
@@ -74,7 +74,7 @@ void cRPauseScreen::Close()
 
 void cRRestartScreen::Build()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBorderManager& borders = game.m_BorderManager;
     borders.DeactivateAll();
 
@@ -104,7 +104,7 @@ void cRRestartScreen::Build()
 
 void cRRestartScreen::Process()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     game.m_Screen.m_Pointer.m_AlphaTarget = 1.0f;
 
     // The click itself arrives when the manager applies it; the three fade out meanwhile.
@@ -133,7 +133,7 @@ void cRRestartScreen::Process()
 
 void cRRestartScreen::Close()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBorderManager& borders = game.m_BorderManager;
     borders.KillBorder(&m_Question);
     borders.KillBorder(&m_Restart);
@@ -149,7 +149,7 @@ void cRRestartScreen::Close()
 // state the level was played in.
 void cRPlayScreen::OpenRestartScreen()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     game.m_RestartScreen.m_ReturnState = game.m_Screen.GetState();
     game.m_Screen.SetState(SCREEN_RESTART_LEVEL);
     game.m_WorldPaused = 1;

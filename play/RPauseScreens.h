@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class cRBorder;
-class cRGame;
+struct cRPlayWorld;
 
 #define RPAUSE_KEY_ESC 11                 // the edit code of the Escape key
 
@@ -29,7 +29,7 @@ public:
     int32_t m_ReturnState;
     cRBorder* m_Paused;
     cRBorder* m_Continue;
-    cRGame* m_Game;
+    cRPlayWorld* m_Game;
 };
 
 class cRRestartScreen
@@ -48,5 +48,5 @@ public:
     cRBorder* m_Question;
     cRBorder* m_Restart;
     cRBorder* m_Continue;
-    cRGame* m_Game;
+    cRPlayWorld* m_Game;
 };

@@ -1,6 +1,6 @@
 #include "play/RPlayScreen.h"
 
-#include "game/RGame.h"
+#include "play/RPlayWorld.h"
 #include "shell/RInput.h"
 #include "shell/RRandom.h"
 #include "shell/RString.h"
@@ -167,7 +167,7 @@ namespace
     // button ends the demo at once.
     bool LeaveDemoAsked(cRPlayScreen& play)
     {
-        cRGame& game = *play.m_Game;
+        cRPlayWorld& game = *play.m_Game;
         cRBorder* exit = play.m_Hud.m_Exit;
         const bool exitTouched = exit && (exit->m_BorderFlags & RBORDER_POINTER_MOVED);
         const bool key = RShellGetKey(false) != RKEY_NONE;
@@ -185,7 +185,7 @@ namespace
 
     void SpeakTitleOnClick(cRPlayScreen& play)
     {
-        cRGame& game = *play.m_Game;
+        cRPlayWorld& game = *play.m_Game;
         if (!PointerOver(play.m_Hud.m_Title) || !(game.m_MousePoll[0].m_State.m_Pressed & RMOUSE_LEFT))
             return;
         if (!game.m_Speech.IsSpeaking())
@@ -472,7 +472,7 @@ void cRPlayScreen::SetSolutionToolTip()
 // the HUD buttons. None in the attract demo.
 void cRPlayScreen::BuildLevelMessages()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRBorderManager& borders = game.m_BorderManager;
     cRPlayHud& hud = m_Hud;
     // A level started over a level still standing leaves none of its messages behind.
@@ -585,7 +585,7 @@ bool cRPlayScreen::IsAtStart() const
 
 bool cRPlayScreen::ProcessHud()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRPlayHud& hud = m_Hud;
     const bool demo = m_Screen->m_Demo;
 

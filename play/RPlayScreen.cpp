@@ -5,10 +5,10 @@
 
 #include "core/RBorder.h"
 #include "core/RMainLoop.h"
-#include "game/RGame.h"
 #include "gdx/G0.h"
 #include "level/RBall.h"
 #include "level/level.h"
+#include "play/RPlayWorld.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
@@ -43,7 +43,7 @@ void RPlayPlainNamePart(const char* name, char* out, size_t size)
 
 void cRPlayScreen::Enter()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_HudSuspended = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
@@ -92,7 +92,7 @@ void cRPlayScreen::Enter()
 
 void cRPlayScreen::Process()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_TickCounter++;
     if (game.m_AutoPlay && m_TickCounter == RPLAY_AUTOPLAY_SHOT_TICK)
     {
@@ -174,7 +174,7 @@ void cRPlayScreen::FlashTint()
 
 void cRPlayScreen::ProcessStart()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     if (game.m_Moonscape.IsActive())
         return;
     StartLevel();
@@ -185,7 +185,7 @@ void cRPlayScreen::ProcessStart()
 
 void cRPlayScreen::StartLevel()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevel& level = *m_Level;
     game.m_Scenery.ApplyUpgrades(true);
     m_TitleSpoken = 0;
@@ -288,7 +288,7 @@ void cRPlayScreen::StartLevel()
 
 void cRPlayScreen::ProcessIntro()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRScriptEngine& script = game.m_ScriptEngine;
     if (m_IntroMessage && game.m_BorderManager.m_FadeValue >= 1.0f)
         HoldHudThroughFade();
@@ -347,7 +347,7 @@ void cRPlayScreen::ProcessInput()
 
 void cRPlayScreen::StartCompletionFade()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     m_FadeValue = 0.0f;
     // The Eyes option also gives the long fade, with the hop.
     if (game.m_OptionCopy & ROPTION_EYES)
@@ -365,7 +365,7 @@ void cRPlayScreen::StartCompletionFade()
 
 void cRPlayScreen::ProcessWait()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     gMainLoop.m_GameSpeedFlag = true;
     FindRedGroups();
     PopMarkedGlimmets();
@@ -433,7 +433,7 @@ void cRPlayScreen::ProcessWait()
 
 void cRPlayScreen::ProcessCompleteFade()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     PopMarkedGlimmets();
     if (!game.m_WorldPaused)
         m_FadeValue += m_FadeStep;

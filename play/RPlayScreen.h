@@ -20,8 +20,8 @@
 #include <cstdint>
 
 class cRBall;
-class cRGame;
 class cRLevel;
+struct cRPlayWorld;
 class cRScreen;
 class cRSquare;
 class cRStoneBreaks;
@@ -331,7 +331,7 @@ public:
     cRBall m_EffectBalls[RPLAY_POOL_BALLS];
     cRBall m_FlyingBalls[RPLAY_POOL_BALLS];
     cRStoneBreaks* m_StoneBreaks;   // the game's; null breaks no stone
-    cRGame* m_Game;             // the game the screen plays in; null in tests of the grid alone
+    cRPlayWorld* m_Game;        // the game the screen plays in; null in tests of the grid alone
 
     // The areas' own state, one member each.
     cRPlayHud m_Hud;

@@ -6,10 +6,10 @@
 
 #include "play/RPlayScreen.h"
 
-#include "game/RGame.h"
 #include "level/RBall.h"
 #include "level/level.h"
 #include "play/REffectNodes.h"
+#include "play/RPlayWorld.h"
 #include "shell/RInput.h"
 
 #define RPLAY_SFX_SHOOT 1
@@ -340,13 +340,14 @@ bool cRPlayScreen::HandleExitAndOptions()
 {
     if (!m_Game)
         return false;
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRScreen& screen = *m_Screen;
     if (TakeClick(m_Hud.m_Exit, RBORDER_CLICKED))
     {
         game.m_AutoPlay = 0;
         game.m_ExitDialog.m_ReturnState = screen.GetState();
-        game.m_ExitDialog.m_Mode = (m_Level->m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) ? REXIT_SKIP_CUTSCENE : REXIT_LEAVE_LEVEL;
+        game.m_ExitDialog.m_Mode =
+            (m_Level->m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) ? RPLAY_EXIT_SKIP_CUTSCENE : RPLAY_EXIT_LEAVE_LEVEL;
         screen.SetState(SCREEN_EXIT_DIALOG);
         game.m_WorldPaused = 1;
         return true;

@@ -2,10 +2,10 @@
 
 #include "play/RStarShop.h"
 
-#include "game/RGame.h"
 #include "level/level.h"
 #include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
+#include "play/RPlayWorld.h"
 #include "shell/RPlayer.h"
 #include "shell/RString.h"
 
@@ -36,7 +36,7 @@ namespace
 
     cRBorder* Button(cRBorder** owner, const char* text, const cRBorder* above, bool shown)
     {
-        cRBorder* border = *owner = gGame->m_BorderManager.NewBorder(owner);
+        cRBorder* border = *owner = gPlayWorld->m_BorderManager.NewBorder(owner);
         border->InitText(RSHOP_BUTTON, 0, text, RSHOP_STYLE_BUTTON, 0.0f, 24.0f, RBORDER_ALIGN_CENTRE, 0.0f);
         border->PlaceBelow(above);
         if (!shown)
@@ -94,7 +94,7 @@ cRShopOffers PickShopOffers(const cRShopInput& in)
 
 void cRPlayScreen::BuildStarShop()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRStarShop& shop = m_End.m_Shop;
     cRLevelSet& sets = game.m_LevelSet;
     cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
@@ -152,7 +152,7 @@ void cRPlayScreen::BuildStarShop()
 
 void cRPlayScreen::ProcessStarShop()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRStarShop& shop = m_End.m_Shop;
     game.m_Screen.m_Pointer.m_AlphaTarget = 1.0f;
 
@@ -209,7 +209,7 @@ void cRPlayScreen::ProcessStarShop()
 // The total as it will read once the price is paid; after a purchase, as it reads now.
 void cRPlayScreen::ShowShopPrice(int price)
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRStarShop& shop = m_End.m_Shop;
     if (!shop.m_Total)
         return;
@@ -224,7 +224,7 @@ void cRPlayScreen::ShowShopPrice(int price)
 
 void cRPlayScreen::BuyFromShop(uint8_t bits)
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRLevelSet& sets = game.m_LevelSet;
     CurrentProgress(game) |= bits;
     game.m_PlayerManager.m_ProgressTable.StoreCurrent(sets.GetFileStem(sets.m_CurrentSet));
@@ -243,7 +243,7 @@ void cRPlayScreen::FadeStarShop()
 
 void cRPlayScreen::CloseStarShop()
 {
-    cRGame& game = *m_Game;
+    cRPlayWorld& game = *m_Game;
     cRStarShop& shop = m_End.m_Shop;
     for (cRBorder** border : {&shop.m_Title, &shop.m_Solution, &shop.m_SolutionAndPass, &shop.m_Leave,
                               &shop.m_Total, &shop.m_Hint})

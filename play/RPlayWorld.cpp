@@ -1,0 +1,3 @@
+#include "play/RPlayWorld.h"
+
+cRPlayWorld* gPlayWorld = nullptr;
