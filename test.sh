@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 
 qx_install_packages
+# Every folder includes only its own and lower layers' headers.
+"$QX_ROOT/tools/check-layers.sh"
 qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON
 
 # No hardware here: a virtual display with Mesa's software renderer, and no sound device.
