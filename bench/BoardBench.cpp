@@ -11,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace
 {
@@ -73,11 +75,21 @@ namespace
 
 static void BM_BoardTick(benchmark::State& state)
 {
-    cBenchBoard board;
+    // The board's records are far larger than a thread's stack, and like the game's own
+    // they start from cleared memory.
+    void* block = calloc(1, sizeof(cBenchBoard));
+    if (!block)
+    {
+        state.SkipWithError("not enough memory for the board");
+        return;
+    }
+    cBenchBoard& board = *new (block) cBenchBoard();
     for (int i = 0; i < 60; i++)
         board.Tick();
     for (auto _ : state)
         board.Tick();
+    board.~cBenchBoard();
+    free(block);
     state.counters["ticks/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BoardTick)->Unit(benchmark::kMicrosecond);
