@@ -204,21 +204,33 @@ DXRESULT DXCreateTextureFromFileInMemoryEx(cD3DDevice* device, const void* data,
         free(picture.m_Pixels);
         return result;
     }
+    // Each level is written through a lock and made from the one above, which the picture's
+    // own memory keeps: the device may hold a level only on the card once it is unlocked.
     cD3DTexture* t = *texture;
-    if (t->m_Pixels[0])
+    for (uint32_t l = 0; l < t->m_Levels; l++)
     {
-        memcpy(t->m_Pixels[0], picture.m_Pixels, size_t(picture.m_Width) * picture.m_Height * 4);
-        device->UploadTexture(t, 0);
-        for (uint32_t l = 1; l < t->m_Levels; l++)
+        const cDXSurfaceDesc& here = t->m_Surfaces[l].m_Desc;
+        size_t bytes = size_t(here.m_Width) * here.m_Height * 4;
+        cDXLockedRect locked;
+        result = t->LockRect(l, &locked, DXLOCK_DISCARD);
+        if (DX_FAILED(result))
+        {
+            t->Release();
+            *texture = nullptr;
+            break;
+        }
+        if (l == 0)
+            memcpy(locked.m_Bits, picture.m_Pixels, bytes);
+        else
         {
             const cDXSurfaceDesc& above = t->m_Surfaces[l - 1].m_Desc;
-            const cDXSurfaceDesc& here = t->m_Surfaces[l].m_Desc;
-            HalveInto(t->m_Pixels[l - 1], above.m_Width, above.m_Height, t->m_Pixels[l], here.m_Width, here.m_Height);
-            device->UploadTexture(t, l);
+            HalveInto(picture.m_Pixels, above.m_Width, above.m_Height, locked.m_Bits, here.m_Width, here.m_Height);
+            memcpy(picture.m_Pixels, locked.m_Bits, bytes);
         }
+        t->UnlockRect(l);
     }
     free(picture.m_Pixels);
-    return DX_OK;
+    return result;
 }
 
 DXRESULT DXCreateTextureFromFile(cD3DDevice* device, const char* path, cD3DTexture** texture)

@@ -120,11 +120,13 @@ DXRESULT cD3DTexture::GetLevelDesc(uint32_t level, cDXSurfaceDesc* desc)
 
 DXRESULT cD3DTexture::LockRect(uint32_t level, cDXLockedRect* locked, uint32_t flags)
 {
-    (void)flags;   // the whole level is in memory either way
     locked->m_Pitch = 0;
     locked->m_Bits = nullptr;
-    if (level >= m_Levels || !m_Pixels[level] || (m_LockedLevels & (1u << level)))
+    if (level >= m_Levels || (m_Usage & DXUSAGE_RENDERTARGET) || (m_LockedLevels & (1u << level)))
         return DXERR_INVALIDCALL;
+    // A back end that keeps the level only on the card makes the copy for the lock.
+    if (!m_Pixels[level] && !m_Device->FetchTexture(this, level, flags))
+        return DXERR_OUTOFMEMORY;
     m_LockedLevels |= 1u << level;
     locked->m_Pitch = static_cast<int32_t>(m_Surfaces[level].m_Desc.m_Width * 4);
     locked->m_Bits = m_Pixels[level];
@@ -170,8 +172,9 @@ uint32_t cD3DTexture::Release()
 
 // Shared by both back ends: the memory side of a new texture, or false when the sizes,
 // format or usage are wrong (DXERR_INVALIDCALL) or memory runs out (*outOfMemory set).
+// Without keepPixels the levels have no copy in memory until a lock asks for one.
 bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uint32_t height, uint32_t levels,
-                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool* outOfMemory)
+                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool keepPixels, bool* outOfMemory)
 {
     *outOfMemory = false;
     *texture = {};
@@ -201,7 +204,7 @@ bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uin
         s.m_Texture = texture;
         s.m_Level = l;
         s.m_Desc = {format, usage, pool, width >> l ? width >> l : 1, height >> l ? height >> l : 1};
-        if (target)
+        if (target || !keepPixels)
             continue;
         texture->m_Pixels[l] = static_cast<uint8_t*>(calloc(size_t(s.m_Desc.m_Width) * s.m_Desc.m_Height, 4));
         if (!texture->m_Pixels[l])

@@ -326,7 +326,7 @@ public:
     cD3DDevice* m_Device;
     uint32_t m_Width, m_Height, m_Levels, m_Usage;
     int32_t m_Format, m_Pool;
-    uint8_t* m_Pixels[DX_TEXTURE_LEVEL_MAX];   // null for a render target
+    uint8_t* m_Pixels[DX_TEXTURE_LEVEL_MAX];   // null for a render target, and on the GL device while unlocked
     cD3DSurface m_Surfaces[DX_TEXTURE_LEVEL_MAX];
     uint32_t m_LockedLevels;                  // bit per level
     uint32_t m_References;
@@ -412,6 +412,9 @@ public:
     virtual void UploadBuffer(cD3DBuffer* buffer) = 0;
     virtual void ForgetBuffer(cD3DBuffer* buffer) = 0;
     virtual void UploadTexture(cD3DTexture* texture, uint32_t level) = 0;
+    // Makes the memory copy a lock of a level without one needs (the card's pixels unless
+    // the lock discards them); false when memory runs out.
+    virtual bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) = 0;
     virtual void ForgetTexture(cD3DTexture* texture) = 0;
     virtual void ForgetSurface(cD3DSurface* surface) = 0;
 
@@ -529,6 +532,7 @@ public:
     void UploadBuffer(cD3DBuffer* buffer) override;
     void ForgetBuffer(cD3DBuffer* buffer) override;
     void UploadTexture(cD3DTexture* texture, uint32_t level) override;
+    bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
     void ForgetTexture(cD3DTexture* texture) override;
     void ForgetSurface(cD3DSurface* surface) override;
 

@@ -7,7 +7,8 @@
 bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
                   int32_t pool);
 bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uint32_t height, uint32_t levels,
-                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool* outOfMemory);
+                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool keepPixels,
+                   bool* outOfMemory);
 void DXInitDepthSurface(cD3DSurface* surface, cD3DDevice* device, uint32_t width, uint32_t height, int32_t format);
 void DXInitBackSurfaces(cD3DSurface* colour, cD3DSurface* depth, cD3DDevice* device, uint32_t width, uint32_t height);
 
@@ -189,7 +190,7 @@ DXRESULT cD3DFakeDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t
     uint32_t most = gDXFakeSetup.m_Caps.m_MaxTextureWidth < gDXFakeSetup.m_Caps.m_MaxTextureHeight
                         ? gDXFakeSetup.m_Caps.m_MaxTextureWidth
                         : gDXFakeSetup.m_Caps.m_MaxTextureHeight;
-    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, most, &outOfMemory))
+    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, most, true, &outOfMemory))
     {
         delete t;
         return outOfMemory ? DXERR_OUTOFMEMORY : DXERR_INVALIDCALL;
@@ -435,6 +436,12 @@ void cD3DFakeDevice::Release()
 void cD3DFakeDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
 {
     Note(DXCALL_UPLOADTEXTURE, texture->m_Width, texture->m_Height, level);
+}
+
+// Every level of the fake's textures lives in memory from the start.
+bool cD3DFakeDevice::FetchTexture(cD3DTexture*, uint32_t, uint32_t)
+{
+    return false;
 }
 
 void cD3DFakeDevice::ForgetTexture(cD3DTexture* texture)

@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core back end. One GLSL program stands in for the fixed-function states
 // the renderer sets; the back buffer is a framebuffer object whose row 0 is the top row,
-// copied (flipped and scaled) to the window on Present.
+// copied (flipped and scaled) to the window on Present. A texture's pixels live on the
+// card; only a lock, or a texture made for locking every frame, holds a copy in memory.
 
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
@@ -9,12 +10,14 @@
 #include <GL/glcorearb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
                   int32_t pool);
 bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uint32_t height, uint32_t levels,
-                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool* outOfMemory);
+                   uint32_t usage, int32_t format, int32_t pool, uint32_t maxSize, bool keepPixels,
+                   bool* outOfMemory);
 void DXInitDepthSurface(cD3DSurface* surface, cD3DDevice* device, uint32_t width, uint32_t height, int32_t format);
 void DXInitBackSurfaces(cD3DSurface* colour, cD3DSurface* depth, cD3DDevice* device, uint32_t width, uint32_t height);
 
@@ -238,6 +241,7 @@ void main()
         void UploadBuffer(cD3DBuffer* buffer) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
         void UploadTexture(cD3DTexture* texture, uint32_t level) override;
+        bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
         void ForgetTexture(cD3DTexture* texture) override;
         void ForgetSurface(cD3DSurface* surface) override;
 
@@ -277,6 +281,10 @@ void main()
         uint32_t m_TargetWidth = 0, m_TargetHeight = 0;
         uint32_t m_PixelShader = 0, m_PixelShadersMade = 0;
         float m_PixelConstants[DX_PIXEL_SHADER_CONSTANTS][4] = {};
+        // What a new texture starts as: cleared pixels, grown to the largest level asked for.
+        // From calloc, so its pages are the system's shared zero page until written (never).
+        uint8_t* m_Zeros = nullptr;
+        size_t m_ZeroBytes = 0;
     };
 
     class cD3DGL : public cD3D
@@ -524,6 +532,7 @@ void cD3DGLDevice::Release()
             glDeleteProgram(m_Program);
         WinDeleteGLContext(m_Context);
     }
+    free(m_Zeros);
     delete this;
 }
 
@@ -962,10 +971,24 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
     *texture = nullptr;
     cD3DTexture* t = new cD3DTexture;
     bool outOfMemory;
-    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, MAX_TEXTURE, &outOfMemory))
+    // Only the textures written every frame keep their copy between locks.
+    if (!DXInitTexture(t, this, width, height, levels, usage, format, pool, MAX_TEXTURE, (usage & DXUSAGE_DYNAMIC) != 0,
+                       &outOfMemory))
     {
         delete t;
         return outOfMemory ? DXERR_OUTOFMEMORY : DXERR_INVALIDCALL;
+    }
+    size_t bytes = size_t(t->m_Width) * t->m_Height * 4;
+    if (!t->m_Pixels[0] && !(usage & DXUSAGE_RENDERTARGET) && bytes > m_ZeroBytes)
+    {
+        free(m_Zeros);
+        m_Zeros = static_cast<uint8_t*>(calloc(bytes, 1));
+        m_ZeroBytes = m_Zeros ? bytes : 0;
+        if (!m_Zeros)
+        {
+            t->Release();
+            return DXERR_OUTOFMEMORY;
+        }
     }
     glGenTextures(1, &t->m_Name);
     glBindTexture(GL_TEXTURE_2D, t->m_Name);
@@ -974,7 +997,8 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
     }
     for (uint32_t l = 0; l < t->m_Levels; l++)
         glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE, t->m_Pixels[l]);
+                     GL_BGRA, GL_UNSIGNED_BYTE,
+                     t->m_Pixels[l] ? t->m_Pixels[l] : (usage & DXUSAGE_RENDERTARGET) ? nullptr : m_Zeros);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t->m_Levels - 1);
     if (glGetError() == GL_OUT_OF_MEMORY)
     {
@@ -1099,6 +1123,25 @@ void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
     glBindTexture(GL_TEXTURE_2D, texture->m_Name);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, d.m_Width, d.m_Height, GL_BGRA, GL_UNSIGNED_BYTE,
                     texture->m_Pixels[level]);
+    if (!(texture->m_Usage & DXUSAGE_DYNAMIC))
+    {
+        free(texture->m_Pixels[level]);
+        texture->m_Pixels[level] = nullptr;
+    }
+}
+
+bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags)
+{
+    const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
+    texture->m_Pixels[level] = static_cast<uint8_t*>(malloc(size_t(d.m_Width) * d.m_Height * 4));
+    if (!texture->m_Pixels[level])
+        return false;
+    if (!(flags & DXLOCK_DISCARD))
+    {
+        glBindTexture(GL_TEXTURE_2D, texture->m_Name);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, texture->m_Pixels[level]);
+    }
+    return true;
 }
 
 void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)

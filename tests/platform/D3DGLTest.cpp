@@ -358,3 +358,172 @@ TEST_F(D3DGLPictureTest, ThePixelShaderMultipliesByConstantZero)
     }
     EXPECT_EQ(m_Device->DeletePixelShader(shader), DX_OK);
 }
+
+namespace
+{
+    // A 4 x 2 level whose every pixel differs, shifted by seed so two fillings differ too.
+    std::vector<uint32_t> Pattern(uint32_t seed)
+    {
+        std::vector<uint32_t> p(8);
+        for (uint32_t i = 0; i < 8; i++)
+            p[i] = 0xFF000000u | ((i * 0x1F + seed) << 16) | ((i * 0x2B + seed) << 8) | (i * 0x35 + seed);
+        return p;
+    }
+
+    void Fill(cD3DTexture* t, uint32_t flags, const std::vector<uint32_t>& pattern)
+    {
+        cDXLockedRect r;
+        ASSERT_EQ(t->LockRect(0, &r, flags), DX_OK);
+        for (int y = 0; y < 2; y++)
+            memcpy(r.m_Bits + y * r.m_Pitch, &pattern[size_t(y) * 4], 16);
+        ASSERT_EQ(t->UnlockRect(0), DX_OK);
+    }
+
+    // The level as the card holds it, through a surface read.
+    std::vector<uint32_t> CardPixels(cD3DDevice* device, cD3DTexture* t)
+    {
+        std::vector<uint32_t> p(8);
+        cD3DSurface* s = nullptr;
+        EXPECT_EQ(t->GetSurfaceLevel(0, &s), DX_OK);
+        EXPECT_EQ(device->ReadSurface(s, reinterpret_cast<uint8_t*>(p.data())), DX_OK);
+        s->Release();
+        return p;
+    }
+}
+
+// Each lock of a texture the game does not write every frame: what the lock shows, what
+// the card holds after it, and that no copy stays in memory once the level is unlocked.
+TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
+{
+    struct
+    {
+        const char* m_What;
+        uint32_t m_Flags;
+        bool m_Writes;
+        bool m_ShowsOld;   // the lock's memory holds the card's pixels
+    } cases[] = {
+        {"read", DXLOCK_READONLY, false, true},
+        {"write over", 0, true, true},
+        {"discard", DXLOCK_DISCARD, true, false},
+    };
+    const std::vector<uint32_t> before = Pattern(1), after = Pattern(7);
+    for (const auto& c : cases)
+    {
+        cD3DTexture* t = nullptr;
+        ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+        EXPECT_EQ(CardPixels(m_Device, t), std::vector<uint32_t>(8, 0)) << c.m_What << ": a new texture is clear";
+        Fill(t, DXLOCK_DISCARD, before);
+        EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+
+        cDXLockedRect r;
+        ASSERT_EQ(t->LockRect(0, &r, c.m_Flags), DX_OK);
+        ASSERT_NE(r.m_Bits, nullptr);
+        EXPECT_EQ(r.m_Pitch, 16);
+        if (c.m_ShowsOld)
+            for (int y = 0; y < 2; y++)
+                EXPECT_EQ(memcmp(r.m_Bits + y * r.m_Pitch, &before[size_t(y) * 4], 16), 0) << c.m_What << " row " << y;
+        cDXLockedRect again;
+        EXPECT_EQ(t->LockRect(0, &again, c.m_Flags), DXERR_INVALIDCALL) << c.m_What << ": locked twice";
+        if (c.m_Writes)
+        {
+            // Only the second row changes on a lock that keeps the old pixels.
+            int first = c.m_ShowsOld ? 1 : 0;
+            for (int y = first; y < 2; y++)
+                memcpy(r.m_Bits + y * r.m_Pitch, &after[size_t(y) * 4], 16);
+        }
+        ASSERT_EQ(t->UnlockRect(0), DX_OK);
+        EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+
+        std::vector<uint32_t> expected = before;
+        if (c.m_Writes)
+            for (int i = c.m_ShowsOld ? 4 : 0; i < 8; i++)
+                expected[i] = after[i];
+        EXPECT_EQ(CardPixels(m_Device, t), expected) << c.m_What;
+        t->Release();
+    }
+}
+
+TEST_F(D3DGLPictureTest, ATextureWrittenEveryFrameKeepsItsCopy)
+{
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, DXUSAGE_DYNAMIC, DXFMT_A8R8G8B8, DXPOOL_DEFAULT, &t), DX_OK);
+    Fill(t, DXLOCK_DISCARD, Pattern(3));
+    ASSERT_NE(t->m_Pixels[0], nullptr);
+    EXPECT_EQ(CardPixels(m_Device, t), Pattern(3));
+    t->Release();
+}
+
+// A reset keeps the managed textures: a lock after it reads what was written before, and
+// the texture still draws.
+TEST_F(D3DGLPictureTest, ALockAfterAResetFindsThePixelsWrittenBefore)
+{
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(2, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+    cDXLockedRect r;
+    ASSERT_EQ(t->LockRect(0, &r, DXLOCK_DISCARD), DX_OK);
+    for (int y = 0; y < 2; y++)
+        memcpy(r.m_Bits + y * r.m_Pitch, CORNERS[y], 8);
+    ASSERT_EQ(t->UnlockRect(0), DX_OK);
+
+    cDXPresentParameters p = {};
+    p.m_BackBufferWidth = W;
+    p.m_BackBufferHeight = H;
+    p.m_Windowed = 1;
+    p.m_SwapEffect = DXSWAPEFFECT_COPY;
+    p.m_DeviceWindow = m_Window;
+    ASSERT_EQ(m_Device->Reset(p), DX_OK);
+
+    ASSERT_EQ(t->LockRect(0, &r, DXLOCK_READONLY), DX_OK);
+    for (int y = 0; y < 2; y++)
+        EXPECT_EQ(memcmp(r.m_Bits + y * r.m_Pitch, CORNERS[y], 8), 0) << "row " << y;
+    ASSERT_EQ(t->UnlockRect(0), DX_OK);
+
+    // The reset put every state back: the picture's states again.
+    for (int s = DXTS_WORLD; s <= DXTS_PROJECTION; s++)
+        m_Device->SetTransform(s, IDENTITY);
+    m_Device->SetRenderState(DXRS_LIGHTING, 0);
+    m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
+    m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
+    m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
+    m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+    m_Device->SetTexture(0, t);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad();
+    ExpectCorners("after reset");
+    t->Release();
+}
+
+// A mipmapped picture made from a file reaches the card level by level, each the halving
+// of the one above, with nothing left in memory.
+TEST_F(D3DGLPictureTest, APictureFromAFileFillsEveryLevelOnTheCard)
+{
+    // A 4 x 4 uncompressed 32-bit TGA, rows from the bottom: one colour for the whole picture.
+    std::vector<uint8_t> tga(18 + 4 * 4 * 4, 0);
+    tga[2] = 2;
+    tga[12] = 4;
+    tga[14] = 4;
+    tga[16] = 32;
+    tga[17] = 8;
+    for (int i = 0; i < 16; i++)
+    {
+        uint8_t* px = &tga[18 + i * 4];
+        px[0] = 0x40, px[1] = 0x80, px[2] = 0xC0, px[3] = 0xFF;
+    }
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(DXCreateTextureFromFileInMemoryEx(m_Device, tga.data(), (uint32_t)tga.size(), 0, 0, DXFMT_A8R8G8B8,
+                                                DXPOOL_MANAGED, 0, nullptr, &t),
+              DX_OK);
+    ASSERT_EQ(t->GetLevelCount(), 3u);
+    for (uint32_t l = 0; l < 3; l++)
+    {
+        EXPECT_EQ(t->m_Pixels[l], nullptr) << "level " << l;
+        cD3DSurface* s = nullptr;
+        ASSERT_EQ(t->GetSurfaceLevel(l, &s), DX_OK);
+        uint32_t side = 4u >> l;
+        std::vector<uint32_t> pixels(size_t(side) * side);
+        ASSERT_EQ(m_Device->ReadSurface(s, reinterpret_cast<uint8_t*>(pixels.data())), DX_OK);
+        s->Release();
+        EXPECT_EQ(pixels, std::vector<uint32_t>(pixels.size(), 0xFFC08040u)) << "level " << l;
+    }
+    t->Release();
+}
