@@ -65,7 +65,8 @@ void* RShellAlloc(uint32_t length, const char* tag)
     // and the zero fill would run past the block. The stack records sizes in 32 bits, so
     // a length whose block would not fit there is refused like one the system cannot serve.
     uint64_t size = (uint64_t)length + 2 * RSHELL_MEMORY_GUARD;
-    uint8_t* block = length <= RSHELL_MEMORY_LENGTH_MAX ? static_cast<uint8_t*>(malloc(size)) : nullptr;
+    // Cleared by the system: a large block's pages then stay unbacked until they are used.
+    uint8_t* block = length <= RSHELL_MEMORY_LENGTH_MAX ? static_cast<uint8_t*>(calloc(1, size)) : nullptr;
     if (!block)
     {
         RShellError("Not enough memory\n\n");
@@ -78,7 +79,6 @@ void* RShellAlloc(uint32_t length, const char* tag)
         gMemoryStack.Push(tag, block, (uint32_t)size);
     }
     memcpy(block, kGuardFront, RSHELL_MEMORY_GUARD);
-    memset(block + RSHELL_MEMORY_GUARD, 0, length);
     memcpy(block + RSHELL_MEMORY_GUARD + length, kGuardBack, RSHELL_MEMORY_GUARD);
     return block + RSHELL_MEMORY_GUARD;
 }
