@@ -15,6 +15,7 @@
 #include "level/RLevelFile.h"
 #include "level/RLevelSetHost.h"
 #include "shell/RBod.h"
+#include "shell/RFile.h"
 
 #include <cstdint>
 
@@ -115,7 +116,9 @@ public:
     bool LoadSet(int setIndex, bool headerOnly);
     // LoadSet of the file at path standing as that set (a tool's set from anywhere).
     bool LoadSetFile(int setIndex, const char* path, bool headerOnly);
-    // Writes the set image to its file, an own set backed up first; the file layer's result.
+    // Writes the set image to the file it was loaded from (m_SetPath), an own set backed up
+    // first; the file layer's result. The stored name is what the set is called, never
+    // where it goes: a renamed copy of another set's file never writes over that set.
     bool SaveSet();
     // Deletes "Levels/<stem>.qzt", lists the sets again and loads "User" (set 0 without it).
     bool DeleteSet(const char* stem);
@@ -198,6 +201,7 @@ public:
     uint32_t m_SetSize;                                  // bytes of the image as loaded
     uint8_t m_SetChanged;                                // a decode rebuilt a picture: save the set
     uint8_t m_ImageBroken;                               // the image is not the file: never save it
+    char m_SetPath[RSHELL_PATH_MAX];                     // where SaveSet writes; "" for none
     int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by FindSets
     int m_FileCount;                                     // names in m_FileNames
     char m_FileNames[RLEVELSET_FILES_MAX][RLEVELSET_NAME_MAX];   // by set index

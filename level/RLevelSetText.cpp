@@ -708,6 +708,7 @@ bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin)
     m_CurrentSet = -1;
     m_SetChanged = 0;
     m_ImageBroken = 0;
+    Rstrlcpy(m_SetPath, sizeof(m_SetPath), builtin ? "" : setPath);
     m_SetSize = RLEVELSET_HEADER_SIZE;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
     Rstrlcpy(reinterpret_cast<char*>(gLevelSet + RLEVELSET_HEADER_NAME), RLEVELSET_HEADER_NAME_SIZE, name);

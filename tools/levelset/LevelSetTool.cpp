@@ -406,6 +406,7 @@ void BeginSetImage(cRLevelSet& set, const char* name, int kind)
     set.m_SetImage = gLevelSet;
     set.m_CurrentSet = -1;
     set.m_ImageBroken = 0;
+    set.m_SetPath[0] = 0;
     set.m_SetSize = RLEVELSET_HEADER_SIZE;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
     Rstrlcpy(reinterpret_cast<char*>(gLevelSet + RLEVELSET_HEADER_NAME), RLEVELSET_HEADER_NAME_SIZE, name);
