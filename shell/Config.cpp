@@ -1,5 +1,6 @@
 #include "shell/Config.h"
 
+#include "platform/win/Win.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 
@@ -15,6 +16,10 @@ namespace
     const uint32_t kConfigWords = sizeof(cConfig) / 4;
     const uint32_t kChecksumLowWord = offsetof(cConfig, m_ChecksumLow) / 4;
     const uint32_t kChecksumHighWord = offsetof(cConfig, m_ChecksumHigh) / 4;
+
+    // The player is told once when the settings cannot be saved, and again only after a
+    // save that worked: a read-only or full folder would otherwise lose the session unseen.
+    bool gSettingsUnsavedTold = false;
 
     // The copy the start-up check reads the file into, so a damaged file never touches
     // the settings in use.
@@ -165,6 +170,17 @@ void SaveConfig()
     uint32_t high = 0;
     gConfig.m_ChecksumLow = ConfigChecksum(gConfig, &high);
     gConfig.m_ChecksumHigh = high;
-    RShellSaveScrambledFile(RCONFIG_FILE, &gConfig, sizeof(cConfig));
-    RShellSaveScrambledFile(RCONFIG_PLAYERS_FILE, gConfig.m_Players, RCONFIG_PLAYERS_SIZE);
+    bool saved = RShellSaveScrambledFile(RCONFIG_FILE, &gConfig, sizeof(cConfig));
+    saved = RShellSaveScrambledFile(RCONFIG_PLAYERS_FILE, gConfig.m_Players, RCONFIG_PLAYERS_SIZE) && saved;
+    if (saved)
+        gSettingsUnsavedTold = false;
+    else if (!gSettingsUnsavedTold)
+    {
+        gSettingsUnsavedTold = true;
+        WinMessageBox(nullptr,
+                      "The settings and players could not be saved (" RCONFIG_FILE ", " RCONFIG_PLAYERS_FILE
+                      "): what changes now is lost when the game ends. Check that the game's folder can be "
+                      "written to and that the disk is not full.",
+                      "Quandrelix 2", WINBOX_WARNING);
+    }
 }

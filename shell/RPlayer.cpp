@@ -1,6 +1,7 @@
 #include "shell/RPlayer.h"
 
 #include "level/RLevelSet.h"
+#include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -409,7 +410,19 @@ void cRProgressTable::Save()
     gConfig.m_ProgressChecksumB = (int32_t)m_Checksums[1];
     gConfig.m_ProgressChecksumC = (int32_t)m_Checksums[2];
     RShellLog("BinSave Checksums %i %i %i\n", (int)m_Checksums[0], (int)m_Checksums[1], (int)m_Checksums[2]);
-    RShellSaveScrambledFile(RPROGRESS_FILE, m_Rows, (uint32_t)m_Count * sizeof(cRProgressRow));
+    // Told once, and again only after a save that worked, as the settings are.
+    static bool sUnsavedTold = false;
+    if (RShellSaveScrambledFile(RPROGRESS_FILE, m_Rows, (uint32_t)m_Count * sizeof(cRProgressRow)))
+        sUnsavedTold = false;
+    else if (!sUnsavedTold)
+    {
+        sUnsavedTold = true;
+        WinMessageBox(nullptr,
+                      "The players' progress could not be saved (" RPROGRESS_FILE "): what is won now is lost "
+                      "when the game ends. Check that the game's folder can be written to and that the disk "
+                      "is not full.",
+                      "Quandrelix 2", WINBOX_WARNING);
+    }
 }
 
 void cRProgressTable::ComputeChecksums(uint32_t checksums[3]) const

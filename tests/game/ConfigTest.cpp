@@ -1,6 +1,9 @@
 #include "tests/game/PlayerTestSupport.h"
 
+#include "platform/win/Win.h"
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -140,6 +143,48 @@ TEST_F(ConfigTest, SaveThenLoadGivesTheSameRecord)
     SetConfigDefaults(&gConfig);
     LoadConfig();
     EXPECT_TRUE(SameBytes(&gConfig, saved.get(), sizeof(cConfig)));
+}
+
+TEST_F(ConfigTest, AFileThatCannotBeSavedIsToldToThePlayerOncePerKind)
+{
+    struct Case
+    {
+        const char* file;     // stands as a folder, so nothing can replace it
+        const char* told;     // in the message box
+        const char* untold;   // the other kind's message, never shown
+    };
+    const Case cases[] = {
+        {RCONFIG_FILE, "The settings and players could not be saved", "progress could not be saved"},
+        {RCONFIG_PLAYERS_FILE, "The settings and players could not be saved", "progress could not be saved"},
+        {RPROGRESS_FILE, "The players' progress could not be saved", "settings and players could not"},
+    };
+    WinSetHeadless(true);
+    MakeTwoPlayers();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        SaveConfig();
+        std::filesystem::remove(c.file);
+        std::filesystem::create_directory(c.file);
+        ::testing::internal::CaptureStderr();
+        for (int save = 0; save < 3; save++)
+            SaveConfig();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        size_t first = said.find(c.told);
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.told, first + 1), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.untold), std::string::npos) << said;
+
+        // A save that works again lets the next failure be told again.
+        std::filesystem::remove(c.file);
+        SaveConfig();
+        std::filesystem::remove(c.file);
+        std::filesystem::create_directory(c.file);
+        ::testing::internal::CaptureStderr();
+        SaveConfig();
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        std::filesystem::remove(c.file);
+    }
 }
 
 TEST_F(ConfigTest, DamagedSettingsFileGivesTheDefaultsButThePlayersStillLoad)
