@@ -90,6 +90,7 @@ cRLevelSet::cRLevelSet()
     m_SetChanged = 0;
     m_ImageBroken = 0;
     m_SetPath[0] = 0;
+    m_MissingBuiltin = -1;
     memset(m_BuiltinLevelCounts, 0, sizeof(m_BuiltinLevelCounts));
     m_FileCount = 0;
     memset(m_FileNames, 0, sizeof(m_FileNames));
@@ -199,7 +200,8 @@ bool cRLevelSet::FindSets()
     // The built-in sets take positions 0 to 35. A second file of one index (the same name
     // with the extension in capitals) is left out.
     int found = 0;
-    for (int set = 0; set < RLEVELSET_BUILTIN_SETS && set < m_FileCount; set++)
+    m_MissingBuiltin = -1;
+    for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
     {
         for (int i = set; i < m_FileCount; i++)
         {
@@ -217,10 +219,13 @@ bool cRLevelSet::FindSets()
             m_BuiltinLevelCounts[set] = LoadedLevelCount();
             break;
         }
+        if (found <= set && m_MissingBuiltin < 0)
+            m_MissingBuiltin = set;
     }
     if (found < RLEVELSET_BUILTIN_SETS)
     {
-        RShellError("Missing Level Sets");
+        RShellError("Missing Level Sets: Levels/_%d.qzt (%s) is missing or cannot be read", m_MissingBuiltin,
+                    gBuiltinSetNames[m_MissingBuiltin]);
         return false;
     }
     for (int i = RLEVELSET_BUILTIN_SETS; i < m_FileCount;)

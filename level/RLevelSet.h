@@ -201,6 +201,7 @@ public:
     uint32_t m_SetSize;                                  // bytes of the image as loaded
     uint8_t m_SetChanged;                                // a decode rebuilt a picture: save the set
     uint8_t m_ImageBroken;                               // the image is not the file: never save it
+    int m_MissingBuiltin;                                // the first built-in set FindSets lacked, -1 none
     char m_SetPath[RSHELL_PATH_MAX];                     // where SaveSet writes; "" for none
     int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by FindSets
     int m_FileCount;                                     // names in m_FileNames

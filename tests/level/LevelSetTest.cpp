@@ -139,7 +139,12 @@ TEST_F(LevelSetTest, BuiltInSetsByTheirFileNames)
         std::string text = log.Text();
         EXPECT_EQ(text.find("Missing Level Sets") != std::string::npos, !c.found);
         if (!c.found)
+        {
+            EXPECT_EQ(m_Set->m_MissingBuiltin, 3);
+            EXPECT_NE(text.find("Levels/_3.qzt (Scholar) is missing"), std::string::npos) << text;
             continue;
+        }
+        EXPECT_EQ(m_Set->m_MissingBuiltin, -1);
         EXPECT_EQ(m_Set->m_FileCount, c.count);
         EXPECT_EQ(m_Set->m_BuiltinLevelCounts[3], 1);
         EXPECT_EQ(text.find("second copy") != std::string::npos, c.files.size() == 2 && c.count == 37);

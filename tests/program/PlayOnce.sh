@@ -3,7 +3,7 @@
 # level sets the build made: one pass of the main loop, then the whole shutdown, exit
 # code 0. Then a second copy in the same folder is refused while the first holds its lock.
 # Last, the game in a folder without its level sets, and with one of them missing, stops
-# after listing them and ends with exit code 1.
+# after listing them, saying which set is lacking, and ends with exit code 1.
 set -uo pipefail
 game="$(realpath "$1")"
 sets="$(dirname "$game")/data/Levels"
@@ -86,4 +86,8 @@ for folder in "$bare" "$lacking"; do
     fi
     expect_in_order "$folder/log.txt" "Missing Level Sets" "Error Loading Level Sets" "Return 0"
 done
+# The player is told which set is lacking and what puts it back.
+expect_in_order "$bare/log.txt" "The built-in level set _0.qzt (Tutorial) is missing"
+expect_in_order "$lacking/log.txt" "The built-in level set _17.qzt (Bouncy) is missing"
+expect_in_order "$lacking/log.txt" "Run ./play.sh to put the built-in level sets back."
 exit 0
