@@ -73,7 +73,18 @@ namespace
         if (length < RCONFIG_PLAYERS_SIZE)
             RShellWarning("%s holds %u bytes: only %d whole players are taken from it", RCONFIG_PLAYERS_FILE,
                 length, whole);
-        memcpy(gConfig.m_Players, gScratch.m_Players, whole * sizeof(cRPlayer));
+        // A record the game could not have written is garbage: the copy the settings file
+        // holds stays, so the next save does not write the garbage over it.
+        int taken = 0;
+        for (int slot = 0; slot < whole; slot++)
+            if (gScratch.m_Players[slot].IsPlausible(slot))
+            {
+                memcpy(&gConfig.m_Players[slot], &gScratch.m_Players[slot], sizeof(cRPlayer));
+                taken++;
+            }
+        if (taken < whole)
+            RShellWarning("%s holds %d damaged players: the copies in %s are kept", RCONFIG_PLAYERS_FILE,
+                whole - taken, RCONFIG_FILE);
     }
 }
 

@@ -288,6 +288,59 @@ TEST_F(ConfigTest, ShortPlayerFileGivesOnlyItsWholeRecords)
     EXPECT_NE(log.Text().find("only 1 whole players"), std::string::npos);
 }
 
+TEST_F(ConfigTest, AGarbagePlayerFileKeepsTheGoodPlayersOfTheSettingsFile)
+{
+    MakeTwoPlayers();
+    SaveConfig();
+    std::string garbage(RCONFIG_PLAYERS_SIZE, '\0');
+    uint32_t state = 777;
+    for (char& c : garbage)
+    {
+        state = state * 1103515245u + 12345u;
+        c = (char)(state >> 16);
+    }
+    // Slot 0 changed in the player file, so it shows which copy a slot came from.
+    auto changed = std::make_unique<cConfig>();
+    memcpy(changed->m_Players, gConfig.m_Players, sizeof(gConfig.m_Players));
+    changed->m_Players[0].m_Gold = 77;
+    const std::string playerFile((const char*)changed->m_Players, RCONFIG_PLAYERS_SIZE);
+    const size_t slot5 = 5 * sizeof(cRPlayer);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int gold0;    // slot 0's gold after loading
+        int damaged;
+    };
+    const Case cases[] = {
+        {"all garbage", garbage, 10, 8},
+        {"half a file of garbage", garbage.substr(0, RCONFIG_PLAYERS_SIZE / 2), 10, 4},
+        {"slot 5 garbage", playerFile.substr(0, slot5) + garbage.substr(slot5, sizeof(cRPlayer)) +
+                               playerFile.substr(slot5 + sizeof(cRPlayer)), 77, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteScrambled(RCONFIG_PLAYERS_FILE, c.bytes);
+        LogCapture log;
+        SetConfigDefaults(&gConfig);
+        LoadConfig();
+        EXPECT_NE(log.Text().find("holds " + std::to_string(c.damaged) + " damaged players"), std::string::npos)
+            << log.Text();
+        EXPECT_EQ(gConfig.m_Players[0].m_Gold, c.gold0);
+        EXPECT_STREQ(gConfig.m_Players[5].m_Name, "Player5");
+        EXPECT_EQ(gConfig.m_Players[5].m_Gold, 15);
+        // The next save writes the good players back, never the garbage.
+        SaveConfig();
+        SetConfigDefaults(&gConfig);
+        LoadConfig();
+        EXPECT_STREQ(gConfig.m_Players[5].m_Name, "Player5");
+        EXPECT_EQ(gConfig.m_Players[0].m_Gold, c.gold0);
+        gConfig.m_Players[0].m_Gold = 10;
+        SaveConfig();
+    }
+}
+
 TEST_F(ConfigTest, LongPlayerFileGivesOnlyThePlayerRecords)
 {
     MakeTwoPlayers();
