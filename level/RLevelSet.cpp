@@ -91,6 +91,8 @@ cRLevelSet::cRLevelSet()
     m_ImageBroken = 0;
     m_SetPath[0] = 0;
     m_MissingBuiltin = -1;
+    m_ClaimedCount = 0;
+    m_BlankLevels = 0;
     memset(m_BuiltinLevelCounts, 0, sizeof(m_BuiltinLevelCounts));
     m_FileCount = 0;
     memset(m_FileNames, 0, sizeof(m_FileNames));
@@ -310,6 +312,8 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
     m_SetSize = 0;
     m_ImageBroken = 1;
     m_SetPath[0] = 0;
+    m_ClaimedCount = 0;
+    m_BlankLevels = 0;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
 
     const char* fileName = setIndex >= 0 && setIndex < m_FileCount ? m_FileNames[setIndex] : "";
@@ -364,6 +368,7 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
     Write16(gLevelSet + RLEVELSET_HEADER_KIND, KindOfFile(fileName));
 
     int count = int16_t(Read16(gLevelSet + RLEVELSET_HEADER_LEVEL_COUNT));
+    m_ClaimedCount = count;
     if (count < 0 || count > RLEVELSET_LEVELS_MAX)
     {
         RShellWarning("Level set %s claims %i levels", path, count);
@@ -380,7 +385,10 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
             if (!stream)
                 RShellError("Level %i of %s lies outside the file", level, path);
             if (!stream || !slot.DecodeBytes(stream, length))
+            {
                 slot.Reset();
+                m_BlankLevels |= 1u << level;
+            }
             RShellLog("  - %s\n", slot.m_Name);
             slot.m_LevelID = level;
         }

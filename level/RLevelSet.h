@@ -202,6 +202,8 @@ public:
     uint8_t m_SetChanged;                                // a decode rebuilt a picture: save the set
     uint8_t m_ImageBroken;                               // the image is not the file: never save it
     int m_MissingBuiltin;                                // the first built-in set FindSets lacked, -1 none
+    int m_ClaimedCount;                                  // the level count the loaded file claims
+    uint32_t m_BlankLevels;                              // bit per level whose record could not be read
     char m_SetPath[RSHELL_PATH_MAX];                     // where SaveSet writes; "" for none
     int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by FindSets
     int m_FileCount;                                     // names in m_FileNames

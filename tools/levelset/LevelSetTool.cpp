@@ -88,7 +88,20 @@ namespace
             printf("level %d %s %dx%d actions %d\n", level, record.m_Name, record.m_SizeX, record.m_SizeY,
                    record.m_SolutionFlag ? record.MoveCount() : 0);
         }
-        return 0;
+        // What the loading mended is damage in the file, never a set that reads well.
+        bool damaged = false;
+        if (set->m_ClaimedCount != set->LoadedLevelCount())
+        {
+            printf("damaged: the file claims %d levels\n", set->m_ClaimedCount);
+            damaged = true;
+        }
+        for (int level = 0; level < set->LoadedLevelCount(); level++)
+            if (set->m_BlankLevels & (1u << level))
+            {
+                printf("damaged: level %d cannot be read and stands empty\n", level);
+                damaged = true;
+            }
+        return damaged ? 1 : 0;
     }
 
     // The commands that load levels into the grid log, as the game does, to "DebugLog.txt"
