@@ -433,8 +433,9 @@ bool cRLevelSet::SaveSet()
                 if (*p == '/' || *p == '\\')
                     base = p + 1;
             char backup[RSHELL_PATH_MAX];
-            snprintf(backup, sizeof(backup), "%.*sBackup/%s", int(base - m_SetPath), m_SetPath, base);
-            RShellSaveFile(backup, old, size, false, false);
+            int used = snprintf(backup, sizeof(backup), "%.*sBackup/%s", int(base - m_SetPath), m_SetPath, base);
+            if (used > 0 && used < (int)sizeof(backup))
+                RShellSaveFile(backup, old, size, false, false);
             RShellFree(old);
         }
     }

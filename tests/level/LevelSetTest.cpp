@@ -460,7 +460,9 @@ TEST_F(LevelSetTest, ASetIsSavedToTheFileItCameFromWhateverNameItStores)
         for (size_t i = 0; i < before.size(); i++)
             EXPECT_EQ(ReadRaw(others[i]), before[i]) << others[i];
         if (c.backup[0])
+        {
             EXPECT_EQ(ReadRaw(c.backup), original);
+        }
         for (const std::string& other : others)
             EXPECT_FALSE(std::filesystem::exists("Levels/Backup/" + std::filesystem::path(other).filename().string()));
     }

@@ -47,8 +47,12 @@ TEST_F(LevelToolTest, InfoOfADamagedSetSaysWhatWasMendedAndFails)
         EXPECT_EQ(Run({"info", m_Folder + "/Damaged.qzt"}, output), c.code) << output;
         EXPECT_NE(output.find("levels " + std::to_string(c.levels) + "\n"), std::string::npos) << output;
         if (c.said.empty())
+        {
             EXPECT_EQ(output.find("damaged"), std::string::npos) << output;
+        }
         else
+        {
             EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        }
     }
 }

@@ -109,7 +109,9 @@ TEST_F(NetTest, AHostileServerNeverHoldsTheFetch)
         EXPECT_EQ(fetch.m_Length, c.length);
         EXPECT_EQ(fetch.m_Cut, c.cut);
         if (c.length)
+        {
             EXPECT_EQ(Got(fetch), std::string(c.length, 'e'));
+        }
     }
     NetSetTransferLimit(NET_TRANSFER_SECONDS);
 }
