@@ -171,6 +171,41 @@ namespace
         }
         Seed("Font", "two-rows.tga", TgaBytes(picture));
         RShellFree(picture);
+
+        // One row of wider letters, and a picture with no row marker at all.
+        auto paint = [](cRTga* on, int width, int x0, int y0, int w, int h, uint8_t alpha) {
+            for (int y = y0; y < y0 + h; y++)
+                for (int x = x0; x < x0 + w; x++)
+                {
+                    uint8_t* pixel = on->Pixels() + (size_t(y) * width + x) * 4;
+                    memset(pixel, 255, 3);
+                    pixel[3] = alpha;
+                }
+        };
+        cRTga* row = RShellNewTga(64, 16, 32);
+        paint(row, 64, 0, 10, 2, 2, 255);
+        for (int i = 0; i < 6; i++)
+            paint(row, 64, 4 + 10 * i, 10 - i % 3, 6 + i % 3, 3 + i % 4, i % 2 ? 255 : 200);
+        Seed("Font", "one-row.tga", TgaBytes(row));
+        RShellFree(row);
+        cRTga* bare = RShellNewTga(16, 16, 32);
+        paint(bare, 16, 4, 4, 6, 6, 255);
+        Seed("Font", "no-rows.tga", TgaBytes(bare));
+        RShellFree(bare);
+    }
+
+    // Recorded runs: every kind of event, a long run of points, and lines that do not read.
+    void Recordings()
+    {
+        Seed("Recording", "every-kind.rec",
+             "# a comment\n0 point 40 40.5\r\n\n3 square 2 0\n5 down left\n5 up middle\n9 key 22 down\n"
+             "9 key 22 up\n12 down right\n12 up right\n");
+        std::string points;
+        for (int tick = 0; tick < 200; tick += 3)
+            points += std::to_string(tick) + " point " + std::to_string(tick * 3 % 640) + " " +
+                      std::to_string(tick * 7 % 480) + ".25\n";
+        Seed("Recording", "points.rec", points);
+        Seed("Recording", "broken.rec", "0 point 1\n4 down sideways\n2 key 300 down\nx square 0 0\n");
     }
 
     void Names()
@@ -276,6 +311,21 @@ namespace
         Bytes working = Read(RUNPACK_WORKING_NAME);
         RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
         Seed("DatArchive", "unpacked.dat", working);
+
+        // An archive of memory entries only, and one of no entries at all.
+        std::ofstream("small.txt") << "0 Sounds.txt memory\n1 Levels/Readme.txt\n";
+        std::ofstream("none.txt") << "";
+        for (const char* manifest : {"small.txt", "none.txt"})
+        {
+            if (!DatPack({manifest, "src", "other.dam", ""}, &error))
+                continue;
+            fs::remove(RUNPACK_WORKING_NAME);
+            if (!RShellUnpackArchive("other.dam", RUNPACK_WORKING_NAME))
+                continue;
+            working = Read(RUNPACK_WORKING_NAME);
+            RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
+            Seed("DatArchive", std::string(manifest, strlen(manifest) - 4) + ".dat", working);
+        }
     }
 
     // The level tool writes the fixture levels and the built-in sets with the game's encoder.
@@ -333,6 +383,7 @@ int main(int argc, char** argv)
     Pictures();
     Bmps();
     Fonts();
+    Recordings();
     Names();
     Saves();
     Archives();

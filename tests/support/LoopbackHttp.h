@@ -83,6 +83,14 @@ public:
         m_Files[path] = {200, body, 0, false, bytes};
     }
 
+    // What every path without a file of its own gets, in place of 404.
+    void PutOthers(const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Others = {200, body};
+        m_HasOthers = true;
+    }
+
     std::vector<std::string> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -160,6 +168,8 @@ private:
                 auto found = m_Files.find(path);
                 if (found != m_Files.end())
                     file = found->second;
+                else if (m_HasOthers)
+                    file = m_Others;
             }
             std::string head = "HTTP/1.1 " + std::to_string(file.m_Status) + " X\r\n";
             if (!file.m_Endless)
@@ -192,6 +202,8 @@ private:
     std::thread m_Thread;
     std::mutex m_Mutex;
     std::map<std::string, cFile> m_Files;
+    cFile m_Others = {404, ""};
+    bool m_HasOthers = false;
     std::vector<std::string> m_Requests;
     std::string m_Agent;
 };
