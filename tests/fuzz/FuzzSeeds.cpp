@@ -194,6 +194,45 @@ namespace
         RShellFree(bare);
     }
 
+    // Pixel shader texts: the shipped one, one of every instruction, and one that stops at
+    // a line no shader has.
+    void Shaders()
+    {
+        Seed("Shader", "tint.txt", "ps.1.1\r\ntex t0\r\nmul r0, t0, v0\r\nmul r0, r0, c0\r\n");
+        Seed("Shader", "every.txt",
+             "ps.1.4 // the newest\ndef c1, 0.5, 0.25, 1.0, 0.0\ntexcoord t1\ntex t0\nmov r1, t0\n"
+             "add r0, r1, c1\nsub r0, r0, v1\nmad r0, r0, c1, v0\nlrp r0, c1, r0, t0\ndp3 r1, r0, t0\n"
+             "dp4 r1, r0, c1\ncnd r0, r0.a, t0, v0 ; choose\n");
+        Seed("Shader", "broken.txt", "ps.1.1\nmov r0, v0\nfly r0\n");
+    }
+
+    // Sounds: a short 16-bit mono WAV, as the game's sound effects are, and the same cut.
+    void Sounds()
+    {
+        Bytes wav;
+        auto word = [&](uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; i++)
+                wav += char(value >> (8 * i));
+        };
+        const uint32_t samples = 64;
+        wav += "RIFF";
+        word(36 + samples * 2, 4);
+        wav += "WAVEfmt ";
+        word(16, 4);
+        word(1, 2);
+        word(1, 2);
+        word(22050, 4);
+        word(44100, 4);
+        word(2, 2);
+        word(16, 2);
+        wav += "data";
+        word(samples * 2, 4);
+        for (uint32_t i = 0; i < samples; i++)
+            word(uint32_t(int16_t((i % 16) * 2000 - 16000)), 2);
+        Seed("Sound", "beep.wav", wav);
+        Seed("Sound", "cut.wav", wav.substr(0, 60));
+    }
+
     // Recorded runs: every kind of event, a long run of points, and lines that do not read.
     void Recordings()
     {
@@ -384,6 +423,8 @@ int main(int argc, char** argv)
     Bmps();
     Fonts();
     Recordings();
+    Shaders();
+    Sounds();
     Names();
     Saves();
     Archives();
