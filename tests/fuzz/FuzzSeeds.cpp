@@ -110,8 +110,13 @@ namespace
             cRTga* picture = Stripes(6, 5, bits);
             Seed("Tga", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             Seed("Texture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
+            Seed("LoadingPicture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             RShellFree(picture);
         }
+        // A loading picture of a quarter of the screen's size, within what a unit may hold.
+        cRTga* quarter = Stripes(160, 120, 32);
+        Seed("LoadingPicture", "quarter.tga", TgaBytes(quarter));
+        RShellFree(quarter);
     }
 
     // The device's surface saver writes the BMP of a texture made from a TGA.
