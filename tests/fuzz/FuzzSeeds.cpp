@@ -211,7 +211,8 @@ namespace
         Seed("Shader", "broken.txt", "ps.1.1\nmov r0, v0\nfly r0\n");
     }
 
-    // Sounds: a short 16-bit mono WAV, as the game's sound effects are, and the same cut.
+    // Sounds: a short 16-bit mono WAV, as the game's sound effects are, and the same cut;
+    // the music player gets the whole one.
     void Sounds()
     {
         Bytes wav;
@@ -236,6 +237,7 @@ namespace
             word(uint32_t(int16_t((i % 16) * 2000 - 16000)), 2);
         Seed("Sound", "beep.wav", wav);
         Seed("Sound", "cut.wav", wav.substr(0, 60));
+        Seed("Music", "beep.wav", wav);
     }
 
     // Recorded runs: every kind of event, a long run of points, and lines that do not read.
