@@ -9,6 +9,7 @@
 #include "level/RLevelDownload.h"
 #include "level/RLevelSet.h"
 #include "level/RLevelText.h"
+#include "platform/net/Net.h"
 #include "shell/RFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/support/LoopbackHttp.h"
@@ -108,6 +109,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gServer->PutOthers(SmallSetText());
     setenv("QUANDRELIX_DOWNLOAD_URL", gServer->Url(kWeb).c_str(), 1);
     SetDownloadWait(1);
+    // Hundreds of loopback connections a minute now and then meet a connection the system
+    // is slow to make: that fetch gives up (and must write nothing) well inside a unit's time.
+    NetSetTransferLimit(2);
     gBefore = Files();
     return 0;
 }
