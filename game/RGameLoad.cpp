@@ -19,11 +19,15 @@
 #include "geometry/ObjectScan.h"
 #include "geometry/WorldAtlas.h"
 #include "geometry/WorldBuffer.h"
+#include "platform/win/Win.h"
 #include "shell/Config.h"
+#include "shell/RFile.h"
 #include "shell/RSfx.h"
 #include "shell/RShell.h"
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 
 #define RGAME_SCREEN_FIELD_OF_VIEW 50.0f
 #define RGAME_CURSOR_ALPHA 0.4f
@@ -667,6 +671,18 @@ bool cRGame::Load()
     if (!m_LevelSet.FindSets())
     {
         RShellError("Error Loading Level Sets\n");
+        // The log may be off: the player is told on the screen (or the console) which set
+        // is lacking and how to put it back.
+        int missing = m_LevelSet.m_MissingBuiltin;
+        char text[RSHELL_FOLDER_TEXT_MAX + 256];
+        char folder[RSHELL_FOLDER_TEXT_MAX] = "";
+        if (!getcwd(folder, sizeof(folder)))
+            folder[0] = 0;
+        snprintf(text, sizeof(text),
+                 "The built-in level set _%d.qzt (%s) is missing from %s/Levels or cannot be read, and "
+                 "the game cannot start without it. Run ./play.sh to put the built-in level sets back.",
+                 missing < 0 ? 0 : missing, gBuiltinSetNames[missing < 0 ? 0 : missing], folder);
+        WinMessageBox(nullptr, text, "Quandrelix 2", WINBOX_ERROR);
         return false;
     }
 

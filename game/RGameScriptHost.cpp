@@ -100,7 +100,8 @@ void cRGameScriptHost::ReloadBrightness()
         m_Game->m_PlayerManager.m_Links.m_RequestBrightnessReload();
 }
 
-bool cRGameScriptHost::FileExists(const char* path) { return RShellFileExists(path, false); }
+// Ground pictures are the player's own files: the disk is asked, never the archive.
+bool cRGameScriptHost::FileExists(const char* path) { return RShellFileExists(path, true); }
 
 void cRGameScriptHost::ErrorBox(const char* caption, const char* text) { WinMessageBox(nullptr, text, caption, WINBOX_ERROR); }
 

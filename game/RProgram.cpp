@@ -15,6 +15,7 @@
 #include "level/RLevelDownload.h"
 #include "level/RLevelMail.h"
 #include "shell/Config.h"
+#include "shell/RFile.h"
 #include "shell/RShell.h"
 #include "shell/RUnpack.h"
 
@@ -274,6 +275,9 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
         return 0;
     }
     RShellProbeNatHelper();
+    // Saves killed before their rename leave their temporary files behind.
+    for (const char* folder : {".", "Levels", "Levels/Backup", "Levels/Custom"})
+        RShellRemoveStaleTemporaryFiles(folder);
 
     // The debug log is switched on by the presence of its file in the working folder.
     loop.m_Debug = FileExists("DebugLog.txt");

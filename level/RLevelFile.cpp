@@ -8,6 +8,7 @@
 #include "shell/RString.h"
 #include "shell/RTga.h"
 
+#include <cmath>
 #include <cstring>
 
 uint8_t* gLevelFileStore = nullptr;
@@ -375,6 +376,14 @@ bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
     m_Flags2 = stream[70];
     m_ShopOrb = stream[71];
     memcpy(m_CameraPos, stream + 72, sizeof(m_CameraPos));
+    // A damaged camera would carry NaN or infinity through every placement that follows.
+    for (float value : m_CameraPos)
+        if (!std::isfinite(value))
+        {
+            RShellWarning("Level %s has a damaged camera: the default camera stands in", m_Name);
+            RLevelDefaultCamera(m_SizeX, m_CameraPos);
+            break;
+        }
     m_TextureWorld = int8_t(stream[136]);
     m_TenticleType = int8_t(stream[137]);
     m_Difficulty = int16_t(stream[138] | (stream[139] << 8));

@@ -89,6 +89,10 @@ cRLevelSet::cRLevelSet()
     m_SetSize = 0;
     m_SetChanged = 0;
     m_ImageBroken = 0;
+    m_SetPath[0] = 0;
+    m_MissingBuiltin = -1;
+    m_ClaimedCount = 0;
+    m_BlankLevels = 0;
     memset(m_BuiltinLevelCounts, 0, sizeof(m_BuiltinLevelCounts));
     m_FileCount = 0;
     memset(m_FileNames, 0, sizeof(m_FileNames));
@@ -198,7 +202,8 @@ bool cRLevelSet::FindSets()
     // The built-in sets take positions 0 to 35. A second file of one index (the same name
     // with the extension in capitals) is left out.
     int found = 0;
-    for (int set = 0; set < RLEVELSET_BUILTIN_SETS && set < m_FileCount; set++)
+    m_MissingBuiltin = -1;
+    for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
     {
         for (int i = set; i < m_FileCount; i++)
         {
@@ -216,10 +221,13 @@ bool cRLevelSet::FindSets()
             m_BuiltinLevelCounts[set] = LoadedLevelCount();
             break;
         }
+        if (found <= set && m_MissingBuiltin < 0)
+            m_MissingBuiltin = set;
     }
     if (found < RLEVELSET_BUILTIN_SETS)
     {
-        RShellError("Missing Level Sets");
+        RShellError("Missing Level Sets: Levels/_%d.qzt (%s) is missing or cannot be read", m_MissingBuiltin,
+                    gBuiltinSetNames[m_MissingBuiltin]);
         return false;
     }
     for (int i = RLEVELSET_BUILTIN_SETS; i < m_FileCount;)
@@ -303,6 +311,9 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
     }
     m_SetSize = 0;
     m_ImageBroken = 1;
+    m_SetPath[0] = 0;
+    m_ClaimedCount = 0;
+    m_BlankLevels = 0;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
 
     const char* fileName = setIndex >= 0 && setIndex < m_FileCount ? m_FileNames[setIndex] : "";
@@ -329,6 +340,7 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
         return false;
     }
     m_ImageBroken = 0;
+    Rstrlcpy(m_SetPath, sizeof(m_SetPath), path);
 
     // Older files: the offset table moves up behind the new fields, which start empty.
     if (m_SetSize >= RLEVELSET_HEADER_OFFSETS + 4 && Read32(gLevelSet + RLEVELSET_HEADER_OFFSETS) != 0)
@@ -356,6 +368,7 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
     Write16(gLevelSet + RLEVELSET_HEADER_KIND, KindOfFile(fileName));
 
     int count = int16_t(Read16(gLevelSet + RLEVELSET_HEADER_LEVEL_COUNT));
+    m_ClaimedCount = count;
     if (count < 0 || count > RLEVELSET_LEVELS_MAX)
     {
         RShellWarning("Level set %s claims %i levels", path, count);
@@ -372,7 +385,10 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
             if (!stream)
                 RShellError("Level %i of %s lies outside the file", level, path);
             if (!stream || !slot.DecodeBytes(stream, length))
+            {
                 slot.Reset();
+                m_BlankLevels |= 1u << level;
+            }
             RShellLog("  - %s\n", slot.m_Name);
             slot.m_LevelID = level;
         }
@@ -399,32 +415,31 @@ uint32_t cRLevelSet::ImageLength() const
 
 bool cRLevelSet::SaveSet()
 {
-    if (!m_SetImage || m_ImageBroken || !LayoutHolds())
+    if (!m_SetImage || m_ImageBroken || !m_SetPath[0] || !LayoutHolds())
     {
         RShellError("Level set %s was not loaded whole and is not saved", GetFileStem(m_CurrentSet));
         return false;
     }
-    char name[RLEVELSET_HEADER_NAME_SIZE + 1];
-    CopyHeaderText(name, sizeof(name), m_SetImage + RLEVELSET_HEADER_NAME, RLEVELSET_HEADER_NAME_SIZE);
-    if (!RShellCheckOutsideName(name))
-        return false;
     bool downloaded = Read16(m_SetImage + RLEVELSET_HEADER_KIND) == RLEVELSET_KIND_DOWNLOADED;
-    char path[RSHELL_PATH_MAX];
-    snprintf(path, sizeof(path), "Levels/%s%s%s", downloaded ? "_W" : "", name, kExtension);
-
-    if (m_CurrentSet >= RLEVELSET_BUILTIN_SETS && !downloaded && RShellDiskFileExists(path))
+    if (m_CurrentSet >= RLEVELSET_BUILTIN_SETS && !downloaded && RShellDiskFileExists(m_SetPath))
     {
         uint32_t size = 0;
-        void* old = RShellLoadFileAlloc(path, &size);
+        void* old = RShellLoadFileAlloc(m_SetPath, &size);
         if (old)
         {
+            // The backup sits in "Backup/" beside the file, under the file's own name.
+            const char* base = m_SetPath;
+            for (const char* p = m_SetPath; *p; p++)
+                if (*p == '/' || *p == '\\')
+                    base = p + 1;
             char backup[RSHELL_PATH_MAX];
-            snprintf(backup, sizeof(backup), "Levels/Backup/%s%s", name, kExtension);
-            RShellSaveFile(backup, old, size, false, false);
+            int used = snprintf(backup, sizeof(backup), "%.*sBackup/%s", int(base - m_SetPath), m_SetPath, base);
+            if (used > 0 && used < (int)sizeof(backup))
+                RShellSaveFile(backup, old, size, false, false);
             RShellFree(old);
         }
     }
-    return RShellSaveFile(path, m_SetImage, ImageLength(), false, false);
+    return RShellSaveFile(m_SetPath, m_SetImage, ImageLength(), false, false);
 }
 
 bool cRLevelSet::DeleteSet(const char* stem)

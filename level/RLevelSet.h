@@ -15,6 +15,7 @@
 #include "level/RLevelFile.h"
 #include "level/RLevelSetHost.h"
 #include "shell/RBod.h"
+#include "shell/RFile.h"
 #include "shell/RPlayer.h"
 
 #include <cstdint>
@@ -117,7 +118,9 @@ public:
     bool LoadSet(int setIndex, bool headerOnly);
     // LoadSet of the file at path standing as that set (a tool's set from anywhere).
     bool LoadSetFile(int setIndex, const char* path, bool headerOnly);
-    // Writes the set image to its file, an own set backed up first; the file layer's result.
+    // Writes the set image to the file it was loaded from (m_SetPath), an own set backed up
+    // first; the file layer's result. The stored name is what the set is called, never
+    // where it goes: a renamed copy of another set's file never writes over that set.
     bool SaveSet();
     // Deletes "Levels/<stem>.qzt", lists the sets again and loads "User" (set 0 without it).
     bool DeleteSet(const char* stem);
@@ -203,6 +206,10 @@ public:
     uint32_t m_SetSize;                                  // bytes of the image as loaded
     uint8_t m_SetChanged;                                // a decode rebuilt a picture: save the set
     uint8_t m_ImageBroken;                               // the image is not the file: never save it
+    int m_MissingBuiltin;                                // the first built-in set FindSets lacked, -1 none
+    int m_ClaimedCount;                                  // the level count the loaded file claims
+    uint32_t m_BlankLevels;                              // bit per level whose record could not be read
+    char m_SetPath[RSHELL_PATH_MAX];                     // where SaveSet writes; "" for none
     int m_BuiltinLevelCounts[RLEVELSET_BUILTIN_SETS];    // filled by FindSets
     int m_FileCount;                                     // names in m_FileNames
     char m_FileNames[RLEVELSET_FILES_MAX][RLEVELSET_NAME_MAX];   // by set index

@@ -704,10 +704,12 @@ bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin)
     }
 
     // Only now is the loaded set's image given up for the new one.
+    int previous = m_CurrentSet;
     m_SetImage = gLevelSet;
     m_CurrentSet = -1;
     m_SetChanged = 0;
     m_ImageBroken = 0;
+    m_SetPath[0] = 0;
     m_SetSize = RLEVELSET_HEADER_SIZE;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
     Rstrlcpy(reinterpret_cast<char*>(gLevelSet + RLEVELSET_HEADER_NAME), RLEVELSET_HEADER_NAME_SIZE, name);
@@ -718,7 +720,7 @@ bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin)
     Write16(gLevelSet + RLEVELSET_HEADER_UNLOCKED, unlocked);
     Write16(gLevelSet + RLEVELSET_HEADER_KIND, builtin ? RLEVELSET_KIND_BUILTIN : RLEVELSET_KIND_DOWNLOADED);
 
-    // Every level first stands empty, so a text that ends early still leaves a whole set.
+    // Every level first stands empty, so each block replaces one in place.
     bool stored = true;
     for (int level = 0; level < count && stored; level++)
     {
@@ -726,33 +728,37 @@ bool cRLevelSet::ReadSetText(const char* path, const char* name, bool builtin)
         uint32_t streamLength = m_WorkLevel.EncodeStream();
         stored = streamLength && StoreLevelImage(level, gLevelFileStore, streamLength);
     }
-    if (stored && !builtin)
-    {
-        char stem[RLEVELSET_NAME_MAX];
-        snprintf(stem, sizeof(stem), "_W%s", name);
-        stored = SaveSet();
-        FindSets();
-        int index = FindLevelSet(stem);
-        stored = stored && index >= 0 && LoadSet(index, false);
-    }
-
+    int read = 0;
     for (int level = 0; level < count && stored && !reader.m_Stopped; level++)
     {
         if (!ReadLevelBlock(reader, level, builtin))
             break;
         uint32_t streamLength = m_WorkLevel.EncodeStream();
         stored = streamLength && StoreLevelImage(level, gLevelFileStore, streamLength);
+        read += stored;
     }
-    imported = stored && reader.m_Errors == 0;
+    imported = stored && read == count && reader.m_Errors == 0;
 
-    if (!builtin && stored)
+    if (!builtin && imported)
     {
-        // Listing reads every header through the set image: the new set is loaded again.
+        // The set is written once, whole; listing reads every header through the set
+        // image, so the new set is loaded again after.
         char stem[RLEVELSET_NAME_MAX];
         snprintf(stem, sizeof(stem), "_W%s", name);
-        SaveSet();
+        Rstrlcpy(m_SetPath, sizeof(m_SetPath), setPath);
+        imported = SaveSet();
         FindSets();
         LoadSet(FindLevelSet(stem), false);
+    }
+    else if (!builtin)
+    {
+        // Nothing of a text that did not read is kept: no file, so the next download
+        // fetches it again, and the set loaded before comes back.
+        RShellWarning("Level set text %s did not read whole: not imported", path);
+        if (previous >= 0)
+            LoadSet(previous, false);
+        else
+            m_ImageBroken = 1;
     }
     RShellFree(text);
     return imported;

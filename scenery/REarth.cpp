@@ -419,9 +419,10 @@ int cREarth::GridRows() const
 bool cREarth::GridIndexAt(cRVector& point, int* column, int* row) const
 {
     const cRObject* grid = Grid();
-    // On the box's maximum is still inside: it maps to the last column or row.
-    if (!grid || point.x < grid->m_BoxMin.x || point.x > grid->m_BoxMax.x || point.z < grid->m_BoxMin.z ||
-        point.z > grid->m_BoxMax.z)
+    // On the box's maximum is still inside: it maps to the last column or row. Written so
+    // that NaN fails the test.
+    if (!grid || !(point.x >= grid->m_BoxMin.x && point.x <= grid->m_BoxMax.x && point.z >= grid->m_BoxMin.z &&
+                   point.z <= grid->m_BoxMax.z))
     {
         *column = 0;
         *row = 0;

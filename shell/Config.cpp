@@ -1,5 +1,6 @@
 #include "shell/Config.h"
 
+#include "platform/win/Win.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 
@@ -15,6 +16,10 @@ namespace
     const uint32_t kConfigWords = sizeof(cConfig) / 4;
     const uint32_t kChecksumLowWord = offsetof(cConfig, m_ChecksumLow) / 4;
     const uint32_t kChecksumHighWord = offsetof(cConfig, m_ChecksumHigh) / 4;
+
+    // The player is told once when the settings cannot be saved, and again only after a
+    // save that worked: a read-only or full folder would otherwise lose the session unseen.
+    bool gSettingsUnsavedTold = false;
 
     // The copy the start-up check reads the file into, so a damaged file never touches
     // the settings in use.
@@ -68,7 +73,18 @@ namespace
         if (length < RCONFIG_PLAYERS_SIZE)
             RShellWarning("%s holds %u bytes: only %d whole players are taken from it", RCONFIG_PLAYERS_FILE,
                 length, whole);
-        memcpy(gConfig.m_Players, gScratch.m_Players, whole * sizeof(cRPlayer));
+        // A record the game could not have written is garbage: the copy the settings file
+        // holds stays, so the next save does not write the garbage over it.
+        int taken = 0;
+        for (int slot = 0; slot < whole; slot++)
+            if (gScratch.m_Players[slot].IsPlausible(slot))
+            {
+                memcpy(&gConfig.m_Players[slot], &gScratch.m_Players[slot], sizeof(cRPlayer));
+                taken++;
+            }
+        if (taken < whole)
+            RShellWarning("%s holds %d damaged players: the copies in %s are kept", RCONFIG_PLAYERS_FILE,
+                whole - taken, RCONFIG_FILE);
     }
 }
 
@@ -165,6 +181,17 @@ void SaveConfig()
     uint32_t high = 0;
     gConfig.m_ChecksumLow = ConfigChecksum(gConfig, &high);
     gConfig.m_ChecksumHigh = high;
-    RShellSaveScrambledFile(RCONFIG_FILE, &gConfig, sizeof(cConfig));
-    RShellSaveScrambledFile(RCONFIG_PLAYERS_FILE, gConfig.m_Players, RCONFIG_PLAYERS_SIZE);
+    bool saved = RShellSaveScrambledFile(RCONFIG_FILE, &gConfig, sizeof(cConfig));
+    saved = RShellSaveScrambledFile(RCONFIG_PLAYERS_FILE, gConfig.m_Players, RCONFIG_PLAYERS_SIZE) && saved;
+    if (saved)
+        gSettingsUnsavedTold = false;
+    else if (!gSettingsUnsavedTold)
+    {
+        gSettingsUnsavedTold = true;
+        WinMessageBox(nullptr,
+                      "The settings and players could not be saved (" RCONFIG_FILE ", " RCONFIG_PLAYERS_FILE
+                      "): what changes now is lost when the game ends. Check that the game's folder can be "
+                      "written to and that the disk is not full.",
+                      "Quandrelix 2", WINBOX_WARNING);
+    }
 }

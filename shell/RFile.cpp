@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,8 +299,44 @@ namespace
         ok = close(fd) == 0 && ok;
         ok = ok && rename(temp, diskPath) == 0;
         if (!ok)
+        {
             unlink(temp);
-        return ok;
+            return false;
+        }
+        // The rename itself lasts only once the folder is written out.
+        char folder[RSHELL_PATH_MAX];
+        Rstrlcpy(folder, sizeof folder, diskPath);
+        char* slash = strrchr(folder, '/');
+        if (slash)
+            slash[slash == folder ? 1 : 0] = 0;
+        int dir = open(slash ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0)
+        {
+            fsync(dir);
+            close(dir);
+        }
+        return true;
+    }
+
+    // The process id of a name WriteReplacing gave its temporary file ("<name>.<pid>-<n>.tmp"),
+    // or 0 when the name is none of those.
+    long TemporaryFileOwner(const char* name)
+    {
+        size_t length = strlen(name);
+        if (length < 9 || strcmp(name + length - 4, ".tmp") != 0)
+            return 0;
+        const char* end = name + length - 4;
+        const char* p = end;
+        while (p > name && p[-1] >= '0' && p[-1] <= '9')
+            p--;
+        if (p == end || p == name || p[-1] != '-')
+            return 0;
+        const char* dash = --p;
+        while (p > name && p[-1] >= '0' && p[-1] <= '9')
+            p--;
+        if (p == dash || p == name || p[-1] != '.' || p - 1 == name || dash - p > 9)
+            return 0;
+        return strtol(p, nullptr, 10);
     }
 
     bool AppendToFile(const char* diskPath, const void* data, uint32_t length)
@@ -503,6 +540,33 @@ bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool to
     CurrentFolder(cwd);
     RShellPrint("ERROR:Cannot save file : %s (from %s)\n", path, cwd);
     return false;
+}
+
+int RShellRemoveStaleTemporaryFiles(const char* folder)
+{
+    // The working folder itself is no name to resolve.
+    char diskPath[RSHELL_PATH_MAX] = ".";
+    if (strcmp(folder, ".") != 0 && !Resolve(folder, diskPath, sizeof diskPath, eFolders::Find))
+        return 0;
+    DIR* dir = opendir(diskPath);
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (dirent* entry = readdir(dir))
+    {
+        long owner = TemporaryFileOwner(entry->d_name);
+        // A save still running in another process (the level tool) keeps its file.
+        if (owner <= 0 || (kill((pid_t)owner, 0) == 0 || errno != ESRCH))
+            continue;
+        char path[RSHELL_PATH_MAX];
+        int used = snprintf(path, sizeof path, "%s/%s", diskPath, entry->d_name);
+        if (used > 0 && used < (int)sizeof path && unlink(path) == 0)
+            removed++;
+    }
+    closedir(dir);
+    if (removed)
+        RShellLog("Removed %d temporary files of unfinished saves in %s\n", removed, folder);
+    return removed;
 }
 
 bool RShellCheckOutsideName(const char* name)

@@ -9,8 +9,9 @@
 // given. The working folder is never changed to reach a file (only RShellEnterDirectory
 // changes it), so the download worker may use this layer while the main thread does.
 //
-// Disk writes go to a temporary file beside the target which then replaces it, so a
-// crash or a full disk never leaves a half-written file in place of the old one.
+// Disk writes go to a temporary file beside the target which then replaces it (and the
+// folder is written out after), so a crash or a full disk never leaves a half-written file
+// in place of the old one.
 
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +54,10 @@ uint32_t RShellFileSize(const char* path);
 // archive entry's memory copy of the name is brought in step. A file that cannot be
 // written logs "ERROR:Cannot save file : ..." and leaves any old file whole. True when written.
 bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool toArchive, bool append);
+
+// Removes the temporary files that saves killed before their rename left in folder (those
+// of processes no longer running); the number removed. Called at start-up.
+int RShellRemoveStaleTemporaryFiles(const char* folder);
 
 // True when a name that came from outside the game (a download, an import, a level
 // script) stays inside the folder it is joined to: not empty, not absolute, no drive

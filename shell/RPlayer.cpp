@@ -1,5 +1,6 @@
 #include "shell/RPlayer.h"
 
+#include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
@@ -37,6 +38,20 @@ namespace
         if (value < low)
             return low;
         return value > high ? high : value;
+    }
+
+    bool IsPrintable(const char* text)
+    {
+        for (; *text; text++)
+            if (*text < 0x20 || *text > 0x7e)
+                return false;
+        return true;
+    }
+
+    bool IsPlausibleRow(const cRProgressRow& row)
+    {
+        return row.m_Key >= 0 && row.m_Key < RPLAYER_SLOTS && row.m_Stem[0] && IsPrintable(row.m_Name) &&
+               IsPrintable(row.m_Stem);
     }
 
     void VariantsInRange(int32_t* variants)
@@ -121,6 +136,19 @@ void cRPlayer::BringIntoRange()
         m_MusicTrack = 0;
     VariantsInRange(m_VariantSet0);
     VariantsInRange(m_VariantSet1);
+}
+
+bool cRPlayer::IsPlausible(int slot) const
+{
+    if (m_InUse > 1 || m_Key != slot)
+        return false;
+    size_t length = strnlen(m_Name, sizeof(m_Name));
+    if (length == sizeof(m_Name))
+        return false;
+    for (size_t i = 0; i < length; i++)
+        if (m_Name[i] < 0x20 || m_Name[i] > 0x7e)
+            return false;
+    return true;
 }
 
 void cRPlayer::LoadSetProgress(const char* stem)
@@ -392,6 +420,17 @@ void cRProgressTable::Load()
         m_Rows[i].m_Name[RPLAYER_STEM_SIZE - 1] = 0;
         m_Rows[i].m_Stem[RPLAYER_STEM_SIZE - 1] = 0;
     }
+    // Rows that no player could own (another key, names that are no text, no set) are
+    // garbage, appended or written over the file: they are left out, the rest kept in order.
+    int kept = 0;
+    for (int i = 0; i < m_Count; i++)
+        if (IsPlausibleRow(m_Rows[i]))
+            memmove(&m_Rows[kept++], &m_Rows[i], sizeof(cRProgressRow));
+    if (kept < m_Count)
+        RShellWarning("%s holds %d damaged rows: they are left out", RPROGRESS_FILE, m_Count - kept);
+    for (int i = kept; i < m_Count; i++)
+        InitRow(&m_Rows[i]);
+    m_Count = kept;
 
     ComputeChecksums(m_Checksums);
     if (m_Checksums[0] != (uint32_t)gConfig.m_ProgressChecksumA || m_Checksums[1] != (uint32_t)gConfig.m_ProgressChecksumB
@@ -408,7 +447,19 @@ void cRProgressTable::Save()
     gConfig.m_ProgressChecksumB = (int32_t)m_Checksums[1];
     gConfig.m_ProgressChecksumC = (int32_t)m_Checksums[2];
     RShellLog("BinSave Checksums %i %i %i\n", (int)m_Checksums[0], (int)m_Checksums[1], (int)m_Checksums[2]);
-    RShellSaveScrambledFile(RPROGRESS_FILE, m_Rows, (uint32_t)m_Count * sizeof(cRProgressRow));
+    // Told once, and again only after a save that worked, as the settings are.
+    static bool sUnsavedTold = false;
+    if (RShellSaveScrambledFile(RPROGRESS_FILE, m_Rows, (uint32_t)m_Count * sizeof(cRProgressRow)))
+        sUnsavedTold = false;
+    else if (!sUnsavedTold)
+    {
+        sUnsavedTold = true;
+        WinMessageBox(nullptr,
+                      "The players' progress could not be saved (" RPROGRESS_FILE "): what is won now is lost "
+                      "when the game ends. Check that the game's folder can be written to and that the disk "
+                      "is not full.",
+                      "Quandrelix 2", WINBOX_WARNING);
+    }
 }
 
 void cRProgressTable::ComputeChecksums(uint32_t checksums[3]) const

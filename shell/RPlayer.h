@@ -66,6 +66,10 @@ public:
     // Brings every value that steers the game into its range after the record was read
     // from a file: a damaged record must not crash or stall the game.
     void BringIntoRange();
+    // Whether the record could be one the game wrote for that slot (its own key, an in-use
+    // flag of 0 or 1, a printable name that ends inside its field): a file of garbage
+    // must not become the players.
+    bool IsPlausible(int slot) const;
 
     uint8_t m_InUse;                  // 1 once the slot has a player
     uint8_t m_Pad1[3];

@@ -4,7 +4,8 @@
 # for SECONDS seconds each, two at a time, then prints the runs and findings per target.
 #   tools/fuzz.sh SECONDS [TARGET...]     (targets as in qx_fuzz_<TARGET>; all when none)
 # Each target keeps its growing corpus in build/fuzz/corpus/<TARGET>; an input that broke a
-# target is kept in build/fuzz/findings/<TARGET>/ (and becomes a case of the normal suite).
+# target is kept in build/fuzz/findings/<TARGET>/ (and becomes a case of the normal suite),
+# and the target goes on with the next input: it runs in a forked child that is restarted.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -41,8 +42,10 @@ run_one() {
     local name="$1"
     rm -rf "$dir/findings/$name"
     mkdir -p "$dir/corpus/$name" "$dir/findings/$name" "$dir/seeds/$name"
-    # A unit slower than 10 s or a process above 2 GB is a finding too.
+    # A unit slower than 10 s or a process above 2 GB is a finding too. A finding ends only
+    # the forked child: the input is kept and fuzzing goes on.
     "$dir/tests/fuzz/qx_fuzz_$name" "$dir/corpus/$name" "$dir/seeds/$name" \
+        -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=262144 -print_final_stats=1 \
         -close_fd_mask=1 -artifact_prefix="$dir/findings/$name/" >"$dir/findings/$name.log" 2>&1 || true
 }
@@ -55,7 +58,9 @@ printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} bash -c 'run_one {}'
 status=0
 printf '%-14s %12s %9s\n' target runs findings
 for name in "${targets[@]}"; do
-    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/findings/$name.log" | grep -o '[0-9]*$' || true)
+    # The forked runs report their count in the progress lines ("#RUNS: cov: ..."); the
+    # last one holds the total.
+    runs=$(grep -o '^#[0-9]*' "$dir/findings/$name.log" | tail -n 1 | tr -d '#' || true)
     findings=$(find "$dir/findings/$name" -type f | wc -l)
     printf '%-14s %12s %9s\n' "$name" "${runs:-?}" "$findings"
     if [ "$findings" -gt 0 ] || [ -z "$runs" ]; then

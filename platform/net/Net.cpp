@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstring>
 
 struct cNetSession
@@ -13,6 +14,7 @@ namespace
 {
     bool gNetStarted = false;
     bool gNetWorking = false;
+    std::atomic<int> gTransferSeconds{NET_TRANSFER_SECONDS};
 
     struct cNetTransfer
     {
@@ -32,10 +34,11 @@ namespace
         size_t kept = bytes < room ? bytes : room;
         memcpy(transfer->m_Buffer + transfer->m_Length, data, kept);
         transfer->m_Length += (uint32_t)kept;
+        // The rest of a cut body is not wanted: a short count stops the transfer there, so a
+        // body that never ends cannot keep it going.
         if (kept < bytes)
             transfer->m_Cut = true;
-        // The rest of a cut body is not wanted: taking all of it lets the transfer end well.
-        return bytes;
+        return kept;
     }
 
     int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -69,7 +72,7 @@ cNetSession* NetOpenSession(const char* agent)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, (long)NET_CONNECT_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, (long)NET_SLOW_BYTES);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, (long)NET_STALL_SECONDS);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
@@ -87,6 +90,8 @@ void NetCloseSession(cNetSession* session)
     delete session;
 }
 
+void NetSetTransferLimit(int seconds) { gTransferSeconds = seconds; }
+
 eNetResult NetFetchUrl(cNetSession* session, const char* url, void* buffer, uint32_t capacity,
                        bool (*cancel)(void* context), void* context, cNetFetch* fetch)
 {
@@ -96,12 +101,16 @@ eNetResult NetFetchUrl(cNetSession* session, const char* url, void* buffer, uint
     curl_easy_setopt(curl, CURLOPT_URL, url);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, (long)gTransferSeconds.load());
     CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     fetch->m_Status = (int)status;
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return NET_CANCELLED;
+    // A full buffer ends the transfer on purpose: what it holds was read.
+    if (code == CURLE_WRITE_ERROR && transfer.m_Cut)
+        code = CURLE_OK;
     if (code != CURLE_OK)
         return NET_FAILED;
     if (status < 400)

@@ -4,13 +4,17 @@
 // name and the system's proxy (the usual proxy variables of the environment); a session
 // belongs to the thread that opened it.
 //
-// A fetch never hangs on a dead server: it gives up when the connection is not made
-// within NET_CONNECT_SECONDS or when nothing arrives for NET_STALL_SECONDS.
+// A fetch never hangs on a dead or hostile server: it gives up when the connection is not
+// made within NET_CONNECT_SECONDS, when fewer than NET_SLOW_BYTES a second arrive for
+// NET_STALL_SECONDS, and when the whole transfer takes longer than its limit
+// (NET_TRANSFER_SECONDS); it stops taking bytes once the buffer is full.
 
 #include <cstdint>
 
 #define NET_CONNECT_SECONDS 20
 #define NET_STALL_SECONDS 30
+#define NET_SLOW_BYTES 64
+#define NET_TRANSFER_SECONDS 120
 
 struct cNetSession;
 
@@ -37,9 +41,14 @@ bool NetInit();
 cNetSession* NetOpenSession(const char* agent);
 void NetCloseSession(cNetSession* session);
 
+// The longest a whole transfer may take from the next fetch on, NET_TRANSFER_SECONDS until
+// set; tests shorten it.
+void NetSetTransferLimit(int seconds);
+
 // GETs url (http or https only; redirects followed within those) into buffer. cancel (may
 // be null) is asked while the transfer runs; true stops it. An answer of 400 or more
-// counts as nothing read. A body longer than capacity keeps its first capacity bytes.
+// counts as nothing read. A body longer than capacity keeps its first capacity bytes and
+// the rest is not taken (an endless body ends there). A transfer over its time limit failed.
 eNetResult NetFetchUrl(cNetSession* session, const char* url, void* buffer, uint32_t capacity,
                        bool (*cancel)(void* context), void* context, cNetFetch* fetch);
 

@@ -111,8 +111,13 @@ namespace
             cRTga* picture = Stripes(6, 5, bits);
             Seed("Tga", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             Seed("Texture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
+            Seed("LoadingPicture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             RShellFree(picture);
         }
+        // A loading picture of a quarter of the screen's size, within what a unit may hold.
+        cRTga* quarter = Stripes(160, 120, 32);
+        Seed("LoadingPicture", "quarter.tga", TgaBytes(quarter));
+        RShellFree(quarter);
     }
 
     // The device's surface saver writes the BMP of a texture made from a TGA.
@@ -172,6 +177,82 @@ namespace
         }
         Seed("Font", "two-rows.tga", TgaBytes(picture));
         RShellFree(picture);
+
+        // One row of wider letters, and a picture with no row marker at all.
+        auto paint = [](cRTga* on, int width, int x0, int y0, int w, int h, uint8_t alpha) {
+            for (int y = y0; y < y0 + h; y++)
+                for (int x = x0; x < x0 + w; x++)
+                {
+                    uint8_t* pixel = on->Pixels() + (size_t(y) * width + x) * 4;
+                    memset(pixel, 255, 3);
+                    pixel[3] = alpha;
+                }
+        };
+        cRTga* row = RShellNewTga(64, 16, 32);
+        paint(row, 64, 0, 10, 2, 2, 255);
+        for (int i = 0; i < 6; i++)
+            paint(row, 64, 4 + 10 * i, 10 - i % 3, 6 + i % 3, 3 + i % 4, i % 2 ? 255 : 200);
+        Seed("Font", "one-row.tga", TgaBytes(row));
+        RShellFree(row);
+        cRTga* bare = RShellNewTga(16, 16, 32);
+        paint(bare, 16, 4, 4, 6, 6, 255);
+        Seed("Font", "no-rows.tga", TgaBytes(bare));
+        RShellFree(bare);
+    }
+
+    // Pixel shader texts: the shipped one, one of every instruction, and one that stops at
+    // a line no shader has.
+    void Shaders()
+    {
+        Seed("Shader", "tint.txt", "ps.1.1\r\ntex t0\r\nmul r0, t0, v0\r\nmul r0, r0, c0\r\n");
+        Seed("Shader", "every.txt",
+             "ps.1.4 // the newest\ndef c1, 0.5, 0.25, 1.0, 0.0\ntexcoord t1\ntex t0\nmov r1, t0\n"
+             "add r0, r1, c1\nsub r0, r0, v1\nmad r0, r0, c1, v0\nlrp r0, c1, r0, t0\ndp3 r1, r0, t0\n"
+             "dp4 r1, r0, c1\ncnd r0, r0.a, t0, v0 ; choose\n");
+        Seed("Shader", "broken.txt", "ps.1.1\nmov r0, v0\nfly r0\n");
+    }
+
+    // Sounds: a short 16-bit mono WAV, as the game's sound effects are, and the same cut;
+    // the music player gets the whole one.
+    void Sounds()
+    {
+        Bytes wav;
+        auto word = [&](uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; i++)
+                wav += char(value >> (8 * i));
+        };
+        const uint32_t samples = 64;
+        wav += "RIFF";
+        word(36 + samples * 2, 4);
+        wav += "WAVEfmt ";
+        word(16, 4);
+        word(1, 2);
+        word(1, 2);
+        word(22050, 4);
+        word(44100, 4);
+        word(2, 2);
+        word(16, 2);
+        wav += "data";
+        word(samples * 2, 4);
+        for (uint32_t i = 0; i < samples; i++)
+            word(uint32_t(int16_t((i % 16) * 2000 - 16000)), 2);
+        Seed("Sound", "beep.wav", wav);
+        Seed("Sound", "cut.wav", wav.substr(0, 60));
+        Seed("Music", "beep.wav", wav);
+    }
+
+    // Recorded runs: every kind of event, a long run of points, and lines that do not read.
+    void Recordings()
+    {
+        Seed("Recording", "every-kind.rec",
+             "# a comment\n0 point 40 40.5\r\n\n3 square 2 0\n5 down left\n5 up middle\n9 key 22 down\n"
+             "9 key 22 up\n12 down right\n12 up right\n");
+        std::string points;
+        for (int tick = 0; tick < 200; tick += 3)
+            points += std::to_string(tick) + " point " + std::to_string(tick * 3 % 640) + " " +
+                      std::to_string(tick * 7 % 480) + ".25\n";
+        Seed("Recording", "points.rec", points);
+        Seed("Recording", "broken.rec", "0 point 1\n4 down sideways\n2 key 300 down\nx square 0 0\n");
     }
 
     void Names()
@@ -277,6 +358,21 @@ namespace
         Bytes working = Read(RUNPACK_WORKING_NAME);
         RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
         Seed("DatArchive", "unpacked.dat", working);
+
+        // An archive of memory entries only, and one of no entries at all.
+        std::ofstream("small.txt") << "0 Sounds.txt memory\n1 Levels/Readme.txt\n";
+        std::ofstream("none.txt") << "";
+        for (const char* manifest : {"small.txt", "none.txt"})
+        {
+            if (!DatPack({manifest, "src", "other.dam", ""}, &error))
+                continue;
+            fs::remove(RUNPACK_WORKING_NAME);
+            if (!RShellUnpackArchive("other.dam", RUNPACK_WORKING_NAME))
+                continue;
+            working = Read(RUNPACK_WORKING_NAME);
+            RShellScrambleRange(working.data(), uint32_t(working.size()), 0);
+            Seed("DatArchive", std::string(manifest, strlen(manifest) - 4) + ".dat", working);
+        }
     }
 
     // The level tool writes the fixture levels and the built-in sets with the game's encoder.
@@ -334,6 +430,9 @@ int main(int argc, char** argv)
     Pictures();
     Bmps();
     Fonts();
+    Recordings();
+    Shaders();
+    Sounds();
     Names();
     Saves();
     Archives();

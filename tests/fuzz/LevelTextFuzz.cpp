@@ -1,6 +1,8 @@
-// A downloaded level-set text, imported as the game imports "Levels/_WCastle.txt" and
-// built as the authoring path builds a built-in set; a text that imports whole is written
-// again and must import again.
+// A downloaded level-set text, imported as the game imports "Levels/_W<name>.txt" under a
+// download name the input picks (some of them names of sets already there), and built as
+// the authoring path builds a built-in set. Nothing in "Levels" but the imported set and
+// its text may change; a failed import leaves no set; a text that imports whole is written
+// again, and that text imports and writes back the same.
 #include "LevelSetTool.h"
 #include "level/RLevelSet.h"
 #include "level/RLevelText.h"
@@ -8,12 +10,34 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace
 {
     cRToolLevelSet* gSet;
     std::vector<char> gText(RLEVELTEXT_SIZE_MAX);
+    std::vector<char> gAgain(RLEVELTEXT_SIZE_MAX);
+    std::map<std::string, std::string> gBefore;   // "Levels" as it stands before each input
+
+    // Download names: plain ones and ones other sets already have.
+    const char* const kNames[] = {"Castle", "User", "Other", "_0", "Tutorial", "A"};
+
+    std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::map<std::string, std::string> LevelsTree()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("Levels"))
+            files[entry.path().string()] = entry.is_regular_file() ? ReadAll(entry.path().string()) : "";
+        return files;
+    }
 
     void CheckLoadedSet()
     {
@@ -38,6 +62,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gSet = new cRToolLevelSet;
     if (!WriteBuiltinSets("Levels"))
         abort();
+    // A downloaded set already there, whose name a text may give itself.
+    std::string user = ReadAll("Levels/User.qzt");
+    user.replace(0, 5, std::string("Other", 5));
+    user[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_DOWNLOADED;
+    fuzz::WriteFile("Levels/_WOther.qzt", user.data(), user.size());
+    gBefore = LevelsTree();
     return 0;
 }
 
@@ -45,17 +75,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::TrackedBlocks blocks;
     cRLevelSet& set = **gSet;
-    fuzz::WriteFile("Levels/_WCastle.txt", data, size);
-    RShellDeleteFile("Levels/_WCastle.qzt");
-    bool imported = set.ImportLevelSetText("Levels/_WCastle.txt");
+    // The name comes from the text's length, so the text itself is left as it is.
+    const std::string name = kNames[size % (sizeof(kNames) / sizeof(kNames[0]))];
+    const std::string stem = "Levels/_W" + name;
+    const bool existed = gBefore.count(stem + ".qzt") != 0;
+    fuzz::WriteFile((stem + ".txt").c_str(), data, size);
+    bool imported = set.ImportLevelSetText((stem + ".txt").c_str());
     if (set.m_CurrentSet >= 0)
         CheckLoadedSet();
+    FUZZ_CHECK(!imported || !existed);
+
+    // Only the imported set and its text are new; a failed import made no set.
+    std::map<std::string, std::string> after = LevelsTree();
+    for (const auto& [path, bytes] : after)
+    {
+        if (path == stem + ".txt" || (imported && path == stem + ".qzt"))
+            continue;
+        auto before = gBefore.find(path);
+        FUZZ_CHECK(before != gBefore.end() && before->second == bytes);
+    }
+    FUZZ_CHECK(after.size() == gBefore.size() + 1 + (imported ? 1 : 0));
 
     if (imported)
     {
-        // What imported whole publishes whole and imports again.
+        // What imported whole publishes whole; that text imports again and writes the same.
         uint32_t length = set.WriteSetText(gText.data(), uint32_t(gText.size()));
         FUZZ_CHECK(length > 0);
+        RShellDeleteFile((stem + ".qzt").c_str());
+        fuzz::WriteFile((stem + ".txt").c_str(), gText.data(), length);
+        FUZZ_CHECK(set.ImportLevelSetText((stem + ".txt").c_str()));
+        CheckLoadedSet();
+        uint32_t again = set.WriteSetText(gAgain.data(), uint32_t(gAgain.size()));
+        FUZZ_CHECK(again == length && memcmp(gAgain.data(), gText.data(), length) == 0);
+
         fuzz::WriteFile("again.txt", gText.data(), length);
         FUZZ_CHECK(set.BuildBuiltinSet("again.txt"));
         CheckLoadedSet();
@@ -64,10 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // No name from the text reaches a file outside "Levels".
     for (const auto& entry : std::filesystem::directory_iterator("."))
     {
-        std::string name = entry.path().filename().string();
-        FUZZ_CHECK(name == "Levels" || name == "again.txt");
+        std::string file = entry.path().filename().string();
+        FUZZ_CHECK(file == "Levels" || file == "again.txt");
     }
-    set.BuildBuiltinSet("Levels/_WCastle.txt");
-    RShellDeleteFile("Levels/_WCastle.qzt");
+    set.BuildBuiltinSet((stem + ".txt").c_str());
+    if (!existed)
+        RShellDeleteFile((stem + ".qzt").c_str());
+    RShellDeleteFile((stem + ".txt").c_str());
     return 0;
 }

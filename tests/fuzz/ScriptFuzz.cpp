@@ -1,12 +1,14 @@
 // A level script from a downloaded set, run as a level runs it: parsed, stepped for ten
 // seconds with the four actor slots on a small board, its speech spoken and its story
-// words swapped for Verezu.
+// words swapped for Verezu. Files it asks about are looked up on the disk as the game's
+// host looks them up, and only ever inside "Levels/Custom/".
 #include "level/RPathSet.h"
 #include "level/level.h"
 #include "play/RPlayScreen.h"
 #include "play/RScriptEngine.h"
 #include "play/RSpeech.h"
 #include "shell/Config.h"
+#include "shell/RFile.h"
 #include "shell/RMaths.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -26,6 +28,13 @@ namespace
             m_Play->ScriptShoot(object, target, strength);
         }
         int32_t LevelCount() override { return 24; }
+        bool FileExists(const char* path) override
+        {
+            const size_t folder = strlen("Levels/Custom/");
+            FUZZ_CHECK(strncmp(path, "Levels/Custom/", folder) == 0 && !strchr(path + folder, '/') &&
+                       !strchr(path, '\\') && strcmp(path + folder, "..") != 0);
+            return RShellFileExists(path, true);
+        }
         cRSpeech* Speech() override { return &m_Speech; }
 
         cRLevel* m_Level = nullptr;
@@ -80,6 +89,8 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::EnterWorkingFolder();
+    std::filesystem::create_directories("Levels/Custom");
+    fuzz::WriteFile("Levels/Custom/Moss.jpg", "JPEG", 4);
     RShellInitMaths();
     SetConfigDefaults(&gConfig);
     gConfig.m_CurrentPlayer = 0;

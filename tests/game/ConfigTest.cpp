@@ -1,6 +1,9 @@
 #include "tests/game/PlayerTestSupport.h"
 
+#include "platform/win/Win.h"
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -142,6 +145,48 @@ TEST_F(ConfigTest, SaveThenLoadGivesTheSameRecord)
     EXPECT_TRUE(SameBytes(&gConfig, saved.get(), sizeof(cConfig)));
 }
 
+TEST_F(ConfigTest, AFileThatCannotBeSavedIsToldToThePlayerOncePerKind)
+{
+    struct Case
+    {
+        const char* file;     // stands as a folder, so nothing can replace it
+        const char* told;     // in the message box
+        const char* untold;   // the other kind's message, never shown
+    };
+    const Case cases[] = {
+        {RCONFIG_FILE, "The settings and players could not be saved", "progress could not be saved"},
+        {RCONFIG_PLAYERS_FILE, "The settings and players could not be saved", "progress could not be saved"},
+        {RPROGRESS_FILE, "The players' progress could not be saved", "settings and players could not"},
+    };
+    WinSetHeadless(true);
+    MakeTwoPlayers();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        SaveConfig();
+        std::filesystem::remove(c.file);
+        std::filesystem::create_directory(c.file);
+        ::testing::internal::CaptureStderr();
+        for (int save = 0; save < 3; save++)
+            SaveConfig();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        size_t first = said.find(c.told);
+        ASSERT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(c.told, first + 1), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.untold), std::string::npos) << said;
+
+        // A save that works again lets the next failure be told again.
+        std::filesystem::remove(c.file);
+        SaveConfig();
+        std::filesystem::remove(c.file);
+        std::filesystem::create_directory(c.file);
+        ::testing::internal::CaptureStderr();
+        SaveConfig();
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.told), std::string::npos);
+        std::filesystem::remove(c.file);
+    }
+}
+
 TEST_F(ConfigTest, DamagedSettingsFileGivesTheDefaultsButThePlayersStillLoad)
 {
     struct Case
@@ -241,6 +286,59 @@ TEST_F(ConfigTest, ShortPlayerFileGivesOnlyItsWholeRecords)
     EXPECT_EQ(gConfig.m_Players[1].m_Gold, 7);   // from the settings file, not half a record
     EXPECT_STREQ(gConfig.m_Players[5].m_Name, "Player5");
     EXPECT_NE(log.Text().find("only 1 whole players"), std::string::npos);
+}
+
+TEST_F(ConfigTest, AGarbagePlayerFileKeepsTheGoodPlayersOfTheSettingsFile)
+{
+    MakeTwoPlayers();
+    SaveConfig();
+    std::string garbage(RCONFIG_PLAYERS_SIZE, '\0');
+    uint32_t state = 777;
+    for (char& c : garbage)
+    {
+        state = state * 1103515245u + 12345u;
+        c = (char)(state >> 16);
+    }
+    // Slot 0 changed in the player file, so it shows which copy a slot came from.
+    auto changed = std::make_unique<cConfig>();
+    memcpy(changed->m_Players, gConfig.m_Players, sizeof(gConfig.m_Players));
+    changed->m_Players[0].m_Gold = 77;
+    const std::string playerFile((const char*)changed->m_Players, RCONFIG_PLAYERS_SIZE);
+    const size_t slot5 = 5 * sizeof(cRPlayer);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int gold0;    // slot 0's gold after loading
+        int damaged;
+    };
+    const Case cases[] = {
+        {"all garbage", garbage, 10, 8},
+        {"half a file of garbage", garbage.substr(0, RCONFIG_PLAYERS_SIZE / 2), 10, 4},
+        {"slot 5 garbage", playerFile.substr(0, slot5) + garbage.substr(slot5, sizeof(cRPlayer)) +
+                               playerFile.substr(slot5 + sizeof(cRPlayer)), 77, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteScrambled(RCONFIG_PLAYERS_FILE, c.bytes);
+        LogCapture log;
+        SetConfigDefaults(&gConfig);
+        LoadConfig();
+        EXPECT_NE(log.Text().find("holds " + std::to_string(c.damaged) + " damaged players"), std::string::npos)
+            << log.Text();
+        EXPECT_EQ(gConfig.m_Players[0].m_Gold, c.gold0);
+        EXPECT_STREQ(gConfig.m_Players[5].m_Name, "Player5");
+        EXPECT_EQ(gConfig.m_Players[5].m_Gold, 15);
+        // The next save writes the good players back, never the garbage.
+        SaveConfig();
+        SetConfigDefaults(&gConfig);
+        LoadConfig();
+        EXPECT_STREQ(gConfig.m_Players[5].m_Name, "Player5");
+        EXPECT_EQ(gConfig.m_Players[0].m_Gold, c.gold0);
+        gConfig.m_Players[0].m_Gold = 10;
+        SaveConfig();
+    }
 }
 
 TEST_F(ConfigTest, LongPlayerFileGivesOnlyThePlayerRecords)

@@ -507,6 +507,49 @@ TEST_F(ProgressTableTest, MissingFileStartsEmptyAndIsWrittenAtOnce)
     EXPECT_EQ(std::filesystem::file_size(RPROGRESS_FILE), 0u);
 }
 
+TEST_F(ProgressTableTest, GarbageRowsAreLeftOutAndTheGoodOnesKept)
+{
+    PutRow(1, "Ann", "_0", {3, 1});
+    PutRow(2, "Bob", "Mine", {0x20});
+    Table().Save();
+    const std::string good = Unscrambled(RPROGRESS_FILE);
+    // Bytes of no pattern, as a damaged disk or another program leaves them.
+    std::string garbage(100 * 1024, '\0');
+    uint32_t state = 12345;
+    for (char& c : garbage)
+    {
+        state = state * 1103515245u + 12345u;
+        c = (char)(state >> 16);
+    }
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int rows;
+    };
+    const Case cases[] = {
+        {"100 KB appended", good + garbage, 2},
+        {"garbage between the rows", good.substr(0, 96) + garbage.substr(0, 96 * 3) + good.substr(96), 2},
+        {"a row of another key", good + std::string("\x09\0\0\0Eve", 7) + std::string(89, '\0'), 2},
+        {"a row without a set", good + std::string("\x03\0\0\0Eve", 7) + std::string(89, '\0'), 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteScrambled(RPROGRESS_FILE, c.bytes);
+        LogCapture log;
+        Table().Load();
+        EXPECT_EQ(Table().m_Count, c.rows);
+        EXPECT_NE(log.Text().find("damaged rows"), std::string::npos);
+        EXPECT_STREQ(Table().m_Rows[0].m_Name, "Ann");
+        EXPECT_STREQ(Table().m_Rows[1].m_Stem, "Mine");
+        EXPECT_EQ(Table().m_Rows[1].m_Progress[0], 0x20);
+        // Saved again, only the good rows are written.
+        Table().Save();
+        EXPECT_EQ(Unscrambled(RPROGRESS_FILE), good);
+    }
+}
+
 TEST_F(ProgressTableTest, OversizedAndTruncatedFiles)
 {
     struct Case
@@ -529,8 +572,8 @@ TEST_F(ProgressTableTest, OversizedAndTruncatedFiles)
         std::string bytes(c.bytes, '\0');
         for (size_t row = 0; row * 96 < c.bytes; row++)
         {
-            // Every row its own key and a name filling its whole field, no terminator.
-            int32_t key = (int32_t)row;
+            // Every row a player's key and a name filling its whole field, no terminator.
+            int32_t key = (int32_t)(row % RPLAYER_SLOTS);
             size_t at = row * 96;
             for (size_t i = 0; i < 4 && at + i < c.bytes; i++)
                 bytes[at + i] = (char)(key >> (8 * i));
@@ -546,7 +589,7 @@ TEST_F(ProgressTableTest, OversizedAndTruncatedFiles)
         if (c.rows > 0)
         {
             cRProgressRow& last = Table().m_Rows[c.rows - 1];
-            EXPECT_EQ(last.m_Key, c.rows - 1);
+            EXPECT_EQ(last.m_Key, (c.rows - 1) % RPLAYER_SLOTS);
             EXPECT_EQ(strlen(last.m_Name), 32u);
             EXPECT_EQ(strlen(last.m_Stem), 32u);
         }

@@ -7,6 +7,7 @@
 #include "game/RStartupModels.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
+#include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/GameFixture.h"
@@ -120,7 +121,13 @@ TEST_F(StartupTest, WithoutLevelSetsNothingAfterTheListingRuns)
 {
     // The working folder has no "Levels".
     LogCapture log;
+    WinSetHeadless(true);
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(m_Game->Load());
+    // The player is told which set is lacking and what puts it back, log or no log.
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("The built-in level set _0.qzt (Tutorial) is missing"), std::string::npos) << told;
+    EXPECT_NE(told.find("./play.sh"), std::string::npos) << told;
     const std::string text = log.Text();
     EXPECT_NE(text.find("Missing Level Sets"), std::string::npos);
     EXPECT_NE(text.find("Error Loading Level Sets"), std::string::npos);

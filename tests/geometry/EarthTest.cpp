@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -83,6 +84,9 @@ TEST_F(EarthTest, TheGridQueriesMapTheBoxOntoColumnsAndRows)
         {0.3f, -0.3f, true, 105, 102},
         {26.01f, 0.0f, false, 0, 0},
         {0.0f, -26.01f, false, 0, 0},
+        {NAN, 0.0f, false, 0, 0},           // a damaged position is outside, never a column
+        {0.0f, NAN, false, 0, 0},
+        {INFINITY, 0.0f, false, 0, 0},
     };
     for (const Case& c : cases)
     {

@@ -528,6 +528,41 @@ TEST_F(LevelFileTest, CodesOutOfRangeAreReadAsZeroWithOneWarning)
     EXPECT_EQ(Decoded(StreamOf(*level))->m_Difficulty, 9);
 }
 
+TEST_F(LevelFileTest, ADamagedCameraGivesTheDefaultCameraWithOneWarning)
+{
+    struct Case
+    {
+        const char* name;
+        int width;
+        int index;     // the camera value damaged
+        float value;
+    };
+    const Case cases[] = {
+        {"NaN in the first value", 3, 0, NAN},
+        {"infinity in the position", 4, 13, INFINITY},
+        {"minus infinity in the last value", 3, 15, -INFINITY},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cRLevelRecipe recipe;
+        recipe.m_Width = c.width;
+        auto level = FixtureLevel(recipe);
+        for (int i = 0; i < 16; i++)
+            level->m_CameraPos[i] = float(i) + 0.5f;
+        level->m_CameraPos[c.index] = c.value;
+        LogCapture log;
+        auto decoded = Decoded(StreamOf(*level));
+        float expected[16];
+        RLevelDefaultCamera(c.width, expected);
+        EXPECT_EQ(memcmp(decoded->m_CameraPos, expected, sizeof(expected)), 0);
+        std::string text = log.Text();
+        size_t first = text.find("damaged camera");
+        ASSERT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("damaged camera", first + 1), std::string::npos);
+    }
+}
+
 TEST_F(LevelFileTest, AMarkerNoStoredBodyCanHoldIsReadAsNone)
 {
     // A run item carrying 255 in the marker plane, as a damaged or made-up file has it.

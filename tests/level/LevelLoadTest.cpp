@@ -391,6 +391,8 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::filesystem::current_path(pattern);
     std::filesystem::create_directory("Levels");
+    // The image stands as the file it would have been loaded from.
+    Rstrlcpy(m_Set->m_SetPath, sizeof(m_Set->m_SetPath), "Levels/Load.qzt");
 
     FakeRing ring;
     ring.m_Level = m_Level.get();

@@ -139,7 +139,12 @@ TEST_F(LevelSetTest, BuiltInSetsByTheirFileNames)
         std::string text = log.Text();
         EXPECT_EQ(text.find("Missing Level Sets") != std::string::npos, !c.found);
         if (!c.found)
+        {
+            EXPECT_EQ(m_Set->m_MissingBuiltin, 3);
+            EXPECT_NE(text.find("Levels/_3.qzt (Scholar) is missing"), std::string::npos) << text;
             continue;
+        }
+        EXPECT_EQ(m_Set->m_MissingBuiltin, -1);
         EXPECT_EQ(m_Set->m_FileCount, c.count);
         EXPECT_EQ(m_Set->m_BuiltinLevelCounts[3], 1);
         EXPECT_EQ(text.find("second copy") != std::string::npos, c.files.size() == 2 && c.count == 37);
@@ -410,6 +415,76 @@ TEST_F(LevelSetTest, SavingBacksUpOwnSetsOnly)
     EXPECT_FALSE(std::filesystem::exists("Levels/Backup/_7.qzt"));
 }
 
+TEST_F(LevelSetTest, ASetIsSavedToTheFileItCameFromWhateverNameItStores)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;     // the set loaded, edited and saved
+        const char* stored;   // the name its header holds
+        int kind;
+        const char* backup;   // where its old bytes go, "" for no backup
+    };
+    const Case cases[] = {
+        {"a renamed copy of the Tutorial", "Copy.qzt", "_0", RLEVELSET_KIND_BUILTIN, "Levels/Backup/Copy.qzt"},
+        {"a hand-made file naming User", "Hand.qzt", "User", RLEVELSET_KIND_OWN, "Levels/Backup/Hand.qzt"},
+        {"a download naming another download", "_WCastle.qzt", "Tower", RLEVELSET_KIND_DOWNLOADED, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("Levels");
+        WriteBuiltins();
+        WriteSet("_0.qzt", "_0", RLEVELSET_KIND_BUILTIN, 2);
+        WriteSet("User.qzt", "User", RLEVELSET_KIND_OWN, 1);
+        WriteSet("_WTower.qzt", "Tower", RLEVELSET_KIND_DOWNLOADED, 1);
+        WriteSet(c.file, c.stored, c.kind, 2);
+        const std::string others[] = {"Levels/_0.qzt", "Levels/User.qzt", "Levels/_WTower.qzt"};
+        std::vector<std::string> before;
+        for (const std::string& other : others)
+            before.push_back(ReadRaw(other));
+        const std::string original = ReadRaw(std::string("Levels/") + c.file);
+
+        ASSERT_TRUE(m_Set->FindSets());
+        std::string stem = c.file;
+        stem.resize(stem.size() - 4);
+        int set = m_Set->FindLevelSet(stem.c_str());
+        ASSERT_GE(set, RLEVELSET_BUILTIN_SETS);
+        ASSERT_TRUE(m_Set->LoadSet(set, false));
+        auto record = NamedLevel("long-solution");
+        record->m_LevelID = 1;
+        ASSERT_TRUE(record->Encode());
+        EXPECT_TRUE(m_Set->SaveSet());
+
+        EXPECT_EQ(ReadRaw(std::string("Levels/") + c.file), ImageBytes(*m_Set));
+        for (size_t i = 0; i < before.size(); i++)
+            EXPECT_EQ(ReadRaw(others[i]), before[i]) << others[i];
+        if (c.backup[0])
+        {
+            EXPECT_EQ(ReadRaw(c.backup), original);
+        }
+        for (const std::string& other : others)
+            EXPECT_FALSE(std::filesystem::exists("Levels/Backup/" + std::filesystem::path(other).filename().string()));
+    }
+
+    // A tool's set from another folder goes back to that folder.
+    std::filesystem::remove_all("Levels");
+    WriteSet("User.qzt", "User", RLEVELSET_KIND_OWN, 1);
+    BuildSet(*m_Set, "User", RLEVELSET_KIND_OWN, 2);
+    WriteRaw("Elsewhere/Two.qzt", ImageBytes(*m_Set));
+    const std::string user = ReadRaw("Levels/User.qzt");
+    ASSERT_TRUE(LoadSetFromPath(*m_Set, "Elsewhere/Two.qzt", false));
+    EXPECT_TRUE(m_Set->SaveSet());
+    EXPECT_EQ(ReadRaw("Levels/User.qzt"), user);
+    EXPECT_EQ(ReadRaw("Elsewhere/Two.qzt"), ImageBytes(*m_Set));
+    EXPECT_TRUE(std::filesystem::exists("Elsewhere/Backup/Two.qzt"));
+
+    // An image built in memory belongs to no file and is not saved anywhere.
+    BuildSet(*m_Set, "User", RLEVELSET_KIND_OWN, 1);
+    EXPECT_FALSE(m_Set->SaveSet());
+    EXPECT_EQ(ReadRaw("Levels/User.qzt"), user);
+}
+
 TEST_F(LevelSetTest, NamesThatWouldLeaveTheFolderAreRefused)
 {
     WriteBuiltins();
@@ -418,7 +493,9 @@ TEST_F(LevelSetTest, NamesThatWouldLeaveTheFolderAreRefused)
     ASSERT_TRUE(m_Set->LoadSet(m_Set->FindLevelSet("Apple"), false));
     strcpy(reinterpret_cast<char*>(m_Set->m_SetImage), "../Escaped");
     LogCapture log;
-    EXPECT_FALSE(m_Set->SaveSet());
+    // The stored name never becomes a path: the set goes back to its own file.
+    EXPECT_TRUE(m_Set->SaveSet());
+    EXPECT_EQ(ReadRaw("Levels/Apple.qzt"), ImageBytes(*m_Set));
     EXPECT_FALSE(m_Set->DeleteSet("../Apple"));
     EXPECT_FALSE(std::filesystem::exists("Escaped.qzt"));
     EXPECT_TRUE(std::filesystem::exists("Levels/Apple.qzt"));

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -439,6 +442,61 @@ TEST_F(LevelTextTest, AMissingLevelBlockEndsTheImportWithTheLevelsSoFar)
     EXPECT_STREQ(m_Set->m_Slots[1].m_Name, "Level Name");
     EXPECT_STREQ(m_Set->m_Slots[2].m_Name, "Level Name");
     EXPECT_EQ(m_Set->m_Slots[2].m_SizeX, 8);
+    // They stay in memory only: no half-blank set is written.
+    EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt"));
+    EXPECT_FALSE(m_Set->SaveSet());
+}
+
+TEST_F(LevelTextTest, AnImportKilledAtAnyMomentLeavesNoSetOrAWholeOne)
+{
+    std::filesystem::copy_file(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt", "Levels/_WCastle.txt");
+    // The import runs in a child that is killed the moment the set file shows.
+    for (int round = 0; round < 5; round++)
+    {
+        SCOPED_TRACE(round);
+        std::filesystem::remove("Levels/_WCastle.qzt");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            _exit(m_Set->ImportLevelSetText("Levels/_WCastle.txt") ? 0 : 1);
+        int status = 0;
+        for (;;)
+        {
+            if (std::filesystem::exists("Levels/_WCastle.qzt"))
+            {
+                kill(child, SIGKILL);
+                break;
+            }
+            if (waitpid(child, &status, WNOHANG) == child)
+            {
+                child = 0;
+                break;
+            }
+        }
+        if (child)
+            waitpid(child, &status, 0);
+        if (!std::filesystem::exists("Levels/_WCastle.qzt"))
+            continue;
+        cRToolLevelSet loaded;
+        ASSERT_TRUE(LoadSetFromPath(*loaded, "Levels/_WCastle.qzt", false));
+        ASSERT_EQ(loaded->LoadedLevelCount(), 24);
+        for (int level = 0; level < 24; level++)
+            EXPECT_STRNE(loaded->m_Slots[level].m_Name, "Level Name") << level;
+    }
+
+    // A text that does not read gives back the set loaded before it.
+    ASSERT_TRUE(m_Set->FindSets());
+    ASSERT_TRUE(m_Set->LoadSet(0, false));
+    const std::string before(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength());
+    std::string text = ReadRaw("Levels/_WCastle.txt");
+    const size_t twelve = text.find(" Level ID:12");
+    ASSERT_NE(twelve, std::string::npos);
+    WriteRaw("Levels/_WCastle.txt", text.substr(0, twelve));
+    std::filesystem::remove("Levels/_WCastle.qzt");
+    EXPECT_FALSE(m_Set->ImportLevelSetText("Levels/_WCastle.txt"));
+    EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt"));
+    EXPECT_EQ(m_Set->m_CurrentSet, 0);
+    EXPECT_TRUE(std::string(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength()) == before);
 }
 
 TEST_F(LevelTextTest, HostileTextsAreRefusedNamingTheLevelAndKey)
@@ -450,7 +508,7 @@ TEST_F(LevelTextTest, HostileTextsAreRefusedNamingTheLevelAndKey)
         const char* what;
         std::string text;
         const char* said;     // in the log
-        bool created;         // the set file is written all the same
+        bool inLevel;         // the fault lies in a level's block
     };
     std::string longName(32, 'n');
     std::string longMessage(1024, 'm');
@@ -499,8 +557,9 @@ TEST_F(LevelTextTest, HostileTextsAreRefusedNamingTheLevelAndKey)
         std::string log = ImportError(c.text, &imported);
         EXPECT_FALSE(imported);
         EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        EXPECT_EQ(std::filesystem::exists("Levels/_WCastle.qzt"), c.created);
-        if (c.created)
+        // A text that did not read leaves no set behind, so the download fetches it again.
+        EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt"));
+        if (c.inLevel)
         {
             EXPECT_NE(log.find("*** LEVEL IMPORT ERROR ***"), std::string::npos);
         }

@@ -4,6 +4,7 @@
 #include "ToolTestSupport.h"
 
 #include "level/RLevelDownload.h"
+#include "platform/net/Net.h"
 #include "tests/support/FakeMailProgram.h"
 #include "tests/support/LoopbackHttp.h"
 
@@ -82,6 +83,69 @@ TEST_F(LevelWebToolTest, FetchImportsNewSetsAndKeepsHostileNamesOut)
     unsetenv("QUANDRELIX_DOWNLOAD_URL");
     EXPECT_NE(output.find("state 14\n"), std::string::npos) << output;
     EXPECT_NE(output.find("new sets 0\n"), std::string::npos) << output;
+}
+
+TEST_F(LevelWebToolTest, AFetchThatGoesWrongLeavesNoSetAndIsFetchedAgain)
+{
+    const std::string text = Read(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt");
+    const size_t twelve = text.find(" Level ID:12");
+    ASSERT_NE(twelve, std::string::npos);
+    const std::string path = std::string(kWeb) + "Castle.txt";
+    struct Case
+    {
+        const char* name;
+        void (*serve)(LoopbackHttp& server, const std::string& path, const std::string& text, size_t twelve);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a text cut at level 12",
+         [](LoopbackHttp& server, const std::string& path, const std::string& text, size_t twelve) {
+             server.Put(path, text.substr(0, twelve));
+         },
+         "import failed Castle\n"},
+        {"a trickle",
+         [](LoopbackHttp& server, const std::string& path, const std::string& text, size_t) {
+             server.PutTrickle(path, text, 2);
+         },
+         "state 17\n"},
+        {"a body that never ends",
+         [](LoopbackHttp& server, const std::string& path, const std::string&, size_t) {
+             server.PutEndless(path, std::string(4096, 'x'));
+         },
+         "state 18\n"},
+        {"a body cut short of its length",
+         [](LoopbackHttp& server, const std::string& path, const std::string& text, size_t twelve) {
+             server.PutCut(path, text, twelve);
+         },
+         "state 17\n"},
+    };
+    NetSetTransferLimit(2);
+    SetDownloadWait(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("Levels/_WCastle.qzt");
+        std::filesystem::remove("Levels/_WCastle.txt");
+        LoopbackHttp server;
+        server.Put(std::string(kWeb) + "Index.txt", "\"Castle.txt\" 3\r\n");
+        c.serve(server, path, text, twelve);
+        setenv("QUANDRELIX_DOWNLOAD_URL", server.Url(kWeb).c_str(), 1);
+        std::string output;
+        EXPECT_EQ(Run({"fetch"}, output), 1) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_NE(output.find("new sets 0\n"), std::string::npos) << output;
+        EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt"));
+
+        // The next download fetches the set again and imports it whole.
+        server.Put(path, text);
+        EXPECT_EQ(Run({"fetch"}, output), 0) << output;
+        EXPECT_NE(output.find("new sets 1\n"), std::string::npos) << output;
+        unsetenv("QUANDRELIX_DOWNLOAD_URL");
+        EXPECT_EQ(Run({"info", "Levels/_WCastle.qzt"}, output), 0);
+        EXPECT_NE(output.find("levels 24\n"), std::string::npos) << output;
+    }
+    SetDownloadWait(RDOWNLOAD_WAIT_MS);
+    NetSetTransferLimit(NET_TRANSFER_SECONDS);
 }
 
 TEST_F(LevelWebToolTest, FetchWithoutAServerFails)

@@ -82,6 +82,40 @@ TEST_F(NetTest, ACancelStopsTheFetch)
     EXPECT_EQ(fetch.m_Length, 0u);
 }
 
+TEST_F(NetTest, AHostileServerNeverHoldsTheFetch)
+{
+    LoopbackHttp server;
+    server.PutEndless("/endless.txt", std::string(4096, 'e'));
+    server.PutTrickle("/trickle.txt", std::string(4000, 't'), 2);
+    server.PutCut("/cut.txt", std::string(100, 'c'), 10);
+    struct Case
+    {
+        const char* path;
+        eNetResult result;
+        uint32_t length;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"/endless.txt", NET_READ, 1000, true},   // the full buffer ends it
+        {"/trickle.txt", NET_FAILED, 0, false},   // the transfer's limit ends it
+        {"/cut.txt", NET_FAILED, 0, false},       // shorter than it said is broken
+    };
+    NetSetTransferLimit(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        cNetFetch fetch;
+        EXPECT_EQ(Fetch(server.Url(c.path), 1000, &fetch), c.result);
+        EXPECT_EQ(fetch.m_Length, c.length);
+        EXPECT_EQ(fetch.m_Cut, c.cut);
+        if (c.length)
+        {
+            EXPECT_EQ(Got(fetch), std::string(c.length, 'e'));
+        }
+    }
+    NetSetTransferLimit(NET_TRANSFER_SECONDS);
+}
+
 TEST_F(NetTest, TheAgentAndEncodedNamesReachTheServer)
 {
     LoopbackHttp server;

@@ -5,6 +5,7 @@
 # actions of no work, and a level without a stored solution is reported and fails the run.
 # A cut-scene plays through its scripts: it counts when they complete it, and one whose
 # scripts end without completing it, or fail, is named and fails the run.
+# A level the set file cannot give is named blank and fails the run.
 # The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
@@ -35,6 +36,12 @@ for broken in "cut-scene-open incomplete" "cut-scene-error error"; do
     grep -qx "replayed 0 of 1" "$name.out" || { echo "$name counted"; cat "$name.out"; exit 1; }
 done
 grep -q "Move to location blocked" cut-scene-error.log || { echo "the script error was not shown"; cat cut-scene-error.log; exit 1; }
+
+# A level whose record lies outside its file stands empty: it is named blank and fails the run.
+head -c -20 Levels/_0.qzt >Levels/Cut.qzt
+"$tool" replay Cut 23 >blank.out 2>blank.log && { echo "a blank level passed"; cat blank.out; exit 1; }
+grep -q "^level 23 .* blank " blank.out || { echo "the blank level was not named"; cat blank.out; exit 1; }
+grep -qx "replayed 0 of 1" blank.out || { echo "the blank level was counted"; cat blank.out; exit 1; }
 
 write_one_move_run hand.rec
 "$tool" play Fixtures one-move --input hand.rec >hand.out 2>hand.log || { echo "the hand-made run failed"; exit 1; }

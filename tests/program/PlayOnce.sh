@@ -3,7 +3,7 @@
 # level sets the build made: one pass of the main loop, then the whole shutdown, exit
 # code 0. Then a second copy in the same folder is refused while the first holds its lock.
 # Last, the game in a folder without its level sets, and with one of them missing, stops
-# after listing them and ends with exit code 1.
+# after listing them, saying which set is lacking, and ends with exit code 1.
 set -uo pipefail
 game="$(realpath "$1")"
 sets="$(dirname "$game")/data/Levels"
@@ -39,6 +39,11 @@ expect_in_order() {
 played="$home/played"
 mkdir -p "$played/Levels"
 cp "$sets"/*.qzt "$played/Levels/"
+# A save killed before its rename left its temporary file; the start removes it.
+true &
+gone=$!
+wait "$gone"
+touch "$played/Quandrelix2.cfg.$gone-0.tmp" "$played/Levels/User.qzt.$gone-1.tmp"
 run_in "$played"
 rc=$?
 if [ "$rc" -ne 0 ]; then
@@ -55,6 +60,9 @@ listed=$(grep -c -F -- "-Current LevelSet " "$played/log.txt")
 # Listing reads the 36 built-in headers; start-up then loads the Tutorial.
 [ "$listed" -eq 37 ] || { echo "$listed sets loaded, expected the 36 built-in sets and the Tutorial"; exit 1; }
 [ -f "$played/Quandrelix2.cfg" ] || { echo "settings were not saved"; exit 1; }
+if ls "$played"/*.tmp "$played"/Levels/*.tmp >/dev/null 2>&1; then
+    echo "temporary files of killed saves were left:"; ls "$played" "$played/Levels"; exit 1
+fi
 
 # A second copy: flock holds the game's lock while the game runs inside it, as a first
 # copy would, so the game must refuse to start and end with 0.
@@ -86,4 +94,8 @@ for folder in "$bare" "$lacking"; do
     fi
     expect_in_order "$folder/log.txt" "Missing Level Sets" "Error Loading Level Sets" "Return 0"
 done
+# The player is told which set is lacking and what puts it back.
+expect_in_order "$bare/log.txt" "The built-in level set _0.qzt (Tutorial) is missing"
+expect_in_order "$lacking/log.txt" "The built-in level set _17.qzt (Bouncy) is missing"
+expect_in_order "$lacking/log.txt" "Run ./play.sh to put the built-in level sets back."
 exit 0

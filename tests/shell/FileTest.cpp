@@ -8,8 +8,11 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -291,6 +294,40 @@ TEST_F(FileTest, SaveInterruptedBeforeTheRenameLeavesTheOldFileWhole)
     std::string text = log.Text();
     EXPECT_NE(text.find("* WARNING * Cannot save file : Quandrelix2.cfg (from "), std::string::npos);
     EXPECT_NE(text.find("ERROR:Cannot save file : Levels/User.qzt (from "), std::string::npos);
+}
+
+TEST_F(FileTest, TemporaryFilesOfKilledSavesAreRemovedAndOthersKept)
+{
+    // A process that has ended: its saves can no longer be running.
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(getpid());
+    struct Case
+    {
+        std::string path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Quandrelix2.cfg." + dead + "-0.tmp", true},
+        {"Players.dat." + dead + "-12.tmp", true},
+        {"Levels/User.qzt." + dead + "-3.tmp", true},
+        {"Quandrelix2.cfg." + alive + "-1.tmp", false},   // a save still under way
+        {"Quandrelix2.cfg", false},
+        {"notes.tmp", false},
+        {"x.12ab-3.tmp", false},
+        {"." + dead + "-4.tmp", false},
+        {"Quandrelix2.cfg." + dead + ".tmp", false},
+    };
+    for (const Case& c : cases)
+        WriteRaw(c.path, "bytes");
+    EXPECT_EQ(RShellRemoveStaleTemporaryFiles(".") + RShellRemoveStaleTemporaryFiles("levels"), 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.path;
+    EXPECT_EQ(RShellRemoveStaleTemporaryFiles("Missing"), 0);
 }
 
 TEST_F(FileTest, DeleteRemovesTheFileAndReportsWhatItCannot)

@@ -1,14 +1,18 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the network tests: it serves the files the test
 // gives it (any status and body), 404 for the rest, one request per connection, and keeps
-// the paths it was asked for and the agent that asked. It runs on its own thread for the life of the object.
+// the paths it was asked for and the agent that asked. A file may also come as a hostile
+// server sends it: a trickle, a body that never ends, or one cut short of its length.
+// It runs on its own thread for the life of the object.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -58,6 +62,35 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_Port) + folder;
     }
 
+    // The body a few bytes at a time, bytes every tenth of a second.
+    void PutTrickle(const std::string& path, const std::string& body, size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Files[path] = {200, body, bytes, false, body.size()};
+    }
+
+    // The body over and over, without a length, until the client goes.
+    void PutEndless(const std::string& path, const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Files[path] = {200, body, 0, true, body.size()};
+    }
+
+    // The whole body's length announced, then only its first bytes before the connection closes.
+    void PutCut(const std::string& path, const std::string& body, size_t bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Files[path] = {200, body, 0, false, bytes};
+    }
+
+    // What every path without a file of its own gets, in place of 404.
+    void PutOthers(const std::string& body)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Others = {200, body};
+        m_HasOthers = true;
+    }
+
     std::vector<std::string> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -89,7 +122,24 @@ private:
     {
         int m_Status;
         std::string m_Body;
+        size_t m_Pace = 0;      // bytes a tenth of a second; 0 all at once
+        bool m_Endless = false;
+        size_t m_Sent = std::string::npos;   // bytes of the body sent before closing
     };
+
+    bool Send(int client, const char* data, size_t size)
+    {
+        for (size_t sent = 0; sent < size;)
+        {
+            if (m_Stop)
+                return false;
+            ssize_t put = send(client, data + sent, size - sent, MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            sent += (size_t)put;
+        }
+        return true;
+    }
 
     void Serve()
     {
@@ -118,15 +168,29 @@ private:
                 auto found = m_Files.find(path);
                 if (found != m_Files.end())
                     file = found->second;
+                else if (m_HasOthers)
+                    file = m_Others;
             }
-            std::string answer = "HTTP/1.1 " + std::to_string(file.m_Status) + " X\r\nContent-Length: " +
-                                 std::to_string(file.m_Body.size()) + "\r\nConnection: close\r\n\r\n" + file.m_Body;
-            for (size_t sent = 0; sent < answer.size();)
+            std::string head = "HTTP/1.1 " + std::to_string(file.m_Status) + " X\r\n";
+            if (!file.m_Endless)
+                head += "Content-Length: " + std::to_string(file.m_Body.size()) + "\r\n";
+            head += "Connection: close\r\n\r\n";
+            if (Send(client, head.data(), head.size()))
             {
-                ssize_t put = send(client, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-                if (put <= 0)
-                    break;
-                sent += (size_t)put;
+                size_t length = std::min(file.m_Sent, file.m_Body.size());
+                do
+                {
+                    size_t step = file.m_Pace ? file.m_Pace : length;
+                    bool open = true;
+                    for (size_t at = 0; open && at < length; at += step)
+                    {
+                        open = Send(client, file.m_Body.data() + at, std::min(step, length - at));
+                        if (file.m_Pace)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    }
+                    if (!open)
+                        break;
+                } while (file.m_Endless && !m_Stop);
             }
             close(client);
         }
@@ -138,6 +202,8 @@ private:
     std::thread m_Thread;
     std::mutex m_Mutex;
     std::map<std::string, cFile> m_Files;
+    cFile m_Others = {404, ""};
+    bool m_HasOthers = false;
     std::vector<std::string> m_Requests;
     std::string m_Agent;
 };

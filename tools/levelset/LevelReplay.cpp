@@ -90,7 +90,11 @@ namespace
             m_Waiting = m_Requested && !scripts && play.m_PlayState == RPLAY_INPUT ? m_Waiting + 1 : 0;
 
             const char* outcome = nullptr;
-            if (m_ScriptHost.m_Errors > m_Errors)
+            // A record the set file could not give stands empty: nothing of it is replayed.
+            const bool blank = (game.m_LevelSet.m_BlankLevels & (1u << m_Level)) != 0;
+            if (blank)
+                outcome = "blank";
+            else if (m_ScriptHost.m_Errors > m_Errors)
                 outcome = "error";
             else if (play.m_LevelDone)
                 outcome = "complete";
@@ -115,7 +119,7 @@ namespace
                    attempt.m_Actions, attempt.m_Work, m_Ticks);
             fflush(stdout);
             const bool matches = cutScene || (attempt.m_Actions == m_StoredActions && attempt.m_Work == m_StoredWork);
-            if (play.m_LevelDone && m_ScriptHost.m_Errors == m_Errors && matches)
+            if (!blank && play.m_LevelDone && m_ScriptHost.m_Errors == m_Errors && matches)
                 m_Replayed++;
             if (m_Level >= m_Last)
             {

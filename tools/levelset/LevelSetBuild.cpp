@@ -289,6 +289,7 @@ int RunFetchCommand(const std::vector<std::string>&)
         return 1;
     // The chooser's part: answer each wait, import the fetched sets, then OK.
     int32_t shown = 0;
+    int imported = 0, refused = 0;
     for (;;)
     {
         int32_t state = gDownload.m_State.load();
@@ -312,7 +313,13 @@ int RunFetchCommand(const std::vector<std::string>&)
                     char path[RSHELL_PATH_MAX];
                     snprintf(path, sizeof(path), "Levels/_W%s.txt", gDownload.m_Fetched[count - 1]);
                     gDownload.m_FetchedCount = count - 1;
-                    set->ImportLevelSetText(path);
+                    if (set->ImportLevelSetText(path))
+                        imported++;
+                    else
+                    {
+                        printf("import failed %s\n", gDownload.m_Fetched[count - 1]);
+                        refused++;
+                    }
                 }
             // The result waits for OK, which the tool gives at once.
             gDownload.m_Finished = 1;
@@ -322,6 +329,6 @@ int RunFetchCommand(const std::vector<std::string>&)
         Pause();
     }
     StopDownload();
-    printf("new sets %d\n", gDownload.m_NewSetCount.load());
-    return gDownload.m_Failed.load() ? 1 : 0;
+    printf("new sets %d\n", imported);
+    return gDownload.m_Failed.load() || refused ? 1 : 0;
 }

@@ -88,7 +88,20 @@ namespace
             printf("level %d %s %dx%d actions %d\n", level, record.m_Name, record.m_SizeX, record.m_SizeY,
                    record.m_SolutionFlag ? record.MoveCount() : 0);
         }
-        return 0;
+        // What the loading mended is damage in the file, never a set that reads well.
+        bool damaged = false;
+        if (set->m_ClaimedCount != set->LoadedLevelCount())
+        {
+            printf("damaged: the file claims %d levels\n", set->m_ClaimedCount);
+            damaged = true;
+        }
+        for (int level = 0; level < set->LoadedLevelCount(); level++)
+            if (set->m_BlankLevels & (1u << level))
+            {
+                printf("damaged: level %d cannot be read and stands empty\n", level);
+                damaged = true;
+            }
+        return damaged ? 1 : 0;
     }
 
     // The commands that load levels into the grid log, as the game does, to "DebugLog.txt"
@@ -406,6 +419,7 @@ void BeginSetImage(cRLevelSet& set, const char* name, int kind)
     set.m_SetImage = gLevelSet;
     set.m_CurrentSet = -1;
     set.m_ImageBroken = 0;
+    set.m_SetPath[0] = 0;
     set.m_SetSize = RLEVELSET_HEADER_SIZE;
     memset(gLevelSet, 0, RLEVELSET_HEADER_SIZE);
     Rstrlcpy(reinterpret_cast<char*>(gLevelSet + RLEVELSET_HEADER_NAME), RLEVELSET_HEADER_NAME_SIZE, name);
