@@ -139,8 +139,11 @@ cRGame::cRGame()
     m_ExitDialog.m_Game = this;
     m_PauseScreen.m_Game = &m_PlayWorld;
     m_RestartScreen.m_Game = &m_PlayWorld;
-    m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy};
+    m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
+                            &m_MusicBeat};
     m_MainMenu.m_ExitCode = &m_ExitCode;
+    m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
+    m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
     m_SceneryHost.m_Game = this;
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,

@@ -34,6 +34,9 @@ void cRGameScreenHost::PauseScreenProcess() { m_Game->m_PauseScreen.Process(); }
 void cRGameScreenHost::RestartScreenBuild() { m_Game->m_RestartScreen.Build(); }
 void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(); }
 
+void cRGameScreenHost::LogoScreenStart(const char* picture, int /*flag*/) { m_Game->m_LogoScreen.Start(picture); }
+void cRGameScreenHost::LogoScreenProcess() { m_Game->m_LogoScreen.Process(); }
+
 // The intro's own steps come with the front end; for now it starts the title scene the
 // way the intro's pattern does the first time, the camera jumping to the intro's pose.
 void cRGameScreenHost::IntroStart(int replay)
