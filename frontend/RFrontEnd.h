@@ -6,6 +6,7 @@
 // themselves come with the front end. The game links the title scene and the main menu to
 // its parts at start-up.
 
+#include "frontend/RStepScreen.h"
 #include "level/RBallHop.h"
 #include "shell/RBod.h"
 #include "shell/RCamera.h"
@@ -14,7 +15,11 @@
 
 class cRBorder;
 class cRScreen;
+class cRDimmer;
+class cRLevelSet;
 class cRObject;
+class cRPlayer;
+class cRSprite;
 class cRTexture;
 
 #define RTITLE_CREATURES 23
@@ -158,19 +163,56 @@ public:
     cRTexture* m_WarpBonus;
 };
 
-class cRCredits
+// The credits: who made the game, line by line, with their pictures in sparks.
+class cRCredits : public cRStepScreen
 {
 public:
-    // The credits' pictures come with the credits screen.
-    void PreloadTgas() {}
+    // Every picture of the credits into memory, at start-up.
+    void PreloadTgas();
+    void Start();
+    void Process();
+    // View 6 given back.
+    void Leave();
 
-    cRCamera m_Camera;        // the camera of view 6
+    const int32_t* m_Character;  // the current player's, 0 or 1
+
+protected:
+    void Finish() override;
 };
 
-class cRBank
+#define RBANK_STARS 864
+
+// One star of the bank's shower: its sprite and the alpha it keeps.
+class cRBankStar
 {
 public:
-    void PreloadTgas() {}
+    void Start(bool silver);
+
+    cRSprite* m_Sprite;
+    float m_Alpha;
+};
+
+// The bank: the current player's star-point account over a shower of stars, one for every
+// gold or silver star won.
+class cRBank : public cRStepScreen
+{
+public:
+    void PreloadTgas();
+    void Start();
+    void Process();
+    // The dimmer hidden, view 6 given back, the borders killed.
+    void Leave();
+    // The account's text: one line a count, in the singular for exactly 1.
+    static void Summary(const cRPlayer& player, char* text, int size);
+
+    cRBorder* m_Account;
+    cRBankStar m_Stars[RBANK_STARS];
+    float m_StarRamp;             // 0 to 1 after Start
+    cRDimmer* m_Dimmer;
+    const cRLevelSet* m_LevelSet;
+
+protected:
+    void Finish() override;
 };
 
 class cRMainMenu

@@ -142,6 +142,11 @@ cRGame::cRGame()
     m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
                             &m_MusicBeat};
     m_MainMenu.m_ExitCode = &m_ExitCode;
+    m_Credits.m_Links = {&m_Screen, &m_TitleScene, &m_BorderManager, &m_Views[6], &m_TickCounter};
+    m_Credits.m_Character = &m_PlayScreen.m_Character;
+    m_Bank.m_Links = m_Credits.m_Links;
+    m_Bank.m_Dimmer = &m_Dimmer;
+    m_Bank.m_LevelSet = &m_LevelSet;
     m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
     m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
     m_SceneryHost.m_Game = this;

@@ -37,6 +37,11 @@ void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(
 void cRGameScreenHost::LogoScreenStart(const char* picture, int /*flag*/) { m_Game->m_LogoScreen.Start(picture); }
 void cRGameScreenHost::LogoScreenProcess() { m_Game->m_LogoScreen.Process(); }
 
+void cRGameScreenHost::CreditsStart() { m_Game->m_Credits.Start(); }
+void cRGameScreenHost::CreditsProcess() { m_Game->m_Credits.Process(); }
+void cRGameScreenHost::BankStart() { m_Game->m_Bank.Start(); }
+void cRGameScreenHost::BankProcess() { m_Game->m_Bank.Process(); }
+
 // The intro's own steps come with the front end; for now it starts the title scene the
 // way the intro's pattern does the first time, the camera jumping to the intro's pose.
 void cRGameScreenHost::IntroStart(int replay)

@@ -36,6 +36,10 @@ public:
     void RestartScreenProcess() override;
     void LogoScreenStart(const char* picture, int flag) override;
     void LogoScreenProcess() override;
+    void CreditsStart() override;
+    void CreditsProcess() override;
+    void BankStart() override;
+    void BankProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
     void PlayScreenEnter() override;
