@@ -140,19 +140,62 @@ public:
     cRTitleSceneLinks m_Links;
 };
 
-// The intro's two stone patterns.
+class cRIntro;
+
+#define RINTRO_STORY_LINES 7
+
+// The intro's story text, seven lines scrolling up between y 155 and 340.
+class cRStoryScroller
+{
+public:
+    void Init(int mode);
+    // Per tick: the scroll and the lines, faded with the screen fade.
+    void Draw(float screenFade);
+
+    int32_t m_Mode;           // 0 blank lines only, 1 the story scrolls
+    int32_t m_Top;            // the story's line at the top of the window
+    float m_Scroll;           // 0 to 1
+};
+
+// The intro's two stone patterns, turning in view 6.
 class cRIntroPattern : public cRBod
 {
 public:
+    void Start();
+    void Stop();
+    void Process() override;
+
     cRBodMatrix m_Nodes[2];   // stone top, stone base
     cRTexture* m_Pattern;     // the pattern picture both show
+    float m_Angles[3];
+    cRMatrix m_Fixed;         // the top stone's place as start-up left it
+    uint8_t m_Placed;
+    cRIntro* m_Intro;
 };
 
-class cRIntro
+// The opening intro (mode 0: its title over black, once at start) and its replay from the
+// menu (mode 1: the story scrolling until Menu or Esc).
+class cRIntro : public cRStepScreen
 {
 public:
+    void Start(int mode);
+    void Process();
+    void BeginLeave();
+    void Stop();
+
     uint8_t m_Jump;           // the camera jumps to the intro pose once
     cRBorder* m_LogoBorder;   // shows the title logo while the main menu has none
+    int32_t m_Mode;
+    float m_FadeStep;
+    uint8_t m_SceneStarted;   // the title scene has been started once
+    cRStoryScroller m_Scroller;
+    cRIntroPattern* m_PatternNode;
+    cRMainMenu* m_MainMenu;
+    cRBodList* m_List;
+    cRPlayScreen* m_PlayScreen;
+
+protected:
+    void Finish() override;
 };
 
 // The moonscape's warp column.
@@ -229,6 +272,7 @@ public:
     uint8_t m_Greeting;       // set when a player is greeted
     int32_t* m_ExitCode;      // the game's; 1 ends the main loop
     uint8_t m_AllGold;        // every title creature is the player's own kind
+    uint8_t m_FromIntro;      // the menu opens after the intro
     cRBorder* m_LogoBorder;   // shows the title logo; null while the menu is not up
 };
 

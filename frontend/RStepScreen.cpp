@@ -9,6 +9,7 @@
 #include "shell/RHsv.h"
 #include "shell/RInput.h"
 #include "shell/RLog.h"
+#include "shell/RMemory.h"
 #include "shell/RRandom.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
@@ -36,7 +37,7 @@ namespace
         float m_FieldOfView;   // degrees
     };
     const cRStepPose kPoses[] = {
-        {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 43.6f},     // unused
+        {{0.0f, 2.0f, 16.0f}, {0.0f, 2.0f, 0.0f}, 38.0f},    // the intro
         {{0.0f, 3.5f, 16.0f}, {0.0f, 3.5f, 0.0f}, 43.6f},    // the bank
         {{0.0f, 3.0f, 16.0f}, {0.0f, 3.0f, 0.0f}, 43.6f},    // the credits
     };
@@ -116,6 +117,17 @@ void cRStepScreen::LoadPicture(const char* name)
     RShellWarning("Missing %s TGA %s", m_Name, name);
 }
 
+void cRStepScreen::LoadPictureFile(const char* name)
+{
+    UnloadPicture();
+    uint32_t length = 0;
+    void* data = RShellLoadFileAlloc(name, &length);
+    BuildPictureMap(data, length, name);
+    if (data)
+        RShellFree(data);
+    m_HasPicture = 1;
+}
+
 void cRStepScreen::UnloadPicture()
 {
     m_HasPicture = 0;
@@ -129,13 +141,33 @@ void cRStepScreen::RunSteps()
     if (m_LineAlpha != 0.0f && m_LineAlpha != 1.0f)
         m_LineAlpha = Clamp01(m_LineAlpha + m_LineStep);
     if (m_LineAlpha > 0.0f && m_Line)
-        cRFont::Print(m_Line, 1, 0.8f, 0.0f, 400.0f, nullptr, nullptr, nullptr, nullptr, true, RFONT_ALIGN_CENTRE,
-                      0.0f, RBORDER_LAYER, cRColour(1.0f, 1.0f, 1.0f, m_LineAlpha), false, false);
+    {
+        const bool intro = m_Which == RSTEP_INTRO;
+        cRFont::Print(m_Line, intro ? 0 : 1, intro ? 1.0f : 0.8f, 0.0f, intro ? m_LineY : 400.0f, nullptr, nullptr,
+                      nullptr, nullptr, true, RFONT_ALIGN_CENTRE, 0.0f, RBORDER_LAYER,
+                      cRColour(1.0f, 1.0f, 1.0f, m_LineAlpha * (intro ? m_ScreenFade : 1.0f)), false, false);
+    }
 
     if (m_WaitTimer > 0.0f)
     {
         bool ended;
-        if (m_Which == RSTEP_BANK)
+        const bool fading = m_LineAlpha != 0.0f && m_LineAlpha != 1.0f;
+        if (m_Which == RSTEP_INTRO)
+        {
+            // A wait does not count while the line still fades.
+            if (fading && m_Step->m_Kind == STEP_WAIT)
+                m_WaitTimer = m_WaitStep = 1.0f / (m_Step->m_Value * 60.0f);
+            if (m_Step->m_Kind == STEP_WAIT_TEXT)
+                ended = !fading;
+            else if (fading)
+                ended = false;
+            else
+            {
+                m_WaitTimer += m_WaitStep;
+                ended = m_WaitTimer > 1.0f;
+            }
+        }
+        else if (m_Which == RSTEP_BANK)
         {
             // With no line on screen there is nothing to wait for.
             ended = m_LineAlpha == 0.0f;
@@ -172,6 +204,7 @@ void cRStepScreen::RunSteps()
         return;
     case STEP_TEXT_IN:
         m_Line = step.m_Text;
+        m_LineY = step.m_Value;
         m_LineStep = RSTEP_TEXT_FADE;
         if (m_LineAlpha == 0.0f)
             m_LineAlpha = RSTEP_TEXT_FADE;
@@ -182,7 +215,10 @@ void cRStepScreen::RunSteps()
             m_LineAlpha = 0.9916667f;
         break;
     case STEP_LOAD_PICTURE:
-        LoadPicture(step.m_Text ? step.m_Text : m_ChosenPicture);
+        if (m_Which == RSTEP_INTRO)
+            LoadPictureFile(step.m_Text);
+        else
+            LoadPicture(step.m_Text ? step.m_Text : m_ChosenPicture);
         break;
     case STEP_PARTICLES_IN:
         m_LevelStep = RSTEP_LEVEL_FADE;
@@ -207,6 +243,12 @@ void cRStepScreen::RunSteps()
     case STEP_CUSTOM_A:
         if (m_Which == RSTEP_CREDITS)
             m_HueCycle = 1;
+        else if (m_Which == RSTEP_INTRO)
+        {
+            m_Line = step.m_Text;
+            m_LineAlpha = 1.0f;
+            m_LineY = step.m_Value;
+        }
         break;
     case STEP_CUSTOM_B:
         if (m_Which == RSTEP_CREDITS)
@@ -246,7 +288,7 @@ void cRStepScreen::ProcessParticles()
         const float x = point.m_X + RShellRandomFloat(1.0f);
         const float y = point.m_Y + RShellRandomFloat(1.0f);
         cRSprite* sprite = gSpriteManager.NewSprite(RSTEP_PARTICLE_LAYER, RSTEP_PARTICLE_SLOT, nullptr);
-        sprite->m_Flags |= RSTEP_SPARK_FLAGS;
+        sprite->m_Flags |= m_Which == RSTEP_INTRO ? RSTEP_SPARK_FLAGS & ~RSPRITE_LIT : RSTEP_SPARK_FLAGS;
         sprite->m_LifeStep = 1.0f / ((RShellRandomFloat(0.8f) + 0.3f) * 60.0f);
         double r = ((point.m_Colour >> 16) & 0xff) / 255.0, g = ((point.m_Colour >> 8) & 0xff) / 255.0,
                b = (point.m_Colour & 0xff) / 255.0;

@@ -1,5 +1,5 @@
 #pragma once
-// What the bank and the credits share: a small interpreter that walks a static list of
+// What the intro, the bank and the credits share: a small interpreter that walks a static list of
 // timed steps (waits, a line of text fading in and out, pictures, particle levels, a loop,
 // the end), and the pictures shown as clouds of sparks. Every opaque pixel of a picture is
 // a point of its map; each tick 80 short-lived sparks start at random points, coloured
@@ -38,6 +38,7 @@ class cRTitleScene;
 #define RSTEP_DEPTH 20.0f           // the picture's distance in front of the frame
 
 // The screens whose wait rules differ.
+#define RSTEP_INTRO 0
 #define RSTEP_BANK 1
 #define RSTEP_CREDITS 2
 
@@ -99,13 +100,15 @@ public:
     // View 6 given back and the borders killed.
     void LeaveScreen();
 
-    int32_t m_Which;              // RSTEP_BANK or RSTEP_CREDITS
+    int32_t m_Which;              // RSTEP_INTRO, RSTEP_BANK or RSTEP_CREDITS
     const char* m_Name;           // in the log: "Bank" or "Credits"
     const cRStep* m_Step;
     const cRStep* m_LoopStart;
     float m_WaitTimer, m_WaitStep;
     float m_LineAlpha, m_LineStep;
     const char* m_Line;
+    float m_LineY;                // intro: the line's height
+    float m_ScreenFade;           // intro: the black screen's alpha
     const char* m_ChosenPicture;  // what a picture step without a name loads
     uint8_t m_HasPicture;
     int32_t m_PictureWidth, m_PictureHeight;
@@ -130,6 +133,8 @@ public:
 protected:
     // Ends the screen: the list stops, the picture goes, the screen leaves.
     virtual void Finish() = 0;
+    // Loads a picture file directly (the intro's) and makes its map.
+    void LoadPictureFile(const char* name);
     // Places the camera and the frame from the screen's pose.
     void PlaceCamera();
 };

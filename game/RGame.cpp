@@ -147,6 +147,12 @@ cRGame::cRGame()
     m_Bank.m_Links = m_Credits.m_Links;
     m_Bank.m_Dimmer = &m_Dimmer;
     m_Bank.m_LevelSet = &m_LevelSet;
+    m_Intro.m_Links = m_Credits.m_Links;
+    m_Intro.m_PatternNode = &m_IntroPattern;
+    m_Intro.m_MainMenu = &m_MainMenu;
+    m_Intro.m_List = &m_BodList;
+    m_Intro.m_PlayScreen = &m_PlayScreen;
+    m_IntroPattern.m_Intro = &m_Intro;
     m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
     m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
     m_SceneryHost.m_Game = this;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,10 @@ namespace
             m_Scene->Clear();
             m_Credits = std::make_unique<cRCredits>();
             m_Bank = std::make_unique<cRBank>();
+            m_Intro = std::make_unique<cRIntro>();
+            m_Intro->m_Links = {&m_Screen, m_Scene.get(), m_Borders.get(), &m_View, &m_Tick};
+            m_Intro->m_Which = RSTEP_INTRO;
+            m_Intro->m_Name = "Kelvaro";
             m_Credits->m_Links = {&m_Screen, m_Scene.get(), m_Borders.get(), &m_View, &m_Tick};
             m_Bank->m_Links = m_Credits->m_Links;
             m_Credits->m_Character = &m_Character;
@@ -83,6 +89,7 @@ namespace
         std::unique_ptr<cRTitleScene> m_Scene;
         std::unique_ptr<cRCredits> m_Credits;
         std::unique_ptr<cRBank> m_Bank;
+        std::unique_ptr<cRIntro> m_Intro;
     };
 
     const cRStep kWaitThenText[] = {
@@ -102,27 +109,37 @@ namespace
         const struct
         {
             const char* name;
-            bool bank;
+            int which;
             const cRStep* list;
             float alpha, alphaStep;
             int ticks;
             int step;
         } cases[] = {
-            {"bank, no line: the wait ends after one tick", true, kWaitThenText, 0.0f, 0.0f, 2, 2},
-            {"credits, no line: the wait still counts", false, kWaitThenText, 0.0f, 0.0f, 2, 0},
-            {"credits: a second is 60 ticks", false, kWaitThenText, 0.0f, 0.0f, 59, 0},
-            {"credits: then the next step at once", false, kWaitThenText, 0.0f, 0.0f, 62, 2},
-            {"bank, a line shown: a second is 60 ticks", true, kWaitThenText, 1.0f, 0.0f, 59, 0},
-            {"bank, a line shown: then the next step", true, kWaitThenText, 1.0f, 0.0f, 62, 2},
-            {"credits: waiting for a line that fades", false, kWaitText, 0.5f, -1.0f / 120.0f, 30, 0},
-            {"credits: the faded line ends the wait", false, kWaitText, 0.5f, -1.0f / 120.0f, 62, 1},
-            {"bank: waiting for the text lasts while it shows", true, kWaitText, 1.0f, 0.0f, 200, 0},
-            {"bank: the text gone ends it", true, kWaitText, 0.0f, 0.0f, 2, 1},
+            {"bank, no line: the wait ends after one tick", RSTEP_BANK, kWaitThenText, 0.0f, 0.0f, 2, 2},
+            {"credits, no line: the wait still counts", RSTEP_CREDITS, kWaitThenText, 0.0f, 0.0f, 2, 0},
+            {"credits: a second is 60 ticks", RSTEP_CREDITS, kWaitThenText, 0.0f, 0.0f, 59, 0},
+            {"credits: then the next step at once", RSTEP_CREDITS, kWaitThenText, 0.0f, 0.0f, 62, 2},
+            {"bank, a line shown: a second is 60 ticks", RSTEP_BANK, kWaitThenText, 1.0f, 0.0f, 59, 0},
+            {"bank, a line shown: then the next step", RSTEP_BANK, kWaitThenText, 1.0f, 0.0f, 62, 2},
+            {"credits: waiting for a line that fades", RSTEP_CREDITS, kWaitText, 0.5f, -1.0f / 120.0f, 30, 0},
+            {"credits: the faded line ends the wait", RSTEP_CREDITS, kWaitText, 0.5f, -1.0f / 120.0f, 62, 1},
+            {"bank: waiting for the text lasts while it shows", RSTEP_BANK, kWaitText, 1.0f, 0.0f, 200, 0},
+            {"bank: the text gone ends it", RSTEP_BANK, kWaitText, 0.0f, 0.0f, 2, 1},
+            {"intro, no line: a second is 60 ticks", RSTEP_INTRO, kWaitThenText, 0.0f, 0.0f, 62, 2},
+            // The line fades in for 60 more ticks; only then does the second count.
+            {"intro: the wait restarts while the line fades", RSTEP_INTRO, kWaitThenText, 0.5f, 1.0f / 120.0f, 100,
+             0},
+            {"intro: and counts once the line is in", RSTEP_INTRO, kWaitThenText, 0.5f, 1.0f / 120.0f, 125, 2},
+            {"intro: waiting for the text while it fades", RSTEP_INTRO, kWaitText, 0.5f, 1.0f / 120.0f, 30, 0},
+            {"intro: the text at 1 ends the wait", RSTEP_INTRO, kWaitText, 0.5f, 1.0f / 120.0f, 62, 1},
+            {"intro: a line at rest ends it at once", RSTEP_INTRO, kWaitText, 1.0f, 0.0f, 2, 1},
         };
         for (const auto& c : cases)
         {
             SCOPED_TRACE(c.name);
-            cRStepScreen& screen = c.bank ? static_cast<cRStepScreen&>(*m_Bank) : *m_Credits;
+            cRStepScreen& screen = c.which == RSTEP_BANK      ? static_cast<cRStepScreen&>(*m_Bank)
+                                   : c.which == RSTEP_CREDITS ? static_cast<cRStepScreen&>(*m_Credits)
+                                                              : *m_Intro;
             screen.m_LineAlpha = c.alpha;
             screen.m_LineStep = c.alphaStep;
             screen.m_Line = nullptr;
@@ -282,5 +299,46 @@ namespace
             m_Bank->Process();
         EXPECT_EQ(m_Screen.m_State, SCREEN_MAIN_MENU);
         EXPECT_EQ(m_Bank->m_Account, nullptr);
+    }
+
+    // The opening intro goes on to the logo splash only when the logo picture has more than
+    // 5,000 bytes; the replay always goes back to the main menu.
+    TEST_F(StepScreenTest, IntroHandsOverByTheLogoSize)
+    {
+        const struct
+        {
+            int mode;
+            int size;   // -1: no file
+            int state;
+        } cases[] = {
+            {0, 5001, SCREEN_LOGO}, {0, 5000, SCREEN_MAIN_MENU}, {0, -1, SCREEN_MAIN_MENU}, {1, 36672, SCREEN_MAIN_MENU},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << " size " << c.size);
+            std::filesystem::remove_all("Logos");
+            if (c.size >= 0)
+            {
+                std::filesystem::create_directories("Logos");
+                std::ofstream out("Logos/CompanyLogo.jpg", std::ios::binary);
+                out << std::string(size_t(c.size), 'x');
+            }
+            m_Screen.m_State = SCREEN_INTRO_RUN;
+            m_Intro->Start(c.mode);
+            EXPECT_FLOAT_EQ(m_Intro->m_ScreenFade, c.mode == 0 ? 1.0f : 0.0f);
+            EXPECT_EQ(m_View.m_Camera, &m_Intro->m_Camera);
+            m_Intro->BeginLeave();
+            for (int n = 0; n < 300 && m_Screen.m_State == SCREEN_INTRO_RUN; n++)
+            {
+                m_Intro->Process();
+                m_Intro->RunSteps();
+            }
+            EXPECT_EQ(m_Screen.m_State, c.state);
+            EXPECT_FLOAT_EQ(m_Intro->m_ScreenFade, 0.0f);
+            EXPECT_EQ(m_View.m_Camera, nullptr);
+            // The opening intro leaves its logo border to the title logo.
+            EXPECT_EQ(m_Intro->m_LogoBorder != nullptr, c.mode == 0);
+            m_Intro->m_Leaving = 0;
+        }
     }
 }
