@@ -218,6 +218,9 @@ void cRIntro::Start(int mode)
     }
     else
     {
+        // The opening intro left its Menu button hidden.
+        if (m_Menu)
+            m_Menu->Show();
         borders.FadeIn();
         SetSteps(kListB);
         m_ScreenFade = 0.0f;

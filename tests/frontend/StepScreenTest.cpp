@@ -341,4 +341,15 @@ namespace
             m_Intro->m_Leaving = 0;
         }
     }
+
+    // The opening intro hides its Menu button; the replay from the menu shows it again.
+    TEST_F(StepScreenTest, ReplayShowsTheMenuButton)
+    {
+        m_Intro->Start(0);
+        ASSERT_NE(m_Intro->m_Menu, nullptr);
+        EXPECT_NE(m_Intro->m_Menu->m_BorderFlags & RBORDER_HIDDEN, 0u);
+        m_Intro->Start(1);
+        ASSERT_NE(m_Intro->m_Menu, nullptr);
+        EXPECT_EQ(m_Intro->m_Menu->m_BorderFlags & RBORDER_HIDDEN, 0u);
+    }
 }
