@@ -6,32 +6,76 @@
 // themselves come with the front end. The game links the title scene and the main menu to
 // its parts at start-up.
 
+#include "frontend/RStepScreen.h"
+#include "level/RBallHop.h"
 #include "shell/RBod.h"
 #include "shell/RCamera.h"
 
 #include <cstdint>
 
+class cRBorder;
 class cRScreen;
+class cRDimmer;
+class cRLevelSet;
+class cRObject;
+class cRPlayer;
+class cRSprite;
 class cRTexture;
 
 #define RTITLE_CREATURES 23
+#define RTITLE_FRONT_ROW 5          // creatures 0 to 4 dance; the others stand on the ring
 #define RTITLE_ARENA_DOMES 2
+#define RTITLE_SPARKLES 24          // a tick, once every creature is lit
+#define RTITLE_SPARKLE_OWNER 1      // owner id of the scene's sprites, killed by Stop
 
-// One ball record of a title creature.
+// Title creature modes.
+#define RTITLE_STILL 0
+#define RTITLE_DANCING 2
+#define RTITLE_RING 5
+#define RTITLE_MIRRORED 6           // looks at the pointer mirrored; not used by the scene itself
+
+class cRTitleScene;
+
+// One title creature, or the reflection of one (which has a partner).
 class cRTitleGlimmet : public cRBodMatrix
 {
 public:
+    void Process() override;
+    // Moves the node to where its mode puts it (the tick's placement step).
+    void Place();
+
     int32_t m_Kind;
+    cRBallHop m_Hop;
+    int32_t m_Mode;               // RTITLE_...
+    const cRVector* m_LookTarget;
+    float m_DanceWeight[2];       // for each beat half
+    cRVector m_Pivot;
+    float m_Length;               // of the pendulum
+    float m_Swing;                // radians
+    cRTitleGlimmet* m_Partner;    // the creature a reflection mirrors
+    uint8_t m_Standing;
+    uint8_t m_Lit;
+    cRTitleScene* m_Scene;
 };
 
+class cRMainMenu;
+class cRPlayScreen;
+class cRBorderManager;
+class cRMusicBeat;
+
 // What the title scene reaches of the game: the screen whose camera it turns, the node list
-// its nodes join and the option word as the screens last applied it. Null before the game
-// links them.
+// its nodes join, the option word as the screens last applied it, the play screen whose
+// timing the hops keep and whose tentacles make the ring, the main menu's gold flag, the
+// borders the pointer may be over and the music's beat. Null before the game links them.
 struct cRTitleSceneLinks
 {
     cRScreen* m_Screen;
     cRBodList* m_List;
     const uint32_t* m_OptionCopy;
+    cRPlayScreen* m_PlayScreen;
+    const cRMainMenu* m_MainMenu;
+    const cRBorderManager* m_Borders;
+    const cRMusicBeat* m_Beat;
 };
 
 class cRTitleScene
@@ -40,25 +84,53 @@ public:
     // Nothing placed, not shown, not turning, mode 0.
     void Clear();
     // Places the creatures for the mode.
-    void Init(int mode) { m_Mode = mode; }
+    void Init(int mode);
+    // Takes effect on the next beat.
     void RequestMode(int mode) { m_RequestedMode = mode; }
-    void SetMode(int mode) { m_Mode = mode; }
-    // Links the arena, its domes and floor ring and starts the camera's orbit of the
-    // origin from the title pose, unless the scene already runs.
+    // At once: the front row's dance weights for modes 0 to 5.
+    void SetMode(int mode);
+    // Links the arena, its domes and floor ring and the creatures and starts the camera's
+    // orbit of the origin from the title pose, unless the scene already runs; the
+    // tentacles' ring starts in any case.
     void Start();
     // Unlinks the scene's nodes.
     void Stop();
-    // Per tick, from every front-end screen: the curb ring fades with the Curbs option.
+    // Per tick, from every front-end screen: the curb ring fades with the Curbs option, the
+    // beat, the requested mode, the clicks and the sparkles.
     void Process();
+    // Around a capture of the level's picture.
+    void Hide();
+    void Show();
+    // The beat step of the tick: the angle follows the music's four-beat phase.
+    void FollowBeat(float fourBeatPhase);
+    // The creature under the pointer's ray from the camera, nearest the camera; -1 for none.
+    int PickCreature(const cRVector& from, const cRVector& to) const;
+    // A creature clicked: lit, hopping unless it already does, and its voice.
+    void ClickCreature(int creature);
+    // The fountain once every creature is lit: 24 sparkles round the ring.
+    void MakeSparkles();
 
-    cRTitleGlimmet m_Creatures[RTITLE_CREATURES][2];   // both records of a creature alike
+    cRTitleGlimmet m_Creatures[RTITLE_CREATURES][2];   // the creature, then its reflection
     cRBodMatrix m_Arena;                               // the curb ring
     cRBodMatrix m_Domes[RTITLE_ARENA_DOMES];
     cRBodMatrix m_FloorRing;
     cRBodMatrix m_Outline;    // takes the level outline's fade while the scene runs; its model comes with the scene
     int32_t m_Running;        // 1 while the scene is built and linked
+    uint8_t m_Hidden;
+    float m_StopTimer, m_StopStep;
+    int32_t m_Phase;          // 2 while running, 0 after Stop
     int32_t m_Mode;
     int32_t m_RequestedMode;
+    int32_t m_Beat;           // 1 in the tick after the beat crossed zero
+    cRObject* m_Meshes[2];    // the creature of kind 2 (the player's own), of kind 1
+    // What the ring looks at: the middle of the front row in one beat half, the camera's
+    // starting place in the other.
+    cRVector m_LookTargets[2];
+    cRVector m_CameraPoint;   // the camera's place this tick, looked at by hopping ring creatures
+    int32_t m_BeatHalf;       // 0 after rising through zero, 1 after wrapping from +π to −π
+    float m_BeatAngle;        // the four-beat phase × 2π
+    uint8_t m_AllLit;
+    uint8_t m_ButtonWasDown;  // the left button last tick: a click is its press
     uint8_t m_Pause;          // stops the camera controller
     float m_Rise;             // lifts the camera's look-at point
     uint8_t m_Shown;
@@ -68,18 +140,62 @@ public:
     cRTitleSceneLinks m_Links;
 };
 
-// The intro's two stone patterns.
+class cRIntro;
+
+#define RINTRO_STORY_LINES 7
+
+// The intro's story text, seven lines scrolling up between y 155 and 340.
+class cRStoryScroller
+{
+public:
+    void Init(int mode);
+    // Per tick: the scroll and the lines, faded with the screen fade.
+    void Draw(float screenFade);
+
+    int32_t m_Mode;           // 0 blank lines only, 1 the story scrolls
+    int32_t m_Top;            // the story's line at the top of the window
+    float m_Scroll;           // 0 to 1
+};
+
+// The intro's two stone patterns, turning in view 6.
 class cRIntroPattern : public cRBod
 {
 public:
+    void Start();
+    void Stop();
+    void Process() override;
+
     cRBodMatrix m_Nodes[2];   // stone top, stone base
     cRTexture* m_Pattern;     // the pattern picture both show
+    float m_Angles[3];
+    cRMatrix m_Fixed;         // the top stone's place as start-up left it
+    uint8_t m_Placed;
+    cRIntro* m_Intro;
 };
 
-class cRIntro
+// The opening intro (mode 0: its title over black, once at start) and its replay from the
+// menu (mode 1: the story scrolling until Menu or Esc).
+class cRIntro : public cRStepScreen
 {
 public:
+    void Start(int mode);
+    void Process();
+    void BeginLeave();
+    void Stop();
+
     uint8_t m_Jump;           // the camera jumps to the intro pose once
+    cRBorder* m_LogoBorder;   // shows the title logo while the main menu has none
+    int32_t m_Mode;
+    float m_FadeStep;
+    uint8_t m_SceneStarted;   // the title scene has been started once
+    cRStoryScroller m_Scroller;
+    cRIntroPattern* m_PatternNode;
+    cRMainMenu* m_MainMenu;
+    cRBodList* m_List;
+    cRPlayScreen* m_PlayScreen;
+
+protected:
+    void Finish() override;
 };
 
 // The moonscape's warp column.
@@ -90,19 +206,56 @@ public:
     cRTexture* m_WarpBonus;
 };
 
-class cRCredits
+// The credits: who made the game, line by line, with their pictures in sparks.
+class cRCredits : public cRStepScreen
 {
 public:
-    // The credits' pictures come with the credits screen.
-    void PreloadTgas() {}
+    // Every picture of the credits into memory, at start-up.
+    void PreloadTgas();
+    void Start();
+    void Process();
+    // View 6 given back.
+    void Leave();
 
-    cRCamera m_Camera;        // the camera of view 6
+    const int32_t* m_Character;  // the current player's, 0 or 1
+
+protected:
+    void Finish() override;
 };
 
-class cRBank
+#define RBANK_STARS 864
+
+// One star of the bank's shower: its sprite and the alpha it keeps.
+class cRBankStar
 {
 public:
-    void PreloadTgas() {}
+    void Start(bool silver);
+
+    cRSprite* m_Sprite;
+    float m_Alpha;
+};
+
+// The bank: the current player's star-point account over a shower of stars, one for every
+// gold or silver star won.
+class cRBank : public cRStepScreen
+{
+public:
+    void PreloadTgas();
+    void Start();
+    void Process();
+    // The dimmer hidden, view 6 given back, the borders killed.
+    void Leave();
+    // The account's text: one line a count, in the singular for exactly 1.
+    static void Summary(const cRPlayer& player, char* text, int size);
+
+    cRBorder* m_Account;
+    cRBankStar m_Stars[RBANK_STARS];
+    float m_StarRamp;             // 0 to 1 after Start
+    cRDimmer* m_Dimmer;
+    const cRLevelSet* m_LevelSet;
+
+protected:
+    void Finish() override;
 };
 
 class cRMainMenu
@@ -118,6 +271,9 @@ public:
     int32_t m_FirstWord;      // not 0 keeps the camera orbit running while the world is paused
     uint8_t m_Greeting;       // set when a player is greeted
     int32_t* m_ExitCode;      // the game's; 1 ends the main loop
+    uint8_t m_AllGold;        // every title creature is the player's own kind
+    uint8_t m_FromIntro;      // the menu opens after the intro
+    cRBorder* m_LogoBorder;   // shows the title logo; null while the menu is not up
 };
 
 // A level played from another level set than the one chosen (the catch of the level

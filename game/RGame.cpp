@@ -139,8 +139,22 @@ cRGame::cRGame()
     m_ExitDialog.m_Game = this;
     m_PauseScreen.m_Game = &m_PlayWorld;
     m_RestartScreen.m_Game = &m_PlayWorld;
-    m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy};
+    m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
+                            &m_MusicBeat};
     m_MainMenu.m_ExitCode = &m_ExitCode;
+    m_Credits.m_Links = {&m_Screen, &m_TitleScene, &m_BorderManager, &m_Views[6], &m_TickCounter};
+    m_Credits.m_Character = &m_PlayScreen.m_Character;
+    m_Bank.m_Links = m_Credits.m_Links;
+    m_Bank.m_Dimmer = &m_Dimmer;
+    m_Bank.m_LevelSet = &m_LevelSet;
+    m_Intro.m_Links = m_Credits.m_Links;
+    m_Intro.m_PatternNode = &m_IntroPattern;
+    m_Intro.m_MainMenu = &m_MainMenu;
+    m_Intro.m_List = &m_BodList;
+    m_Intro.m_PlayScreen = &m_PlayScreen;
+    m_IntroPattern.m_Intro = &m_Intro;
+    m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
+    m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
     m_SceneryHost.m_Game = this;
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,

@@ -9,6 +9,7 @@
 #include "core/RMousePoll.h"
 #include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
+#include "frontend/RLogoScreen.h"
 #include "frontend/RTitleLogo.h"
 #include "game/RExitDialog.h"
 #include "game/RGameHosts.h"
@@ -198,6 +199,7 @@ public:
     cRTitleScene m_TitleScene;
     cRIntroPattern m_IntroPattern;
     cRIntro m_Intro;
+    cRLogoScreen m_LogoScreen;
     cRDropIn m_DropIn;
     cRCredits m_Credits;
     cRBank m_Bank;

@@ -34,17 +34,23 @@ void cRGameScreenHost::PauseScreenProcess() { m_Game->m_PauseScreen.Process(); }
 void cRGameScreenHost::RestartScreenBuild() { m_Game->m_RestartScreen.Build(); }
 void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(); }
 
-// The intro's own steps come with the front end; for now it starts the title scene the
-// way the intro's pattern does the first time, the camera jumping to the intro's pose.
+void cRGameScreenHost::LogoScreenStart(const char* picture, int /*flag*/) { m_Game->m_LogoScreen.Start(picture); }
+void cRGameScreenHost::LogoScreenProcess() { m_Game->m_LogoScreen.Process(); }
+
+void cRGameScreenHost::CreditsStart() { m_Game->m_Credits.Start(); }
+void cRGameScreenHost::CreditsProcess() { m_Game->m_Credits.Process(); }
+void cRGameScreenHost::BankStart() { m_Game->m_Bank.Start(); }
+void cRGameScreenHost::BankProcess() { m_Game->m_Bank.Process(); }
+
+// The first time, the camera jumps to the intro's pose as the title scene starts.
 void cRGameScreenHost::IntroStart(int replay)
 {
-    (void)replay;
     if (!m_Game->m_TitleScene.m_Running)
         m_Game->m_Intro.m_Jump = 1;
-    m_Game->m_TitleScene.Start();
+    m_Game->m_Intro.Start(replay);
 }
 
-void cRGameScreenHost::IntroProcess() { m_Game->m_TitleScene.Process(); }
+void cRGameScreenHost::IntroProcess() { m_Game->m_Intro.Process(); }
 void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
 void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
 void cRGameScreenHost::FinaleBuild() { m_Game->m_Finale.Build(); }

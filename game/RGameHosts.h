@@ -34,6 +34,12 @@ public:
     void PauseScreenProcess() override;
     void RestartScreenBuild() override;
     void RestartScreenProcess() override;
+    void LogoScreenStart(const char* picture, int flag) override;
+    void LogoScreenProcess() override;
+    void CreditsStart() override;
+    void CreditsProcess() override;
+    void BankStart() override;
+    void BankProcess() override;
     void IntroStart(int replay) override;
     void IntroProcess() override;
     void PlayScreenEnter() override;

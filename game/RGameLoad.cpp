@@ -279,6 +279,8 @@ void cRGame::BuildStartupModel(int row)
                 ball.m_Kind = TitleCreatureKind(creature);
                 ball.SetObject(TitleCreatureGold(creature) ? gold : silver);
             }
+        m_TitleScene.m_Meshes[0] = gold;
+        m_TitleScene.m_Meshes[1] = silver;
         m_TitleScene.RequestMode(1);
         m_TitleScene.SetMode(1);
         break;
