@@ -195,7 +195,7 @@ void cRPlayScreen::StartLevel()
     m_End.m_BonusUnlocked = 0;
     game.m_StoneBreaks.Clear();
     game.m_PowerStars.ResetAll();
-    m_IntroMessage = 0;
+    m_Hud.m_IntroUp = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
     m_Playback.m_HintValue = 1.0f;
@@ -290,7 +290,7 @@ void cRPlayScreen::ProcessIntro()
 {
     cRPlayWorld& game = *m_Game;
     cRScriptEngine& script = game.m_ScriptEngine;
-    if (m_IntroMessage && game.m_BorderManager.m_FadeValue >= 1.0f)
+    if (m_Hud.m_IntroUp && game.m_BorderManager.m_FadeValue >= 1.0f)
         HoldHudThroughFade();
     if (script.m_Running && script.m_ScriptNumber == 0)
     {
@@ -314,7 +314,7 @@ void cRPlayScreen::ProcessIntro()
             square.m_Ball.Settle(false);
         }
     m_Tenticles.PlaceOnEdges();
-    m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
+    m_PlayState = m_Hud.m_IntroUp ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
 }
 
 void cRPlayScreen::ProcessIntroMessage()

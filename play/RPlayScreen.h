@@ -311,7 +311,6 @@ public:
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     uint8_t m_UndoLock;         // from the level start to its first recorded settle
-    uint8_t m_IntroMessage;     // the intro message is on screen
     char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;

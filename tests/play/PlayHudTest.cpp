@@ -491,6 +491,35 @@ TEST_F(PlayHudTest, TheIntroWaitsForItsOkOrForTheAutomaticPlay)
     EXPECT_EQ(m_Game->m_Dimmer.m_State, 3) << "the dimmer falls";
 }
 
+// Through the play screen's own ticks: the intro message holds the level in play state 14
+// with only itself, the title and Exit active, until its OK closes it.
+TEST_F(PlayHudTest, TheIntroMessageHoldsTheLevelUntilItsOk)
+{
+    Build();
+    cRLevelMessageNode& intro = m_Game->m_Level.m_Messages[RPLAY_INTRO_MESSAGE_SLOT];
+    intro.m_Type = 1;
+    Rstrlcpy(intro.m_Text, sizeof intro.m_Text, "Hello");
+    StartLevelHud();
+    cRPlayHud& hud = m_Play->m_Hud;
+    ASSERT_NE(hud.m_IntroOk, nullptr);
+    m_Game->m_Level.m_AppearActive = 0;
+    m_Play->m_PlayState = RPLAY_INTRO;
+    for (int tick = 0; tick < 3; tick++)
+    {
+        TickBorders();
+        m_Play->Process();
+        EXPECT_EQ(m_Play->m_PlayState, RPLAY_INTRO_MESSAGE) << tick;
+        EXPECT_TRUE(m_Game->m_ScriptHost.IntroMessage()) << tick;
+        EXPECT_TRUE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE) << tick;
+    }
+    hud.m_IntroOk->m_BorderFlags |= RBORDER_CLICKED;
+    m_Play->Process();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_SHOW_HUD);
+    EXPECT_EQ(hud.m_IntroOk, nullptr);
+    EXPECT_FALSE(m_Game->m_ScriptHost.IntroMessage());
+    EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE);
+}
+
 TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
 {
     Build();
