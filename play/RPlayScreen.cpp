@@ -50,7 +50,7 @@ void cRPlayScreen::Enter()
     m_Playback.m_HintValue = 0.7f;
     m_Playback.m_HintRate = 1.0f / 12.0f;
     m_Spare = 0;
-    m_LevelTitle[0] = 0;
+    m_Hud.m_LevelTitle[0] = 0;
     m_TipPanelOpen = 0;
     m_LoopingSound = 0;
     m_Playback.m_On = 0;

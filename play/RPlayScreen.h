@@ -55,7 +55,6 @@ class cRStoneBreaks;
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
-#define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
 #define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
 
@@ -311,7 +310,6 @@ public:
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     uint8_t m_UndoLock;         // from the level start to its first recorded settle
-    char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;
     float m_CompletionShown;    // the title's completion bar, easing towards the fraction

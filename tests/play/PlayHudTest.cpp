@@ -5,6 +5,7 @@
 
 #include "tests/play/HudTestSupport.h"
 
+#include "gdx/font.h"
 #include "shell/RRandom.h"
 #include "shell/RString.h"
 
@@ -518,6 +519,19 @@ TEST_F(PlayHudTest, TheIntroMessageHoldsTheLevelUntilItsOk)
     EXPECT_EQ(hud.m_IntroOk, nullptr);
     EXPECT_FALSE(m_Game->m_ScriptHost.IntroMessage());
     EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE);
+}
+
+// The completion counts start from the title the level start filled.
+TEST_F(PlayHudTest, TheTitlesCountsKeepTheSetLevelAndAuthor)
+{
+    Build();
+    StartLevelHud();
+    const uint8_t print = gPrintEnabled;
+    gPrintEnabled = 1;
+    m_Play->UpdateCompletion(true);
+    gPrintEnabled = print;
+    const std::string expected = std::string(m_Game->m_LevelSet.GetDisplayName(1)) + " - Short>Designed by Ann>>";
+    EXPECT_EQ(std::string(m_Play->m_Hud.m_Title->m_ToolTip.m_Text).substr(0, expected.size()), expected);
 }
 
 TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)
