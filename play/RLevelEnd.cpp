@@ -394,7 +394,10 @@ void cRPlayScreen::ProcessNext()
     }
     if (m_End.m_TransitionStep > 0)
     {
-        if (game.m_Effect.m_State == REFFECT_RUNNING)
+        // A grab that failed leaves the transition at rest: the level end goes on without
+        // its picture.
+        const int effect = game.m_Effect.m_State;
+        if (effect == REFFECT_RUNNING || effect == REFFECT_IDLE)
             m_End.m_TransitionStep--;
         if (m_End.m_TransitionStep > 0)
             return;

@@ -5,6 +5,8 @@
 #include "tests/play/HudTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include "gdx/font.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -385,3 +387,24 @@ TEST_F(LevelEndGameTest, ABoughtHintShowsFourFlashesOnlyBeforeTheFirstSettledAct
         m_Play->ProcessHint();
     EXPECT_EQ(gold.m_Hop.m_Kind, 0);
 }
+
+// Through the play screen's ticks: a transition whose grab fails (here no Data folder to
+// write its picture to) leaves the level end to go on without the picture.
+TEST_F(LevelEndGameTest, TheLevelEndGoesOnWhenTheTransitionsGrabFails)
+{
+    const uint8_t print = gPrintEnabled;
+    gPrintEnabled = 1;
+    m_Game->m_Level.m_AppearActive = 0;
+    m_Play->m_PlayState = RPLAY_NEXT;
+    m_Play->m_End.m_TransitionStarted = 0;
+    for (int tick = 0; tick < 20 && m_Play->m_PlayState == RPLAY_NEXT; tick++)
+    {
+        m_Play->Process();
+        m_Game->m_Effect.Process();
+    }
+    gPrintEnabled = print;
+    EXPECT_EQ(m_Play->m_End.m_TransitionStarted, 1);
+    EXPECT_NE(m_Play->m_PlayState, RPLAY_NEXT);
+    EXPECT_EQ(m_Game->m_Effect.m_State, REFFECT_IDLE);
+}
+
