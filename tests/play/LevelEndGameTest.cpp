@@ -388,6 +388,39 @@ TEST_F(LevelEndGameTest, ABoughtHintShowsFourFlashesOnlyBeforeTheFirstSettledAct
     EXPECT_EQ(gold.m_Hop.m_Kind, 0);
 }
 
+// After the result the title wears the colours a level of its new progress starts with.
+TEST_F(LevelEndGameTest, AfterTheResultTheTitleTakesTheLevelStartsColours)
+{
+    m_Play->BuildHud();
+    cRBorder* title = m_Play->m_Hud.m_Title;
+    ASSERT_NE(title, nullptr);
+    cRLevel& level = m_Game->m_Level;
+    level.m_CurrentLevel = m_Game->m_Screen.m_CurrentLevel;   // as the level start gives it
+    struct
+    {
+        int moves;
+        uint8_t progress;
+    } cases[] = {{1, RPROGRESS_SOLVED | RPROGRESS_PERFECT}, {2, RPROGRESS_SOLVED}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.moves);
+        Progress() = 0;
+        level.m_Attempt.Clear();
+        for (int move = 0; move < k.moves; move++)
+            level.m_Attempt.PushMove(0, 0, 2, 0, 0, 2);
+        m_Play->m_PlayState = RPLAY_SOLVED;
+        m_Play->ProcessSolved();
+        ASSERT_EQ(Progress() & (RPROGRESS_SOLVED | RPROGRESS_PERFECT), k.progress);
+        const cRColour text = title->m_TextColour, frame = title->m_FrameColour;
+        m_Play->KillLevelComplete();
+        m_Play->SetTitleToolTip();
+        auto same = [](const cRColour& a, const cRColour& b)
+        { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+        EXPECT_TRUE(same(text, title->m_TextColour)) << "text";
+        EXPECT_TRUE(same(frame, title->m_FrameColour)) << "frame";
+    }
+}
+
 // Through the play screen's ticks: a transition whose grab fails (here no Data folder to
 // write its picture to) leaves the level end to go on without the picture.
 TEST_F(LevelEndGameTest, TheLevelEndGoesOnWhenTheTransitionsGrabFails)
