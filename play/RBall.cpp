@@ -638,7 +638,7 @@ bool cRBall::Settle(bool inChain)
         if (kind == 2 || kind == 3 || kind == 22)
         {
             if (square.m_HomeNode.m_State == 1)
-                Play().ClaimShopOrb();
+                Play().ClaimShopOrb(square);
             greet = true;
         }
     }

@@ -9,6 +9,7 @@
 #include "level/RBall.h"
 #include "level/level.h"
 #include "play/RPlayWorld.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
@@ -170,6 +171,24 @@ void cRPlayScreen::FlashTint()
 {
     if (m_Screen)
         m_Screen->m_Tint.Flash(cRColour(0.8f, 0.8f, 0.8f, 0.2f));
+}
+
+void cRPlayScreen::ClaimShopOrb(const cRSquare& home)
+{
+    if (!m_Game)
+        return;
+    cRPlayWorld& game = *m_Game;
+    const int orb = m_Level->ShopOrb();
+    if (cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer())
+        player->m_Owned[orb] = 0;
+    // The third and second kinds follow the first, which alone stores the player's variant,
+    // so the row switches whole.
+    const cOrbInfo& row = cOrbInfo::Row(orb);
+    const int variant = home.m_HomeNode.m_ShopIndex;
+    for (int k = RORB_TYPES - 1; k >= 0; k--)
+        if (row.m_Types[k])
+            game.m_Scenery.ApplyUpgrade(row.m_Types[k], variant, true, false, k != 0);
+    SaveConfig();
 }
 
 void cRPlayScreen::ProcessStart()

@@ -168,8 +168,10 @@ public:
     int GlimmetEffect(cRBall& ball, int kind, float value);
     // The final-home effect's t; the board is not still while it runs.
     float FinalHomeT() const { return m_FinalHome.m_T; }
-    // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
-    void ClaimShopOrb() {}
+    // A gold Glimmet on a lit shop home takes the level's shop orb: the player's byte of the
+    // orb is cleared, the orb's scenery switches to the variant the home offers, and the
+    // player is saved.
+    void ClaimShopOrb(const cRSquare& home);
     // Level scripts: a Glimmet moved along the route to the target as the player's move
     // starts it, entered on the move list (false when no route leads there), and a shot
     // towards the target, not entered.

@@ -441,3 +441,32 @@ TEST_F(LevelEndGameTest, TheLevelEndGoesOnWhenTheTransitionsGrabFails)
     EXPECT_EQ(m_Game->m_Effect.m_State, REFFECT_IDLE);
 }
 
+// A Gold settling on a lit shop home takes the level's shop orb: the player's byte of it is
+// cleared, the orb's scenery takes the variant that home offers, and the player is saved.
+TEST_F(LevelEndGameTest, AGoldOnALitShopHomeClaimsTheLevelsShopOrb)
+{
+    const int orb = 3;   // roots: veins and shoots
+    cRLevel& level = m_Game->m_Level;
+    level.m_ShopOrb = orb;
+    cRSquare& home = *level.Square(2, 0);
+    home.m_Home = RHOME_SHOP;
+    home.m_HomeNode.m_State = 1;
+    home.m_HomeNode.m_ShopIndex = 2;
+    Player().m_Owned[orb] = 1;
+    ASSERT_FALSE(std::filesystem::exists(RCONFIG_PLAYERS_FILE));
+    home.m_Glimmet = RGLIMMET_GOLD;
+    home.m_Ball.m_Square = &home;
+    home.m_Ball.m_Arriving = 1;
+    home.m_Ball.Settle(false);
+    EXPECT_EQ(Player().m_Owned[orb], 0);
+    EXPECT_EQ(m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model, 2);
+    EXPECT_EQ(Player().GetUpgrades()[orb], 2);
+    EXPECT_TRUE(std::filesystem::exists(RCONFIG_PLAYERS_FILE));
+
+    // An unlit home claims nothing.
+    Player().m_Owned[orb] = 1;
+    home.m_HomeNode.m_State = 0;
+    home.m_Ball.m_Arriving = 1;
+    home.m_Ball.Settle(false);
+    EXPECT_EQ(Player().m_Owned[orb], 1);
+}
