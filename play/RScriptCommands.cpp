@@ -655,7 +655,9 @@ void cRPlayScreen::ScriptShoot(cRSquare* object, cRSquare* target, float strengt
         side = 3;
     else if (target->m_Y > object->m_Y)
         side = 0;
-    // Where the square's tile would not let it leave that way, it leaves the other way.
+    // It sets off towards the target as if it had come in by the far side; where the tile
+    // gives no way on from there, it goes the other way.
+    side ^= 3;
     if (object->ExitSide(side) == RBALL_NO_SIDE)
         side ^= 3;
 

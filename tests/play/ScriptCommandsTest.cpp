@@ -111,9 +111,10 @@ TEST_F(ScriptCommandsTest, ShotSideFollowsTheTargetAndTurnsWhereTheTileIsClosed)
         int m_TargetX, m_TargetY;
         int m_Side;
     };
+    // The side is the one it sets off as if it had come in by: the far side from the target.
     const cCase cases[] = {
-        {RTILE_FLOOR, 2, 1, 1}, {RTILE_FLOOR, 0, 1, 2}, {RTILE_FLOOR, 1, 2, 0}, {RTILE_FLOOR, 1, 0, 3},
-        {RTILE_FLOOR, 2, 2, 0},   // y decides over x
+        {RTILE_FLOOR, 2, 1, 2}, {RTILE_FLOOR, 0, 1, 1}, {RTILE_FLOOR, 1, 2, 3}, {RTILE_FLOOR, 1, 0, 0},
+        {RTILE_FLOOR, 2, 2, 3},   // y decides over x
         {RTILE_FLOOR_CORNER_FIRST, 0, 1, 1},   // the corner joins sides 0 and 1: the shot turns round
         {RTILE_FLOOR_CORNER_FIRST, 2, 1, 1},
     };
@@ -126,6 +127,35 @@ TEST_F(ScriptCommandsTest, ShotSideFollowsTheTargetAndTurnsWhereTheTileIsClosed)
         m_Play->ScriptShoot(At(1, 1), At(c.m_TargetX, c.m_TargetY), 2.0f);
         EXPECT_EQ(Ball(1, 1).m_Side, c.m_Side);
         EXPECT_EQ(Ball(1, 1).m_Template, At(1, 1)->m_PathSegments[c.m_Side]);
+    }
+}
+
+// A shot flies towards its target, whatever lies behind the shooter: +L names x + 1, +R x - 1.
+TEST_F(ScriptCommandsTest, AShotEndsOnTheTargetsSide)
+{
+    struct cCase
+    {
+        const char* m_Script;
+        bool m_TowardsPlusX;
+    };
+    const cCase cases[] = {{"Shoot(_G, +L, 2);\r\n", true}, {"Shoot(_G, +R, 2);\r\n", false}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Script);
+        ASSERT_TRUE(Board({"F F F Fg F F F F"}));
+        Build();
+        m_Play->m_PlayState = RPLAY_INPUT;
+        Run(c.m_Script);
+        Steps(1);
+        ASSERT_TRUE(Has("shoot 0"));
+        ASSERT_GT(Settle(), 0);
+        const std::string row = Row(0);
+        const size_t at = row.find('g');
+        ASSERT_NE(at, std::string::npos) << row;
+        if (c.m_TowardsPlusX)
+            EXPECT_GT(at, 3u) << row;
+        else
+            EXPECT_LT(at, 3u) << row;
     }
 }
 
