@@ -334,6 +334,7 @@ void cRBall::BirthOfKind(int kind)
     m_Lift = square.m_Edge == RSQUARE_EDGE_STONE || square.m_Edge == RSQUARE_EDGE_BREAKING ? RBALL_STONE_LIFT : 0.0f;
     m_Rolling = 0;
     m_Arriving = 0;
+    m_TriggerFired = 0;
     m_TrainIndex = -1;
     UpdateSize(true);
     if (const cRPlayScreen* play = Level().m_PlayScreen)
