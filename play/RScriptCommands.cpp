@@ -615,6 +615,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     if (route.m_Length == 0)
         return false;
     int side = route.m_Nodes[route.m_MoveFirst].m_OutSide;
+    m_Hud.m_PendingWork = 0;
     cRSquare* next = side >= 0 && side < RSQUARE_SIDES ? level.Neighbour(*object, side) : nullptr;
     // A neighbour still busy: the move does not start, and the slot clears on its next run.
     if (!next || next->m_Ball.m_State != RBALL_NONE)
@@ -633,6 +634,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     ball.m_RouteIndex = route.m_MoveFirst;
     ball.m_RouteEnd = route.m_MoveLast;
     ball.m_Route = &route;
+    ball.m_Glow.LookAt(nullptr);
     m_PlayState = RPLAY_ACTION;
     route.HideFrom(0);
     level.m_Attempt.PushMove(object->m_X, object->m_Y, target->m_X, target->m_Y, 0, route.m_MoveLast - route.m_MoveFirst);

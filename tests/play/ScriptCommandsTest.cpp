@@ -159,6 +159,23 @@ TEST_F(ScriptCommandsTest, AShotEndsOnTheTargetsSide)
     }
 }
 
+// A scripted move starts as the player's does: the route's pending Work and the Glimmet's
+// look target go.
+TEST_F(ScriptCommandsTest, MoveClearsThePendingWorkAndTheLook)
+{
+    ASSERT_TRUE(Board({"F F F", "Fg F F", "F F F"}));
+    Build();
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->m_Hud.m_PendingWork = 3;
+    const cRMatrix star{};
+    Ball(0, 1).m_Glow.LookAt(&star);
+    Run("Move(_G, +U);\r\n");
+    Steps(1);
+    ASSERT_EQ(m_Play->m_PlayState, RPLAY_ACTION);
+    EXPECT_EQ(m_Play->m_Hud.m_PendingWork, 0);
+    EXPECT_EQ(Ball(0, 1).m_Glow.m_Eyes.m_LookTarget, nullptr);
+}
+
 TEST_F(ScriptCommandsTest, MoveAndShootReleaseSlotZeroOnlyWhenPlayIsBackAndSlotOneAtOnce)
 {
     struct cCase
