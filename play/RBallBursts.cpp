@@ -109,6 +109,7 @@ void RStartHomeGlow(cRSquare& square)
     if (list && !(glow.m_Flags & RBOD_LINKED))
         list->Add(&glow);
     glow.m_List = list;
+    glow.m_Host = level.m_Host;
     if (level.m_PlayScreen && level.m_PlayScreen->m_Bob.m_Shine.m_Object)
         glow.SetObject(level.m_PlayScreen->m_Bob.m_Shine.m_Object);
     glow.m_State = 1;
