@@ -313,9 +313,10 @@ void cRScriptEngine::Issue()
         if (m_StopAfter)
             break;
         cRSquare* other = b == 0 ? nullptr : FindSquare(b, from);
-        int orb = m_Host->Level()->ShopOrb();
-        if (!m_StopAfter && OrbInRange(orb))
-            m_Host->ActivateOrb(from, other, orb);
+        // The level's shop orb is 0 to 8; 0, the orb of no scenery, is the stars' to carry
+        // as well.
+        if (!m_StopAfter)
+            m_Host->ActivateOrb(from, other, m_Host->Level()->ShopOrb());
         break;
     }
     case RSCRIPT_COLOUR_START:

@@ -415,6 +415,20 @@ TEST_F(ScriptCommandsTest, OrbCommandsReachTheStarsAndThePlayer)
     EXPECT_TRUE(Has("brightness"));
 }
 
+// A shop orb of 0 is a valid one: ActivateOrb sends it round like any other, with no error.
+TEST_F(ScriptCommandsTest, ActivateOrbTakesAShopOrbOfZero)
+{
+    Floors(3, 1);
+    Paint(0, 0, RTILE_FLOOR, 0.0f, RGLIMMET_GOLD);
+    m_Level->m_ShopOrb = 0;
+    LogCapture log;
+    Run("ActivateOrb(_G, 0);\r\nGlobalInc(0);\r\n");
+    Steps(5);
+    EXPECT_TRUE(Has("activate 0 from"));
+    EXPECT_EQ(log.Text().find("Script Error"), std::string::npos) << log.Text();
+    EXPECT_EQ(m_Engine->m_Globals[0], 1) << "the script goes on";
+}
+
 }   // namespace
 
 namespace

@@ -361,7 +361,7 @@ TEST_F(ScriptEngineTest, EachErrorNamesScriptCommandAndLine)
         {"PowerShoot(_G, 1, -1);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
         {"PowerShoot(_G, 1, 444444444444444444444);\r\n",
          "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
-        {"ActivateOrb(_G, 0);\r\n", "Script Error: Value out of range\nCommand:ActivateOrb\nScript:9\nLine:1"},
+        {"ActivateOrb(7, 0);\r\n", "Script Error: Cannot find Script Reference\nCommand:ActivateOrb\nScript:9\nLine:1"},
         {"Move(246, +U);\r\n", "Script Error: Cannot find Script Reference\nCommand:Move\nScript:9\nLine:1"},
     };
     for (const cCase& c : cases)
