@@ -329,10 +329,10 @@ bool cRLevelFile::DecodeFromSet(int level)
         return false;
     uint32_t length = 0;
     const uint8_t* stream = gLevelSets->LevelStream(level, &length);
-    return stream && DecodeBytes(stream, length);
+    return stream && DecodeBytes(stream, length, level);
 }
 
-bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length)
+bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length, int slot)
 {
     if (!gLevelFileStore)
     {
@@ -351,10 +351,10 @@ bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length)
         RShellScrambleRecord(gLevelFileStore, length);
         gLevelFileStore[1] = 1;
     }
-    return DecodeStream(gLevelFileStore, length);
+    return DecodeStream(gLevelFileStore, length, slot);
 }
 
-bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
+bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length, int slot)
 {
     if (length < RLEVELFILE_HEADER_SIZE + 1 || stream[68] < 1 || stream[68] > RLEVELFILE_SIZE_MAX || stream[69] < 1 ||
         stream[69] > RLEVELFILE_SIZE_MAX)
@@ -362,7 +362,8 @@ bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
         RShellError("Error in file load");
         return false;
     }
-    m_LevelID = stream[0];
+    // A stream moved to another slot may still name its old one.
+    m_LevelID = slot >= 0 ? slot : stream[0];
     m_Scramble = stream[1];
     m_SpareA = stream[2];
     m_SpareB = stream[3];

@@ -220,6 +220,8 @@ public:
 
 private:
     void MoveSlots(int from, int to, int count);
+    // The stream in the image at the level's slot names that slot in its first byte.
+    void NameSlotInStream(int level);
     bool ReadSetText(const char* path, const char* name, bool builtin);
     bool ReadLevelBlock(cRLevelTextReader& reader, int level, bool builtin);
     void WriteLevelBlock(cRLevelTextWriter& writer, int level);
