@@ -126,6 +126,8 @@ void RLevelDefaultCamera(int width, float camera[16])
 
 void cRLevelFile::Reset()
 {
+    if (gLevelSets)
+        gLevelSets->m_Host->FadeOutDimmer();
     m_LevelID = 0;
     m_SpareA = 0;
     m_SpareB = 0;

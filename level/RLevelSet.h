@@ -191,6 +191,8 @@ public:
     bool BuildBuiltinSet(const char* path);
     // Orders the current set's levels by difficulty, those of difficulty 0 left in place.
     void SortByDifficulty();
+    // Kills every live border (the manager screens clear the screen with it).
+    void KillAllBorders() { m_Host->KillAllBorders(); }
 
     // The level clipboard and the set edits built on it (the set image and its slots).
     void CopyLevelToClipboard(int level);

@@ -25,10 +25,14 @@ namespace
         void PlaySound(int effect) override { m_Sounds.push_back(effect); }
         void StartMail(const cRMailJob& job) override { m_Jobs.push_back(job); }
         void RebuildManager() override { m_Rebuilds++; }
+        void KillAllBorders() override { m_Kills++; }
+        void FadeOutDimmer() override { m_DimmerFades++; }
 
         std::vector<int> m_Sounds;
         std::vector<cRMailJob> m_Jobs;
         int m_Rebuilds = 0;
+        int m_Kills = 0;
+        int m_DimmerFades = 0;
     };
 
     // A level with something in every field the text carries.
@@ -671,6 +675,18 @@ TEST_F(LevelTextTest, AStreamPlacedInASlotNamesThatSlot)
         }
         std::filesystem::remove("Levels/Castle.qzt");
     }
+}
+
+// The set reaches the game for the borders the manager screens kill, and an emptied record
+// tells the dimmer to fade out.
+TEST_F(LevelTextTest, KillingTheBordersAndEmptyingARecordReachTheGame)
+{
+    ASSERT_EQ(gLevelSets, &*m_Set);
+    m_Set->KillAllBorders();
+    EXPECT_EQ(m_Host.m_Kills, 1);
+    EXPECT_EQ(m_Host.m_DimmerFades, 0);
+    NewLevel()->Reset();
+    EXPECT_EQ(m_Host.m_DimmerFades, 1);
 }
 
 TEST_F(LevelTextTest, AppendCarriesALevelToAnotherSet)
