@@ -229,6 +229,8 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
 void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
 cRLevelScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
 void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
+void cRGameLevelSetHost::KillAllBorders() { m_Game->m_BorderManager.KillAll(); }
+void cRGameLevelSetHost::FadeOutDimmer() { m_Game->m_Dimmer.Hide(); }
 
 const char* cRGameLevelHost::PlayerName()
 {

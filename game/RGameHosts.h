@@ -189,6 +189,8 @@ public:
     void PlaySound(int effect) override;
     cRLevelScriptEngine* ScriptEngine() override;
     void StartMail(const cRMailJob& job) override;
+    void KillAllBorders() override;
+    void FadeOutDimmer() override;
 
     cRGame* m_Game;
 };

@@ -270,8 +270,8 @@ void cRGame::BuildStartupModel(int row)
     {
         cRObject* gold = ObjectList.Add("");
         cRObject* silver = ObjectList.Add("");
-        ObjectProcSphere(gold, 0.49f, 6, "Objects/Universe/Gold.tga", nullptr, false);
-        ObjectProcSphere(silver, 0.49f, 6, "Objects/Universe/Silver.tga", nullptr, false);
+        ObjectProcSphere(gold, 0.49f, 6, "Objects/Universe/Gold.tga", nullptr, true);
+        ObjectProcSphere(silver, 0.49f, 6, "Objects/Universe/Silver.tga", nullptr, true);
         gold->m_BlendMode = silver->m_BlendMode = OBJECTPROC_BLEND;
         for (int creature = 0; creature < RSTARTUP_TITLE_CREATURES; creature++)
             for (cRTitleGlimmet& ball : m_TitleScene.m_Creatures[creature])
@@ -294,7 +294,7 @@ void cRGame::BuildStartupModel(int row)
         for (cRBodMatrix& dome : m_TitleScene.m_Domes)
         {
             cRObject* model = NewModel(dome);
-            ObjectProcSphere(model, 10.0f, 24, "Objects/Universe/Marble.tga", nullptr, false);
+            ObjectProcSphere(model, 10.0f, 24, "Objects/Universe/Marble.tga", nullptr, true);
             dome.TransformObject(cRMatrix::TurnX(-RSTARTUP_TURN));
             model->SetColour(cRColour(1.0f, 1.0f, 1.0f, 0.95f));
         }

@@ -13,7 +13,7 @@ cRLevel* cRGameScriptHost::Level() { return &m_Game->m_Level; }
 bool cRGameScriptHost::BoardBuilt() { return m_Game->m_PlayScreen.IsBoardBuilt(); }
 int32_t cRGameScriptHost::PlayState() { return m_Game->m_PlayScreen.m_PlayState; }
 void cRGameScriptHost::SetPlayState(int32_t state) { m_Game->m_PlayScreen.m_PlayState = state; }
-bool cRGameScriptHost::IntroMessage() { return m_Game->m_PlayScreen.m_IntroMessage != 0; }
+bool cRGameScriptHost::IntroMessage() { return m_Game->m_PlayScreen.m_Hud.m_IntroUp != 0; }
 void cRGameScriptHost::HideHudButtons() { m_Game->m_PlayScreen.HideHudButtons(); }
 void cRGameScriptHost::ShowHudButtons() { m_Game->m_PlayScreen.ShowHudButtons(); }
 bool cRGameScriptHost::AutoPlay() { return m_Game->m_AutoPlay != 0; }

@@ -214,6 +214,7 @@ public:
     float m_AppearScale;
     uint8_t m_Rolling;        // from a hand-over until it settles or pushes
     uint8_t m_Arriving;       // entering a square; Settle greets the home only then
+    uint8_t m_TriggerFired;   // a persisting square trigger fired for this arrival
     int32_t m_Side;           // leaving: the exit side; entering: the side it came in by
     float m_Speed;
     float m_TargetSpeed;

@@ -337,6 +337,8 @@ void cRSkyNode::Process()
 
 void cRFadeNode::Process()
 {
+    if (m_Host && m_Host->Frozen())
+        return;
     if (m_State == 1)
     {
         m_Value = 1.0f - m_T;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class cRLevel;
+class cRLevelHost;
 class cRSquare;
 
 #define RAPPEAR_RECORDS 7           // the whole square, then its six column blocks
@@ -79,7 +80,7 @@ public:
 class cRFadeNode : public cRBodMatrix
 {
 public:
-    cRFadeNode() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_List(nullptr) {}
+    cRFadeNode() : m_Value(0.0f), m_State(0), m_T(0.0f), m_Rate(0.0f), m_List(nullptr), m_Host(nullptr) {}
 
     void Process() override;
 
@@ -87,4 +88,5 @@ public:
     int32_t m_State;    // 0 idle, 1 fading
     float m_T, m_Rate;
     cRBodList* m_List;  // the list it leaves when done
+    cRLevelHost* m_Host;   // the fade stands still while it says the game is frozen; null never
 };

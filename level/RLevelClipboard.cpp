@@ -77,6 +77,8 @@ void cRLevelSet::InsertClipboardLevel(int level)
     SetLevelLength(m_SetImage, level, inserted);
     Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count + 1);
     m_SetSize = end + uint32_t(inserted);
+    for (int k = level; k <= count; k++)
+        NameSlotInStream(k);
     if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
         m_BuiltinLevelCounts[m_CurrentSet] = count + 1;
 }
@@ -112,6 +114,8 @@ void cRLevelSet::DeleteLevel(int level)
     SetLevelLength(m_SetImage, count - 1, 0);
     Write16(m_SetImage + RLEVELSET_HEADER_LEVEL_COUNT, count - 1);
     m_SetSize = end - uint32_t(removed);
+    for (int k = level; k < count - 1; k++)
+        NameSlotInStream(k);
     if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
         m_BuiltinLevelCounts[m_CurrentSet] = count - 1;
 }

@@ -127,6 +127,8 @@ void RLevelDefaultCamera(int width, float camera[16])
 
 void cRLevelFile::Reset()
 {
+    if (gLevelSets)
+        gLevelSets->m_Host->FadeOutDimmer();
     m_LevelID = 0;
     m_SpareA = 0;
     m_SpareB = 0;
@@ -330,10 +332,10 @@ bool cRLevelFile::DecodeFromSet(int level)
         return false;
     uint32_t length = 0;
     const uint8_t* stream = gLevelSets->LevelStream(level, &length);
-    return stream && DecodeBytes(stream, length);
+    return stream && DecodeBytes(stream, length, level);
 }
 
-bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length)
+bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length, int slot)
 {
     if (!gLevelFileStore)
     {
@@ -352,10 +354,10 @@ bool cRLevelFile::DecodeBytes(const uint8_t* bytes, uint32_t length)
         RShellScrambleRecord(gLevelFileStore, length);
         gLevelFileStore[1] = 1;
     }
-    return DecodeStream(gLevelFileStore, length);
+    return DecodeStream(gLevelFileStore, length, slot);
 }
 
-bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
+bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length, int slot)
 {
     if (length < RLEVELFILE_HEADER_SIZE + 1 || stream[68] < 1 || stream[68] > RLEVELFILE_SIZE_MAX || stream[69] < 1 ||
         stream[69] > RLEVELFILE_SIZE_MAX)
@@ -363,7 +365,8 @@ bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length)
         RShellError("Error in file load");
         return false;
     }
-    m_LevelID = stream[0];
+    // A stream moved to another slot may still name its old one.
+    m_LevelID = slot >= 0 ? slot : stream[0];
     m_Scramble = stream[1];
     m_SpareA = stream[2];
     m_SpareB = stream[3];

@@ -112,10 +112,13 @@ public:
     bool DecodeFromSet(int level);
     // Copies a stored stream into the work store, unscrambles a flagged one and decodes it.
     // False, after an error, for a stream the work store cannot hold or that DecodeStream refuses.
-    bool DecodeBytes(const uint8_t* bytes, uint32_t length);
+    bool DecodeBytes(const uint8_t* bytes, uint32_t length, int slot = -1);
     // Fills the record from a stream. A stream too short for its header or with a size
-    // outside 1..26 is refused ("Error in file load") and the record left as it was.
-    bool DecodeStream(const uint8_t* stream, uint32_t length);
+    // outside 1..26 is refused ("Error in file load") and the record left as it was. slot
+    // is the set's slot the stream is decoded from: the record takes its index, and a
+    // picture rebuilt on the way is stored back there; -1 keeps the index the stream's
+    // first byte names.
+    bool DecodeStream(const uint8_t* stream, uint32_t length, int slot = -1);
     // The decoder's state machine.
     void BeginDecode(int width, int depth);
     void FeedByte(uint8_t byte);

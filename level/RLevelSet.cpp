@@ -4,6 +4,7 @@
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RPlayer.h"
+#include "shell/RScramble.h"
 #include "shell/RString.h"
 
 #include <cstdio>
@@ -384,7 +385,7 @@ bool cRLevelSet::LoadSetFile(int setIndex, const char* path, bool headerOnly)
             const uint8_t* stream = LevelStream(level, &length);
             if (!stream)
                 RShellError("Level %i of %s lies outside the file", level, path);
-            if (!stream || !slot.DecodeBytes(stream, length))
+            if (!stream || !slot.DecodeBytes(stream, length, level))
             {
                 slot.Reset();
                 m_BlankLevels |= 1u << level;
@@ -480,6 +481,19 @@ const uint8_t* cRLevelSet::LevelStream(int level, uint32_t* length) const
     return m_SetImage + RLEVELSET_HEADER_SIZE + offset;
 }
 
+void cRLevelSet::NameSlotInStream(int level)
+{
+    uint32_t length = 0;
+    const uint8_t* stored = LevelStream(level, &length);
+    if (!stored)
+        return;
+    uint8_t* stream = m_SetImage + (stored - m_SetImage);
+    stream[0] = uint8_t(level);
+    // A scrambled stream keeps its flag in the clear and its first byte masked.
+    if (length > 1 && stream[1] == 1)
+        RShellScrambleRecord(stream, 1);
+}
+
 uint8_t cRLevelSet::GetLevelSecondFlags(int level) const
 {
     if (level < 0 || level >= LoadedLevelCount())
@@ -550,9 +564,10 @@ bool cRLevelSet::StoreLevelImage(int level, const uint8_t* stream, uint32_t leng
     SetLevelLength(m_SetImage, level, int32_t(length));
     memmove(m_SetImage + RLEVELSET_HEADER_SIZE + offset, stream, length);
     m_SetSize = end;
+    NameSlotInStream(level);
 
     cRLevelFile& slot = m_Slots[level];
-    bool decoded = slot.DecodeBytes(m_SetImage + RLEVELSET_HEADER_SIZE + offset, length);
+    bool decoded = slot.DecodeBytes(m_SetImage + RLEVELSET_HEADER_SIZE + offset, length, level);
     slot.m_LevelID = level;
     return decoded;
 }

@@ -194,6 +194,8 @@ public:
     bool BuildBuiltinSet(const char* path);
     // Orders the current set's levels by difficulty, those of difficulty 0 left in place.
     void SortByDifficulty();
+    // Kills every live border (the manager screens clear the screen with it).
+    void KillAllBorders() { m_Host->KillAllBorders(); }
 
     // The level clipboard and the set edits built on it (the set image and its slots).
     void CopyLevelToClipboard(int level);
@@ -227,6 +229,8 @@ public:
 
 private:
     void MoveSlots(int from, int to, int count);
+    // The stream in the image at the level's slot names that slot in its first byte.
+    void NameSlotInStream(int level);
     bool ReadSetText(const char* path, const char* name, bool builtin);
     bool ReadLevelBlock(cRLevelTextReader& reader, int level, bool builtin);
     void WriteLevelBlock(cRLevelTextWriter& writer, int level);

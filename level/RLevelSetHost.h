@@ -1,6 +1,7 @@
 #pragma once
 // What the level sets reach of the rest of the game when they publish, import and sort:
-// sounds, the script parser, the mail worker and the level-set manager screen. The game
+// sounds, the script parser, the mail worker, the level-set manager screen, the borders and
+// the dimmer. The game
 // object forwards them to its members; each one here does nothing, so a set without a
 // game (the level tool, the tests) publishes, imports and sorts all the same.
 
@@ -37,4 +38,8 @@ public:
     virtual void StartMail(const cRMailJob& /*job*/) {}
     // Kills the level-set manager's borders and builds the screen again on the set in memory.
     virtual void RebuildManager() {}
+    // Kills every live border, as the manager screens clear the screen.
+    virtual void KillAllBorders() {}
+    // The dimmer fades out: an emptied level record leaves nothing to dim the screen for.
+    virtual void FadeOutDimmer() {}
 };

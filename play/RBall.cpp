@@ -88,7 +88,7 @@ int cRSquare::ExitSide(int entry) const
 
 cRBall::cRBall()
     : m_State(RBALL_NONE), m_TickStamp(0), m_Square(nullptr), m_Looks{0, 0, 0}, m_Size(1.0f), m_SizeRate(0.0f),
-      m_MagnetPull(0), m_AppearScale(1.0f), m_Rolling(0), m_Arriving(0), m_Side(RBALL_NO_SIDE), m_Speed(0.0f),
+      m_MagnetPull(0), m_AppearScale(1.0f), m_Rolling(0), m_Arriving(0), m_TriggerFired(0), m_Side(RBALL_NO_SIDE), m_Speed(0.0f),
       m_TargetSpeed(0.0f), m_SkipSpend(0), m_Distance(0.0f), m_Node(0), m_Template(nullptr), m_Action(0),
       m_RouteIndex(0), m_RouteEnd(0), m_Route(nullptr), m_ExplodeMark(RBALL_MARK_NONE),
       m_ExplodeCountdown(RBALL_POP_TICKS), m_EffectT(0.0f), m_EffectRate(0.0f), m_EffectVelocity{0.0f, 0.0f, 0.0f},
@@ -218,6 +218,7 @@ bool cRBall::Rest()
     cRPlayScreen& play = Play();
     FireSquareTrigger(false);
     m_Arriving = 0;
+    m_TriggerFired = 0;
     m_Action = RBALL_ACTION_NONE;
     if (play.m_PlayState == RPLAY_INPUT || play.m_PlayState == RPLAY_DEMO_STEP)
         m_Speed = 0.0f;
@@ -389,6 +390,7 @@ void cRBall::HandOver(cRSquare& next)
         to.m_Looks[i] = m_Looks[i];
     to.m_Rolling = 1;
     to.m_Arriving = 1;
+    to.m_TriggerFired = 0;
     next.m_Glimmet = kind;
     next.m_Dissolve = square.m_Dissolve;
     to.PlaceOnPath();
@@ -638,7 +640,7 @@ bool cRBall::Settle(bool inChain)
         if (kind == 2 || kind == 3 || kind == 22)
         {
             if (square.m_HomeNode.m_State == 1)
-                Play().ClaimShopOrb();
+                Play().ClaimShopOrb(square);
             greet = true;
         }
     }

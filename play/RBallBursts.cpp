@@ -109,6 +109,7 @@ void RStartHomeGlow(cRSquare& square)
     if (list && !(glow.m_Flags & RBOD_LINKED))
         list->Add(&glow);
     glow.m_List = list;
+    glow.m_Host = level.m_Host;
     if (level.m_PlayScreen && level.m_PlayScreen->m_Bob.m_Shine.m_Object)
         glow.SetObject(level.m_PlayScreen->m_Bob.m_Shine.m_Object);
     glow.m_State = 1;
@@ -334,6 +335,7 @@ void cRBall::BirthOfKind(int kind)
     m_Lift = square.m_Edge == RSQUARE_EDGE_STONE || square.m_Edge == RSQUARE_EDGE_BREAKING ? RBALL_STONE_LIFT : 0.0f;
     m_Rolling = 0;
     m_Arriving = 0;
+    m_TriggerFired = 0;
     m_TrainIndex = -1;
     UpdateSize(true);
     if (const cRPlayScreen* play = Level().m_PlayScreen)

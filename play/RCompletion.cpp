@@ -291,12 +291,12 @@ void cRPlayScreen::UpdateCompletion(bool snap)
     const size_t size = sizeof m_CompletionText;
     if (level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE)
     {
-        snprintf(text, size, "%s>>Cut-Scene", m_LevelTitle);
+        snprintf(text, size, "%s>>Cut-Scene", m_Hud.m_LevelTitle);
         shown = (level.m_Host->LevelProgress(level.m_CurrentLevel) & RPLAY_PROGRESS_SOLVED) ? 1.0f : 0.0f;
     }
     else
     {
-        snprintf(text, size, "%s>>Completed %i%%", m_LevelTitle, (int)(fraction * 100.0f));
+        snprintf(text, size, "%s>>Completed %i%%", m_Hud.m_LevelTitle, (int)(fraction * 100.0f));
         if (excess > 0)
             Append(text, size, ">%i too many Flob", excess);
         else

@@ -198,7 +198,7 @@ void cRCellEffectB::Burst()
 
 void cRCellEffectA::Process()
 {
-    if (m_State != 1)
+    if (m_State != 1 || Frozen(m_Square))
         return;
     const float factor = gSpriteManager.SpeedFactor();
     m_T += m_Rate / factor;

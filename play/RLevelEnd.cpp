@@ -231,10 +231,15 @@ void cRPlayScreen::ColourTitle(uint8_t progress)
     cRBorder* title = m_Hud.m_Title;
     if (!title)
         return;
+    // The text takes the main colour, the frame the highlight.
     if (progress & RPROGRESS_PERFECT)
-        title->m_FrameColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
+        title->m_TextColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
     else
-        title->m_FrameColour.SetRGBA(0.212f, 0.620f, 0.592f, 1.0f);
+        title->m_TextColour.SetRGBA(0.212f, 0.620f, 0.592f, 1.0f);
+    if (progress & (RPROGRESS_PERFECT | RPROGRESS_SOLVED))
+        title->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
+    else
+        title->m_FrameColour.SetRGBA(0.632f, 0.907f, 0.872f, 1.0f);
 }
 
 void cRPlayScreen::HideLevelHud()
@@ -394,7 +399,10 @@ void cRPlayScreen::ProcessNext()
     }
     if (m_End.m_TransitionStep > 0)
     {
-        if (game.m_Effect.m_State == REFFECT_RUNNING)
+        // A grab that failed leaves the transition at rest: the level end goes on without
+        // its picture.
+        const int effect = game.m_Effect.m_State;
+        if (effect == REFFECT_RUNNING || effect == REFFECT_IDLE)
             m_End.m_TransitionStep--;
         if (m_End.m_TransitionStep > 0)
             return;

@@ -155,6 +155,7 @@ void cRBallRing::BlastNeighbour(int side)
     ball.m_Flags |= RBOD_ACTIVE;
     ball.PlaceOnPath();
     ball.m_Arriving = 1;
+    ball.m_TriggerFired = 0;
     n->m_Dissolve = 1;
     if (cRPlayScreen* play = level.m_PlayScreen)
         ball.m_TickStamp = play->m_ProcessCounter + 1;

@@ -532,15 +532,7 @@ void cRPlayScreen::SetTitleToolTip()
     if (!title)
         return;
     // The title's colours tell how far the player got with the level.
-    const int progress = LevelProgress(*this);
-    if (progress & RHUD_PROGRESS_PERFECT)
-        title->m_TextColour.SetRGBA(0.890f, 0.890f, 0.141f, 1.0f);
-    else
-        title->m_TextColour = TEAL;
-    if (progress & (RHUD_PROGRESS_PERFECT | RHUD_PROGRESS_SOLVED))
-        title->m_FrameColour.SetRGBA(1.0f, 1.0f, 0.184f, 1.0f);
-    else
-        title->m_FrameColour.SetRGBA(0.632f, 0.907f, 0.872f, 1.0f);
+    ColourTitle((uint8_t)LevelProgress(*this));
     Rstrlcpy(title->m_Text, sizeof title->m_Text, m_Level->m_Name);
     if (IsStorySet(*this))
         SwapGenderedWords(title->m_Text, sizeof title->m_Text);

@@ -9,6 +9,7 @@
 #include "level/RBall.h"
 #include "level/level.h"
 #include "play/RPlayWorld.h"
+#include "scenery/ROrbInfo.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
 #include "shell/RSfx.h"
@@ -50,7 +51,7 @@ void cRPlayScreen::Enter()
     m_Playback.m_HintValue = 0.7f;
     m_Playback.m_HintRate = 1.0f / 12.0f;
     m_Spare = 0;
-    m_LevelTitle[0] = 0;
+    m_Hud.m_LevelTitle[0] = 0;
     m_TipPanelOpen = 0;
     m_LoopingSound = 0;
     m_Playback.m_On = 0;
@@ -172,6 +173,24 @@ void cRPlayScreen::FlashTint()
         m_Screen->m_Tint.Flash(cRColour(0.8f, 0.8f, 0.8f, 0.2f));
 }
 
+void cRPlayScreen::ClaimShopOrb(const cRSquare& home)
+{
+    if (!m_Game)
+        return;
+    cRPlayWorld& game = *m_Game;
+    const int orb = m_Level->ShopOrb();
+    if (cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer())
+        player->m_Owned[orb] = 0;
+    // The third and second kinds follow the first, which alone stores the player's variant,
+    // so the row switches whole.
+    const cOrbInfo& row = cOrbInfo::Row(orb);
+    const int variant = home.m_HomeNode.m_ShopIndex;
+    for (int k = RORB_TYPES - 1; k >= 0; k--)
+        if (row.m_Types[k])
+            game.m_Scenery.ApplyUpgrade(row.m_Types[k], variant, true, false, k != 0);
+    SaveConfig();
+}
+
 void cRPlayScreen::ProcessStart()
 {
     cRPlayWorld& game = *m_Game;
@@ -195,7 +214,7 @@ void cRPlayScreen::StartLevel()
     m_End.m_BonusUnlocked = 0;
     game.m_StoneBreaks.Clear();
     game.m_PowerStars.ResetAll();
-    m_IntroMessage = 0;
+    m_Hud.m_IntroUp = 0;
     m_Playback.m_HintHover = 0;
     m_Playback.m_HintFlashes = 0;
     m_Playback.m_HintValue = 1.0f;
@@ -290,7 +309,7 @@ void cRPlayScreen::ProcessIntro()
 {
     cRPlayWorld& game = *m_Game;
     cRScriptEngine& script = game.m_ScriptEngine;
-    if (m_IntroMessage && game.m_BorderManager.m_FadeValue >= 1.0f)
+    if (m_Hud.m_IntroUp && game.m_BorderManager.m_FadeValue >= 1.0f)
         HoldHudThroughFade();
     if (script.m_Running && script.m_ScriptNumber == 0)
     {
@@ -314,7 +333,7 @@ void cRPlayScreen::ProcessIntro()
             square.m_Ball.Settle(false);
         }
     m_Tenticles.PlaceOnEdges();
-    m_PlayState = m_IntroMessage ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
+    m_PlayState = m_Hud.m_IntroUp ? RPLAY_INTRO_MESSAGE : RPLAY_SHOW_HUD;
 }
 
 void cRPlayScreen::ProcessIntroMessage()

@@ -55,7 +55,6 @@ class cRStoneBreaks;
 #define RPLAY_SETTLE_TICKS 5   // the board must be still this many ticks in a row
 #define RPLAY_RED_GROUP 3      // touching Reds that pop
 #define RPLAY_POOL_BALLS 676   // records of each of the effect and flying pools
-#define RPLAY_TITLE_SIZE 160   // the level title: set, level and author names of 32 characters and the words between
 #define RPLAY_COMPLETION_TEXT 2048   // the completion text: the title and a line for every kind of goal
 #define RPLAY_AUTOPLAY_SHOT_TICK 360
 
@@ -169,8 +168,10 @@ public:
     int GlimmetEffect(cRBall& ball, int kind, float value);
     // The final-home effect's t; the board is not still while it runs.
     float FinalHomeT() const { return m_FinalHome.m_T; }
-    // A gold Glimmet on a lit shop home takes the level's shop orb; it comes with the orbs.
-    void ClaimShopOrb() {}
+    // A gold Glimmet on a lit shop home takes the level's shop orb: the player's byte of the
+    // orb is cleared, the orb's scenery switches to the variant the home offers, and the
+    // player is saved.
+    void ClaimShopOrb(const cRSquare& home);
     // Level scripts: a Glimmet moved along the route to the target as the player's move
     // starts it, entered on the move list (false when no route leads there), and a shot
     // towards the target, not entered.
@@ -311,8 +312,6 @@ public:
     int32_t m_ProcessCounter;   // the Glimmets' tick stamps are compared with it
     int32_t m_PlayState;
     uint8_t m_UndoLock;         // from the level start to its first recorded settle
-    uint8_t m_IntroMessage;     // the intro message is on screen
-    char m_LevelTitle[RPLAY_TITLE_SIZE];   // the title border's tooltip
     uint8_t m_TitleSpoken;
     float m_CompletionFraction;
     float m_CompletionShown;    // the title's completion bar, easing towards the fraction

@@ -313,9 +313,10 @@ void cRScriptEngine::Issue()
         if (m_StopAfter)
             break;
         cRSquare* other = b == 0 ? nullptr : FindSquare(b, from);
-        int orb = m_Host->Level()->ShopOrb();
-        if (!m_StopAfter && OrbInRange(orb))
-            m_Host->ActivateOrb(from, other, orb);
+        // The level's shop orb is 0 to 8; 0, the orb of no scenery, is the stars' to carry
+        // as well.
+        if (!m_StopAfter)
+            m_Host->ActivateOrb(from, other, m_Host->Level()->ShopOrb());
         break;
     }
     case RSCRIPT_COLOUR_START:
@@ -615,6 +616,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     if (route.m_Length == 0)
         return false;
     int side = route.m_Nodes[route.m_MoveFirst].m_OutSide;
+    m_Hud.m_PendingWork = 0;
     cRSquare* next = side >= 0 && side < RSQUARE_SIDES ? level.Neighbour(*object, side) : nullptr;
     // A neighbour still busy: the move does not start, and the slot clears on its next run.
     if (!next || next->m_Ball.m_State != RBALL_NONE)
@@ -633,6 +635,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     ball.m_RouteIndex = route.m_MoveFirst;
     ball.m_RouteEnd = route.m_MoveLast;
     ball.m_Route = &route;
+    ball.m_Glow.LookAt(nullptr);
     m_PlayState = RPLAY_ACTION;
     route.HideFrom(0);
     level.m_Attempt.PushMove(object->m_X, object->m_Y, target->m_X, target->m_Y, 0, route.m_MoveLast - route.m_MoveFirst);
@@ -655,7 +658,9 @@ void cRPlayScreen::ScriptShoot(cRSquare* object, cRSquare* target, float strengt
         side = 3;
     else if (target->m_Y > object->m_Y)
         side = 0;
-    // Where the square's tile would not let it leave that way, it leaves the other way.
+    // It sets off towards the target as if it had come in by the far side; where the tile
+    // gives no way on from there, it goes the other way.
+    side ^= 3;
     if (object->ExitSide(side) == RBALL_NO_SIDE)
         side ^= 3;
 

@@ -767,7 +767,8 @@ void cRScriptEngine::FireSquareTrigger(cRSquare& square, int event)
     cRScript& slot = square.m_Script;
     const int32_t* values = slot.m_Values;
     if (m_Host->IntroMessage() || values[RSCRIPT_VALUE_TRIGGER] == 0 ||
-        (values[RSCRIPT_VALUE_PERSIST] && !square.m_Ball.m_Arriving) || m_Running)
+        (values[RSCRIPT_VALUE_PERSIST] && (!square.m_Ball.m_Arriving || square.m_Ball.m_TriggerFired)) ||
+        m_Running)
         return;
     int allowed = values[RSCRIPT_VALUE_EVENT];
     if ((allowed == 1 && event != RSCRIPT_EVENT_ENTER) || (allowed == 2 && event != RSCRIPT_EVENT_REST))
@@ -798,8 +799,13 @@ void cRScriptEngine::FireSquareTrigger(cRSquare& square, int event)
         }
         slot.m_Values[RSCRIPT_VALUE_TRIGGER] = 0;
     }
-    else if (square.m_Sprite)
-        ThrowTriggerRing(square, type);
+    else
+    {
+        // The arrival flag stays up on every entering tick: the trigger fires once an arrival.
+        square.m_Ball.m_TriggerFired = 1;
+        if (square.m_Sprite)
+            ThrowTriggerRing(square, type);
+    }
 
     Start(&slot, square.m_Marker);
     if (cRLevel* level = m_Host->Level())

@@ -10,7 +10,7 @@
 cRPlayScreen::cRPlayScreen()
     : m_Spare(0), m_NextStep(0), m_LevelDone(0), m_Character(0), m_CaptureBusy(0), m_HudSuspended(0),
       m_SavedPlayState(0), m_BackdropRequests(0), m_UpgradeCounter(0), m_FadeValue(0.0f), m_FadeStep(0.0f),
-      m_ProcessCounter(0), m_PlayState(0), m_UndoLock(0), m_IntroMessage(0), m_LevelTitle{}, m_TitleSpoken(0),
+      m_ProcessCounter(0), m_PlayState(0), m_UndoLock(0), m_TitleSpoken(0),
       m_CompletionFraction(0.0f), m_CompletionShown(0.0f), m_CompletionText{}, m_RestartRequest(0),
       m_TipPanelOpen(0), m_Level(nullptr),
       m_Screen(nullptr), m_SelectedSquare(nullptr), m_TickCounter(0), m_SettleCounter(0), m_GroupSize(0),

@@ -128,6 +128,7 @@ void cRBall::ShiftTrain()
         to.m_TrainIndex = car.m_TrainIndex;
         to.m_Rolling = 0;
         to.m_Arriving = 1;
+        to.m_TriggerFired = 0;
         to.m_Flags |= car.m_Flags & RBOD_ACTIVE;
         ahead->m_Glimmet = from.m_Glimmet;
         ahead = &from;

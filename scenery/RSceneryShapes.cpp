@@ -302,7 +302,7 @@ bool cRScenery::ShapeMoss(cRObject* mesh)
         const int n = std::min((int)strip->m_Count, (int)mesh->m_StripIndexCount);
         for (int i = 0; i < n; i++)
             if (indices[i] >= count)
-                RShellLog("Moss Error!\n");
+                RShellLog("**Moss Error!**\n");
         strip->Unlock();
     }
 

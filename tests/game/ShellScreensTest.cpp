@@ -102,6 +102,27 @@ namespace
     };
 }
 
+// The level sets' reach into the game: every live border killed, the dimmer faded out by an
+// emptied level record.
+TEST_F(ShellScreensTest, TheLevelSetsKillTheBordersAndFadeTheDimmer)
+{
+    cRBorderManager& borders = m_Game->m_BorderManager;
+    cRBorder* border = nullptr;
+    border = borders.NewBorder(&border);
+    ASSERT_NE(border, nullptr);
+    m_Game->m_LevelSet.KillAllBorders();
+    EXPECT_EQ(border, nullptr);
+
+    // The records store into the game's set once the game has loaded.
+    cRLevelSet* previous = gLevelSets;
+    gLevelSets = &m_Game->m_LevelSet;
+    m_Game->m_Dimmer.Show(0.5f);
+    ASSERT_NE(m_Game->m_Dimmer.m_State, 3);
+    m_Game->m_LevelSet.m_WorkLevel.Reset();
+    EXPECT_EQ(m_Game->m_Dimmer.m_State, 3) << "falling";
+    gLevelSets = previous;
+}
+
 TEST_F(ShellScreensTest, TheQuestionOfEachModeAndItsButtons)
 {
     struct

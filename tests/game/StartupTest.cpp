@@ -335,6 +335,43 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
     EXPECT_TRUE(m_Game->m_Scenery.RiverMesh()->IsUploaded());
 }
 
+// The title's balls and the arena's domes are mapped flat across, as every body and ball
+// is: a corner's u follows its x, so a rim vertex at x = radius gets u = 1.
+TEST_F(StartupTest, TheTitleBallsAndDomesAreMappedFlat)
+{
+    LoadShipped();
+    const cRTitleScene& title = m_Game->m_TitleScene;
+    struct
+    {
+        const char* name;
+        const cRObject* model;
+        float radius;
+    } cases[] = {
+        {"gold", title.m_Creatures[4][0].m_Object, 0.49f},
+        {"silver", title.m_Creatures[0][0].m_Object, 0.49f},
+        {"first dome", title.m_Domes[0].m_Object, 10.0f},
+        {"second dome", title.m_Domes[1].m_Object, 10.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.model, nullptr);
+        ASSERT_GT(c.model->m_FaceCount, 0);
+        int wrong = 0;
+        for (int f = 0; f < c.model->m_FaceCount; f++)
+        {
+            const FaceQuad& face = c.model->m_Faces[f];
+            for (int k = 0; k < (face.IsTriangle() ? 3 : 4); k++)
+            {
+                const float x = c.model->m_Vertices[face.m_Index[k]].x;
+                if (std::fabs(face.m_UV[k][0] - (x / c.radius + 1.0f) * 0.5f) > 1e-3f)
+                    wrong++;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(StartupTest, EveryPictureRegisteredOutsideDataIsShipped)
 {
     LoadShipped();

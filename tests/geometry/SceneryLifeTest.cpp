@@ -365,6 +365,25 @@ TEST_F(SceneryLifeTest, TheSixthMossPatchHasItsPictureMirroredInU)
     EXPECT_EQ(Count(m_Log.Text(), "Moss Error!"), 0);
 }
 
+// A strip index past the patch's vertices is reported in the words of the log as they stand,
+// and the shaping goes on.
+TEST_F(SceneryLifeTest, AMossStripIndexPastItsVerticesIsReported)
+{
+    cRSceneryItem* patch = m_Scenery->AddItem({0, 0, 0}, RITEM_MOSS);
+    ASSERT_NE(patch, nullptr);
+    cRObject* mesh = patch->m_Object;
+    cDXIndexBuffer* strip = mesh->m_StripBuffer ? mesh->m_StripBuffer : mesh->m_IndexBuffer;
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GT(mesh->m_StripIndexCount, 0);
+    void* data = nullptr;
+    ASSERT_FALSE(DX_FAILED(strip->Lock(&data)));
+    static_cast<uint16_t*>(data)[0] = 0xFFFF;
+    strip->Unlock();
+    const int before = Count(m_Log.Text(), "**Moss Error!**\n");
+    m_Scenery->ShapeMoss(mesh);
+    EXPECT_EQ(Count(m_Log.Text(), "**Moss Error!**\n"), before + 1);
+}
+
 TEST_F(SceneryLifeTest, AVeinThatWouldCrossTheBoardIsBegunAgain)
 {
     // The first start at the centre, on the board; the second 12 out on +z, running

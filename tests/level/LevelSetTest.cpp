@@ -602,6 +602,46 @@ TEST_F(LevelSetProgressTest, AnUnlockRowIsCompleteWhenEverySetOfItIs)
     EXPECT_FALSE(m_LevelSet->IsUnlockRowComplete(0));
 }
 
+// A colour-mapped level whose stream still names another slot (as a move left it) is rebuilt
+// into its own slot; the level its byte names keeps what it held.
+TEST_F(LevelSetTest, AColourMappedPictureIsRebuiltIntoTheSlotItIsLoadedFrom)
+{
+    auto first = NamedLevel("one-by-one");
+    first->m_LevelID = 0;
+    snprintf(first->m_Name, sizeof(first->m_Name), "Level 0");
+    auto second = NamedLevel("one-by-one");
+    second->m_LevelID = 0;   // the slot it had before a sort
+    snprintf(second->m_Name, sizeof(second->m_Name), "Level 1");
+    memset(second->m_PictureA, 0, RLEVELFILE_PICTURE_SIZE);
+    second->m_PictureA[1] = 1;
+
+    BeginSetImage(*m_Set, "Paint", RLEVELSET_KIND_OWN);
+    std::vector<uint8_t> stream0 = StreamOf(*first);
+    std::vector<uint8_t> stream1 = StreamOf(*second);
+    std::string file = ImageBytes(*m_Set);
+    file[36] = 2;
+    Write32(reinterpret_cast<uint8_t*>(file.data()) + 300, int32_t(stream0.size()));
+    Write32(reinterpret_cast<uint8_t*>(file.data()) + 392, int32_t(stream0.size()));
+    Write32(reinterpret_cast<uint8_t*>(file.data()) + 396, int32_t(stream1.size()));
+    file.append(stream0.begin(), stream0.end());
+    file.append(stream1.begin(), stream1.end());
+    WriteRaw("Levels/Paint.qzt", file);
+    WriteBuiltins();
+
+    ASSERT_TRUE(m_Set->FindSets());
+    ASSERT_TRUE(m_Set->LoadSet(m_Set->FindLevelSet("Paint"), false));
+    ASSERT_EQ(m_Set->LoadedLevelCount(), 2);
+    EXPECT_STREQ(m_Set->m_Slots[0].m_Name, "Level 0");
+    EXPECT_STREQ(m_Set->m_Slots[1].m_Name, "Level 1");
+    EXPECT_EQ(m_Set->m_Slots[1].m_PictureA[1], 0) << "rebuilt";
+    for (int level = 0; level < 2; level++)
+    {
+        auto stored = NewLevel();
+        ASSERT_TRUE(stored->DecodeFromSet(level));
+        EXPECT_EQ(std::string(stored->m_Name), "Level " + std::to_string(level));
+    }
+}
+
 TEST_F(LevelSetTest, AColourMappedPictureIsRebuiltAndTheSetSaved)
 {
     // Picture A as older versions stored it: a palette, an index and an alpha per pixel.

@@ -28,10 +28,14 @@ namespace
         void PlaySound(int effect) override { m_Sounds.push_back(effect); }
         void StartMail(const cRMailJob& job) override { m_Jobs.push_back(job); }
         void RebuildManager() override { m_Rebuilds++; }
+        void KillAllBorders() override { m_Kills++; }
+        void FadeOutDimmer() override { m_DimmerFades++; }
 
         std::vector<int> m_Sounds;
         std::vector<cRMailJob> m_Jobs;
         int m_Rebuilds = 0;
+        int m_Kills = 0;
+        int m_DimmerFades = 0;
     };
 
     // A level with something in every field the text carries.
@@ -681,6 +685,67 @@ TEST_F(LevelTextTest, InsertingBeforeLevelZeroShiftsEveryOffset)
         EXPECT_EQ(Read32(m_Set->m_SetImage + RLEVELSET_HEADER_OFFSETS + 4 * level), before[level]);
     EXPECT_STREQ(m_Set->m_Slots[22].m_Name, "Level 22");
     EXPECT_EQ(m_Set->m_Slots[22].m_LevelID, 22);
+}
+
+// Wherever a stream lands in a slot, its first byte names that slot: a stream that still
+// named its old one would send a picture rebuilt on the next load into the wrong level.
+TEST_F(LevelTextTest, AStreamPlacedInASlotNamesThatSlot)
+{
+    struct Case
+    {
+        const char* what;
+        void (*edit)(cRLevelSet& set);
+    };
+    const Case cases[] = {
+        {"an insert before the first level",
+         [](cRLevelSet& set)
+         {
+             set.CopyLevelToClipboard(2);
+             set.InsertClipboardLevel(0);
+         }},
+        {"a delete of the first level", [](cRLevelSet& set) { set.DeleteLevel(0); }},
+        {"the sort", [](cRLevelSet& set) { set.SortByDifficulty(); }},
+    };
+    const int difficulties[] = {3, 1, 2, 4};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<cRLevelRecipe> recipes(4);
+        for (size_t level = 0; level < recipes.size(); level++)
+            recipes[level].m_Name = "Level " + std::to_string(level);
+        BuildSet("Castle", RLEVELSET_KIND_OWN, recipes);
+        for (int level = 0; level < 4; level++)
+        {
+            m_Set->m_Slots[level].m_Difficulty = difficulties[level];
+            m_Set->m_Slots[level].m_LevelID = level;
+            ASSERT_TRUE(m_Set->m_Slots[level].Encode());
+        }
+        WriteRaw("Levels/Castle.qzt", std::string(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength()));
+        ASSERT_TRUE(m_Set->FindSets());
+        ASSERT_TRUE(m_Set->LoadSet(m_Set->FindLevelSet("Castle"), false));
+        c.edit(*m_Set);
+        ASSERT_GT(m_Set->LoadedLevelCount(), 2);
+        for (int level = 0; level < m_Set->LoadedLevelCount(); level++)
+        {
+            uint32_t length = 0;
+            const uint8_t* stream = m_Set->LevelStream(level, &length);
+            ASSERT_NE(stream, nullptr) << level;
+            EXPECT_EQ(stream[0], level) << m_Set->m_Slots[level].m_Name;
+        }
+        std::filesystem::remove("Levels/Castle.qzt");
+    }
+}
+
+// The set reaches the game for the borders the manager screens kill, and an emptied record
+// tells the dimmer to fade out.
+TEST_F(LevelTextTest, KillingTheBordersAndEmptyingARecordReachTheGame)
+{
+    ASSERT_EQ(gLevelSets, &*m_Set);
+    m_Set->KillAllBorders();
+    EXPECT_EQ(m_Host.m_Kills, 1);
+    EXPECT_EQ(m_Host.m_DimmerFades, 0);
+    NewLevel()->Reset();
+    EXPECT_EQ(m_Host.m_DimmerFades, 1);
 }
 
 TEST_F(LevelTextTest, AppendCarriesALevelToAnotherSet)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -293,6 +295,45 @@ namespace
         // The stone's hop is still under way, so the home's is not taken; the home's
         // burst lights its glow decal.
         EXPECT_EQ(At(0, 0)->m_HomeFade.m_State, 1);
+    }
+
+    TEST_F(FlightTest, EveryInLevelEffectStandsStillWhileTheGameIsFrozen)
+    {
+        ASSERT_TRUE(Board({"Fgi F"}));
+        At(0, 0)->m_Home = 2;
+        Build();
+        cRCellEffectB::StartBreak(*At(0, 0));
+        // The break is over: its chunks fly and the greeted home's glow fades.
+        for (int i = 0; i < 20; i++)
+            Tick();
+        const cRCellEffectA* chunk = nullptr;
+        for (const cRCellEffectA& c : m_Breaks->m_Chunks)
+            if (c.m_State == 1)
+                chunk = &c;
+        ASSERT_NE(chunk, nullptr);
+        const cRFadeNode& fade = At(0, 0)->m_HomeFade;
+        ASSERT_EQ(fade.m_State, 1);
+        struct
+        {
+            const char* what;
+            std::function<float()> value;
+        } nodes[] = {
+            {"chunk", [&] { return chunk->m_T; }},
+            {"chunk height", [&] { return chunk->m_Matrix.m[13]; }},
+            {"home fade", [&] { return fade.m_T; }},
+        };
+        std::vector<float> before;
+        for (const auto& n : nodes)
+            before.push_back(n.value());
+        m_Host.m_Frozen = true;
+        for (int i = 0; i < 10; i++)
+            Tick();
+        for (size_t k = 0; k < before.size(); k++)
+            EXPECT_EQ(nodes[k].value(), before[k]) << nodes[k].what;
+        m_Host.m_Frozen = false;
+        Tick();
+        for (size_t k = 0; k < before.size(); k++)
+            EXPECT_NE(nodes[k].value(), before[k]) << nodes[k].what << " goes on";
     }
 
     TEST_F(FlightTest, BusyPoolsRefuseMore)

@@ -5,6 +5,8 @@
 #include "tests/play/HudTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include "gdx/font.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -384,4 +386,87 @@ TEST_F(LevelEndGameTest, ABoughtHintShowsFourFlashesOnlyBeforeTheFirstSettledAct
     for (int tick = 0; tick < 40; tick++)
         m_Play->ProcessHint();
     EXPECT_EQ(gold.m_Hop.m_Kind, 0);
+}
+
+// After the result the title wears the colours a level of its new progress starts with.
+TEST_F(LevelEndGameTest, AfterTheResultTheTitleTakesTheLevelStartsColours)
+{
+    m_Play->BuildHud();
+    cRBorder* title = m_Play->m_Hud.m_Title;
+    ASSERT_NE(title, nullptr);
+    cRLevel& level = m_Game->m_Level;
+    level.m_CurrentLevel = m_Game->m_Screen.m_CurrentLevel;   // as the level start gives it
+    struct
+    {
+        int moves;
+        uint8_t progress;
+    } cases[] = {{1, RPROGRESS_SOLVED | RPROGRESS_PERFECT}, {2, RPROGRESS_SOLVED}};
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE(k.moves);
+        Progress() = 0;
+        level.m_Attempt.Clear();
+        for (int move = 0; move < k.moves; move++)
+            level.m_Attempt.PushMove(0, 0, 2, 0, 0, 2);
+        m_Play->m_PlayState = RPLAY_SOLVED;
+        m_Play->ProcessSolved();
+        ASSERT_EQ(Progress() & (RPROGRESS_SOLVED | RPROGRESS_PERFECT), k.progress);
+        const cRColour text = title->m_TextColour, frame = title->m_FrameColour;
+        m_Play->KillLevelComplete();
+        m_Play->SetTitleToolTip();
+        auto same = [](const cRColour& a, const cRColour& b)
+        { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+        EXPECT_TRUE(same(text, title->m_TextColour)) << "text";
+        EXPECT_TRUE(same(frame, title->m_FrameColour)) << "frame";
+    }
+}
+
+// Through the play screen's ticks: a transition whose grab fails (here no Data folder to
+// write its picture to) leaves the level end to go on without the picture.
+TEST_F(LevelEndGameTest, TheLevelEndGoesOnWhenTheTransitionsGrabFails)
+{
+    const uint8_t print = gPrintEnabled;
+    gPrintEnabled = 1;
+    m_Game->m_Level.m_AppearActive = 0;
+    m_Play->m_PlayState = RPLAY_NEXT;
+    m_Play->m_End.m_TransitionStarted = 0;
+    for (int tick = 0; tick < 20 && m_Play->m_PlayState == RPLAY_NEXT; tick++)
+    {
+        m_Play->Process();
+        m_Game->m_Effect.Process();
+    }
+    gPrintEnabled = print;
+    EXPECT_EQ(m_Play->m_End.m_TransitionStarted, 1);
+    EXPECT_NE(m_Play->m_PlayState, RPLAY_NEXT);
+    EXPECT_EQ(m_Game->m_Effect.m_State, REFFECT_IDLE);
+}
+
+// A Gold settling on a lit shop home takes the level's shop orb: the player's byte of it is
+// cleared, the orb's scenery takes the variant that home offers, and the player is saved.
+TEST_F(LevelEndGameTest, AGoldOnALitShopHomeClaimsTheLevelsShopOrb)
+{
+    const int orb = 3;   // roots: veins and shoots
+    cRLevel& level = m_Game->m_Level;
+    level.m_ShopOrb = orb;
+    cRSquare& home = *level.Square(2, 0);
+    home.m_Home = RHOME_SHOP;
+    home.m_HomeNode.m_State = 1;
+    home.m_HomeNode.m_ShopIndex = 2;
+    Player().m_Owned[orb] = 1;
+    ASSERT_FALSE(std::filesystem::exists(RCONFIG_PLAYERS_FILE));
+    home.m_Glimmet = RGLIMMET_GOLD;
+    home.m_Ball.m_Square = &home;
+    home.m_Ball.m_Arriving = 1;
+    home.m_Ball.Settle(false);
+    EXPECT_EQ(Player().m_Owned[orb], 0);
+    EXPECT_EQ(m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model, 2);
+    EXPECT_EQ(Player().GetUpgrades()[orb], 2);
+    EXPECT_TRUE(std::filesystem::exists(RCONFIG_PLAYERS_FILE));
+
+    // An unlit home claims nothing.
+    Player().m_Owned[orb] = 1;
+    home.m_HomeNode.m_State = 0;
+    home.m_Ball.m_Arriving = 1;
+    home.m_Ball.Settle(false);
+    EXPECT_EQ(Player().m_Owned[orb], 1);
 }

@@ -5,6 +5,7 @@
 
 #include "tests/play/HudTestSupport.h"
 
+#include "gdx/font.h"
 #include "shell/RRandom.h"
 #include "shell/RString.h"
 
@@ -489,6 +490,48 @@ TEST_F(PlayHudTest, TheIntroWaitsForItsOkOrForTheAutomaticPlay)
     EXPECT_EQ(hud.m_IntroText, nullptr);
     EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE) << "the HUD is active again";
     EXPECT_EQ(m_Game->m_Dimmer.m_State, 3) << "the dimmer falls";
+}
+
+// Through the play screen's own ticks: the intro message holds the level in play state 14
+// with only itself, the title and Exit active, until its OK closes it.
+TEST_F(PlayHudTest, TheIntroMessageHoldsTheLevelUntilItsOk)
+{
+    Build();
+    cRLevelMessageNode& intro = m_Game->m_Level.m_Messages[RPLAY_INTRO_MESSAGE_SLOT];
+    intro.m_Type = 1;
+    Rstrlcpy(intro.m_Text, sizeof intro.m_Text, "Hello");
+    StartLevelHud();
+    cRPlayHud& hud = m_Play->m_Hud;
+    ASSERT_NE(hud.m_IntroOk, nullptr);
+    m_Game->m_Level.m_AppearActive = 0;
+    m_Play->m_PlayState = RPLAY_INTRO;
+    for (int tick = 0; tick < 3; tick++)
+    {
+        TickBorders();
+        m_Play->Process();
+        EXPECT_EQ(m_Play->m_PlayState, RPLAY_INTRO_MESSAGE) << tick;
+        EXPECT_TRUE(m_Game->m_ScriptHost.IntroMessage()) << tick;
+        EXPECT_TRUE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE) << tick;
+    }
+    hud.m_IntroOk->m_BorderFlags |= RBORDER_CLICKED;
+    m_Play->Process();
+    EXPECT_EQ(m_Play->m_PlayState, RPLAY_SHOW_HUD);
+    EXPECT_EQ(hud.m_IntroOk, nullptr);
+    EXPECT_FALSE(m_Game->m_ScriptHost.IntroMessage());
+    EXPECT_FALSE(hud.m_Options->m_BorderFlags & RBORDER_INACTIVE);
+}
+
+// The completion counts start from the title the level start filled.
+TEST_F(PlayHudTest, TheTitlesCountsKeepTheSetLevelAndAuthor)
+{
+    Build();
+    StartLevelHud();
+    const uint8_t print = gPrintEnabled;
+    gPrintEnabled = 1;
+    m_Play->UpdateCompletion(true);
+    gPrintEnabled = print;
+    const std::string expected = std::string(m_Game->m_LevelSet.GetDisplayName(1)) + " - Short>Designed by Ann>>";
+    EXPECT_EQ(std::string(m_Play->m_Hud.m_Title->m_ToolTip.m_Text).substr(0, expected.size()), expected);
 }
 
 TEST_F(PlayHudTest, TheLevelMessagesAndTheIntroMessage)

@@ -177,7 +177,7 @@ TEST_F(PlayScreenTest, TheCountsListWhatIsMissing)
 {
     cRBorder title{};
     m_Play->m_Hud.m_Title = &title;
-    snprintf(m_Play->m_LevelTitle, sizeof m_Play->m_LevelTitle, "Set - Level>Designed by Me");
+    snprintf(m_Play->m_Hud.m_LevelTitle, sizeof m_Play->m_Hud.m_LevelTitle, "Set - Level>Designed by Me");
     const uint8_t print = gPrintEnabled;
     gPrintEnabled = 1;
 

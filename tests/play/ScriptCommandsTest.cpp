@@ -111,9 +111,10 @@ TEST_F(ScriptCommandsTest, ShotSideFollowsTheTargetAndTurnsWhereTheTileIsClosed)
         int m_TargetX, m_TargetY;
         int m_Side;
     };
+    // The side is the one it sets off as if it had come in by: the far side from the target.
     const cCase cases[] = {
-        {RTILE_FLOOR, 2, 1, 1}, {RTILE_FLOOR, 0, 1, 2}, {RTILE_FLOOR, 1, 2, 0}, {RTILE_FLOOR, 1, 0, 3},
-        {RTILE_FLOOR, 2, 2, 0},   // y decides over x
+        {RTILE_FLOOR, 2, 1, 2}, {RTILE_FLOOR, 0, 1, 1}, {RTILE_FLOOR, 1, 2, 3}, {RTILE_FLOOR, 1, 0, 0},
+        {RTILE_FLOOR, 2, 2, 3},   // y decides over x
         {RTILE_FLOOR_CORNER_FIRST, 0, 1, 1},   // the corner joins sides 0 and 1: the shot turns round
         {RTILE_FLOOR_CORNER_FIRST, 2, 1, 1},
     };
@@ -127,6 +128,52 @@ TEST_F(ScriptCommandsTest, ShotSideFollowsTheTargetAndTurnsWhereTheTileIsClosed)
         EXPECT_EQ(Ball(1, 1).m_Side, c.m_Side);
         EXPECT_EQ(Ball(1, 1).m_Template, At(1, 1)->m_PathSegments[c.m_Side]);
     }
+}
+
+// A shot flies towards its target, whatever lies behind the shooter: +L names x + 1, +R x - 1.
+TEST_F(ScriptCommandsTest, AShotEndsOnTheTargetsSide)
+{
+    struct cCase
+    {
+        const char* m_Script;
+        bool m_TowardsPlusX;
+    };
+    const cCase cases[] = {{"Shoot(_G, +L, 2);\r\n", true}, {"Shoot(_G, +R, 2);\r\n", false}};
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Script);
+        ASSERT_TRUE(Board({"F F F Fg F F F F"}));
+        Build();
+        m_Play->m_PlayState = RPLAY_INPUT;
+        Run(c.m_Script);
+        Steps(1);
+        ASSERT_TRUE(Has("shoot 0"));
+        ASSERT_GT(Settle(), 0);
+        const std::string row = Row(0);
+        const size_t at = row.find('g');
+        ASSERT_NE(at, std::string::npos) << row;
+        if (c.m_TowardsPlusX)
+            EXPECT_GT(at, 3u) << row;
+        else
+            EXPECT_LT(at, 3u) << row;
+    }
+}
+
+// A scripted move starts as the player's does: the route's pending Work and the Glimmet's
+// look target go.
+TEST_F(ScriptCommandsTest, MoveClearsThePendingWorkAndTheLook)
+{
+    ASSERT_TRUE(Board({"F F F", "Fg F F", "F F F"}));
+    Build();
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->m_Hud.m_PendingWork = 3;
+    const cRMatrix star{};
+    Ball(0, 1).m_Glow.LookAt(&star);
+    Run("Move(_G, +U);\r\n");
+    Steps(1);
+    ASSERT_EQ(m_Play->m_PlayState, RPLAY_ACTION);
+    EXPECT_EQ(m_Play->m_Hud.m_PendingWork, 0);
+    EXPECT_EQ(Ball(0, 1).m_Glow.m_Eyes.m_LookTarget, nullptr);
 }
 
 TEST_F(ScriptCommandsTest, MoveAndShootReleaseSlotZeroOnlyWhenPlayIsBackAndSlotOneAtOnce)
@@ -366,6 +413,20 @@ TEST_F(ScriptCommandsTest, OrbCommandsReachTheStarsAndThePlayer)
     Steps(2);
     EXPECT_EQ(std::count(m_Script.m_Sounds.begin(), m_Script.m_Sounds.end(), RSCRIPT_SFX_ORB), 1);
     EXPECT_TRUE(Has("brightness"));
+}
+
+// A shop orb of 0 is a valid one: ActivateOrb sends it round like any other, with no error.
+TEST_F(ScriptCommandsTest, ActivateOrbTakesAShopOrbOfZero)
+{
+    Floors(3, 1);
+    Paint(0, 0, RTILE_FLOOR, 0.0f, RGLIMMET_GOLD);
+    m_Level->m_ShopOrb = 0;
+    LogCapture log;
+    Run("ActivateOrb(_G, 0);\r\nGlobalInc(0);\r\n");
+    Steps(5);
+    EXPECT_TRUE(Has("activate 0 from"));
+    EXPECT_EQ(log.Text().find("Script Error"), std::string::npos) << log.Text();
+    EXPECT_EQ(m_Engine->m_Globals[0], 1) << "the script goes on";
 }
 
 }   // namespace

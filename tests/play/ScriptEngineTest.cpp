@@ -135,6 +135,42 @@ TEST_F(ScriptEngineTest, PersistingTriggerFiresOncePerArrival)
     EXPECT_EQ(m_Engine->m_Running, 1);
 }
 
+// The arrival flag stays up on every tick of entering, and the script fired on the first
+// tick is over long before the Glimmet reaches the centre: still one firing for one pass.
+TEST_F(ScriptEngineTest, APersistingTriggerFiresOnceForOnePassWhateverItsEvent)
+{
+    struct
+    {
+        int event;   // 0 enter or rest, 1 enter only, 2 rest only
+        int fires;
+    } cases[] = {{0, 1}, {1, 1}, {2, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        Floors(4, 1);
+        Paint(0, 0, RTILE_FLOOR, 0.0f, RGLIMMET_GOLD);
+        cRSquare& marked = *At(1, 0);
+        marked.m_Marker = 1;
+        marked.m_Script = Slot(1, "GlobalInc(4);\r\n", {1, 1, 1, 0, 1, c.event});
+        Build();
+        m_Engine->m_Globals[4] = 0;
+        Ball(0, 0).m_Arriving = 0;
+        ASSERT_TRUE(m_Play->ScriptMove(At(0, 0), At(3, 0)));
+        int fired = 0;
+        for (int tick = 0; tick < 600; tick++)
+        {
+            Tick();
+            if (m_Engine->m_Running)
+            {
+                fired++;
+                Steps(3);
+            }
+        }
+        EXPECT_EQ(fired, c.fires);
+        EXPECT_EQ(m_Engine->m_Globals[4], c.fires);
+    }
+}
+
 TEST_F(ScriptEngineTest, StartShowsTheLetterboxUnlessInTheBackground)
 {
     cRScript& foreground = Slot(3, "Stop();\r\n", {1, 1, 0, 0, 0, 0});
@@ -325,7 +361,7 @@ TEST_F(ScriptEngineTest, EachErrorNamesScriptCommandAndLine)
         {"PowerShoot(_G, 1, -1);\r\n", "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
         {"PowerShoot(_G, 1, 444444444444444444444);\r\n",
          "Script Error: Value out of range\nCommand:PowerShoot\nScript:9\nLine:1"},
-        {"ActivateOrb(_G, 0);\r\n", "Script Error: Value out of range\nCommand:ActivateOrb\nScript:9\nLine:1"},
+        {"ActivateOrb(7, 0);\r\n", "Script Error: Cannot find Script Reference\nCommand:ActivateOrb\nScript:9\nLine:1"},
         {"Move(246, +U);\r\n", "Script Error: Cannot find Script Reference\nCommand:Move\nScript:9\nLine:1"},
     };
     for (const cCase& c : cases)

@@ -84,6 +84,10 @@ namespace
                 if (!cutScene)
                     play.m_Playback.m_StartRequest = 1;
             }
+            // A level's intro message holds the level until its OK: the replay gives it, as
+            // the player does.
+            if (running && play.m_PlayState == RPLAY_INTRO_MESSAGE && play.m_Hud.m_IntroOk)
+                play.m_Hud.m_IntroOk->m_BorderFlags |= RBORDER_CLICKED;
             if (play.m_Playback.m_On)
                 m_Started = true;
             const bool scripts = game.m_ScriptEngine.m_Running != 0;
