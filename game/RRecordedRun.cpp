@@ -340,6 +340,10 @@ bool cRGameRunHooks::Prepare()
     const char* playback = getenv("QUANDRELIX_PLAYBACK");
     const char* record = getenv("QUANDRELIX_RECORD");
     m_Active = (playback && *playback) || (record && *record);
+    // A recorded run is watched from a terminal: its warnings and errors go to standard error
+    // even without the debug log.
+    if (m_Active)
+        RShellOpenDebugWindow(0, 0, 0, 0, nullptr);
     return m_Run.Open(playback, record);
 }
 
