@@ -798,6 +798,7 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         "Objects/Universe/HomeShine.tga",     "Objects/Universe/Warp.tga",
         "Objects/Path/Arrow.tga",             "Objects/Path/Corner.tga",
         "Objects/Path/Stop.tga",              "Objects/Path/PArrow.tga",
+        "Objects/Universe/Marble.tga",
     };
     for (const char* name : blended)
     {
@@ -817,8 +818,8 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         EXPECT_GT(shown, 0);
     }
     const char* solid[] = {"Objects/Universe/Gold.tga", "Objects/Universe/Mine.tga", "Objects/Universe/Flopsy.tga",
-                           "Objects/Universe/BasicsRamp.tga", "Objects/Universe/Marble.tga",
-                           "Objects/World03/Floor.tga", "Objects/World03/Wall.tga"};
+                           "Objects/Universe/BasicsRamp.tga", "Objects/World03/Floor.tga",
+                           "Objects/World03/Wall.tga"};
     for (const char* name : solid)
     {
         SCOPED_TRACE(name);

@@ -509,7 +509,7 @@ namespace
             float n = Fbm(u, v, 4, 5, 91);
             float vein = std::pow(1.0f - std::fabs(std::sin((u * 6.0f + v * 4.0f + n * 5.0f) * kPi)), 6.0f);
             cColour c = Mix(Rgb(0.55f, 0.55f, 0.62f), Rgb(0.97f, 0.96f, 0.94f), vein);
-            c.a = 0.04f + 0.8f * vein;
+            c.a = Clamp(vein * 1.2f - 0.05f);
             return c;
         });
     }
