@@ -186,7 +186,7 @@ bool cRRecordedRun::Apply(const cRRecordedEvent& event, int32_t tick)
         m_Fake->m_Keys[event.m_Code] = event.m_Down ? INPUT_HELD : 0;
         return true;
     case RRECORD_BORDER:
-        PointAtBorder(event, true);
+        PointAtBorder(event);
         return true;
     case RRECORD_TYPE:
         return Type(event.m_Text, tick);
@@ -199,7 +199,7 @@ bool cRRecordedRun::Apply(const cRRecordedEvent& event, int32_t tick)
     case RRECORD_WAIT_SCREEN:
         return gGame && gGame->m_Screen.GetState() == event.m_Code;
     case RRECORD_WAIT_BORDER:
-        return PointAtBorder(event, false);
+        return FindShownBorder(event) != nullptr;
     default:
         return TurnWaits();
     }
@@ -226,14 +226,13 @@ bool cRRecordedRun::Type(const std::string& text, int32_t tick)
     return false;
 }
 
-bool cRRecordedRun::PointAtBorder(const cRRecordedEvent& event, bool report)
+void cRRecordedRun::PointAtBorder(const cRRecordedEvent& event)
 {
     const cRBorder* border = FindShownBorder(event);
     if (!border)
     {
-        if (report)
-            RShellWarning("Recording: no border \"%s\" shown; skipped", RecordingLine(event).c_str());
-        return false;
+        RShellWarning("Recording: no border \"%s\" shown; skipped", RecordingLine(event).c_str());
+        return;
     }
     if (border->m_BorderFlags & RBORDER_CIRCLE)
     {
@@ -246,7 +245,6 @@ bool cRRecordedRun::PointAtBorder(const cRRecordedEvent& event, bool report)
         m_PointerY = border->m_ScreenY + border->m_Height * 0.5f;
     }
     m_Pointed = true;
-    return true;
 }
 
 void cRRecordedRun::PointAtSquare(int x, int y)

@@ -49,7 +49,7 @@ private:
     // False while the event is not done yet (a wait not met, keys still being typed).
     bool Apply(const cRRecordedEvent& event, int32_t tick);
     bool Type(const std::string& text, int32_t tick);
-    bool PointAtBorder(const cRRecordedEvent& event, bool report);
+    void PointAtBorder(const cRRecordedEvent& event);
     void PointAtSquare(int x, int y);
     void Write(const cRRecordedEvent& event);
 

@@ -20,11 +20,12 @@ trap cleanup EXIT
 export ASAN_OPTIONS="detect_leaks=0"
 
 cat >"$work/hand.rec" <<'REC'
-# frames of the title, a key pressed and the pointer moved between them
+# frames of the title, keys pressed, typed and the pointer moved between them
 0 shot first.bmp
 +120 shot second.bmp
 +1 key 57 down
 +4 key 57 up
++1 type Ab
 +2 border No Such Button
 +10 point 100 100
 +1 shot third.bmp
@@ -51,6 +52,10 @@ cmp -s "$work/quiet/first.bmp" "$work/quiet/second.bmp" && { echo "the frames 12
 grep -q "No Such Button" "$work/quiet/DebugLog.txt" || { echo "the missing border was not reported"; exit 1; }
 head -1 "$work/quiet/again.rec" | grep -qx "seed 0" || { echo "the recording does not keep the seed"; exit 1; }
 grep -qx "121 key 57 down" "$work/quiet/again.rec" || { echo "the recording lacks the key"; cat "$work/quiet/again.rec"; exit 1; }
+# "A" is Shift and the A key together, "b" the B key alone, four ticks after the release.
+for line in "126 key 42 down" "126 key 30 down" "130 key 30 up" "130 key 42 up" "134 key 48 down" "138 key 48 up"; do
+    grep -qx "$line" "$work/quiet/again.rec" || { echo "the typing lacks $line"; cat "$work/quiet/again.rec"; exit 1; }
+done
 
 for n in $(seq "$(nproc)"); do
     (while :; do :; done) &
