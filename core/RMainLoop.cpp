@@ -88,6 +88,7 @@ void cRMainLoop::Frame(cRMainLoopHost& host)
         host.Present();
         m_PresentPending = false;
         m_FramesPresented++;
+        host.AfterFrame();
     }
     gTimer.Measure(1);
     m_FrameDue = false;
@@ -95,6 +96,11 @@ void cRMainLoop::Frame(cRMainLoopHost& host)
 
 void cRMainLoop::RunTicks(cRMainLoopHost& host)
 {
+    if (m_Stepped)
+    {
+        RunSteppedTick(host);
+        return;
+    }
     m_StopCatchingUp = false;
     host.SetTicksThisPass(0);
     m_Now = gTimer.Now();
@@ -146,6 +152,27 @@ void cRMainLoop::RunTicks(cRMainLoopHost& host)
         }
         gTimer.Measure(0);
     }
+    m_StopCatchingUp = false;
+}
+
+void cRMainLoop::RunSteppedTick(cRMainLoopHost& host)
+{
+    m_Now += RLOOP_TICK_US;
+    m_NextTick = m_Now;
+    if (m_PaceToWallClock)
+        for (int wait = WaitBeforeTick(gTimer.Now()); wait > 0; wait = WaitBeforeTick(gTimer.Now()))
+            host.WaitMessage(wait);
+    host.SetTicksThisPass(1);
+    gPrintEnabled = 1;
+    host.PollInput();
+    host.FollowFocus();
+    gTimer.Mark(0);
+    const int32_t result = host.Tick();
+    m_FrameDue = true;
+    host.AfterTick();
+    if (result >= 1 && result <= 3)
+        m_Quit = true;
+    gTimer.Measure(0);
     m_StopCatchingUp = false;
 }
 

@@ -46,6 +46,8 @@ public:
     virtual void BeforeFrame() = 0;             // task switching, messages, window fit
     // Waits on the window's messages: returns when one arrives or after that many ms.
     virtual void WaitMessage(int milliseconds) = 0;
+    // After a frame was presented (a recorded run saves it there).
+    virtual void AfterFrame() {}
 
 protected:
     ~cRMainLoopHost() = default;
@@ -65,6 +67,10 @@ public:
     void Pass(cRMainLoopHost& host);
     void Frame(cRMainLoopHost& host);
     void RunTicks(cRMainLoopHost& host);
+    // A recorded run's pass: one tick and its frame on a clock of RLOOP_TICK_US a pass, so
+    // that the run is the same however busy the machine; held back to the wall clock only
+    // while m_PaceToWallClock (a person playing it).
+    void RunSteppedTick(cRMainLoopHost& host);
     // The tick interval at the game-speed flag and that speed, never below a third of a tick.
     int64_t TickInterval(float gameSpeed) const;
     // Whole milliseconds to wait on the window's messages while the loop is ahead of the
@@ -88,6 +94,8 @@ public:
     // Yield with zero sleeps instead of waiting; kept only to measure what waiting saves
     // (bench/running-cost.sh).
     bool m_ZeroSleep;
+    bool m_Stepped;          // RunSteppedTick instead of the wall clock's ticks
+    bool m_PaceToWallClock;
     int64_t m_NextTick;   // T: game time of the next tick
     int64_t m_Now;        // the clock read once per pass
     int64_t m_FramesPresented;   // since start-up, for the debug log's frame statistics

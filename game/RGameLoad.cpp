@@ -295,6 +295,7 @@ void cRGame::BuildStartupModel(int row)
         {
             cRObject* model = NewModel(dome);
             ObjectProcSphere(model, 10.0f, 24, "Objects/Universe/Marble.tga", nullptr, true);
+            model->m_BlendMode = OBJECTPROC_BLEND;
             dome.TransformObject(cRMatrix::TurnX(-RSTARTUP_TURN));
             model->SetColour(cRColour(1.0f, 1.0f, 1.0f, 0.95f));
         }

@@ -165,6 +165,9 @@ public:
 
     void FollowFocus() override
     {
+        // A played-back run is fed by its recording, whichever window has the focus.
+        if (gMainLoop.m_Stepped && !gMainLoop.m_PaceToWallClock)
+            return;
         cWinWindow* window = GDX.m_Window;
         if (WinIsForeground(window))
         {
@@ -188,14 +191,12 @@ public:
         const int32_t result = gGame->Tick();
         if (m_Hooks.AfterTick())
             gMainLoop.m_Quit = true;
-        // A recorded run needs its input polled before every tick it names.
-        if (m_Hooks.OneTickPerPass())
-            gMainLoop.m_StopCatchingUp = true;
         return result;
     }
     void AfterTick() override { GDX.Update(); }
     bool RenderFrame() override { return GDX.RenderFrame(); }
     void Present() override { GDX.Present(); }
+    void AfterFrame() override { m_Hooks.AfterFrame(); }
 
     void StoreFrameRates(int64_t updateRate, int64_t renderRate, int64_t vfps) override
     {
@@ -313,6 +314,9 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
     if (desktop.m_Right <= 800)
         gConfig.m_WindowSize = 0;
     loop.m_Minimised = false;
+    loop.m_Stepped = hooks.OneTickPerPass();
+    loop.m_PaceToWallClock = hooks.PacedToWallClock();
+    gSound.m_FollowTicks = loop.m_Stepped;
 
     LogSizes();
     LogStartTime();
@@ -324,8 +328,9 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
         FatalStartError();
     loop.m_Minimised = false;
 
-    // Warm the random numbers up by a count of the wall clock's milliseconds.
-    for (int n = (int)(WallClockMilliseconds() % 1000); n > 0; n--)
+    // Warm the random numbers up by a count of the wall clock's milliseconds; a recorded run
+    // keeps its count.
+    for (int n = hooks.WarmUpCount((int)(WallClockMilliseconds() % 1000)); n > 0; n--)
     {
         RShellRandomFloat(1.0f);
         Rrand();

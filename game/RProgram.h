@@ -15,8 +15,15 @@ public:
     virtual void AfterPoll() {}
     // After each tick; true ends the main loop.
     virtual bool AfterTick() { return false; }
-    // Every tick gets a pass of the loop of its own, so that input fed per tick is polled.
+    // A recorded run: every tick gets a pass of the loop of its own on the stepped clock, with
+    // its frame, and the music position follows the ticks.
     virtual bool OneTickPerPass() { return false; }
+    // A stepped run a person plays is held back to the wall clock.
+    virtual bool PacedToWallClock() { return false; }
+    // How many random numbers start-up draws, given the wall clock's count.
+    virtual int WarmUpCount(int wallClockCount) { return wallClockCount; }
+    // After each frame was presented.
+    virtual void AfterFrame() {}
     // After the last pass, while the renderer still has the last frame.
     virtual void BeforeShutdown() {}
     // The exit code of a run that loaded.

@@ -183,6 +183,8 @@ public:
     void MagnetLine(const cRSquare& from, const cRSquare& to);
     // A Mine shard come to rest pops and is gone.
     void PopShard();
+    // The pop's sound and debris where the record is, as a shard or a popped Glimmet leaves it.
+    void PopDebris();
     // A Glimmet of the script's object code (or of the kind; one no Glimmet has is Gold)
     // appears on this empty square, resting from the next tick; an occupied square is left
     // alone.
@@ -273,3 +275,6 @@ bool RBallIsHomeFor(int kind, int home);
 int RBallHomeBurstSlot(int kind, int character);
 void RStartHomeGlow(cRSquare& square);
 int RBallBirthKind(int objectCode);
+
+// Debris sprites the pops started since start-up; the level tool counts them.
+extern int32_t gPopDebrisSprites;

@@ -13,12 +13,13 @@ struct cRUndoPosition
     int32_t m_CountAtFirst;     // the snapshot count when it started
     int32_t m_Count;            // valid snapshots
     int32_t m_Next;             // the slot the next snapshot goes to
+    uint8_t m_ActionStarted;    // an action started since the newest snapshot
 };
 
 class cRLevelUndoRing
 {
 public:
-    cRLevelUndoRing() : m_Position{0, 0, 0, 0} {}
+    cRLevelUndoRing() : m_Position{0, 0, 0, 0, 0} {}
     virtual ~cRLevelUndoRing() = default;
 
     // Records the grid as the newest snapshot.

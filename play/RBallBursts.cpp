@@ -257,16 +257,24 @@ void cRBall::MagnetLine(const cRSquare& from, const cRSquare& to)
     }
 }
 
+int32_t gPopDebrisSprites = 0;
+
 void cRBall::PopShard()
 {
     cRSquare& square = *m_Square;
-    cRVector at = At(*this);
-    Sound(*this, RBURST_SFX_MINETTE);
+    PopDebris();
     m_Glow.Stop();
     m_State = RBALL_NONE;
     m_Rolling = 0;
     square.m_Glimmet = RGLIMMET_NONE;
     square.m_Dissolve = 0;
+}
+
+void cRBall::PopDebris()
+{
+    cRVector at = At(*this);
+    Sound(*this, RBURST_SFX_MINETTE);
+    gPopDebrisSprites += RBURST_SHARD_SPRITES + RBURST_SHARD_FLASHES;
     RGlimmetBurst(kShardBurst, at);
     cRGlimmetBurst flash = kShardBurst;
     flash.m_Slot = RBURST_SHARD_FLASH_SLOT;

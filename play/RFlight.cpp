@@ -23,7 +23,6 @@
 #define RFLIGHT_ON_STONE 0.4f
 #define RFLIGHT_STEEPEN 0.0005f
 #define RFLIGHT_CLEARANCE 0.25f        // an arc may dip this far into a square's ground
-#define RFLIGHT_SFX_POP 37
 #define RTRAIL_OPTION 0x40000          // option word: trail sprites behind moving Glimmets
 #define RTRAIL_LAYER 1
 #define RTRAIL_FLAGS 0x201800u
@@ -102,14 +101,14 @@ void cRPlayScreen::SpawnEffectBall(cRBall& source)
     e->m_EffectRate = RFLIGHT_EFFECT_RATE;
     e->m_EffectVelocity = {0.0f, RFLIGHT_EFFECT_RISE, 0.0f};
     e->m_Matrix = source.m_Matrix;
+    e->PlaceOnPath();
     e->m_Flags &= ~RBOD_ACTIVE;
     for (int i = 0; i < 3; i++)
         e->m_Looks[i] = source.m_Looks[i];
     e->m_Hop.Reset();
     e->m_Size = 1.0f;
     e->m_TickStamp = m_ProcessCounter;
-    cRLevelHost* host = m_Level->m_Host;
-    host->PlaySound(host->PickSound(RFLIGHT_SFX_POP));
+    e->PopDebris();
     e->m_Glow.Start(6);
     e->m_Glow.m_Value = 1.0f;
 }

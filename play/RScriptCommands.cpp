@@ -641,7 +641,7 @@ bool cRPlayScreen::ScriptMove(cRSquare* object, cRSquare* target)
     level.m_Attempt.PushMove(object->m_X, object->m_Y, target->m_X, target->m_Y, 0, route.m_MoveLast - route.m_MoveFirst);
     level.m_Host->PlaySound(level.m_Host->PickSound(RSCRIPT_SFX_MOVE));
     if (cRLevelUndoRing* ring = level.m_Host->UndoRing())
-        ring->m_Position.m_FirstAction = 1;
+        ring->m_Position.m_FirstAction = ring->m_Position.m_ActionStarted = 1;
     return true;
 }
 

@@ -13,12 +13,13 @@
 
 void cRUndoRing::Clear()
 {
-    m_Position = {0, 0, 0, 0};
+    m_Position = {0, 0, 0, 0, 0};
     m_StartHeld = 0;
 }
 
 void cRUndoRing::MarkFirstAction()
 {
+    m_Position.m_ActionStarted = 1;
     if (m_Position.m_FirstAction)
         return;
     m_Position.m_FirstAction = 1;
@@ -50,6 +51,8 @@ void cRUndoRing::Record(cRUndoSnapshot& snapshot)
 void cRUndoRing::Push()
 {
     cRUndoPosition& p = m_Position;
+    const bool actionStarted = p.m_ActionStarted != 0;
+    p.m_ActionStarted = 0;
     if (p.m_Count < RUNDO_SNAPSHOTS)
         p.m_Count++;
     Record(m_Snapshots[p.m_Next]);
@@ -69,10 +72,12 @@ void cRUndoRing::Push()
     if (sameSelection && memcmp(newer.m_Kinds, older.m_Kinds, sizeof newer.m_Kinds) == 0 &&
         memcmp(newer.m_Edges, older.m_Edges, sizeof newer.m_Edges) == 0)
     {
-        // Nothing changed: the action that led here counts for nothing.
+        // Nothing changed: the action that led here counts for nothing. A settle with no
+        // action of its own (a trigger script that only stopped) leaves the player's be.
         p.m_Next = Before(p.m_Next);
         p.m_Count--;
-        m_Play->m_Level->m_Attempt.PopMove();
+        if (actionStarted)
+            m_Play->m_Level->m_Attempt.PopMove();
     }
 }
 

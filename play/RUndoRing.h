@@ -34,12 +34,14 @@ public:
 
     // Empty, and no first action.
     void Clear();
-    // Notes the snapshot count at the first action after the level start.
+    // Notes an action started: the snapshot count at the first after the level start, and
+    // that one started since the newest snapshot.
     void MarkFirstAction();
     // The newest snapshot remembers the square as the selected one.
     void SetSelected(const cRSquare& square);
     // Records the grid as the newest snapshot; the first after Clear is also kept as the
-    // level's start. An unchanged grid drops the snapshot and the attempt's newest action.
+    // level's start. An unchanged grid drops the snapshot, and the attempt's newest action
+    // when one started since the snapshot before.
     void Push() override;
     // Steps back one snapshot and shows the one now newest.
     void Undo();

@@ -224,6 +224,7 @@ bool cRSound::PlayMusic(const char* name, const void* data, uint32_t length, std
     if (!m_Music)
         return false;
     m_MusicFrequency = -1;
+    m_MusicStartTick = RShellTickCount();
     if (endRequest)
     {
         m_Library->ChannelSetFlags(m_Music, 0);
@@ -283,6 +284,8 @@ float cRSound::GetMusicPosition() const
 {
     if (!m_Ready.load() || !m_Music)
         return 0.0f;
+    if (m_FollowTicks)
+        return (float)(RShellTickCount() - m_MusicStartTick) * RSOUND_TICK_SECONDS;
     return (float)m_Library->ChannelBytes2Seconds(m_Music, m_Library->ChannelGetPosition(m_Music));
 }
 

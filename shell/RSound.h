@@ -17,6 +17,7 @@
 #define RSOUND_FREQUENCY_MAX 90000
 #define RSOUND_MUSIC_FREQUENCY 22500    // what the music frequency reads without a stream
 #define RSOUND_NEVER_STARTED INT32_MIN  // a slot's last start before its first play
+#define RSOUND_TICK_SECONDS (16666.0f / 1000000.0f)   // a game tick, for music that follows the ticks
 
 struct cRSoundSlot
 {
@@ -65,7 +66,9 @@ public:
     void PauseMusic();
     void ResumeMusic();
     uint32_t IsMusicActive() const;      // AUDIO_ACTIVE_...: 1 while playing, 0 without a stream
-    float GetMusicPosition() const;      // seconds played
+    // Seconds played; while m_FollowTicks, the game ticks since the stream started instead,
+    // so that a recorded run sees the same beat however the device plays.
+    float GetMusicPosition() const;
     int GetMusicFrequency() const;       // the stream's sample rate, 22,500 without one
     void SetMusicFrequency(int hz);      // plays the stream at another rate (faster or slower)
 
@@ -74,6 +77,8 @@ public:
     uint8_t m_DevicePaused;
     uint8_t m_MusicPaused;
     int32_t m_MusicFrequency;            // the rate last set, -1 unknown
+    uint8_t m_FollowTicks;
+    int32_t m_MusicStartTick;            // RShellTickCount when the stream started
     AudioHandle m_Music;
     AudioHandle m_MusicSync;
     char m_MusicName[RSOUND_MUSIC_NAME];

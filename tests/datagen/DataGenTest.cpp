@@ -537,6 +537,28 @@ TEST_F(GameDataTest, TheCreditsPicturesAreShapesOnAClearGroundThatTheSparksCanDr
     }
 }
 
+// The title's domes are drawn blended over the backdrop: their marble is mostly clear glass,
+// with veins dense enough to read as marble.
+TEST_F(GameDataTest, TheDomeMarbleIsMostlyClearWithDenseVeins)
+{
+    const char* name = "Objects/Universe/Marble.tga";
+    std::string bytes = Entry(name);
+    ASSERT_TRUE(RShellCheckTga(bytes.data(), (uint32_t)bytes.size(), name));
+    const cRTga* tga = (const cRTga*)bytes.data();
+    ASSERT_EQ(tga->Bits(), 32);
+    int clear = 0, veins = 0;
+    for (int y = 0; y < tga->Height(); y++)
+        for (int x = 0; x < tga->Width(); x++)
+        {
+            const uint32_t alpha = tga->GetPixel(x, y) >> 24;
+            clear += alpha < 64;
+            veins += alpha > 128;
+        }
+    const int all = tga->Width() * tga->Height();
+    EXPECT_GT(clear, all / 2) << "the backdrop would not show through";
+    EXPECT_GT(veins, all / 20) << "too few veins to read as marble";
+}
+
 TEST_F(GameDataTest, TheThumbnailMaskShapesAThumbnailWithItsOutline)
 {
     cRTga* source = RShellNewTga(640, 480, 32);
@@ -776,6 +798,7 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         "Objects/Universe/HomeShine.tga",     "Objects/Universe/Warp.tga",
         "Objects/Path/Arrow.tga",             "Objects/Path/Corner.tga",
         "Objects/Path/Stop.tga",              "Objects/Path/PArrow.tga",
+        "Objects/Universe/Marble.tga",
     };
     for (const char* name : blended)
     {
@@ -795,8 +818,8 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         EXPECT_GT(shown, 0);
     }
     const char* solid[] = {"Objects/Universe/Gold.tga", "Objects/Universe/Mine.tga", "Objects/Universe/Flopsy.tga",
-                           "Objects/Universe/BasicsRamp.tga", "Objects/Universe/Marble.tga",
-                           "Objects/World03/Floor.tga", "Objects/World03/Wall.tga"};
+                           "Objects/Universe/BasicsRamp.tga", "Objects/World03/Floor.tga",
+                           "Objects/World03/Wall.tga"};
     for (const char* name : solid)
     {
         SCOPED_TRACE(name);

@@ -503,3 +503,50 @@ TEST(DisplayModes, StandardSizesStayAndModesCompareByWidthThenHeight)
     EXPECT_LT(CompareModes(&a, &c), 0);
     EXPECT_EQ(CompareModes(&a, &a), 0);
 }
+
+// A recorded run's passes: one tick and its frame each, whatever the wall clock did, so a
+// stall or a busy machine changes nothing the game sees; paced, a pass waits for the wall
+// clock to reach the tick, and unpaced it never waits.
+TEST_F(MainLoopTest, ASteppedPassRunsOneTickAndItsFrameWhateverTheClock)
+{
+    struct Case
+    {
+        const char* what;
+        int64_t passCost;   // µs each pass takes on the wall clock
+        bool paced;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"a fast machine, unpaced", 0, false, false},
+        {"a stalled machine, unpaced", 5000000, false, false},
+        {"a fast machine, paced to a person", 0, true, true},
+        {"a slow machine, paced: nothing to wait for", 40000, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gClockNow = 0;
+        gTimer = cRTimer();
+        gTimer.Start();
+        gMainLoop = cRMainLoop();
+        gMainLoop.m_Stepped = true;
+        gMainLoop.m_PaceToWallClock = c.paced;
+        FakeHost host;
+        host.m_PassCost = c.passCost;
+        host.m_DrawnFrame = true;
+        for (int pass = 0; pass < 10; pass++)
+        {
+            gMainLoop.Pass(host);
+            EXPECT_EQ(host.m_Ticks, pass + 1);
+            EXPECT_EQ(host.m_TicksThisPass, 1);
+            EXPECT_TRUE(host.m_PrintEnabledAtTick.back());
+            EXPECT_EQ(host.m_ClockAtTick.back(), (int64_t)(pass + 1) * RLOOP_TICK_US);
+        }
+        EXPECT_EQ(host.m_Presents, 9);   // each tick's frame, at the start of the next pass
+        EXPECT_EQ(!host.m_Waits.empty(), c.waits);
+        if (c.paced)
+        {
+            EXPECT_GE(gClockNow, 9 * RLOOP_TICK_US);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "game/RStartupModels.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
+#include "geometry/ObjectProc.h"
 #include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "tests/support/BuiltinSetsFolder.h"
@@ -296,6 +297,12 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
     EXPECT_EQ(FirstPicture(title.m_Creatures[0][0].m_Object), "Objects/Universe/Silver.tga");
     EXPECT_EQ(title.m_Creatures[3][0].m_Object, title.m_Creatures[21][1].m_Object);
     EXPECT_EQ(title.m_Mode, 1);
+    // The marble domes are blended, so the backdrop shows through their clear parts.
+    for (const cRBodMatrix& dome : title.m_Domes)
+    {
+        EXPECT_EQ(FirstPicture(dome.m_Object), "Objects/Universe/Marble.tga");
+        EXPECT_EQ(dome.m_Object->m_BlendMode, OBJECTPROC_BLEND);
+    }
 
     // The screen's five sights; the three cursors share the first.
     for (int type = 0; type < SCREEN_MARKER_MESHES; type++)

@@ -222,11 +222,59 @@ TEST_F(PlayScreenTest, AnUnchangedGridDropsItsSnapshotAndTheActionThatMadeIt)
     FromTheStart();
     cRUndoRing& ring = m_Play->m_UndoRing;
     m_Level->m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    ring.MarkFirstAction();
     ring.Push();
     EXPECT_EQ(ring.m_Position.m_Count, 1);
     EXPECT_EQ(ring.m_Position.m_Next, 1);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 0);
     EXPECT_EQ(m_Level->m_Attempt.m_Work, 0);
+}
+
+// After a real move has settled and been recorded, the board may settle again with no action
+// of its own (a trigger script that only stopped): that snapshot is dropped, the move stays.
+TEST_F(PlayScreenTest, ASettleWithoutAnActionOfItsOwnKeepsThePlayersMove)
+{
+    struct Case
+    {
+        const char* what;
+        bool actionStarted;   // an action started after the move's snapshot
+        bool boardChanged;
+        int snapshots;
+        int actions;
+    };
+    const Case cases[] = {
+        {"a second settle with no action", false, false, 2, 1},
+        {"an action that changed nothing", true, false, 2, 1},
+        {"an action that moved the Gold on", true, true, 3, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(NewBoard({"Fg F F"}));
+        Build();
+        FromTheStart();
+        cRUndoRing& ring = m_Play->m_UndoRing;
+        // The player's move to (1, 0), settled and recorded.
+        m_Level->m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+        ring.MarkFirstAction();
+        At(0, 0)->m_Glimmet = RGLIMMET_NONE;
+        At(1, 0)->m_Glimmet = RGLIMMET_GOLD;
+        ring.Push();
+        ASSERT_EQ(ring.m_Position.m_Count, 2);
+        if (c.actionStarted)
+        {
+            m_Level->m_Attempt.PushMove(1, 0, 2, 0, 0, 1);
+            ring.MarkFirstAction();
+        }
+        if (c.boardChanged)
+        {
+            At(1, 0)->m_Glimmet = RGLIMMET_NONE;
+            At(2, 0)->m_Glimmet = RGLIMMET_GOLD;
+        }
+        ring.Push();
+        EXPECT_EQ(ring.m_Position.m_Count, c.snapshots);
+        EXPECT_EQ(m_Level->m_Attempt.m_Actions, c.actions);
+    }
 }
 
 TEST_F(PlayScreenTest, TheRingWrapsAndRestartGoesToTheOldestHeldWhileGradingGetsThePinnedStart)

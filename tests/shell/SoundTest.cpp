@@ -1,5 +1,6 @@
 #include "platform/audio/AudioFake.h"
 #include "shell/RArchive.h"
+#include "shell/RInput.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
 #include "tests/shell/ArchiveWriter.h"
@@ -509,6 +510,23 @@ TEST_F(SoundTest, MusicFrequencyAndPosition)
     EXPECT_EQ(AudioFakeCount(AUDIO_FAKE_SET_ATTRIBUTES), 2);
     gAudioFake.m_StreamPosition = 44100 * 4 * 2;
     EXPECT_FLOAT_EQ(gSound.GetMusicPosition(), 2.0f);
+}
+
+// A recorded run's beat follows the ticks since the stream started, not the device's
+// position, which runs on whatever the machine manages.
+TEST_F(SoundTest, MusicFollowingTheTicksIgnoresTheDevicePosition)
+{
+    int32_t ticks = 500;
+    RShellSetTickCounter(&ticks);
+    gSound.m_FollowTicks = 1;
+    ASSERT_TRUE(gSound.PlayMusic("Music/Guitars.mp3", kTune, sizeof kTune, nullptr));
+    gAudioFake.m_StreamPosition = 44100 * 4 * 7;
+    EXPECT_FLOAT_EQ(gSound.GetMusicPosition(), 0.0f);
+    ticks += 120;
+    EXPECT_NEAR(gSound.GetMusicPosition(), 120 * 0.016666f, 1e-4f);
+    gSound.m_FollowTicks = 0;
+    EXPECT_FLOAT_EQ(gSound.GetMusicPosition(), 7.0f);
+    RShellSetTickCounter(nullptr);
 }
 
 // ---- loading by name into the next slot ----

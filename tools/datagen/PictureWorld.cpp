@@ -503,10 +503,14 @@ namespace
 
     void DrawMarble(cCanvas& canvas)
     {
+        // The domes are blended over the backdrop: a clear glass with dense milky veins, so the
+        // sky shows through wherever no vein runs.
         Paint(canvas, [&](float u, float v) {
             float n = Fbm(u, v, 4, 5, 91);
-            float vein = std::pow(std::fabs(std::sin((u * 3.0f + v * 2.0f + n * 3.0f) * kPi)), 0.25f);
-            return Mix(Rgb(0.55f, 0.55f, 0.62f), Rgb(0.97f, 0.96f, 0.94f), vein);
+            float vein = std::pow(1.0f - std::fabs(std::sin((u * 6.0f + v * 4.0f + n * 5.0f) * kPi)), 6.0f);
+            cColour c = Mix(Rgb(0.55f, 0.55f, 0.62f), Rgb(0.97f, 0.96f, 0.94f), vein);
+            c.a = Clamp(vein * 1.2f - 0.05f);
+            return c;
         });
     }
 

@@ -352,6 +352,26 @@ namespace
     cRLevelRecipe CutSceneError() { return CutScene("cut-scene-error", "Move(_G, +L);\r\nComplete(1);\r\n"); }
 }
 
+// Levels whose start or scripts act of their own while the player plays: a list of their own,
+// since the others fill a whole set.
+namespace
+{
+    // 4 x 1 Floors, the Gold at (0, 0), its home at (3, 0) and marker 1 on (1, 0), whose trigger
+    // script only stops: the board settles once more after the move there, with no action.
+    cRLevelRecipe TriggerStop()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "trigger-stop";
+        recipe.m_Width = 4;
+        recipe.m_Rows = {std::string("bacaW0") + gFloor + "baaab0" + gGoldFloor};
+        recipe.m_Solution = {"0aAbA0", "0bAdA0"};
+        recipe.m_Work = 3;
+        recipe.m_Solver = "Fixture";
+        recipe.m_Scripts = {{1, {1, 1, 0, 0, 1, 2}, "Stop();\r\n"}};
+        return recipe;
+    }
+}
+
 const std::vector<cRLevelFixture> gLevelFixtures = {
     {"one-by-one", OneByOne},
     {"long-solution", LongSolution},
@@ -382,9 +402,13 @@ const std::vector<cRLevelFixture> gCutSceneFixtures = {
     {"cut-scene-error", CutSceneError},
 };
 
+const std::vector<cRLevelFixture> gActingFixtures = {
+    {"trigger-stop", TriggerStop},
+};
+
 const cRLevelFixture* FindFixture(const std::string& name)
 {
-    for (const std::vector<cRLevelFixture>* list : {&gLevelFixtures, &gCutSceneFixtures})
+    for (const std::vector<cRLevelFixture>* list : {&gLevelFixtures, &gCutSceneFixtures, &gActingFixtures})
         for (const cRLevelFixture& fixture : *list)
             if (name == fixture.m_Name)
                 return &fixture;

@@ -57,7 +57,9 @@ struct cRLevelFixture
 extern const std::vector<cRLevelFixture> gLevelFixtures;
 // The cut-scene fixtures, a list of their own: the others fill a whole set.
 extern const std::vector<cRLevelFixture> gCutSceneFixtures;
-// The fixture of that name in either list; null when there is none.
+// Levels whose start or scripts act of their own while the player plays, a list of their own.
+extern const std::vector<cRLevelFixture> gActingFixtures;
+// The fixture of that name in any list; null when there is none.
 const cRLevelFixture* FindFixture(const std::string& name);
 // Builds a named fixture; false when there is none of that name.
 bool BuildNamedFixture(const std::string& name, cRLevelFile& level);

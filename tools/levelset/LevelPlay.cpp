@@ -1,12 +1,12 @@
 #include "LevelPlay.h"
 
-#include "LevelRecording.h"
 #include "LevelSetTool.h"
 #include "LevelView.h"
 
 #include "core/RMainLoop.h"
 #include "game/RGame.h"
 #include "game/RProgram.h"
+#include "game/RRecordedRun.h"
 #include "gdx/font.h"
 #include "platform/input/Input.h"
 #include "shell/Config.h"
@@ -23,7 +23,6 @@
 #include <strings.h>
 
 #define RPLAY_TOOL_AFTER 300
-#define RPLAY_TOOL_IDLE 1800   // ticks after a recording's last event for the level to complete
 #define RPLAY_TOOL_NAME "Player"
 
 namespace
@@ -64,20 +63,6 @@ namespace
         return true;
     }
 
-    bool ReadWholeFile(const std::string& path, std::string& text)
-    {
-        FILE* file = fopen(path.c_str(), "rb");
-        if (!file)
-            return false;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        const bool ok = !ferror(file);
-        fclose(file);
-        return ok;
-    }
-
     // Screens after which a played level is over: the main menu, the level choice, the editor.
     bool EndsThePlay(int state)
     {
@@ -93,45 +78,7 @@ namespace
     public:
         explicit cRLevelPlayer(const cRPlayOptions& options) : m_Options(options) {}
 
-        bool Prepare()
-        {
-            if (!m_Options.m_Input.empty())
-            {
-                std::string text, error;
-                if (!ReadWholeFile(m_Options.m_Input, text))
-                {
-                    RShellError("Cannot read the recording %s", m_Options.m_Input.c_str());
-                    return false;
-                }
-                if (!ReadRecording(text.data(), text.size(), m_Events, error))
-                {
-                    RShellError("Recording %s: %s", m_Options.m_Input.c_str(), error.c_str());
-                    return false;
-                }
-                m_Fake = std::make_unique<cInputFake>();
-                memset(m_Fake.get(), 0, sizeof(cInputFake));
-                m_Fake->m_Focused = true;
-                InputUseFake(m_Fake.get());
-            }
-            if (!m_Options.m_Record.empty())
-            {
-                m_RecordFile = fopen(m_Options.m_Record.c_str(), "wb");
-                if (!m_RecordFile)
-                {
-                    RShellError("Cannot write the recording %s", m_Options.m_Record.c_str());
-                    return false;
-                }
-            }
-            return true;
-        }
-
-        ~cRLevelPlayer() override
-        {
-            if (m_RecordFile)
-                fclose(m_RecordFile);
-            if (m_Fake)
-                InputUseFake(nullptr);
-        }
+        bool Prepare() { return m_Run.Open(m_Options.m_Input.c_str(), m_Options.m_Record.c_str()); }
 
         bool Loaded() override
         {
@@ -167,52 +114,18 @@ namespace
 
         void BeforePoll() override
         {
-            // A recorded run draws a frame after every tick: however slow the machine, no tick
-            // goes by unseen and the last frame is the last tick's.
-            if (m_Fake)
-                gPrintEnabled = 1;
-            if (m_LevelTick < 0 || !m_Fake)
-                return;
-            for (; m_Next < m_Events.size() && m_Events[m_Next].m_Tick <= m_LevelTick; m_Next++)
-            {
-                const cRRecordedEvent& event = m_Events[m_Next];
-                switch (event.m_Kind)
-                {
-                case RRECORD_POINT:
-                    m_PointerX = event.m_X;
-                    m_PointerY = event.m_Y;
-                    m_Pointed = true;
-                    break;
-                case RRECORD_SQUARE:
-                    PointAtSquare((int)event.m_X, (int)event.m_Y);
-                    break;
-                case RRECORD_BUTTON:
-                    // The window's button messages, as the window procedure latches them.
-                    if (event.m_Down)
-                        gMainLoop.m_ButtonEvent[0][event.m_Code] = 1;
-                    gMainLoop.m_ButtonHeld[0][event.m_Code] = event.m_Down ? 1 : 0;
-                    m_Fake->m_Mouse.m_Buttons[event.m_Code] = event.m_Down ? INPUT_HELD : 0;
-                    break;
-                default:
-                    m_Fake->m_Keys[event.m_Code] = event.m_Down ? INPUT_HELD : 0;
-                    break;
-                }
-            }
+            if (m_LevelTick >= 0)
+                m_Run.BeforePoll(m_LevelTick);
         }
 
-        // The recording's pointer holds over the system cursor's.
-        void AfterPoll() override
-        {
-            if (m_Fake && m_Pointed)
-                RShellSetPointerPos(0, m_PointerX, m_PointerY);
-        }
+        void AfterPoll() override { m_Run.AfterPoll(); }
 
         bool AfterTick() override
         {
             cRGame& game = *gGame;
             if (m_LevelTick >= 0)
             {
-                Record();
+                m_Run.AfterTick();
                 m_LevelTick++;
             }
             else if (game.m_Screen.GetState() == SCREEN_PLAY_RUN && game.m_PlayScreen.m_PlayState == RPLAY_INPUT)
@@ -238,8 +151,7 @@ namespace
                 return true;
             // A recording played out whose level never completes ends the run as a failure,
             // instead of waiting for a player who is not there.
-            if (m_Remaining < 0 && !m_Events.empty() && m_Next >= m_Events.size() &&
-                m_LevelTick > m_Events.back().m_Tick + RPLAY_TOOL_IDLE)
+            if (m_Remaining < 0 && m_Run.PlayedOut(m_LevelTick))
             {
                 printf("incomplete\n");
                 fflush(stdout);
@@ -249,7 +161,10 @@ namespace
             return EndsThePlay(game.m_Screen.GetState());
         }
 
-        bool OneTickPerPass() override { return m_Fake != nullptr; }
+        bool OneTickPerPass() override { return m_Run.Playing() || m_Run.Recording(); }
+        bool PacedToWallClock() override { return !m_Run.Playing(); }
+        int WarmUpCount(int wallClockCount) override { return m_Run.WarmUpCount(wallClockCount); }
+        void AfterFrame() override { m_Run.AfterFrame(); }
 
         void BeforeShutdown() override
         {
@@ -257,64 +172,9 @@ namespace
                 m_ExitCode = 1;
         }
 
-        int ExitCode() override { return m_ExitCode; }
+        int ExitCode() override { return m_Run.Failed() ? 1 : m_ExitCode; }
 
     private:
-        void PointAtSquare(int x, int y)
-        {
-            cRGame& game = *gGame;
-            cRLevel& level = game.m_Level;
-            if (!level.IsInside(x, y))
-            {
-                RShellWarning("Recording: no square (%d, %d) on the level", x, y);
-                return;
-            }
-            float sx = 0.0f, sy = 0.0f;
-            if (RShellWorldToScreen(level.Square(x, y)->Position(), &sx, &sy, &game.m_Screen.m_Camera))
-            {
-                m_PointerX = sx;
-                m_PointerY = sy;
-                m_Pointed = true;
-            }
-        }
-
-        // The pointer, the buttons and the keys where they changed since the tick before.
-        void Record()
-        {
-            if (!m_RecordFile)
-                return;
-            const cRInputSlot& input = gInputSlots[0];
-            auto write = [&](const cRRecordedEvent& event) {
-                fprintf(m_RecordFile, "%s\n", RecordingLine(event).c_str());
-            };
-            if (input.m_PointerX != m_RecordedX || input.m_PointerY != m_RecordedY)
-            {
-                m_RecordedX = input.m_PointerX;
-                m_RecordedY = input.m_PointerY;
-                write({m_LevelTick, RRECORD_POINT, m_RecordedX, m_RecordedY, 0, false});
-            }
-            static const uint32_t kButtons[3] = {RPAD_MOUSE_LEFT, RPAD_MOUSE_RIGHT, RPAD_MOUSE_MIDDLE};
-            const uint32_t held = gGame->m_MousePoll[0].m_State.m_Held;
-            for (int b = 0; b < 3; b++)
-            {
-                const bool down = (held & kButtons[b]) != 0;
-                if (down != m_ButtonsDown[b])
-                {
-                    m_ButtonsDown[b] = down;
-                    write({m_LevelTick, RRECORD_BUTTON, 0.0f, 0.0f, b, down});
-                }
-            }
-            for (int code = 0; code < INPUT_KEY_COUNT; code++)
-            {
-                const bool down = RShellKeyDown(code);
-                if (down != m_KeysDown[code])
-                {
-                    m_KeysDown[code] = down;
-                    write({m_LevelTick, RRECORD_KEY, 0.0f, 0.0f, code, down});
-                }
-            }
-        }
-
         void NoteScreen(int state)
         {
             if (state == m_Screen)
@@ -325,20 +185,12 @@ namespace
         }
 
         const cRPlayOptions& m_Options;
-        std::vector<cRRecordedEvent> m_Events;
-        size_t m_Next = 0;
-        std::unique_ptr<cInputFake> m_Fake;
-        FILE* m_RecordFile = nullptr;
+        cRRecordedRun m_Run;
         int m_LevelTick = -1;     // ticks since the level first waited for an action
         int m_Remaining = -1;     // ticks left after completion
         int m_Screen = -1;
         int m_ExitCode = 0;
         bool m_Graded = false;
-        bool m_Pointed = false;
-        float m_PointerX = 320.0f, m_PointerY = 240.0f;
-        float m_RecordedX = -1.0f, m_RecordedY = -1.0f;
-        bool m_ButtonsDown[3] = {};
-        bool m_KeysDown[INPUT_KEY_COUNT] = {};
     };
 }
 

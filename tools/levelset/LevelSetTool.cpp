@@ -292,6 +292,7 @@ namespace
             return 1;
         }
         // Play state 6: the node walk, then the Red groups and their countdown.
+        const int32_t debrisBefore = gPopDebrisSprites;
         int settled = 0;
         for (int tick = 1; tick <= RLEVELSET_ROLL_TICKS && !settled; tick++)
         {
@@ -314,6 +315,7 @@ namespace
             for (int y = 0; y < grid->m_Depth; y++)
                 if (grid->Square(x, y)->m_Edge == RSQUARE_EDGE_STONE)
                     printf("stone %d %d\n", x, y);
+        printf("shards %d\n", gPopDebrisSprites - debrisBefore);
         play->ReleaseEffectBalls();
         play->ReleaseFlyingBalls();
         breaks->Reset();
@@ -348,7 +350,7 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      RunFetchCommand},
     {"roll", "FILE LEVEL X Y SIDE T",
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
-     "and prints where every Glimmet and stone ends up",
+     "and prints where every Glimmet and stone ends up and the debris sprites the pops started",
      6, RunRoll},
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",

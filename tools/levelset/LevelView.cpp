@@ -6,6 +6,7 @@
 #include "core/RMainLoop.h"
 #include "game/RGame.h"
 #include "game/RProgram.h"
+#include "game/RRecordedRun.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
 #include "gdx/RLoadingScreen.h"
@@ -97,17 +98,7 @@ namespace
 
 bool SaveToolFrame(const char* path)
 {
-    cD3DSurface* surface = nullptr;
-    if (DX_FAILED(GDX.m_Device->GetRenderTarget(&surface)) || !surface)
-    {
-        RShellError("No picture to save to %s", path);
-        return false;
-    }
-    const bool saved = !DX_FAILED(DXSaveSurfaceToFile(path, DXIFF_BMP, surface));
-    surface->Release();
-    if (!saved)
-        RShellError("Screen Grab to %s Failed", path);
-    return saved;
+    return SaveRenderedFrame(path);
 }
 
 namespace

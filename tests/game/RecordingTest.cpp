@@ -1,0 +1,179 @@
+// The level tool's recordings: the events they hold, the lines that are refused, and the
+// lines the tool writes reading back as the same events.
+#include "core/RRecording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<cRRecordedEvent> Read(const std::string& text, std::string* error = nullptr)
+    {
+        std::vector<cRRecordedEvent> events;
+        std::string reason;
+        EXPECT_TRUE(ReadRecording(text.data(), text.size(), events, reason)) << reason;
+        if (error)
+            *error = reason;
+        return events;
+    }
+}
+
+TEST(RecordingTest, EveryKindOfEventReads)
+{
+    const std::vector<cRRecordedEvent> events =
+        Read("# a comment\n0 point 40 40.5\r\n\n3 square 2 0\n5 down left\n5 up middle\n9 key 22 down\n9 key 22 up\n");
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].m_Kind, RRECORD_POINT);
+    EXPECT_FLOAT_EQ(events[0].m_X, 40.0f);
+    EXPECT_FLOAT_EQ(events[0].m_Y, 40.5f);
+    EXPECT_EQ(events[1].m_Kind, RRECORD_SQUARE);
+    EXPECT_EQ(events[1].m_Tick, 3);
+    EXPECT_EQ(events[2].m_Kind, RRECORD_BUTTON);
+    EXPECT_TRUE(events[2].m_Down);
+    EXPECT_EQ(events[2].m_Code, 0);
+    EXPECT_EQ(events[3].m_Code, 2);
+    EXPECT_FALSE(events[3].m_Down);
+    EXPECT_EQ(events[4].m_Kind, RRECORD_KEY);
+    EXPECT_EQ(events[4].m_Code, 22);
+    EXPECT_FALSE(events[5].m_Down);
+}
+
+TEST(RecordingTest, LinesThatDoNotReadAreRefusedByNumber)
+{
+    const char* const bad[] = {
+        "0 point 1",            "x point 1 2",     "0 wave 1 2",   "0 down thumb",  "0 key 256 down",
+        "0 key 3 sideways",     "-1 down left",    "0 point a 2",  "0 point 1 nan", "0 down left extra words here",
+        "5 down left\n4 up left",
+        "0 border",             "0 border #x",     "0 border #-2", "0 type",        "0 type caf\xe9",
+        "0 shot",               "0 shot ../up.bmp", "0 shot a/b.bmp", "0 shot .hidden", "0 shot a.bmp b.bmp",
+        "0 end now",            "0 wait",          "0 wait screen", "0 wait screen x", "0 wait turn soon",
+        "0 wait border",        "0 wait sky 1",    "+x end",       "++1 end",       "+-1 end",
+        "seed 5 6",             "seed 1000",       "seed -1",      "0 end\nseed 3", "9 end\n+1 end\n5 end",
+    };
+    for (const char* text : bad)
+    {
+        SCOPED_TRACE(text);
+        std::vector<cRRecordedEvent> events;
+        std::string error;
+        EXPECT_FALSE(ReadRecording(text, strlen(text), events, error));
+        EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
+    std::vector<cRRecordedEvent> events;
+    std::string error;
+    const std::string text = "0 down left\n1 up left\n2 up sideways\n";
+    EXPECT_FALSE(ReadRecording(text.data(), text.size(), events, error));
+    EXPECT_EQ(error, "line 3: not a recorded event");
+}
+
+TEST(RecordingTest, WrittenLinesReadBackAsTheSameEvents)
+{
+    const cRRecordedEvent events[] = {
+        {12, RRECORD_POINT, 320.5f, 17.0f, 0, false, false, {}},
+        {13, RRECORD_BUTTON, 0.0f, 0.0f, 1, true, false, {}},
+        {14, RRECORD_KEY, 0.0f, 0.0f, 22, false, false, {}},
+    };
+    for (const cRRecordedEvent& event : events)
+    {
+        const std::vector<cRRecordedEvent> again = Read(RecordingLine(event));
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(again[0].m_Tick, event.m_Tick);
+        EXPECT_EQ(again[0].m_Kind, event.m_Kind);
+        EXPECT_FLOAT_EQ(again[0].m_X, event.m_X);
+        EXPECT_EQ(again[0].m_Code, event.m_Code);
+        EXPECT_EQ(again[0].m_Down, event.m_Down);
+    }
+}
+
+// The events a hand-made file uses: borders by text or slot, typing, frames, the end, the
+// waits, and ticks counted from the previous event.
+TEST(RecordingTest, HandMadeEventsReadWithTheirTexts)
+{
+    struct Case
+    {
+        const char* line;
+        int32_t kind;
+        bool relative;
+        int32_t tick;
+        const char* text;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"3 border Play Game", RRECORD_BORDER, false, 3, "Play Game", 0},
+        {"+20 border #98", RRECORD_BORDER, true, 20, "", 98},
+        {"+0 type Ann Lee!", RRECORD_TYPE, true, 0, "Ann Lee!", 0},
+        {"7 shot title.bmp", RRECORD_SHOT, false, 7, "title.bmp", 0},
+        {"+1 end", RRECORD_END, true, 1, "", 0},
+        {"0 wait screen 5", RRECORD_WAIT_SCREEN, false, 0, "", 5},
+        {"+4 wait border Options >", RRECORD_WAIT_BORDER, true, 4, "Options >", 0},
+        {"2 wait turn", RRECORD_WAIT_TURN, false, 2, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        const std::vector<cRRecordedEvent> events = Read(c.line);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].m_Kind, c.kind);
+        EXPECT_EQ(events[0].m_Relative, c.relative);
+        EXPECT_EQ(events[0].m_Tick, c.tick);
+        EXPECT_EQ(events[0].m_Text, c.text);
+        EXPECT_EQ(events[0].m_Code, c.code);
+        EXPECT_EQ(RecordingLine(events[0]), c.line);
+    }
+}
+
+TEST(RecordingTest, TheSeedLineComesFirstAndIsZeroWithoutOne)
+{
+    const std::string seeded = "# made by hand\nseed 417\n0 end\n";
+    const std::string plain = "0 end\n";
+    std::vector<cRRecordedEvent> events;
+    std::string error;
+    int32_t seed = -1;
+    ASSERT_TRUE(ReadRecording(seeded.data(), seeded.size(), events, error, &seed)) << error;
+    EXPECT_EQ(seed, 417);
+    EXPECT_EQ(events.size(), 1u);
+    ASSERT_TRUE(ReadRecording(plain.data(), plain.size(), events, error, &seed)) << error;
+    EXPECT_EQ(seed, 0);
+}
+
+// A relative tick moves the earliest tick on: an absolute one before it goes back.
+TEST(RecordingTest, RelativeTicksCountOnFromTheEventBefore)
+{
+    std::vector<cRRecordedEvent> events;
+    std::string error;
+    const std::string fine = "10 end\n+5 end\n15 end\n";
+    EXPECT_TRUE(ReadRecording(fine.data(), fine.size(), events, error)) << error;
+    const std::string back = "10 end\n+5 end\n14 end\n";
+    EXPECT_FALSE(ReadRecording(back.data(), back.size(), events, error));
+    EXPECT_EQ(error, "line 3: the tick goes back");
+}
+
+// Typed characters are the US keys, with Shift where the layout needs it.
+TEST(RecordingTest, TypedCharactersAreUsKeys)
+{
+    struct Case
+    {
+        char c;
+        int32_t code;
+        bool shift;
+    };
+    const Case cases[] = {{'a', 30, false}, {'A', 30, true},  {'1', 2, false},  {'!', 2, true},  {'0', 11, false},
+                          {' ', 57, false}, {'?', 53, true},  {'/', 53, false}, {'"', 40, true}, {'\\', 43, false},
+                          {'~', 41, true},  {'=', 13, false}, {'P', 25, true},  {'m', 50, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, c.c));
+        int32_t code = -1;
+        bool shift = !c.shift;
+        ASSERT_TRUE(TypedKey(c.c, &code, &shift));
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(shift, c.shift);
+    }
+    int32_t code = 0;
+    bool shift = false;
+    EXPECT_FALSE(TypedKey('\t', &code, &shift));
+    EXPECT_FALSE(TypedKey('\0', &code, &shift));
+}
