@@ -29,18 +29,12 @@ namespace
     LoopbackHttp* gServer;
     std::map<std::string, std::string> gBefore;   // the working folder's files and their bytes
 
-    std::string ReadAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     std::map<std::string, std::string> Files()
     {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
             if (entry.is_regular_file())
-                files[std::filesystem::relative(entry.path(), ".").string()] = ReadAll(entry.path().string());
+                files[std::filesystem::relative(entry.path(), ".").string()] = fuzz::ReadAll(entry.path().string());
         return files;
     }
 
@@ -100,7 +94,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gFolder = (std::filesystem::current_path() / "Levels").string();
     if (!WriteBuiltinSets("Levels"))
         abort();
-    std::string user = ReadAll("Levels/User.qzt");
+    std::string user = fuzz::ReadAll("Levels/User.qzt");
     user.replace(0, 6, std::string("Castle", 6));
     user[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_DOWNLOADED;
     fuzz::WriteFile("Levels/_WCastle.qzt", user.data(), user.size());

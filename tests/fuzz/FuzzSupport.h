@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +28,13 @@
 
 namespace fuzz
 {
+    // A whole file's bytes; "" when it cannot be read.
+    inline std::string ReadAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     // Makes a fresh folder and works inside it for the rest of the run; nobody answers a
     // message box here.
     inline void EnterWorkingFolder()

@@ -23,12 +23,6 @@ namespace
     std::unique_ptr<cRToolLevel> gGrid;
     std::map<std::string, std::string> gOthers;   // every other file of "Levels" and its bytes
 
-    std::string ReadAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     // Every file under "Levels" but the fuzzed set and its backup.
     std::map<std::string, std::string> OtherFiles()
     {
@@ -37,7 +31,7 @@ namespace
         {
             std::string path = entry.path().string();
             if (entry.is_regular_file() && path != "Levels/Fuzz.qzt" && path != "Levels/Backup/Fuzz.qzt")
-                files[path] = ReadAll(path);
+                files[path] = fuzz::ReadAll(path);
         }
         return files;
     }
@@ -72,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!WriteBuiltinSets("Levels"))
         abort();
     // A downloaded set beside them, which a stored name "Other" must never reach.
-    std::string user = ReadAll("Levels/User.qzt");
+    std::string user = fuzz::ReadAll("Levels/User.qzt");
     user.replace(0, 5, std::string("Other", 5));
     user[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_DOWNLOADED;
     fuzz::WriteFile("Levels/_WOther.qzt", user.data(), user.size());
@@ -131,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 // What was saved loads back byte for byte.
                 std::string saved(reinterpret_cast<const char*>(set.m_SetImage), set.ImageLength());
-                FUZZ_CHECK(ReadAll("Levels/Fuzz.qzt") == saved);
+                FUZZ_CHECK(fuzz::ReadAll("Levels/Fuzz.qzt") == saved);
                 FUZZ_CHECK(set.LoadSet(index, false));
                 FUZZ_CHECK(std::string(reinterpret_cast<const char*>(set.m_SetImage), set.ImageLength()) == saved);
             }

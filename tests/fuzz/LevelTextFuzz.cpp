@@ -25,17 +25,11 @@ namespace
     // Download names: plain ones and ones other sets already have.
     const char* const kNames[] = {"Castle", "User", "Other", "_0", "Tutorial", "A"};
 
-    std::string ReadAll(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
     std::map<std::string, std::string> LevelsTree()
     {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::recursive_directory_iterator("Levels"))
-            files[entry.path().string()] = entry.is_regular_file() ? ReadAll(entry.path().string()) : "";
+            files[entry.path().string()] = entry.is_regular_file() ? fuzz::ReadAll(entry.path().string()) : "";
         return files;
     }
 
@@ -63,7 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!WriteBuiltinSets("Levels"))
         abort();
     // A downloaded set already there, whose name a text may give itself.
-    std::string user = ReadAll("Levels/User.qzt");
+    std::string user = fuzz::ReadAll("Levels/User.qzt");
     user.replace(0, 5, std::string("Other", 5));
     user[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_DOWNLOADED;
     fuzz::WriteFile("Levels/_WOther.qzt", user.data(), user.size());

@@ -1,5 +1,5 @@
 // The running game takes nothing from the heap once it runs: the game loaded from the
-// shipped data, 600 ticks of the title scene and 600 of a level in play, each tick drawn as
+// shipped data, 600 ticks of the title scene behind the main menu and 600 of a level in play, each tick drawn as
 // the main loop draws it on the fake device, with every allocation of the main thread
 // counted after the first ticks.
 
@@ -97,6 +97,11 @@ namespace
 
 TEST_F(TickAllocationTest, TheTitleSceneAllocatesNothingPerTick)
 {
+    // The intro and the splash load their pictures as they start; behind the main menu the
+    // title scene runs on what they left.
+    for (int i = 0; i < 3 * 60 * 60 && m_Game->m_Screen.GetState() != SCREEN_MAIN_MENU_RUN; i++)
+        TickAndDraw();
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU_RUN) << "the intro and the splash ended";
     EXPECT_EQ(AllocationsInTicks(), 0);
 }
 
