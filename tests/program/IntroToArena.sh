@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A new player's first minute, played back under Xvfb in a folder holding the data the build
+# made: the intro hands over to the company-logo splash, which shows the logo picture, and the
+# splash to the main menu over the arena; the three frames differ and the title logo's colours
+# are counted in the log.
+set -uo pipefail
+game="$(realpath "$1")"
+data="$(realpath "$2")"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+# Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
+export ASAN_OPTIONS="detect_leaks=0"
+
+cp -r "$data/." "$home/"
+touch "$home/DebugLog.txt"
+cat >"$home/run.rec" <<'REC'
+100 shot intro.bmp
++1 wait screen 24
++60 shot splash.bmp
++1 wait screen 0
++120 shot arena.bmp
++1 end
+REC
+(cd "$home" && QUANDRELIX_PLAYBACK=run.rec "$game" >out.txt 2>err.txt)
+rc=$?
+[ "$rc" = 0 ] || { echo "the playback ended with $rc"; cat "$home/out.txt" "$home/err.txt"; exit 1; }
+
+# The screens in the order a player meets them: intro, splash, main menu.
+order=$(grep -oE '^screen (45|24|0) ' "$home/out.txt" | awk '{print $2}' | uniq | tr '\n' ' ')
+[ "$order" = "45 24 0 " ] || { echo "screens came as '$order'"; cat "$home/out.txt"; exit 1; }
+for shot in intro splash arena; do
+    [ -s "$home/$shot.bmp" ] || { echo "no $shot frame"; exit 1; }
+done
+cmp -s "$home/intro.bmp" "$home/splash.bmp" && { echo "the splash drew the intro's frame"; exit 1; }
+cmp -s "$home/splash.bmp" "$home/arena.bmp" && { echo "the arena drew the splash's frame"; exit 1; }
+grep -q "Found [0-9]* Colours" "$home/DebugLog.txt" || { echo "the title logo counted no colours"; exit 1; }
+grep -q -i "Logos.CompanyLogo.jpg" "$home/DebugLog.txt" || { echo "the splash loaded no logo picture"; exit 1; }
+echo "intro, splash and arena drawn in turn"
