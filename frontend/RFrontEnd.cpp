@@ -99,6 +99,9 @@ void cRTitleScene::Init(int mode)
         for (cRTitleGlimmet& node : pair)
         {
             node.m_Scene = this;
+            // Without a level behind the stage there is nothing to glow with.
+            node.m_Square = m_Stage.m_Node.m_Level ? &m_Stage : nullptr;
+            node.m_Look.SetIdentity();
             node.m_LookTarget = nullptr;
             node.m_Swing = 0.0f;
             node.m_Lit = 0;
@@ -229,6 +232,7 @@ void cRTitleScene::Stop()
             if (node.m_Flags & RBOD_LINKED)
                 m_Links.m_List->Remove(&node);
             node.m_Flags &= ~RBOD_ACTIVE;
+            node.m_Glow.Stop();
             node.m_LookTarget = nullptr;
         }
     ForSceneNodes(*this, [&](cRBodMatrix& node) {
@@ -243,7 +247,10 @@ void cRTitleScene::Hide()
     m_Hidden = 1;
     for (cRTitleGlimmet(&pair)[2] : m_Creatures)
         for (cRTitleGlimmet& node : pair)
+        {
             node.m_Flags &= ~RBOD_ACTIVE;
+            node.m_Glow.SetHidden(true);
+        }
     ForSceneNodes(*this, [](cRBodMatrix& node) { node.m_Flags &= ~RBOD_ACTIVE; });
     if (cRTenticles* tentacles = BuiltTentacles(m_Links))
         tentacles->HideAll();
@@ -253,7 +260,10 @@ void cRTitleScene::Show()
 {
     for (cRTitleGlimmet(&pair)[2] : m_Creatures)
         for (cRTitleGlimmet& node : pair)
+        {
             node.m_Flags |= RBOD_ACTIVE;
+            node.m_Glow.SetHidden(false);
+        }
     ForSceneNodes(*this, [](cRBodMatrix& node) { node.m_Flags |= RBOD_ACTIVE; });
     if (cRTenticles* tentacles = BuiltTentacles(m_Links))
         tentacles->ShowAll();
@@ -357,6 +367,11 @@ void cRTitleScene::Process()
         MakeSparkles();
 
     cRScreen* screen = m_Links.m_Screen;
+    if (screen)
+    {
+        const float* camera = screen->m_Camera.m_Matrix.m;
+        m_CameraPoint = {camera[12], camera[13], camera[14]};
+    }
     const bool down = (gInputSlots[0].m_Buttons & RPAD_MOUSE_LEFT) != 0;
     const bool pressed = down && !m_ButtonWasDown;
     m_ButtonWasDown = down;
@@ -433,6 +448,7 @@ void cRTitleGlimmet::Process()
     if (!m_Scene || m_Scene->m_Hidden)
         return;
     cRTitleScene& scene = *m_Scene;
+    const cRScreen* screen = scene.m_Links.m_Screen;
     if (m_Mode == RTITLE_DANCING)
         m_Swing = m_DanceWeight[scene.m_BeatHalf] * scene.m_BeatAngle;
     else if (m_Mode == RTITLE_RING)
@@ -442,7 +458,36 @@ void cRTitleGlimmet::Process()
         else
             m_LookTarget = m_Hop.m_Kind != RHOP_IDLE ? &scene.m_CameraPoint : &scene.m_LookTargets[1];
     }
+    else if (m_Mode == RTITLE_MIRRORED && screen)
+    {
+        // Far behind the camera, so the eyes follow the pointer as a mirror image would.
+        RShellScreenToWorld(640.0f - screen->m_Pointer.m_X, 240.0f - screen->m_Pointer.m_Y, &m_MirrorPoint, -500.0f,
+                            &screen->m_Camera);
+        m_LookTarget = &m_MirrorPoint;
+    }
+
+    if (m_Mode == RTITLE_STILL)
+        m_Glow.Stop();
+    else if (m_Square)
+    {
+        // A glow whose sprites the pool took back starts again.
+        if (m_Glow.m_Alive && !m_Glow.m_Body)
+            m_Glow.Stop();
+        if (!m_Glow.m_Alive)
+            m_Glow.Start(m_Kind, m_Partner != nullptr);
+    }
     Place();
+    if (m_Glow.m_Alive)
+    {
+        if (m_LookTarget)
+        {
+            m_Look.m[12] = m_LookTarget->x;
+            m_Look.m[13] = m_LookTarget->y;
+            m_Look.m[14] = m_LookTarget->z;
+        }
+        m_Glow.LookAt(m_LookTarget ? &m_Look : nullptr);
+        m_Glow.Process(m_Kind, 1.0f, m_Hop.m_OffsetX, m_Hop.m_OffsetZ, m_Scale, m_Hop.m_Speed, 0.0f);
+    }
     if (scene.m_Links.m_PlayScreen)
         m_Hop.Process(*scene.m_Links.m_PlayScreen);
 }

@@ -7,7 +7,9 @@
 // its parts at start-up.
 
 #include "frontend/RStepScreen.h"
+#include "level/RBall.h"
 #include "level/RBallHop.h"
+#include "level/level.h"
 #include "shell/RBod.h"
 #include "shell/RCamera.h"
 
@@ -36,8 +38,9 @@ class cRTexture;
 
 class cRTitleScene;
 
-// One title creature, or the reflection of one (which has a partner).
-class cRTitleGlimmet : public cRBodMatrix
+// One title creature, or the reflection of one (which has a partner). It is a Glimmet record
+// for its glow and hop; its square is the scene's stage, which holds no Glimmet.
+class cRTitleGlimmet : public cRBall
 {
 public:
     void Process() override;
@@ -45,9 +48,10 @@ public:
     void Place();
 
     int32_t m_Kind;
-    cRBallHop m_Hop;
     int32_t m_Mode;               // RTITLE_...
     const cRVector* m_LookTarget;
+    cRVector m_MirrorPoint;       // mode 6's look target, under the mirrored pointer
+    cRMatrix m_Look;              // the eyes look at its translation: the look target's
     float m_DanceWeight[2];       // for each beat half
     cRVector m_Pivot;
     float m_Length;               // of the pendulum
@@ -111,6 +115,9 @@ public:
     void MakeSparkles();
 
     cRTitleGlimmet m_Creatures[RTITLE_CREATURES][2];   // the creature, then its reflection
+    // The square behind every creature: the glows find the game's level, its options and
+    // its beat through it. The game sets its level.
+    cRSquare m_Stage;
     cRBodMatrix m_Arena;                               // the curb ring
     cRBodMatrix m_Domes[RTITLE_ARENA_DOMES];
     cRBodMatrix m_FloorRing;

@@ -139,6 +139,7 @@ cRGame::cRGame()
     m_ExitDialog.m_Game = this;
     m_PauseScreen.m_Game = &m_PlayWorld;
     m_RestartScreen.m_Game = &m_PlayWorld;
+    m_TitleScene.m_Stage.m_Node.m_Level = &m_Level;
     m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
                             &m_MusicBeat};
     m_MainMenu.m_ExitCode = &m_ExitCode;

@@ -93,7 +93,8 @@ public:
     void Stop();
     // One tick of the look: glow, halo, body, squash to the beat, eyes, feet and shadow.
     void Process(int kind, float appear, float hopX, float hopZ, float size, float hopSpeed, float speed);
-    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // Hiding takes the body, halo and eyes off the screen at once, ticking or not.
+    void SetHidden(bool hidden);
     void SetTarget(float value) { m_Target = value; }
     void StartSparkle() { m_SparkleT = m_SparkleRate; }
 

@@ -304,6 +304,14 @@ void cRBallGlow::TakeOver(cRBallGlow& other)
     other.m_Eyes.m_LookTarget = nullptr;
 }
 
+void cRBallGlow::SetHidden(bool hidden)
+{
+    m_Hidden = hidden;
+    if (hidden)
+        for (cRSprite* sprite : {m_Halo, m_Body, m_Eyes.m_Sprites[0], m_Eyes.m_Sprites[1]})
+            SetVisible(sprite, false);
+}
+
 void cRBallGlow::Shut(bool closed)
 {
     cRBallEyes& eyes = m_Eyes;

@@ -1,8 +1,11 @@
 #include "frontend/RFrontEnd.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
+#include "level/RBallGlow.h"
 #include "level/RBallHop.h"
+#include "level/level.h"
 #include "play/RPlayScreen.h"
+#include "screen/RScreen.h"
 #include "shell/RMaths.h"
 #include "shell/RMusic.h"
 #include "tests/shell/SoundTestSupport.h"
@@ -14,6 +17,17 @@
 
 namespace
 {
+    // The game as the creatures' glows see it through the stage's level.
+    class GlowHost : public cRLevelHost
+    {
+    public:
+        uint32_t OptionWord() override { return m_Options; }
+        int32_t TickCounter() override { return m_Tick; }
+
+        uint32_t m_Options = RGLOW_OPTION_EYES;
+        int32_t m_Tick = 0;
+    };
+
     class TitleSceneTest : public FakeSoundTest
     {
     protected:
@@ -27,8 +41,11 @@ namespace
                 Fill(slot);
             m_Play = std::make_unique<cRPlayScreen>();
             m_Play->m_Character = 0;
+            m_Level = std::make_unique<cRLevel>();
+            m_Level->m_Host = &m_Host;
             m_Scene = std::make_unique<cRTitleScene>();
             m_Scene->Clear();
+            m_Scene->m_Stage.m_Node.m_Level = m_Level.get();
             m_Scene->m_Links = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Beat};
             m_Scene->Init(1);
             m_Scene->m_Links.m_PlayScreen = m_Play.get();
@@ -63,7 +80,27 @@ namespace
             m_Tick += 10;
         }
 
+        // One tick of a creature's own, as the node list runs it.
+        void TickCreature(cRTitleGlimmet& node)
+        {
+            m_Host.m_Tick++;
+            node.Process();
+        }
+
+        static bool Visible(const cRSprite* sprite) { return sprite && (sprite->m_Flags & RSPRITE_VISIBLE); }
+
+        // The sprites in use on the layer.
+        static int CountSprites(int layer)
+        {
+            int n = 0;
+            for (const cRSprite* s = gSpriteManager.m_LayerHeads[layer]; s; s = s->m_Next)
+                n++;
+            return n;
+        }
+
         cRMusicBeat m_Beat;
+        GlowHost m_Host;
+        std::unique_ptr<cRLevel> m_Level;
         std::unique_ptr<cRPlayScreen> m_Play;
         std::unique_ptr<cRTitleScene> m_Scene;
     };
@@ -310,5 +347,206 @@ namespace
         Tick(0.1f);
         EXPECT_LT(m_Scene->m_CurbFade, 0.5f);
         EXPECT_NE(m_Scene->m_Creatures[0][0].m_Flags & RBOD_ACTIVE, 0u);
+    }
+
+    // A creature shows its kind's body and halo and two eyes on the scene's layer, its
+    // reflection on the reflection layer; still, it gives them back.
+    TEST_F(TitleSceneTest, CreaturesGlowWithEyesAndHalo)
+    {
+        cRTitleGlimmet& creature = m_Scene->m_Creatures[6][0];
+        cRTitleGlimmet& mirror = m_Scene->m_Creatures[6][1];
+        creature.m_Kind = mirror.m_Kind = RGLIMMET_GREEN;
+        TickCreature(creature);
+        TickCreature(mirror);
+        ASSERT_EQ(creature.m_Glow.m_Alive, 1);
+        ASSERT_EQ(mirror.m_Glow.m_Alive, 1);
+        EXPECT_EQ(CountSprites(RGLOW_LAYER), 4) << "halo, body and two eyes";
+        EXPECT_EQ(CountSprites(RGLOW_LAYER_A), 4);
+        ASSERT_NE(creature.m_Glow.m_Body, nullptr);
+        EXPECT_EQ(creature.m_Glow.m_Body->m_ReferenceSlot, 95);
+        EXPECT_EQ(creature.m_Glow.m_Halo->m_ReferenceSlot, RGLOW_HALO_SLOT);
+        for (const cRSprite* sprite : {creature.m_Glow.m_Body, creature.m_Glow.m_Halo, creature.m_Glow.m_Eyes.m_Sprites[0],
+                                       creature.m_Glow.m_Eyes.m_Sprites[1]})
+            EXPECT_TRUE(Visible(sprite));
+        // The body stands where the creature does, the sphere hidden behind the sprites.
+        EXPECT_FLOAT_EQ(creature.m_Glow.m_Body->m_Position.x, creature.m_Matrix.m[12]);
+        EXPECT_FLOAT_EQ(creature.m_Glow.m_Body->m_Position.y, creature.m_Matrix.m[13]);
+        EXPECT_EQ(creature.m_Flags & RBOD_ACTIVE, 0u);
+        EXPECT_LT(mirror.m_Glow.m_Body->m_Position.y, 0.0f);
+
+        creature.m_Mode = RTITLE_STILL;
+        TickCreature(creature);
+        EXPECT_EQ(creature.m_Glow.m_Alive, 0);
+        EXPECT_EQ(CountSprites(RGLOW_LAYER), 0);
+        EXPECT_EQ(CountSprites(RGLOW_LAYER_A), 4);
+    }
+
+    // With 3D balls the sphere shows instead of the body picture; without eyes the eye
+    // sprites stay hidden.
+    TEST_F(TitleSceneTest, OptionsChooseSphereAndEyes)
+    {
+        const struct
+        {
+            uint32_t options;
+            bool body, eyes, sphere;
+        } cases[] = {
+            {RGLOW_OPTION_EYES, true, true, false},
+            {0, true, false, false},
+            {RGLOW_OPTION_MODELS | RGLOW_OPTION_EYES, false, true, true},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.options);
+            m_Host.m_Options = c.options;
+            cRTitleGlimmet& creature = m_Scene->m_Creatures[7][0];
+            creature.m_Kind = RGLIMMET_SILVER;
+            creature.m_Glow.Stop();
+            TickCreature(creature);
+            EXPECT_EQ(Visible(creature.m_Glow.m_Body), c.body);
+            EXPECT_TRUE(Visible(creature.m_Glow.m_Halo));
+            EXPECT_EQ(Visible(creature.m_Glow.m_Eyes.m_Sprites[0]), c.eyes);
+            EXPECT_EQ(Visible(creature.m_Glow.m_Eyes.m_Sprites[1]), c.eyes);
+            EXPECT_EQ((creature.m_Flags & RBOD_ACTIVE) != 0, c.sphere);
+        }
+    }
+
+    // Hidden for a capture the creatures leave the picture at once and stand still; shown,
+    // they come back on their next tick. Stop gives every sprite back.
+    TEST_F(TitleSceneTest, HideTakesTheGlowsOffAtOnceAndStopFreesThem)
+    {
+        for (cRTitleGlimmet(&pair)[2] : m_Scene->m_Creatures)
+            for (cRTitleGlimmet& node : pair)
+            {
+                node.m_Kind = RGLIMMET_SILVER;
+                TickCreature(node);
+            }
+        EXPECT_EQ(CountSprites(RGLOW_LAYER), 4 * RTITLE_CREATURES);
+        cRTitleGlimmet& creature = m_Scene->m_Creatures[12][0];
+        m_Scene->Hide();
+        const cRVector before = creature.m_Glow.m_Body->m_Position;
+        creature.m_Hop.m_Height = 1.0f;
+        TickCreature(creature);
+        for (const cRSprite* sprite : {creature.m_Glow.m_Body, creature.m_Glow.m_Halo, creature.m_Glow.m_Eyes.m_Sprites[0],
+                                       creature.m_Glow.m_Eyes.m_Sprites[1]})
+            EXPECT_FALSE(Visible(sprite));
+        EXPECT_FLOAT_EQ(creature.m_Glow.m_Body->m_Position.y, before.y);
+        m_Scene->Show();
+        TickCreature(creature);
+        EXPECT_TRUE(Visible(creature.m_Glow.m_Body));
+        EXPECT_TRUE(Visible(creature.m_Glow.m_Eyes.m_Sprites[0]));
+
+        cRBodList list;
+        m_Scene->m_Links.m_List = &list;
+        m_Scene->m_Running = 1;
+        m_Scene->Stop();
+        EXPECT_EQ(CountSprites(RGLOW_LAYER), 0);
+        EXPECT_EQ(CountSprites(RGLOW_LAYER_A), 0);
+    }
+
+    // A glow whose sprites the pool took back (a level's sprites killed) starts again.
+    TEST_F(TitleSceneTest, GlowLostToThePoolStartsAgain)
+    {
+        cRTitleGlimmet& creature = m_Scene->m_Creatures[8][0];
+        creature.m_Kind = RGLIMMET_SILVER;
+        TickCreature(creature);
+        gSpriteManager.KillMarked();
+        ASSERT_EQ(creature.m_Glow.m_Body, nullptr);
+        TickCreature(creature);
+        ASSERT_NE(creature.m_Glow.m_Body, nullptr);
+        EXPECT_TRUE(Visible(creature.m_Glow.m_Body));
+        EXPECT_EQ(CountSprites(RGLOW_LAYER), 4);
+    }
+
+    // The ring looks at the front row in the first beat half, at the camera's start in the
+    // second, and at the moving camera while it hops.
+    TEST_F(TitleSceneTest, RingEyesFollowTheBeatHalf)
+    {
+        auto screen = std::make_unique<cRScreen>();
+        screen->m_Camera.m_Matrix.SetIdentity();
+        screen->m_Camera.m_Matrix.m[12] = 3.0f;
+        screen->m_Camera.m_Matrix.m[13] = 5.0f;
+        screen->m_Camera.m_Matrix.m[14] = 9.0f;
+        m_Scene->m_Links.m_Screen = screen.get();
+        m_Scene->m_Running = 1;
+        Tick(0.1f);
+        cRTitleGlimmet& creature = m_Scene->m_Creatures[10][0];
+        creature.m_Kind = RGLIMMET_SILVER;
+        const cRVector cameraStart = m_Scene->m_LookTargets[1];
+        const struct
+        {
+            int half;
+            bool hopping;
+            cRVector target;
+        } cases[] = {
+            {0, false, m_Scene->m_LookTargets[0]},
+            {0, true, m_Scene->m_LookTargets[0]},
+            {1, false, cameraStart},
+            {1, true, {3.0f, 5.0f, 9.0f}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "half " << c.half << " hopping " << c.hopping);
+            m_Scene->m_BeatHalf = c.half;
+            creature.m_Hop.m_Kind = c.hopping ? RHOP_AIRBORNE : RHOP_IDLE;
+            creature.m_Hop.m_Speed = creature.m_Hop.m_Height = 0.0f;
+            creature.m_Glow.m_Eyes.m_Snap = 1;
+            TickCreature(creature);
+            creature.m_Hop.m_Kind = c.hopping ? RHOP_AIRBORNE : RHOP_IDLE;
+            ASSERT_NE(creature.m_LookTarget, nullptr);
+            EXPECT_FLOAT_EQ(creature.m_LookTarget->x, c.target.x);
+            EXPECT_FLOAT_EQ(creature.m_LookTarget->y, c.target.y);
+            EXPECT_FLOAT_EQ(creature.m_LookTarget->z, c.target.z);
+            // The eyes turn to it: their forward axis points from the creature at the target.
+            cRVector to = {c.target.x - creature.m_Matrix.m[12], c.target.y - creature.m_Matrix.m[13],
+                           c.target.z - creature.m_Matrix.m[14]};
+            to.Normalise();
+            const float* eye = creature.m_Glow.m_Eyes.m_Matrix.m;
+            EXPECT_GT(eye[8] * to.x + eye[9] * to.y + eye[10] * to.z, 0.999f);
+        }
+    }
+
+    // Mode 6 looks at the point under the pointer mirrored (640 − x, 240 − y), 500 behind
+    // the camera: the pointer's side is kept, and the eyes look back past the viewer, level
+    // with the camera while the pointer is at the top.
+    TEST_F(TitleSceneTest, MirroredModeLooksAtTheMirroredPointer)
+    {
+        auto screen = std::make_unique<cRScreen>();
+        screen->m_Camera.m_Matrix.SetIdentity();
+        screen->m_Camera.SetFieldOfView(90.0f);
+        m_Scene->m_Links.m_Screen = screen.get();
+        cRTitleGlimmet& preview = m_Scene->m_Creatures[0][0];
+        preview.m_Mode = RTITLE_MIRRORED;
+        preview.m_Kind = RGLIMMET_GOLD;
+        const struct
+        {
+            float x, y;           // the pointer
+            cRVector direction;   // of the looked-at point from the camera, unnormalised
+        } cases[] = {
+            {320.0f, 0.0f, {0.0f, 0.0f, -1.0f}},
+            {320.0f, 240.0f, {0.0f, -1.0f, -1.0f}},
+            {560.0f, 0.0f, {-1.0f, 0.0f, -1.0f}},
+            {80.0f, 480.0f, {1.0f, -2.0f, -1.0f}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+            screen->m_Pointer.m_X = c.x;
+            screen->m_Pointer.m_Y = c.y;
+            TickCreature(preview);
+            ASSERT_EQ(preview.m_LookTarget, &preview.m_MirrorPoint);
+            cRVector expected = c.direction;
+            expected.Normalise();
+            const cRVector& at = preview.m_MirrorPoint;
+            EXPECT_NEAR(at.x, expected.x * 500.0f, 0.2f);
+            EXPECT_NEAR(at.y, expected.y * 500.0f, 0.2f);
+            EXPECT_NEAR(at.z, expected.z * 500.0f, 0.2f);
+        }
+        // It stays where it stands, at its hop's height.
+        preview.m_Hop.m_Kind = RHOP_IDLE;
+        preview.m_Matrix.m[12] = -0.8f;
+        preview.m_Hop.m_Height = 0.25f;
+        preview.Place();
+        EXPECT_FLOAT_EQ(preview.m_Matrix.m[12], -0.8f);
+        EXPECT_FLOAT_EQ(preview.m_Matrix.m[13], 0.25f);
     }
 }
