@@ -17,7 +17,7 @@
 #define RINTRO_FADE_IN (1.0f / 120.0f)
 #define RINTRO_FADE_OUT (-1.0f / 90.0f)
 #define RINTRO_LOGO_SLOT 153
-#define RINTRO_BLACK_SLOT 1          // the black picture: the intro fades through black
+#define RINTRO_SHADE_SLOT 174        // the shine picture, drawn black over the whole screen
 #define RINTRO_BUTTON_STYLE 16
 #define RINTRO_PATTERN "Objects/Kelvaro/Pattern.tga"
 #define RINTRO_STORY_TOP 155.0f
@@ -157,7 +157,7 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
-    cRFont::QueueQuad(RINTRO_BLACK_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER,
+    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER,
                       cRColour(0.0f, 0.0f, 0.0f, intro.m_ScreenFade), 17, 0);
 }
 

@@ -788,7 +788,8 @@ TEST_F(GameDataTest, EachWorldAtlasHoldsThePiecesItsCutReads)
 TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
 {
     // Decals, markers and glows are drawn blended: they need clear pixels as well as
-    // pixels that show. Materials the game draws solid are opaque.
+    // pixels that show. Materials the game draws solid are opaque, and so is the shine the
+    // intro draws black over the whole screen.
     const char* blended[] = {
         "Objects/Universe/Home.tga",          "Objects/Universe/HomeGold.tga",
         "Objects/Universe/HomeFinal.tga",     "Objects/Universe/HomeShopOn.tga",
@@ -819,7 +820,7 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
     }
     const char* solid[] = {"Objects/Universe/Gold.tga", "Objects/Universe/Mine.tga", "Objects/Universe/Flopsy.tga",
                            "Objects/Universe/BasicsRamp.tga", "Objects/World03/Floor.tga",
-                           "Objects/World03/Wall.tga"};
+                           "Objects/World03/Wall.tga", "Objects/Kelvaro/Shine.tga"};
     for (const char* name : solid)
     {
         SCOPED_TRACE(name);

@@ -1186,9 +1186,12 @@ namespace
         });
     }
 
+    // The intro draws it black over the whole screen as its veil, so its ground is opaque:
+    // a see-through pixel would let the scene behind show through the veil.
     void DrawShine(cCanvas& canvas)
     {
         float w = float(canvas.Width()), c = w / 2;
+        canvas.FillRect(0, 0, canvas.Width(), canvas.Height(), {0.10f, 0.08f, 0.16f, 1});
         canvas.Glow(c, c, w * 0.5f, {1, 0.95f, 0.8f, 0.8f}, 2.0f);
         canvas.Star(c, c, w * 0.48f, w * 0.04f, 4, 0, {1, 1, 1, 0.7f});
         canvas.Star(c, c, w * 0.30f, w * 0.03f, 4, kPi / 4, {1, 1, 0.9f, 0.5f});
