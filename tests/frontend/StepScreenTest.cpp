@@ -2,7 +2,10 @@
 #include "frontend/RFrontEnd.h"
 #include "frontend/RStepScreen.h"
 #include "gdx/RSprite.h"
+#include "gdx/font.h"
+#include "level/RLevelSet.h"
 #include "screen/RScreen.h"
+#include "shell/Config.h"
 #include "shell/RMemory.h"
 #include "shell/RPlayer.h"
 #include "shell/RTga.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -351,5 +355,115 @@ namespace
         m_Intro->Start(1);
         ASSERT_NE(m_Intro->m_Menu, nullptr);
         EXPECT_EQ(m_Intro->m_Menu->m_BorderFlags & RBORDER_HIDDEN, 0u);
+    }
+
+    // The replayed story moves on a line every 84 ticks; once the window's last line would
+    // be the end of the text it starts again at the top, so the end is never shown and the
+    // story runs round and round.
+    TEST_F(StepScreenTest, StoryWrapsAtTheEmptyEndLine)
+    {
+        cRStoryScroller scroller;
+        scroller.Init(1);
+        int previous = 0, highest = 0, wraps = 0, wrapTick = 0;
+        bool sawLast = false;
+        for (int tick = 1; tick <= 2 * 38 * 84; tick++)
+        {
+            cRFont::ResetQueue();
+            scroller.Draw(1.0f);
+            ASSERT_EQ(cRFont::QueueCount(), RINTRO_STORY_LINES);
+            for (int k = 0; k < RINTRO_STORY_LINES; k++)
+            {
+                const char* line = cRFont::Entry(k).m_Text;
+                ASSERT_NE(line[0], 0) << "the end line shown at tick " << tick;
+                sawLast |= strcmp(line, "Have fun!") == 0;
+            }
+            if (scroller.m_Top < previous)
+            {
+                wraps++;
+                EXPECT_EQ(scroller.m_Top, 0);
+                EXPECT_EQ(previous, highest);
+                EXPECT_TRUE(sawLast) << "the story's last words came before the wrap";
+                if (wraps == 1)
+                    wrapTick = tick;
+                else
+                    EXPECT_EQ(tick - wrapTick, (highest + 1) * 84) << "every round is as long";
+                sawLast = false;
+            }
+            previous = scroller.m_Top;
+            highest = std::max(highest, scroller.m_Top);
+        }
+        EXPECT_EQ(wraps, 2);
+        // The last window holds the story's trailing blank lines: its last line is the one
+        // before the end, the 43rd of the 44.
+        EXPECT_EQ(highest + RINTRO_STORY_LINES, 43);
+
+        // The opening intro shows the blank window only, standing still.
+        scroller.Init(0);
+        for (int tick = 0; tick < 200; tick++)
+        {
+            cRFont::ResetQueue();
+            scroller.Draw(1.0f);
+        }
+        EXPECT_EQ(scroller.m_Top, 0);
+        EXPECT_EQ(scroller.m_Scroll, 0.0f);
+        for (int k = 0; k < cRFont::QueueCount(); k++)
+            EXPECT_STREQ(cRFont::Entry(k).m_Text, " ");
+    }
+
+    // The bank's picture follows the account: every built-in level gold gives the gold star,
+    // every one gold or silver the silver star, anything less no picture; the picture starts
+    // gathering at once, as no line is waited for. A star falls for every star won.
+    TEST_F(StepScreenTest, BankPictureAndStarsFollowTheAccount)
+    {
+        // The two pictures, told apart by their opaque pixels: three gold, two silver.
+        const std::vector<uint8_t> gold = Picture(3, 1, 24, std::vector<uint8_t>(9, 200));
+        const std::vector<uint8_t> silver = Picture(2, 1, 24, std::vector<uint8_t>(6, 150));
+        std::filesystem::create_directories("Sprites");
+        std::ofstream("Sprites/CreditsStar.tga", std::ios::binary).write((const char*)gold.data(), gold.size());
+        std::ofstream("Sprites/CreditsStarSilver.tga", std::ios::binary)
+            .write((const char*)silver.data(), silver.size());
+        m_Bank->PreloadTgas();
+        auto levels = std::make_unique<cRLevelSet>();
+        std::fill(std::begin(levels->m_BuiltinLevelCounts), std::end(levels->m_BuiltinLevelCounts), 0);
+        levels->m_BuiltinLevelCounts[0] = 10;
+        levels->m_BuiltinLevelCounts[3] = 14;
+        m_Bank->m_LevelSet = levels.get();
+        const cConfig saved = gConfig;
+        cRPlayerManager manager;
+        gPlayerManager = &manager;
+        gConfig.m_CurrentPlayer = 0;
+        const struct
+        {
+            int gold, silver;
+            int map;   // the picture's points; 0 no picture
+        } cases[] = {
+            {24, 0, 3}, {23, 1, 2}, {5, 19, 2}, {0, 24, 2}, {23, 0, 0}, {5, 18, 0}, {0, 0, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.gold << " gold, " << c.silver << " silver");
+            cRPlayer& player = gConfig.m_Players[0];
+            player.m_Gold = c.gold;
+            player.m_Silver = c.silver;
+            m_Screen.m_State = SCREEN_BANK_RUN;
+            m_Bank->Start();
+            for (int n = 0; n < 3; n++)
+                m_Bank->Process();
+            EXPECT_EQ(m_Bank->m_HasPicture != 0, c.map != 0);
+            EXPECT_EQ(m_Bank->m_MapCount, c.map);
+            if (c.map)
+                EXPECT_GT(m_Bank->m_Level, 0.0f);
+            int stars[2] = {0, 0};
+            for (const cRSprite* sprite = gSpriteManager.m_LayerHeads[1]; sprite; sprite = sprite->m_Next)
+            {
+                stars[0] += sprite->m_ReferenceSlot == 77;
+                stars[1] += sprite->m_ReferenceSlot == 86;
+            }
+            EXPECT_EQ(stars[0], c.gold);
+            EXPECT_EQ(stars[1], c.silver);
+            m_Bank->Leave();
+        }
+        gPlayerManager = nullptr;
+        gConfig = saved;
     }
 }
