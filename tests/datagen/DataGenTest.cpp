@@ -1,4 +1,5 @@
 #include "core/RFixedSlots.h"
+#include "frontend/RTitleLogo.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
 #include "platform/audio/Audio.h"
@@ -399,6 +400,22 @@ TEST_F(GameDataTest, FixedSlotPicturesLoadAsTheSlotsDrawThem)
             EXPECT_EQ(black, 0);
         }
     }
+}
+
+// The title logo cycles the hues of its picture through a table of 4,000 colours: the
+// picture's drawn pixels (alpha not 0) must not need more.
+TEST_F(GameDataTest, TheTitlePictureFitsTheLogosColourTable)
+{
+    std::string title = Entry("Sprites/QuandrelixTitle.tga");
+    ASSERT_TRUE(RShellCheckTga(title.data(), (uint32_t)title.size(), "title"));
+    const cRTga* tga = (const cRTga*)title.data();
+    std::set<uint32_t> colours;
+    for (int y = 0; y < tga->Height(); y++)
+        for (int x = 0; x < tga->Width(); x++)
+            if (const uint32_t pixel = tga->GetPixel(x, y); pixel >> 24)
+                colours.insert(pixel & 0xFFFFFF);
+    EXPECT_GT(colours.size(), 100u) << "the letters are shaded";
+    EXPECT_LE(colours.size(), size_t(RTITLE_LOGO_COLOURS));
 }
 
 TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
