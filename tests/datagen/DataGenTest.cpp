@@ -33,8 +33,9 @@
 
 namespace
 {
-    const std::string kManifest =
-        (std::filesystem::path(__FILE__).parent_path() / "../../tools/GameData.manifest").lexically_normal().string();
+    // From the source folder: a compiler cache may leave __FILE__ relative, and the fixtures
+    // work in folders of their own.
+    const std::string kManifest = std::string(QX_SOURCE_DIR) + "/tools/GameData.manifest";
     const char* kArchive = QX_BUILD_DATA "/Quandrelix2.dam";
     const char* kMade = QX_BUILD_DATA "/../gamedata";
 
