@@ -324,6 +324,53 @@ namespace
         return 0;
     }
 
+    // A player's progress row as the checks read it: the set's stem and its 24 bytes in hex.
+    void PrintProgressRow(const cRProgressRow& row)
+    {
+        char digits[RPLAYER_LEVELS * 2 + 1];
+        for (int level = 0; level < RPLAYER_LEVELS; level++)
+            snprintf(digits + level * 2, 3, "%02X", row.m_Progress[level]);
+        printf("progress %s %s\n", row.m_Stem, digits);
+    }
+
+    // What the game would start with in the working folder: the settings the options screen
+    // changes, then every player in use with the progress rows that are that player's.
+    int RunPlayers(const std::vector<std::string>&)
+    {
+        if (!RShellDiskFileExists(RCONFIG_FILE))
+        {
+            RShellError("No %s in the working folder", RCONFIG_FILE);
+            return 1;
+        }
+        LoadConfig();
+        // A file the game refuses leaves the defaults, whose checksum words stay 0.
+        const bool damaged = gConfig.m_ChecksumLow == 0 && gConfig.m_ChecksumHigh == 0;
+        if (damaged)
+            RShellWarning("%s is damaged: the game starts with the default settings shown", RCONFIG_FILE);
+        // Only read: a folder without progress shows none rather than getting an empty file.
+        cRProgressTable table;
+        if (RShellDiskFileExists(RPROGRESS_FILE))
+            table.Init();
+        printf("settings options 0x%X fullscreen %d window %d resolution %d sound %.2f music %.2f\n",
+               gConfig.m_Options, gConfig.m_FullScreen, gConfig.m_WindowSize, gConfig.m_FullScreenChoice,
+               gConfig.m_SoundVolume, gConfig.m_MusicVolume);
+        for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
+        {
+            const cRPlayer& player = gConfig.m_Players[slot];
+            if (!player.m_InUse)
+                continue;
+            printf("player %d \"%s\" character %d stars %d gold %d silver %d points %d solved %d editor %d\n", slot,
+                   player.m_Name, player.m_Character, player.m_Stars, player.m_Gold, player.m_Silver,
+                   player.m_StarPoints, player.m_Solved, player.m_DeveloperMark);
+            for (int i = 0; i < table.m_Count; i++)
+                if (table.m_Rows[i].m_Key == player.m_Key && Rstriequal(table.m_Rows[i].m_Name, player.m_Name))
+                    PrintProgressRow(table.m_Rows[i]);
+        }
+        if (table.m_Rows)
+            RShellFree(table.m_Rows);
+        return damaged ? 1 : 0;
+    }
+
     void PrintUsage()
     {
         fprintf(stderr, "usage: levelset COMMAND ARGUMENTS\n");
@@ -352,6 +399,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up and the debris sprites the pops started",
      6, RunRoll},
+    {"players", "",
+     "prints the settings and the players the game would start with in the working folder, each player's progress "
+     "rows with their 24 bytes in hex",
+     0, RunPlayers},
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
