@@ -31,8 +31,6 @@
 #include <optional>
 #include <strings.h>
 
-#define RLEVELSET_ROLL_TICKS 6000   // a roll that has not settled by then is reported
-
 namespace
 {
     std::string BaseName(const std::string& path)
@@ -278,31 +276,14 @@ namespace
             RShellError("Square or side outside the %i x %i level", grid->m_Width, grid->m_Depth);
             return 1;
         }
-        auto play = std::make_unique<cRPlayScreen>();
-        auto breaks = std::make_unique<cRStoneBreaks>();
-        play->m_StoneBreaks = breaks.get();
-        play->m_Level = &*grid;
-        play->m_PlayState = RPLAY_WAIT;
-        grid->m_PlayScreen = play.get();
-        grid->LinkCellNodes();
-        play->ResetGlimmets();
+        cRToolBoard board(grid);
         if (!StartRoll(*grid, at[0], at[1], at[2], target))
         {
             RShellError("No Glimmet on (%i, %i) can leave by side %i", at[0], at[1], at[2]);
             return 1;
         }
-        // Play state 6: the node walk, then the Red groups and their countdown.
         const int32_t debrisBefore = gPopDebrisSprites;
-        int settled = 0;
-        for (int tick = 1; tick <= RLEVELSET_ROLL_TICKS && !settled; tick++)
-        {
-            grid.m_Host.m_List.ProcessAll();
-            play->m_ProcessCounter++;
-            play->FindRedGroups();
-            play->PopMarkedGlimmets();
-            if (play->IsSettled())
-                settled = tick;
-        }
+        const int settled = board.Settle();
         if (settled)
             printf("settled after %d ticks\n", settled);
         else
@@ -316,11 +297,6 @@ namespace
                 if (grid->Square(x, y)->m_Edge == RSQUARE_EDGE_STONE)
                     printf("stone %d %d\n", x, y);
         printf("shards %d\n", gPopDebrisSprites - debrisBefore);
-        play->ReleaseEffectBalls();
-        play->ReleaseFlyingBalls();
-        breaks->Reset();
-        grid->UnlinkCellNodes();
-        grid->m_PlayScreen = nullptr;
         return 0;
     }
 
@@ -636,6 +612,41 @@ void EnterToolLevel(int level)
 {
     gGame->m_Screen.m_CurrentLevel = level;
     gGame->m_Screen.SetState(SCREEN_PLAY);
+}
+
+cRToolBoard::cRToolBoard(cRToolLevel& grid)
+    : m_Grid(grid), m_Play(std::make_unique<cRPlayScreen>()), m_Breaks(std::make_unique<cRStoneBreaks>())
+{
+    m_Play->m_StoneBreaks = m_Breaks.get();
+    m_Play->m_Level = &*grid;
+    m_Play->m_PlayState = RPLAY_WAIT;
+    grid->m_PlayScreen = m_Play.get();
+    grid->LinkCellNodes();
+    m_Play->ResetGlimmets();
+}
+
+cRToolBoard::~cRToolBoard()
+{
+    m_Play->ReleaseEffectBalls();
+    m_Play->ReleaseFlyingBalls();
+    m_Breaks->Reset();
+    m_Grid->UnlinkCellNodes();
+    m_Grid->m_PlayScreen = nullptr;
+}
+
+int cRToolBoard::Settle()
+{
+    // Play state 6: the node walk, then the Red groups and their countdown.
+    for (int tick = 1; tick <= RLEVELSET_SETTLE_TICKS; tick++)
+    {
+        m_Grid.m_Host.m_List.ProcessAll();
+        m_Play->m_ProcessCounter++;
+        m_Play->FindRedGroups();
+        m_Play->PopMarkedGlimmets();
+        if (m_Play->IsSettled())
+            return tick;
+    }
+    return 0;
 }
 
 int cRToolLevelHost::LevelCount() { return gLevelSets ? gLevelSets->LoadedLevelCount() : 0; }
