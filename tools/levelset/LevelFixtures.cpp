@@ -371,6 +371,17 @@ namespace
         return recipe;
     }
 
+    // trigger-stop, but the trigger script waits a second before it stops: the board has
+    // settled after the move, and its snapshot been taken, when the script sends it to settle
+    // once more.
+    cRLevelRecipe TriggerWaitStop()
+    {
+        cRLevelRecipe recipe = TriggerStop();
+        recipe.m_Name = "trigger-wait-stop";
+        recipe.m_Scripts = {{1, {1, 1, 0, 0, 1, 2}, "Wait(1);\r\nStop();\r\n"}};
+        return recipe;
+    }
+
     // 5 x 1 Floors, a Magnate at (0, 0), the Gold at (2, 0) and its home at (4, 0): as the
     // level starts the Magnate pulls the Gold to (1, 0), where the one move home sets off.
     cRLevelRecipe MagnateStart()
@@ -418,6 +429,7 @@ const std::vector<cRLevelFixture> gCutSceneFixtures = {
 
 const std::vector<cRLevelFixture> gActingFixtures = {
     {"trigger-stop", TriggerStop},
+    {"trigger-wait-stop", TriggerWaitStop},
     {"magnate-start", MagnateStart},
 };
 
