@@ -32,8 +32,8 @@
 
 namespace
 {
-    const std::string kManifest =
-        (std::filesystem::path(__FILE__).parent_path() / "../../tools/GameData.manifest").lexically_normal().string();
+    // Not beside __FILE__: a compiler cache shared between checkouts makes that path relative.
+    const std::string kManifest = QX_SOURCE_DIR "/tools/GameData.manifest";
     const char* kArchive = QX_BUILD_DATA "/Quandrelix2.dam";
     const char* kMade = QX_BUILD_DATA "/../gamedata";
 
