@@ -28,21 +28,6 @@ namespace
         return ok;
     }
 
-    // What a hand-made file names a border by: its caption, the caption before its first
-    // '>', or its tooltip's first line.
-    bool BorderNamed(const cRBorder& border, const std::string& name)
-    {
-        if (name == border.m_Text)
-            return true;
-        if (const char* mark = strchr(border.m_Text, '>'); mark && name.compare(0, std::string::npos, border.m_Text,
-                                                                                (size_t)(mark - border.m_Text)) == 0)
-            return true;
-        const char* tip = border.m_ToolTip.m_Text;
-        const char* lineEnd = strchr(tip, '\n');
-        const size_t length = lineEnd ? (size_t)(lineEnd - tip) : strlen(tip);
-        return tip[0] && name.compare(0, std::string::npos, tip, length) == 0;
-    }
-
     const cRBorder* FindShownBorder(const cRRecordedEvent& event)
     {
         if (!gGame)
@@ -52,7 +37,7 @@ namespace
             if (!border.IsLive() || (border.m_BorderFlags & RBORDER_HIDDEN) || border.m_Alpha <= 0.0f)
                 continue;
             if (event.m_Text.empty() ? border.IsSprite() && border.m_SpriteSlot == event.m_Code
-                                     : BorderNamed(border, event.m_Text))
+                                     : RecordingNamesBorder(border, event.m_Text))
                 return &border;
         }
         return nullptr;
@@ -64,6 +49,18 @@ namespace
         return gGame && gGame->m_Screen.GetState() == SCREEN_PLAY_RUN &&
                gGame->m_PlayScreen.m_PlayState == RPLAY_INPUT && !gGame->m_PlayScreen.ScriptRunning();
     }
+}
+
+bool RecordingNamesBorder(const cRBorder& border, const std::string& name)
+{
+    if (name == border.m_Text)
+        return true;
+    if (const char* mark = strchr(border.m_Text, '>');
+        mark && name.compare(0, std::string::npos, border.m_Text, (size_t)(mark - border.m_Text)) == 0)
+        return true;
+    // A tooltip's lines are broken as a caption's are.
+    const char* tip = border.m_ToolTip.m_Text;
+    return tip[0] && name.compare(0, std::string::npos, tip, strcspn(tip, ">\n")) == 0;
 }
 
 bool SaveRenderedFrame(const char* path)

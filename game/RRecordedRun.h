@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class cRBorder;
+
 class cRRecordedRun
 {
 public:
@@ -71,6 +73,10 @@ private:
     bool m_ButtonsDown[3] = {};
     bool m_KeysDown[INPUT_KEY_COUNT] = {};
 };
+
+// What a hand-made "border TEXT" names: a border whose caption, caption before its first '>',
+// or tooltip's first line is the text.
+bool RecordingNamesBorder(const cRBorder& border, const std::string& name);
 
 // Saves the frame the renderer last drew as a BMP; false, through RShellError, when it cannot.
 bool SaveRenderedFrame(const char* path);

@@ -1,11 +1,14 @@
-// The level tool's recordings: the events they hold, the lines that are refused, and the
-// lines the tool writes reading back as the same events.
+// The level tool's recordings: the events they hold, the lines that are refused, the lines
+// the tool writes reading back as the same events, and the borders a hand-made line names.
+#include "core/RBorder.h"
 #include "core/RRecording.h"
+#include "game/RRecordedRun.h"
+#include "shell/RString.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,4 +179,36 @@ TEST(RecordingTest, TypedCharactersAreUsKeys)
     bool shift = false;
     EXPECT_FALSE(TypedKey('\t', &code, &shift));
     EXPECT_FALSE(TypedKey('\0', &code, &shift));
+}
+
+TEST(RecordingTest, AHandMadeBorderNameIsTheCaptionItsFirstLineOrTheTooltipsFirstLine)
+{
+    struct Case
+    {
+        const char* caption;
+        const char* tooltip;
+        const char* name;
+        bool named;
+    };
+    const Case cases[] = {
+        {"Options", "", "Options", true},
+        {"Options", "", "Option", false},
+        {"Do you want to leave>this level?", "", "Do you want to leave", true},
+        {"Do you want to leave>this level?", "", "Do you want to leave>this level?", true},
+        {"Do you want to leave>this level?", "", "this level?", false},
+        {"Low", "Low Resolution Full Screen Mode>640x480", "Low Resolution Full Screen Mode", true},
+        {"Low", "Low Resolution Full Screen Mode>640x480", "640x480", false},
+        {"Low", "Toggle fullscreen mode", "Toggle fullscreen mode", true},
+        {"Low", "Toggle fullscreen mode", "Toggle", false},
+        // A border without a tooltip is not named by an empty one.
+        {"Low", "", "", false},
+    };
+    auto border = std::make_unique<cRBorder>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.caption) + " / " + c.tooltip + " / " + c.name);
+        Rstrlcpy(border->m_Text, sizeof border->m_Text, c.caption);
+        Rstrlcpy(border->m_ToolTip.m_Text, sizeof border->m_ToolTip.m_Text, c.tooltip);
+        EXPECT_EQ(RecordingNamesBorder(*border, c.name), c.named);
+    }
 }

@@ -69,6 +69,11 @@ namespace
 TEST(LevelChecks, EachRuleRefusesItsBrokenLevel)
 {
     const std::vector<std::string> line = {"bacaW0baaaW0bcaaW0"};   // Gold at x 0, Gold Home at x 2
+    // The Magnate at x 0 pulls the Gold from x 2 to x 1 before the player's first action.
+    const cRLevelRecipe pulled = FindFixture("magnate-start")->m_Describe();
+    cRLevelRecipe unpulled = pulled;
+    unpulled.m_Solution = {"0cAeA0"};
+    unpulled.m_Work = 2;
     struct Case
     {
         const char* what;
@@ -87,6 +92,8 @@ TEST(LevelChecks, EachRuleRefusesItsBrokenLevel)
         {"no solution", Recipe(3, line, {}, 0), 0, "no stored solution"},
         {"a word off the grid", Recipe(3, line, {"0aAcA0", "0aAdA0"}, 2), 0, "action 1 leaves the grid"},
         {"a start without a Gold", Recipe(3, line, {"0bAcA0"}, 1), 0, "holds no Gold"},
+        {"a first action from where the Magnate's pull leaves the Gold", pulled, 0, nullptr},
+        {"a first action from where the Gold stood before the pull", unpulled, 0, "(2, 0), which holds no Gold"},
         {"a Gold under Cover", Recipe(3, {"bacaW0baaaW0bcagW0"}, {"0aAcA0"}, 2), 0, "under Cover or on Stone"},
         {"a Gold on Stone", Recipe(3, {"bacaW0baaaW0bcahW0"}, {"0aAcA0"}, 2), 0, "under Cover or on Stone"},
         {"a target under Cover", Recipe(3, {"bacgW0baaaW0bcaaW0"}, {"0aAcA0"}, 2), 0, "Cover or Stone"},

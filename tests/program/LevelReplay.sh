@@ -6,14 +6,16 @@
 # A cut-scene plays through its scripts: it counts when they complete it, and one whose
 # scripts end without completing it, or fail, is named and fails the run.
 # A level the set file cannot give is named blank and fails the run.
-# A trigger script that only stops leaves the player's move counted.
+# A trigger script that only stops leaves the player's move counted, replayed and played by
+# hand, also when it stops only after the board settled; and a level whose start has a
+# Magnate pull the Gold replays from where the pull left it.
 # The player, after a hand-made run equal to the one-move level's optimum, prints grade 5.
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
 enter_tool_folder "$1" "$2" Levels/Fixtures.qzt
 "$tool" fixtures Levels/Cuts.qzt cut-scene cut-scene-open cut-scene-error || { echo "no cut-scene set"; exit 1; }
 "$tool" fixtures Levels/None.qzt cut-scene no-such-fixture 2>/dev/null && { echo "an unknown fixture was written"; exit 1; }
-"$tool" fixtures Levels/Acting.qzt trigger-stop || { echo "no set of acting levels"; exit 1; }
+"$tool" fixtures Levels/Acting.qzt trigger-stop magnate-start trigger-wait-stop || { echo "no set of acting levels"; exit 1; }
 
 "$tool" replay _0 >tutorial.out 2>tutorial.log || { echo "the Tutorial did not replay"; cat tutorial.out; exit 1; }
 cat tutorial.out
@@ -27,6 +29,24 @@ grep -q "^level [0-9]* tip-two complete actions 2 work 0 ticks " tip.out || { ec
 # A trigger script that only stops sends the board to settle once more; the move stays counted.
 "$tool" replay Acting trigger-stop >stop.out 2>stop.log || { echo "trigger-stop did not replay"; cat stop.out; exit 1; }
 grep -q "^level [0-9]* trigger-stop complete actions 2 work 3 ticks " stop.out || { echo "trigger-stop counted otherwise"; cat stop.out; exit 1; }
+# The same by hand, the script waiting a second first: the board has settled after the move
+# and its snapshot been taken when the script sends it to settle again.
+cat >wait-stop.rec <<'REC'
+0 square 1 0
+9 square 1 0
+10 down left
+14 up left
++30 wait turn
++1 square 3 0
++9 square 3 0
++1 down left
++4 up left
+REC
+"$tool" play Acting trigger-wait-stop --input wait-stop.rec >wait-stop.out 2>wait-stop.log ||
+    { echo "trigger-wait-stop did not play"; cat wait-stop.out; exit 1; }
+grep -qx "complete actions 2 work 3" wait-stop.out || { echo "trigger-wait-stop counted otherwise"; cat wait-stop.out; exit 1; }
+"$tool" replay Acting magnate-start >pull.out 2>pull.log || { echo "magnate-start did not replay"; cat pull.out; exit 1; }
+grep -q "^level [0-9]* magnate-start complete actions 1 work 3 ticks " pull.out || { echo "magnate-start counted otherwise"; cat pull.out; exit 1; }
 
 "$tool" replay Fixtures push-silver >none.out 2>none.log && { echo "a level without a solution passed"; exit 1; }
 grep -q "^level [0-9]* push-silver invalid " none.out || { echo "no invalid line"; cat none.out; exit 1; }

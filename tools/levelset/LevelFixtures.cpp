@@ -370,6 +370,31 @@ namespace
         recipe.m_Scripts = {{1, {1, 1, 0, 0, 1, 2}, "Stop();\r\n"}};
         return recipe;
     }
+
+    // trigger-stop, but the trigger script waits a second before it stops: the board has
+    // settled after the move, and its snapshot been taken, when the script sends it to settle
+    // once more.
+    cRLevelRecipe TriggerWaitStop()
+    {
+        cRLevelRecipe recipe = TriggerStop();
+        recipe.m_Name = "trigger-wait-stop";
+        recipe.m_Scripts = {{1, {1, 1, 0, 0, 1, 2}, "Wait(1);\r\nStop();\r\n"}};
+        return recipe;
+    }
+
+    // 5 x 1 Floors, a Magnate at (0, 0), the Gold at (2, 0) and its home at (4, 0): as the
+    // level starts the Magnate pulls the Gold to (1, 0), where the one move home sets off.
+    cRLevelRecipe MagnateStart()
+    {
+        cRLevelRecipe recipe;
+        recipe.m_Name = "magnate-start";
+        recipe.m_Width = 5;
+        recipe.m_Rows = {std::string("bacaW0") + gFloor + gGoldFloor + gFloor + "boaaW0"};
+        recipe.m_Solution = {"0bAeA0"};
+        recipe.m_Work = 3;
+        recipe.m_Solver = "Fixture";
+        return recipe;
+    }
 }
 
 const std::vector<cRLevelFixture> gLevelFixtures = {
@@ -404,6 +429,8 @@ const std::vector<cRLevelFixture> gCutSceneFixtures = {
 
 const std::vector<cRLevelFixture> gActingFixtures = {
     {"trigger-stop", TriggerStop},
+    {"trigger-wait-stop", TriggerWaitStop},
+    {"magnate-start", MagnateStart},
 };
 
 const cRLevelFixture* FindFixture(const std::string& name)

@@ -838,8 +838,7 @@ int RunCompose(const std::vector<std::string>& arguments)
             const cRLevelFile& record = set->m_Slots[level];
             if (!record.m_SolutionFlag || record.MoveCount() < 1 || !boards.insert(BoardHash(record)).second)
                 continue;
-            // What the build would refuse stays out, such as a first action from where a
-            // Magnate pulls the Gold as the level starts.
+            // What the build would refuse stays out.
             std::string error;
             if (!CheckAuthoredLevel(level, error))
             {

@@ -146,8 +146,11 @@ bool CheckAuthoredLevel(int index, std::string& error)
     // A cut-scene (the uncounted levels) is played by its scripts: it needs no solution.
     if (record.m_Flags2 & RLEVELFILE_UNCOUNTED)
         return true;
-    // The grid holds the level as the board check laid it out.
+    // The first action is the player's on the board as the start leaves it, where a Magnate
+    // may have pulled a Glimmet before the player can act.
     cRLevel& level = *CheckGrid();
+    if (!cRToolBoard(CheckGrid()).Settle())
+        return Refuse(error, "the board does not settle after the start");
     int actions = record.m_SolutionFlag ? record.MoveCount() : 0;
     if (actions < 1)
         return Refuse(error, "no stored solution");

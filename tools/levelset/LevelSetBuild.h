@@ -22,6 +22,6 @@ int RunFetchCommand(const std::vector<std::string>& arguments);
 bool CheckAuthoredBoard(int level, std::string& error);
 // The checks a built-in level of the loaded set passes: at most one Gold Leader, a Gold,
 // a goal, scripts that read, paths that meet, a stored solution whose first action is legal
-// by the play rules, and its Work. A cut-scene needs no goal and no solution, but a
+// by the play rules on the board as the start leaves it, and its Work. A cut-scene needs no goal and no solution, but a
 // `Complete` in its scripts. False with the rule broken in error.
 bool CheckAuthoredLevel(int level, std::string& error);

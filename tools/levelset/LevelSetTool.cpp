@@ -31,8 +31,6 @@
 #include <optional>
 #include <strings.h>
 
-#define RLEVELSET_ROLL_TICKS 6000   // a roll that has not settled by then is reported
-
 namespace
 {
     std::string BaseName(const std::string& path)
@@ -278,31 +276,14 @@ namespace
             RShellError("Square or side outside the %i x %i level", grid->m_Width, grid->m_Depth);
             return 1;
         }
-        auto play = std::make_unique<cRPlayScreen>();
-        auto breaks = std::make_unique<cRStoneBreaks>();
-        play->m_StoneBreaks = breaks.get();
-        play->m_Level = &*grid;
-        play->m_PlayState = RPLAY_WAIT;
-        grid->m_PlayScreen = play.get();
-        grid->LinkCellNodes();
-        play->ResetGlimmets();
+        cRToolBoard board(grid);
         if (!StartRoll(*grid, at[0], at[1], at[2], target))
         {
             RShellError("No Glimmet on (%i, %i) can leave by side %i", at[0], at[1], at[2]);
             return 1;
         }
-        // Play state 6: the node walk, then the Red groups and their countdown.
         const int32_t debrisBefore = gPopDebrisSprites;
-        int settled = 0;
-        for (int tick = 1; tick <= RLEVELSET_ROLL_TICKS && !settled; tick++)
-        {
-            grid.m_Host.m_List.ProcessAll();
-            play->m_ProcessCounter++;
-            play->FindRedGroups();
-            play->PopMarkedGlimmets();
-            if (play->IsSettled())
-                settled = tick;
-        }
+        const int settled = board.Settle();
         if (settled)
             printf("settled after %d ticks\n", settled);
         else
@@ -316,12 +297,54 @@ namespace
                 if (grid->Square(x, y)->m_Edge == RSQUARE_EDGE_STONE)
                     printf("stone %d %d\n", x, y);
         printf("shards %d\n", gPopDebrisSprites - debrisBefore);
-        play->ReleaseEffectBalls();
-        play->ReleaseFlyingBalls();
-        breaks->Reset();
-        grid->UnlinkCellNodes();
-        grid->m_PlayScreen = nullptr;
         return 0;
+    }
+
+    // A player's progress row as the checks read it: the set's stem and its 24 bytes in hex.
+    void PrintProgressRow(const cRProgressRow& row)
+    {
+        char digits[RPLAYER_LEVELS * 2 + 1];
+        for (int level = 0; level < RPLAYER_LEVELS; level++)
+            snprintf(digits + level * 2, 3, "%02X", row.m_Progress[level]);
+        printf("progress %s %s\n", row.m_Stem, digits);
+    }
+
+    // What the game would start with in the working folder: the settings the options screen
+    // changes, then every player in use with the progress rows that are that player's.
+    int RunPlayers(const std::vector<std::string>&)
+    {
+        if (!RShellDiskFileExists(RCONFIG_FILE))
+        {
+            RShellError("No %s in the working folder", RCONFIG_FILE);
+            return 1;
+        }
+        LoadConfig();
+        // A file the game refuses leaves the defaults, whose checksum words stay 0.
+        const bool damaged = gConfig.m_ChecksumLow == 0 && gConfig.m_ChecksumHigh == 0;
+        if (damaged)
+            RShellWarning("%s is damaged: the game starts with the default settings shown", RCONFIG_FILE);
+        // Only read: a folder without progress shows none rather than getting an empty file.
+        cRProgressTable table;
+        if (RShellDiskFileExists(RPROGRESS_FILE))
+            table.Init();
+        printf("settings options 0x%X fullscreen %d window %d resolution %d sound %.2f music %.2f\n",
+               gConfig.m_Options, gConfig.m_FullScreen, gConfig.m_WindowSize, gConfig.m_FullScreenChoice,
+               gConfig.m_SoundVolume, gConfig.m_MusicVolume);
+        for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
+        {
+            const cRPlayer& player = gConfig.m_Players[slot];
+            if (!player.m_InUse)
+                continue;
+            printf("player %d \"%s\" character %d stars %d gold %d silver %d points %d solved %d editor %d\n", slot,
+                   player.m_Name, player.m_Character, player.m_Stars, player.m_Gold, player.m_Silver,
+                   player.m_StarPoints, player.m_Solved, player.m_DeveloperMark);
+            for (int i = 0; i < table.m_Count; i++)
+                if (table.m_Rows[i].m_Key == player.m_Key && Rstriequal(table.m_Rows[i].m_Name, player.m_Name))
+                    PrintProgressRow(table.m_Rows[i]);
+        }
+        if (table.m_Rows)
+            RShellFree(table.m_Rows);
+        return damaged ? 1 : 0;
     }
 
     void PrintUsage()
@@ -352,6 +375,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "puts LEVEL into the grid, rolls the Glimmet on (X, Y) off by SIDE with target speed T until the board settles, "
      "and prints where every Glimmet and stone ends up and the debris sprites the pops started",
      6, RunRoll},
+    {"players", "",
+     "prints the settings and the players the game would start with in the working folder, each player's progress "
+     "rows with their 24 bytes in hex",
+     0, RunPlayers},
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
@@ -585,6 +612,41 @@ void EnterToolLevel(int level)
 {
     gGame->m_Screen.m_CurrentLevel = level;
     gGame->m_Screen.SetState(SCREEN_PLAY);
+}
+
+cRToolBoard::cRToolBoard(cRToolLevel& grid)
+    : m_Grid(grid), m_Play(std::make_unique<cRPlayScreen>()), m_Breaks(std::make_unique<cRStoneBreaks>())
+{
+    m_Play->m_StoneBreaks = m_Breaks.get();
+    m_Play->m_Level = &*grid;
+    m_Play->m_PlayState = RPLAY_WAIT;
+    grid->m_PlayScreen = m_Play.get();
+    grid->LinkCellNodes();
+    m_Play->ResetGlimmets();
+}
+
+cRToolBoard::~cRToolBoard()
+{
+    m_Play->ReleaseEffectBalls();
+    m_Play->ReleaseFlyingBalls();
+    m_Breaks->Reset();
+    m_Grid->UnlinkCellNodes();
+    m_Grid->m_PlayScreen = nullptr;
+}
+
+int cRToolBoard::Settle()
+{
+    // Play state 6: the node walk, then the Red groups and their countdown.
+    for (int tick = 1; tick <= RLEVELSET_SETTLE_TICKS; tick++)
+    {
+        m_Grid.m_Host.m_List.ProcessAll();
+        m_Play->m_ProcessCounter++;
+        m_Play->FindRedGroups();
+        m_Play->PopMarkedGlimmets();
+        if (m_Play->IsSettled())
+            return tick;
+    }
+    return 0;
 }
 
 int cRToolLevelHost::LevelCount() { return gLevelSets ? gLevelSets->LoadedLevelCount() : 0; }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#define RLEVELSET_SETTLE_TICKS 6000   // a board that has not settled by then never will
+
 class cRPlayer;
 
 struct cRLevelSetCommand
@@ -88,6 +90,29 @@ private:
     std::unique_ptr<cRPathSet> m_Paths;
     std::unique_ptr<cRScriptEngine> m_Engine;
     std::unique_ptr<cRLevel> m_Level;
+};
+
+class cRPlayScreen;
+class cRStoneBreaks;
+
+// The play screen's board rules on a tool grid while it lives: its Glimmets at rest and
+// linked to a play screen that waits, as after a move (play state 6), for the board to settle.
+class cRToolBoard
+{
+public:
+    explicit cRToolBoard(cRToolLevel& grid);
+    ~cRToolBoard();
+    cRToolBoard(const cRToolBoard&) = delete;
+    cRToolBoard& operator=(const cRToolBoard&) = delete;
+
+    // Ticks the board until it has settled, at most RLEVELSET_SETTLE_TICKS ticks: the ticks
+    // it took, 0 when it did not settle.
+    int Settle();
+
+private:
+    cRToolLevel& m_Grid;
+    std::unique_ptr<cRPlayScreen> m_Play;
+    std::unique_ptr<cRStoneBreaks> m_Breaks;
 };
 
 // The level of the loaded set a command line names, by index or by name (letter case
