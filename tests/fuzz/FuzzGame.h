@@ -50,14 +50,13 @@ namespace fuzz
     }
 
     // The game's own script host as the level tool's headless runs have it: every line and
-    // message read on as soon as it may end, as the automatic play reads on, and an error
-    // counted where a box would wait for a click. The files a script asks about are looked
-    // up by the game's own check, and must lie inside "Levels/Custom/".
+    // message read on as soon as it may end, as the automatic play reads on (nobody clicks
+    // here). The files a script asks about are looked up by the game's own check, and must
+    // lie inside "Levels/Custom/".
     class cFuzzScriptHost : public cRGameScriptHost
     {
     public:
         bool AutoPlay() override { return true; }
-        void ErrorBox(const char*, const char*) override { m_Errors++; }
         bool FileExists(const char* path) override
         {
             const size_t folder = strlen("Levels/Custom/");
@@ -65,8 +64,6 @@ namespace fuzz
                        !strchr(path, '\\') && strcmp(path + folder, "..") != 0);
             return cRGameScriptHost::FileExists(path);
         }
-
-        int m_Errors = 0;
     };
     inline cFuzzScriptHost gScriptHost;
 
