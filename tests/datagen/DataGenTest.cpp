@@ -32,8 +32,7 @@
 
 namespace
 {
-    const std::string kManifest =
-        (std::filesystem::path(__FILE__).parent_path() / "../../tools/GameData.manifest").lexically_normal().string();
+    const std::string kManifest = QX_SOURCE_DIR "/tools/GameData.manifest";
     const char* kArchive = QX_BUILD_DATA "/Quandrelix2.dam";
     const char* kMade = QX_BUILD_DATA "/../gamedata";
 
