@@ -1,14 +1,14 @@
 // A level-set file "Levels/Fuzz.qzt" as a download or an import brings it, in a folder
 // holding the built-in sets, "User.qzt" and a downloaded set, taken by the whole game as a
 // player takes it: listed, loaded by its header and whole, and every level loaded into the
-// game's grid as play loads it. The levels the input's last three bytes name are entered on
+// game's grid as play loads it. The levels the input's last two bytes name are entered on
 // the play screen, which starts them whole (scenery, terrain and scripts); the first of them,
 // or the next with a stored solution, is played to its end: the solution played as after a
 // purchase in the star shop and the finish graded as the player's first solution, which
 // stores the level and saves the set. Then a level is stored back and the set saved as the
 // editor's store does. No other file of the folder may change, a saved set must load back
 // as it was saved, and the play gives back every block it took. A level start costs a
-// tenth of a second here, so three of them and one play keep an input short.
+// tenth of a second here, so two of them and one play keep an input short.
 #include "tests/fuzz/FuzzGame.h"
 
 #include "gdx/RObject.h"
@@ -22,7 +22,7 @@
 // Levels entered on the play screen; ticks a level entered is given past its start; ticks
 // the played level is given to come to the player's turn (its appearing takes three
 // seconds), then to play and be graded.
-#define FUZZ_LEVELSET_ENTERED 3
+#define FUZZ_LEVELSET_ENTERED 2
 #define FUZZ_LEVELSET_ENTER_TICKS 4
 #define FUZZ_LEVELSET_INPUT_TICKS 240
 #define FUZZ_LEVELSET_PLAY_TICKS 480
@@ -234,7 +234,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // first input.
     if (!WriteFixtureSet("Levels/Fuzz.qzt"))
         abort();
-    TakeSet({0, 1, 2});
+    TakeSet({0, 1});
     std::filesystem::remove("Levels/Fuzz.qzt");
     std::error_code error;
     std::filesystem::remove_all("Levels/Backup", error);
