@@ -21,12 +21,17 @@ namespace
         return line.substr(start, at - start);
     }
 
-    // The rest of the line after one separating blank: a text may hold blanks of its own.
+    // The rest of the line after one separating blank: a text may hold blanks of its own,
+    // but no control character (a tab or a stray carriage return would not be written back
+    // as it was read, and no label holds one).
     bool RestOfLine(const std::string& line, size_t at, std::string& text)
     {
         if (at < line.size())
             at++;
         text = line.substr(at);
+        for (char c : text)
+            if ((unsigned char)c < ' ' || c == '\x7f')
+                return false;
         return !text.empty() && text.size() <= RRECORD_TEXT_MAX;
     }
 

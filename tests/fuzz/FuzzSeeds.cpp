@@ -5,6 +5,7 @@
 //   qx_fuzz_seeds FOLDER      writes FOLDER/<target>/<seed> (target as in qx_fuzz_<target>)
 
 #include "LevelFixtures.h"
+#include "LevelSetBuild.h"
 #include "LevelSetTool.h"
 #include "gdx/GPictures.h"
 #include "level/RLevelSet.h"
@@ -386,6 +387,10 @@ namespace
             Seed("LevelSet", "empty.qzt", Read("Levels/_0.qzt"));
             Seed("LevelSet", "user.qzt", Read("Levels/User.qzt"));
         }
+        // The Tutorial as the build makes it: a copy of a built-in set, with its solutions.
+        fs::create_directories("Built");
+        if (RunBuildCommand({(fs::path(QX_SOURCE_DIR) / "tools/levels/_0.txt").string(), "Built"}) == 0)
+            Seed("LevelSet", "tutorial.qzt", Read("Built/_0.qzt"));
         LevelToolStores();
         auto record = std::make_unique<cRLevelFile>();
         for (const cRLevelFixture& fixture : gLevelFixtures)

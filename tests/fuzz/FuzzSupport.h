@@ -35,14 +35,21 @@ namespace fuzz
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    inline std::string gWorkingFolder;
+
     // Makes a fresh folder and works inside it for the rest of the run; nobody answers a
-    // message box here.
+    // message box here. A run that ends removes it; one that broke leaves it to be looked at.
     inline void EnterWorkingFolder()
     {
         setenv("QUANDRELIX_HEADLESS", "1", 1);
         char pattern[] = "/tmp/qx-fuzz-XXXXXX";
         if (!mkdtemp(pattern) || chdir(pattern) != 0)
             abort();
+        gWorkingFolder = pattern;
+        atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(gWorkingFolder, error);
+        });
     }
 
     // Empties the working folder: what one input made must not meet the next.

@@ -1,7 +1,7 @@
 // The pixel shader's text "Source/PixelShaderTest.txt" as the archive or the disk brings it:
 // assembled, or refused whole. Assembled code stays inside its token store and comes out the
 // same when the same text is assembled again.
-#include "platform/d3d/D3D.h"
+#include "gdx/GPictures.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstring>

@@ -52,6 +52,7 @@ TEST(RecordingTest, LinesThatDoNotReadAreRefusedByNumber)
         "0 key 3 sideways",     "-1 down left",    "0 point a 2",  "0 point 1 nan", "0 down left extra words here",
         "5 down left\n4 up left",
         "0 border",             "0 border #x",     "0 border #-2", "0 type",        "0 type caf\xe9",
+        "0 border Play\r\r",    "0 border Play\tGame", "0 border \r\r\n", "0 wait border Options\x01",
         "0 shot",               "0 shot ../up.bmp", "0 shot a/b.bmp", "0 shot .hidden", "0 shot a.bmp b.bmp",
         "0 end now",            "0 wait",          "0 wait screen", "0 wait screen x", "0 wait turn soon",
         "0 wait border",        "0 wait sky 1",    "+x end",       "++1 end",       "+-1 end",

@@ -29,7 +29,7 @@ namespace
 
     struct cRun
     {
-        std::vector<int32_t> m_States;   // every state seen, in order
+        std::vector<int32_t> m_States;   // every state seen or answered, in order
         int32_t m_Result = 0;            // the state the chooser answered last
         std::vector<std::string> m_Fetched;
         int32_t m_NewSets = 0;
@@ -72,10 +72,12 @@ namespace
                     break;
                 if (state == cancelAt)
                     gDownload.m_Cancel = 1;
+                // The answer is noted as a state too: the worker may wait in the same state
+                // again before the next look, and two waits must not read as one.
                 if (state == RDOWNLOAD_INDEX_OPEN)
-                    gDownload.m_State = RDOWNLOAD_INDEX_GO;
+                    run.m_States.push_back(gDownload.m_State = RDOWNLOAD_INDEX_GO);
                 else if (state == RDOWNLOAD_SAVED)
-                    gDownload.m_State = RDOWNLOAD_SAVED_GO;
+                    run.m_States.push_back(gDownload.m_State = RDOWNLOAD_SAVED_GO);
                 else if (state == RDOWNLOAD_NEW_SETS || state == RDOWNLOAD_NO_NEW_SETS || state >= RDOWNLOAD_NO_SESSION)
                 {
                     if (state == RDOWNLOAD_NEW_SETS)

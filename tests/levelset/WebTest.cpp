@@ -3,6 +3,8 @@
 
 #include "ToolTestSupport.h"
 
+#include "LevelSetBuild.h"
+
 #include "level/RLevelDownload.h"
 #include "platform/net/Net.h"
 #include "tests/support/FakeMailProgram.h"
@@ -12,6 +14,10 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -146,6 +152,63 @@ TEST_F(LevelWebToolTest, AFetchThatGoesWrongLeavesNoSetAndIsFetchedAgain)
     }
     SetDownloadWait(RDOWNLOAD_WAIT_MS);
     NetSetTransferLimit(NET_TRANSFER_SECONDS);
+}
+
+// The fetch runs in a child killed at moments after the fetched text shows, while the set is
+// imported: the set is there whole or not at all, and the next fetch leaves it whole.
+TEST_F(LevelWebToolTest, AFetchKilledWhileItImportsLeavesNoSetOrAWholeOne)
+{
+    const std::string path = std::string(kWeb) + "Castle.txt";
+    LoopbackHttp server;
+    server.Put(std::string(kWeb) + "Index.txt", "\"Castle.txt\" 3\r\n");
+    server.Put(path, Read(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt"));
+    setenv("QUANDRELIX_DOWNLOAD_URL", server.Url(kWeb).c_str(), 1);
+    SetDownloadWait(1);
+    for (int delay : {0, 1, 3, 10, 30, 50, 100})
+    {
+        SCOPED_TRACE(delay);
+        std::filesystem::remove("Levels/_WCastle.qzt");
+        std::filesystem::remove("Levels/_WCastle.txt");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            if (!freopen("/dev/null", "w", stdout))
+                _exit(2);
+            _exit(RunFetchCommand({}));
+        }
+        int status = 0;
+        bool ended = false;
+        while (!std::filesystem::exists("Levels/_WCastle.txt") && !ended)
+        {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            usleep(100);
+        }
+        if (!ended)
+        {
+            usleep(delay * 1000);
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        const bool kept = std::filesystem::exists("Levels/_WCastle.qzt");
+        if (kept)
+        {
+            cRToolLevelSet loaded;
+            ASSERT_TRUE(LoadSetFromPath(*loaded, "Levels/_WCastle.qzt", false));
+            ASSERT_EQ(loaded->LoadedLevelCount(), 24);
+            for (int level = 0; level < 24; level++)
+                EXPECT_STRNE(loaded->m_Slots[level].m_Name, "Level Name") << level;
+        }
+
+        // The next download fetches a set that is not there and imports it whole.
+        std::string output;
+        EXPECT_EQ(Run({"fetch"}, output), 0) << output;
+        EXPECT_NE(output.find(kept ? "new sets 0\n" : "new sets 1\n"), std::string::npos) << output;
+        EXPECT_EQ(Run({"info", "Levels/_WCastle.qzt"}, output), 0) << output;
+        EXPECT_NE(output.find("levels 24\n"), std::string::npos) << output;
+    }
+    SetDownloadWait(RDOWNLOAD_WAIT_MS);
+    unsetenv("QUANDRELIX_DOWNLOAD_URL");
 }
 
 TEST_F(LevelWebToolTest, FetchWithoutAServerFails)
