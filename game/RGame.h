@@ -156,6 +156,7 @@ public:
     cRDimmer m_Dimmer;
     cREffect m_Effect;
     cRThumbnail m_Thumbnail;
+    cRGameThumbnailHost m_ThumbnailHost;
     cRTitleLogo m_TitleLogo;
     cRBorderManager m_BorderManager;
     cRGameBorderHost m_BorderHost;

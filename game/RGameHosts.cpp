@@ -58,6 +58,8 @@ void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
 bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
+void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, first, last); }
+void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
 
 // --- the scene round every screen --------------------------------------------------------
 
@@ -376,6 +378,69 @@ int cRGameLevelHost::OrbVariant(int orb)
 {
     return orb >= 0 && orb < RORB_ROWS ? m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model : 0;
 }
+
+// --- the level thumbnail capture ---------------------------------------------------------
+
+void cRGameThumbnailHost::HideTitleScene() { m_Game->m_TitleScene.Hide(); }
+void cRGameThumbnailHost::ShowTitleScene() { m_Game->m_TitleScene.Show(); }
+bool cRGameThumbnailHost::LoadSet(int set) { return m_Game->m_LevelSet.LoadSet(set, false); }
+void cRGameThumbnailHost::SaveSet() { m_Game->m_LevelSet.SaveSet(); }
+int cRGameThumbnailHost::LoadedLevelCount() { return m_Game->m_LevelSet.LoadedLevelCount(); }
+int cRGameThumbnailHost::ScreenState() { return m_Game->m_Screen.GetState(); }
+void cRGameThumbnailHost::SetScreenState(int state) { m_Game->m_Screen.SetState(state); }
+
+void cRGameThumbnailHost::ResetLevel()
+{
+    m_Game->m_Level.Reset();
+    m_Game->m_Level.PlaceCellModels(1);
+}
+
+int cRGameThumbnailHost::CurrentLevel() { return m_Game->m_Level.m_CurrentLevel; }
+void cRGameThumbnailHost::SetCurrentLevel(int level) { m_Game->m_Level.m_CurrentLevel = level; }
+
+void cRGameThumbnailHost::SetCaptureLook(bool on)
+{
+    cRGame& game = *m_Game;
+    game.m_Backdrop.m_State = on ? RBACKDROP_BLACK : RBACKDROP_OFF;
+    game.m_Screen.m_LevelView = on ? 1 : 0;
+    game.m_Editor.m_Mode = on ? 1 : 0;
+    if (!on)
+        game.m_Editor.m_Picture = 0;
+}
+
+void cRGameThumbnailHost::SetPicturePass(int pass) { m_Game->m_Editor.m_Picture = uint8_t(pass); }
+
+void cRGameThumbnailHost::LoadLevelForPicture()
+{
+    cRLevel& level = m_Game->m_Level;
+    level.ClearErrorMarks();
+    level.LoadLevel();
+    level.PlaceCellModels(1);
+    level.LinkCellNodes();
+    level.HideEmptyCellParts();
+    m_Game->m_LevelHost.SetGameCameras(level.m_Camera);
+}
+
+cRTga* cRGameThumbnailHost::LevelPicture(int picture)
+{
+    // A picture the level did not carry is given its header: the capture fills every pixel.
+    cRTga* level = m_Game->m_Level.m_Pictures[picture];
+    level->InitHeader(RLEVEL_PICTURE_SIZE, RLEVEL_PICTURE_SIZE, 32);
+    return level;
+}
+
+void cRGameThumbnailHost::MaskSecondPicture() { m_Game->m_Level.MaskSecondImage(); }
+
+void cRGameThumbnailHost::StoreLevel()
+{
+    m_Game->m_Level.StoreLevel();
+    m_Game->m_Level.UnlinkCellNodes();
+}
+
+void cRGameThumbnailHost::ShowPointer(bool shown) { m_Game->m_Screen.m_Pointer.Show(shown, true); }
+void cRGameThumbnailHost::PushModal() { m_Game->m_BorderManager.PushModal(); }
+void cRGameThumbnailHost::PopModal() { m_Game->m_BorderManager.PopModal(); }
+cRTga* cRGameThumbnailHost::GrabFrame() { return GDX.GrabPicture(); }
 
 // --- the scenery -------------------------------------------------------------------------
 
