@@ -113,6 +113,19 @@ int CompactPalette(cRMappedPicture* picture)
     return count;
 }
 
+int TidyPalette(cRMappedPicture* picture)
+{
+    const int used = CompactPalette(picture);
+    if (used > RBATCH_MERGE_ABOVE)
+    {
+        RShellLog("Removing Colours 255 & 254\n");
+        MergeNearestPaletteColour(255, picture);
+        MergeNearestPaletteColour(254, picture);
+    }
+    BlackenNearestToBlack(used, picture);
+    return used;
+}
+
 bool ConvertLevelPicture(uint8_t* slot, const char* stem, int level, int picture)
 {
     const cRTga* source = reinterpret_cast<const cRTga*>(slot);
@@ -144,14 +157,7 @@ bool ConvertLevelPicture(uint8_t* slot, const char* stem, int level, int picture
                       RBATCH_COLOURS);
         return false;
     }
-    const int used = CompactPalette(&mapped);
-    if (used > RBATCH_MERGE_ABOVE)
-    {
-        RShellLog("Removing Colours 255 & 254\n");
-        MergeNearestPaletteColour(255, &mapped);
-        MergeNearestPaletteColour(254, &mapped);
-    }
-    BlackenNearestToBlack(used, &mapped);
+    TidyPalette(&mapped);
     if (copies)
         SaveDeveloperCopy(stem, level, picture, "_256", &mapped, sizeof mapped);
 

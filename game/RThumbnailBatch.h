@@ -34,6 +34,10 @@ void BlackenNearestToBlack(int count, cRMappedPicture* picture);
 // The used entries moved to the front in their order, their channels at most 253, the rest
 // black, and every pixel renumbered; the count of used entries.
 int CompactPalette(cRMappedPicture* picture);
+// What the batch does to the palette the converter made: compaction; above 252 used entries
+// entries 255 and 254 merged into their nearest (logged "Removing Colours 255 & 254"); the
+// darkest used entry black. The count of used entries.
+int TidyPalette(cRMappedPicture* picture);
 
 // Converts a level record's picture slot (RLEVELFILE_PICTURE_SIZE bytes). A picture that is
 // colour-mapped already is left as it is; one that is not 64 × 64 at 32 bits is left with a
