@@ -103,6 +103,7 @@ cRGame::cRGame()
     }
     m_ScreenHost.m_Game = this;
     m_ThumbnailHost.m_Game = this;
+    m_GameThumbnail.m_Game = this;
     m_Screen.SetHost(&m_ScreenHost);
     m_SceneHost.m_Game = this;
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;

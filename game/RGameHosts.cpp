@@ -8,6 +8,7 @@
 #include "level/RLevelMail.h"
 #include "scenery/ROrbInfo.h"
 #include "shell/RInput.h"
+#include "shell/RMemory.h"
 #include "shell/RSfx.h"
 
 // --- the screen state machine ------------------------------------------------------------
@@ -60,6 +61,7 @@ bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_Boa
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
 void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, first, last); }
 void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
+void cRGameScreenHost::GameThumbnailProcess() { m_Game->m_GameThumbnail.Process(); }
 
 // --- the scene round every screen --------------------------------------------------------
 
@@ -329,8 +331,17 @@ void cRGameLevelHost::StartGroundCapture()
     game.m_Screen.m_Area.m_Flags &= ~RBOD_ACTIVE;
     game.m_BorderManager.Freeze();
     editor.m_Capture = 1;
+    // The pictures are grabbed from the render texture, which motion blur draws into.
+    editor.m_RememberedMotionBlur = gConfig.m_MotionBlur;
+    // Motion blur some other part holds on draws into it already.
+    if (!editor.m_OwnMotionBlur && !GDX.m_MotionBlurLock)
+        GDX.SetMotionBlur(true, RGAMETHUMB_BLUR_OWNER);
+    GDX.m_SuppressPresent = 1;
 }
-bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
+bool cRGameLevelHost::ThumbnailLook()
+{
+    return (m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1) || m_Game->m_Editor.m_CellModelLook != 0;
+}
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
@@ -440,7 +451,20 @@ void cRGameThumbnailHost::StoreLevel()
 void cRGameThumbnailHost::ShowPointer(bool shown) { m_Game->m_Screen.m_Pointer.Show(shown, true); }
 void cRGameThumbnailHost::PushModal() { m_Game->m_BorderManager.PushModal(); }
 void cRGameThumbnailHost::PopModal() { m_Game->m_BorderManager.PopModal(); }
-cRTga* cRGameThumbnailHost::GrabFrame() { return GDX.GrabPicture(); }
+cRTga* cRGameThumbnailHost::GrabFrame()
+{
+    // A frame with nothing drawn in it is no picture of the level.
+    cRTga* frame = GDX.GrabPicture();
+    if (!frame)
+        return nullptr;
+    const uint8_t* p = frame->Pixels();
+    const uint32_t size = frame->Size() - RTGA_HEADER_SIZE;
+    for (uint32_t i = 0; i < size; i += 4)
+        if (p[i] || p[i + 1] || p[i + 2])
+            return frame;
+    RShellFree(frame);
+    return nullptr;
+}
 
 // --- the scenery -------------------------------------------------------------------------
 

@@ -55,6 +55,8 @@ public:
     // The level thumbnails of the built-in sets.
     void ThumbnailStart(int first, int last) override;
     void ThumbnailProcess() override;
+    // The editor's capture of its level's ground pictures.
+    void GameThumbnailProcess() override;
 
     cRGame* m_Game;
 };

@@ -7,6 +7,9 @@
 #include "shell/Config.h"
 #include "shell/RMemory.h"
 #include "shell/RPictureFilters.h"
+#include "shell/RTga.h"
+
+#include <cstring>
 
 #define RTHUMBNAIL_SCREEN_STATE 51
 
@@ -30,6 +33,7 @@ void cRThumbnail::Start(cRThumbnailHost* host, int first, int last)
     host->SetCaptureLook(true);
     host->ShowPointer(false);
     m_Pass = 0;
+    m_Retries = 0;
     GDX.m_SuppressPresent = 1;
     host->PushModal();
 }
@@ -54,7 +58,13 @@ void cRThumbnail::Process()
         m_State = RTHUMBNAIL_GRAB;
         break;
     case RTHUMBNAIL_GRAB:
-        Grab();
+        if (!Grab() && ++m_Retries <= RTHUMBNAIL_RETRIES)
+        {
+            // Another frame for this picture.
+            m_State = RTHUMBNAIL_WAIT;
+            break;
+        }
+        m_Retries = 0;
         host.StoreLevel();
         if (m_Pass == 0)
         {
@@ -92,18 +102,28 @@ void cRThumbnail::Process()
     }
 }
 
-// A frame that could not be grabbed leaves the level's picture as it was: the capture goes
-// on with the next one.
-void cRThumbnail::Grab()
+// A frame that could not be grabbed, or shows nothing where the level stands, leaves the
+// level's picture as it was.
+bool cRThumbnail::Grab()
 {
     cRThumbnailHost& host = *m_Host;
     cRTga* frame = host.GrabFrame();
     if (!frame)
-        return;
-    RShellMakeThumbnail(host.LevelPicture(m_Pass), frame);
+        return false;
+    cRTga* made = reinterpret_cast<cRTga*>(m_Made);
+    RShellInitTga(made, RTHUMBNAIL_SIDE, RTHUMBNAIL_SIDE);
+    RShellMakeThumbnail(made, frame);
     RShellFree(frame);
+    bool shown = false;
+    const uint8_t* pixels = made->Pixels();
+    for (int i = 0; i < RTHUMBNAIL_SIDE * RTHUMBNAIL_SIDE && !shown; i++)
+        shown = pixels[i * 4 + 3] != 0;
+    if (!shown)
+        return false;
+    memcpy(host.LevelPicture(m_Pass), m_Made, sizeof m_Made);
     if (m_Pass == 1)
         host.MaskSecondPicture();
+    return true;
 }
 
 void cRThumbnail::Finish()

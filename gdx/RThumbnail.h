@@ -16,6 +16,10 @@ class cRTga;
 #define RTHUMBNAIL_FINISHING 5
 
 #define RTHUMBNAIL_BLUR_OWNER "Fast Thumbnail"
+// A picture whose frame could not be grabbed waits this many more frames before the capture
+// goes on without it.
+#define RTHUMBNAIL_RETRIES 3
+#define RTHUMBNAIL_SIDE 64   // the level pictures' width and height, at 32 bits
 
 // What the capture asks of the game.
 class cRThumbnailHost
@@ -41,7 +45,8 @@ public:
     // The current level loaded into the grid, its models placed for the pass, linked with
     // its empty parts hidden, and the screen camera and view on the level's own camera.
     virtual void LoadLevelForPicture() = 0;
-    // The level's picture 0 (A) or 1 (B); after B the pixels it shares with A are cleared.
+    // The level's picture 0 (A) or 1 (B), RTHUMBNAIL_SIDE square at 32 bits; after B the
+    // pixels it shares with A are cleared.
     virtual cRTga* LevelPicture(int picture) = 0;
     virtual void MaskSecondPicture() = 0;
     // The level stored back into the set, its cell nodes unlinked.
@@ -50,7 +55,7 @@ public:
     virtual void PushModal() = 0;
     virtual void PopModal() = 0;
     // A picture of the frame just rendered (32 bits, tracked: the caller frees it); null
-    // when it could not be grabbed.
+    // when it could not be grabbed or nothing was drawn into it.
     virtual cRTga* GrabFrame() = 0;
 
 protected:
@@ -76,7 +81,9 @@ public:
     int32_t m_FirstSet, m_LastSet, m_CurrentSet;
     int32_t m_SavedScreenState;
     cRThumbnailHost* m_Host;
+    int32_t m_Retries;      // frames waited again for this picture
+    uint8_t m_Made[18 + RTHUMBNAIL_SIDE * RTHUMBNAIL_SIDE * 4];   // the picture made of the last grab
 
 private:
-    void Grab();
+    bool Grab();
 };

@@ -77,6 +77,12 @@ namespace
             m_Grabs++;
             if (m_FailGrabs)
                 return nullptr;
+            // A black frame shows nothing of the level.
+            if (m_BlackGrabs > 0)
+            {
+                m_BlackGrabs--;
+                return MakeTga(128, 128, 32, [](int, int) { return Pack(0, 0, 0, 255); });
+            }
             const unsigned shade = 40 + m_Grabs;
             return MakeTga(128, 128, 32, [shade](int, int) { return Pack(shade, shade, shade, 255); });
         }
@@ -84,7 +90,7 @@ namespace
         std::map<int, int> m_Counts;
         std::vector<std::string> m_Log;
         Bytes m_Pictures[2];
-        int m_Set = -1, m_Level = 0, m_Pass = -1, m_State = kMenuState, m_Modal = 0, m_Grabs = 0;
+        int m_Set = -1, m_Level = 0, m_Pass = -1, m_State = kMenuState, m_Modal = 0, m_Grabs = 0, m_BlackGrabs = 0;
         bool m_TitleHidden = false, m_Look = false, m_Pointer = true, m_FailGrabs = false;
     };
 
@@ -217,6 +223,19 @@ TEST_F(ThumbnailCaptureTest, TheFirstPictureGoesToAAndTheSecondToBWhichLosesWhat
     EXPECT_EQ(Bgra(m_Sets.Picture(1), 32, 32), Pack(42, 42, 42, 128));
 }
 
+TEST_F(ThumbnailCaptureTest, AFrameThatShowsNothingIsTakenAgainOnTheNextFrame)
+{
+    m_Sets.m_Counts = {{4, 1}};
+    m_Sets.m_BlackGrabs = 2;
+    m_Capture.Start(&m_Sets, 4, -1);
+    const int ticks = RunToIdle();
+    // Two frames more for the first picture, each a wait and a grab.
+    EXPECT_EQ(ticks, 1 + 6 + 2 * 2 + 1);
+    EXPECT_EQ(m_Sets.m_Grabs, 4);
+    EXPECT_EQ(Lines("store").size(), 2u);
+    EXPECT_EQ(Bgra(m_Sets.Picture(0), 32, 32), Pack(43, 43, 43, 128));
+}
+
 TEST_F(ThumbnailCaptureTest, AFailedGrabLeavesThePictureAsItWasAndTheCaptureGoesOn)
 {
     m_Sets.m_Counts = {{4, 2}};
@@ -225,7 +244,8 @@ TEST_F(ThumbnailCaptureTest, AFailedGrabLeavesThePictureAsItWasAndTheCaptureGoes
     m_Sets.m_FailGrabs = true;
     m_Capture.Start(&m_Sets, 4, -1);
     RunToIdle();
-    EXPECT_EQ(m_Sets.m_Grabs, 4);
+    // Each of the four pictures is tried on RTHUMBNAIL_RETRIES more frames.
+    EXPECT_EQ(m_Sets.m_Grabs, 4 * (1 + RTHUMBNAIL_RETRIES));
     EXPECT_EQ(a[0], 77);
     EXPECT_EQ(a[kSide * kSide * 4 - 1], 77);
     EXPECT_TRUE(Lines("picture").empty());

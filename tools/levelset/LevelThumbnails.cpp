@@ -66,6 +66,8 @@ namespace
 
         bool OneTickPerPass() override { return true; }
         void BeforePoll() override { gPrintEnabled = 1; }
+        // The same pictures from every run.
+        int WarmUpCount(int) override { return 0; }
 
     private:
         int m_Set;
