@@ -112,6 +112,8 @@ public:
     void CopyOptions();
     // The developer batch of the batch command letters.
     void ConvertLevelThumbnails();
+    // The batch over built-in sets first to last only.
+    void ConvertLevelThumbnails(int first, int last);
 
     // One game tick; 1 asks the main loop to end.
     int32_t Tick();

@@ -861,10 +861,12 @@ void cRGame::AfterLoad()
     }
 }
 
-void cRGame::ConvertLevelThumbnails()
+void cRGame::ConvertLevelThumbnails() { ConvertLevelThumbnails(0, RLEVELSET_BUILTIN_SETS - 1); }
+
+void cRGame::ConvertLevelThumbnails(int first, int last)
 {
     cRLevelFile& work = m_Level.m_File;
-    for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
+    for (int set = first; set <= last; set++)
     {
         if (!m_LevelSet.LoadSet(set, false))
             continue;

@@ -411,10 +411,11 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
      "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",
      3, RunView},
-    {"thumbnails", "DIR [SET]",
+    {"thumbnails", "DIR [FIRST LAST]",
      "in a scratch folder with the data archive of the working folder and DIR's built-in sets, captures every level's "
-     "two pictures (or SET's only) on the game's renderer, reduces them to 256 colours and copies the sets back into DIR",
-     1, RunThumbnails, 1},
+     "two pictures (of sets FIRST to LAST only) on the game's renderer, reduces them to 256 colours and copies the "
+     "sets back into DIR",
+     1, RunThumbnails, 2},
     // The level generator.
     {"generate", "THEME SEED COUNT [--out PREFIX] [--max-boards N] [--keep]",
      "makes COUNT (1 to 24) candidate levels by the theme file THEME from SEED, solves them in the working folder "
