@@ -10,6 +10,7 @@
 class cRTga;
 
 #define REDITOR_START_MODE 2
+#define REDITOR_STATE_CAPTURED 4   // the state word once the ground capture handed the level back
 
 class cREditor : public cRBodMatrix
 {
@@ -37,4 +38,10 @@ public:
     uint8_t m_PaletteShown;
     uint8_t m_Capture;        // the ground pictures of a save are being captured
     const cRTga* m_Palette;   // "Sprites/EditorPalette.tga", held for the whole run
+
+    // What the game's ground capture reads and sets.
+    uint8_t m_CellModelLook;         // the second picture is taken: the models' other look
+    uint8_t m_RememberedMotionBlur;  // the player's motion blur, put back after the capture
+    uint8_t m_OwnMotionBlur;         // the editor holds motion blur itself: the capture leaves it
+    int32_t m_StateWord;
 };

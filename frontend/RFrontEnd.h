@@ -205,12 +205,40 @@ protected:
     void Finish() override;
 };
 
-// The moonscape's warp column.
+#define RDROPIN_NORMAL 0
+#define RDROPIN_BONUS 1
+#define RDROPIN_HEIGHT 20.0f          // where the column starts
+#define RDROPIN_HEIGHT_STEP -0.15f    // per tick
+#define RDROPIN_LANDING 2.0f          // the landing sound plays as it passes this height
+#define RDROPIN_STEP (1.0f / 240.0f)  // it lands at two seconds and ends after four
+#define RDROPIN_LANDING_SOUND 111
+#define RDROPIN_VIEW 6
+
+// The moonscape's warp column, falling into view 6 and landing with a sound.
 class cRDropIn : public cRBodMatrix
 {
 public:
+    // Linked after the anchor unless linked already; model RDROPIN_NORMAL or RDROPIN_BONUS.
+    void Start(int model);
+    // Nothing while the world is paused or the column is not active.
+    void Process() override;
+    // Unlinked when active.
+    void Stop();
+
     cRTexture* m_Warp;
     cRTexture* m_WarpBonus;
+    int32_t m_Active;
+    int32_t m_Model;
+    float m_Progress;
+    float m_ProgressStep;
+    float m_Height;
+    float m_HeightStep;
+    float m_Alpha;
+    // What the game gives it: its list and the node it follows, the pause flag, the sound.
+    cRBodList* m_List;
+    cRBod* m_Anchor;
+    const uint8_t* m_Paused;
+    void (*m_PlaySound)(int effect);
 };
 
 // The credits: who made the game, line by line, with their pictures in sparks.

@@ -102,6 +102,15 @@ cRGame::cRGame()
         m_MousePoll[slot].Reset();
     }
     m_ScreenHost.m_Game = this;
+    m_ThumbnailHost.m_Game = this;
+    m_GameThumbnail.m_Game = this;
+    m_DropIn.m_List = &m_BodList;
+    m_DropIn.m_Anchor = &m_Level.m_Anchors[RANCHOR_WORLD];
+    m_DropIn.m_Paused = &m_WorldPaused;
+    m_DropIn.m_PlaySound = [](int effect) {
+        if (gGame)
+            gGame->m_LevelHost.PlaySound(effect);
+    };
     m_Screen.SetHost(&m_ScreenHost);
     m_SceneHost.m_Game = this;
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;

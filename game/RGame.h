@@ -112,6 +112,8 @@ public:
     void CopyOptions();
     // The developer batch of the batch command letters.
     void ConvertLevelThumbnails();
+    // The batch over built-in sets first to last only.
+    void ConvertLevelThumbnails(int first, int last);
 
     // One game tick; 1 asks the main loop to end.
     int32_t Tick();
@@ -156,6 +158,7 @@ public:
     cRDimmer m_Dimmer;
     cREffect m_Effect;
     cRThumbnail m_Thumbnail;
+    cRGameThumbnailHost m_ThumbnailHost;
     cRTitleLogo m_TitleLogo;
     cRBorderManager m_BorderManager;
     cRGameBorderHost m_BorderHost;

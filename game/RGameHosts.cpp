@@ -8,6 +8,7 @@
 #include "level/RLevelMail.h"
 #include "scenery/ROrbInfo.h"
 #include "shell/RInput.h"
+#include "shell/RMemory.h"
 #include "shell/RSfx.h"
 
 // --- the screen state machine ------------------------------------------------------------
@@ -58,6 +59,9 @@ void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
 bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
+void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, first, last); }
+void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
+void cRGameScreenHost::GameThumbnailProcess() { m_Game->m_GameThumbnail.Process(); }
 
 // --- the scene round every screen --------------------------------------------------------
 
@@ -327,8 +331,17 @@ void cRGameLevelHost::StartGroundCapture()
     game.m_Screen.m_Area.m_Flags &= ~RBOD_ACTIVE;
     game.m_BorderManager.Freeze();
     editor.m_Capture = 1;
+    // The pictures are grabbed from the render texture, which motion blur draws into.
+    editor.m_RememberedMotionBlur = gConfig.m_MotionBlur;
+    // Motion blur some other part holds on draws into it already.
+    if (!editor.m_OwnMotionBlur && !GDX.m_MotionBlurLock)
+        GDX.SetMotionBlur(true, RGAMETHUMB_BLUR_OWNER);
+    GDX.m_SuppressPresent = 1;
 }
-bool cRGameLevelHost::ThumbnailLook() { return m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1; }
+bool cRGameLevelHost::ThumbnailLook()
+{
+    return (m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1) || m_Game->m_Editor.m_CellModelLook != 0;
+}
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
@@ -375,6 +388,82 @@ void cRGameLevelHost::PowerOrbArrived(int orb)
 int cRGameLevelHost::OrbVariant(int orb)
 {
     return orb >= 0 && orb < RORB_ROWS ? m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model : 0;
+}
+
+// --- the level thumbnail capture ---------------------------------------------------------
+
+void cRGameThumbnailHost::HideTitleScene() { m_Game->m_TitleScene.Hide(); }
+void cRGameThumbnailHost::ShowTitleScene() { m_Game->m_TitleScene.Show(); }
+bool cRGameThumbnailHost::LoadSet(int set) { return m_Game->m_LevelSet.LoadSet(set, false); }
+void cRGameThumbnailHost::SaveSet() { m_Game->m_LevelSet.SaveSet(); }
+int cRGameThumbnailHost::LoadedLevelCount() { return m_Game->m_LevelSet.LoadedLevelCount(); }
+int cRGameThumbnailHost::ScreenState() { return m_Game->m_Screen.GetState(); }
+void cRGameThumbnailHost::SetScreenState(int state) { m_Game->m_Screen.SetState(state); }
+
+void cRGameThumbnailHost::ResetLevel()
+{
+    m_Game->m_Level.Reset();
+    m_Game->m_Level.PlaceCellModels(1);
+}
+
+int cRGameThumbnailHost::CurrentLevel() { return m_Game->m_Level.m_CurrentLevel; }
+void cRGameThumbnailHost::SetCurrentLevel(int level) { m_Game->m_Level.m_CurrentLevel = level; }
+
+void cRGameThumbnailHost::SetCaptureLook(bool on)
+{
+    cRGame& game = *m_Game;
+    game.m_Backdrop.m_State = on ? RBACKDROP_BLACK : RBACKDROP_OFF;
+    game.m_Screen.m_LevelView = on ? 1 : 0;
+    game.m_Editor.m_Mode = on ? 1 : 0;
+    if (!on)
+        game.m_Editor.m_Picture = 0;
+}
+
+void cRGameThumbnailHost::SetPicturePass(int pass) { m_Game->m_Editor.m_Picture = uint8_t(pass); }
+
+void cRGameThumbnailHost::LoadLevelForPicture()
+{
+    cRLevel& level = m_Game->m_Level;
+    level.ClearErrorMarks();
+    level.LoadLevel();
+    level.PlaceCellModels(1);
+    level.LinkCellNodes();
+    level.HideEmptyCellParts();
+    m_Game->m_LevelHost.SetGameCameras(level.m_Camera);
+}
+
+cRTga* cRGameThumbnailHost::LevelPicture(int picture)
+{
+    // A picture the level did not carry is given its header: the capture fills every pixel.
+    cRTga* level = m_Game->m_Level.m_Pictures[picture];
+    level->InitHeader(RLEVEL_PICTURE_SIZE, RLEVEL_PICTURE_SIZE, 32);
+    return level;
+}
+
+void cRGameThumbnailHost::MaskSecondPicture() { m_Game->m_Level.MaskSecondImage(); }
+
+void cRGameThumbnailHost::StoreLevel()
+{
+    m_Game->m_Level.StoreLevel();
+    m_Game->m_Level.UnlinkCellNodes();
+}
+
+void cRGameThumbnailHost::ShowPointer(bool shown) { m_Game->m_Screen.m_Pointer.Show(shown, true); }
+void cRGameThumbnailHost::PushModal() { m_Game->m_BorderManager.PushModal(); }
+void cRGameThumbnailHost::PopModal() { m_Game->m_BorderManager.PopModal(); }
+cRTga* cRGameThumbnailHost::GrabFrame()
+{
+    // A frame with nothing drawn in it is no picture of the level.
+    cRTga* frame = GDX.GrabPicture();
+    if (!frame)
+        return nullptr;
+    const uint8_t* p = frame->Pixels();
+    const uint32_t size = frame->Size() - RTGA_HEADER_SIZE;
+    for (uint32_t i = 0; i < size; i += 4)
+        if (p[i] || p[i + 1] || p[i + 2])
+            return frame;
+    RShellFree(frame);
+    return nullptr;
 }
 
 // --- the scenery -------------------------------------------------------------------------

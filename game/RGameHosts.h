@@ -5,6 +5,7 @@
 // operations.
 
 #include "core/RBorderManager.h"
+#include "gdx/RThumbnail.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
@@ -51,6 +52,11 @@ public:
     int BoardTipState() override;
     bool PointerOverBoardTip() override;
     void BoardTipProcess() override;
+    // The level thumbnails of the built-in sets.
+    void ThumbnailStart(int first, int last) override;
+    void ThumbnailProcess() override;
+    // The editor's capture of its level's ground pictures.
+    void GameThumbnailProcess() override;
 
     cRGame* m_Game;
 };
@@ -168,6 +174,34 @@ public:
     void MarkOrbActivated(int orb) override;
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
+
+    cRGame* m_Game;
+};
+
+// The level thumbnail capture's view of the game.
+class cRGameThumbnailHost : public cRThumbnailHost
+{
+public:
+    void HideTitleScene() override;
+    void ShowTitleScene() override;
+    bool LoadSet(int set) override;
+    void SaveSet() override;
+    int LoadedLevelCount() override;
+    int ScreenState() override;
+    void SetScreenState(int state) override;
+    void ResetLevel() override;
+    int CurrentLevel() override;
+    void SetCurrentLevel(int level) override;
+    void SetCaptureLook(bool on) override;
+    void SetPicturePass(int pass) override;
+    void LoadLevelForPicture() override;
+    cRTga* LevelPicture(int picture) override;
+    void MaskSecondPicture() override;
+    void StoreLevel() override;
+    void ShowPointer(bool shown) override;
+    void PushModal() override;
+    void PopModal() override;
+    cRTga* GrabFrame() override;
 
     cRGame* m_Game;
 };

@@ -6,6 +6,7 @@
 
 #include "core/RMainLoop.h"
 #include "game/RStartupModels.h"
+#include "game/RThumbnailBatch.h"
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
@@ -860,7 +861,29 @@ void cRGame::AfterLoad()
     }
 }
 
-void cRGame::ConvertLevelThumbnails()
+void cRGame::ConvertLevelThumbnails() { ConvertLevelThumbnails(0, RLEVELSET_BUILTIN_SETS - 1); }
+
+void cRGame::ConvertLevelThumbnails(int first, int last)
 {
-    // The developer batch comes with the level thumbnails' conversion.
+    cRLevelFile& work = m_Level.m_File;
+    for (int set = first; set <= last; set++)
+    {
+        if (!m_LevelSet.LoadSet(set, false))
+            continue;
+        const char* stem = m_LevelSet.GetFileStem(set);
+        bool changed = false;
+        for (int level = 0; level < m_LevelSet.LoadedLevelCount(); level++)
+        {
+            if (!work.DecodeFromSet(level))
+                continue;
+            RShellLog("%s\n", work.m_Name);
+            bool converted = ConvertLevelPicture(work.m_PictureA, stem, level, 0);
+            converted |= ConvertLevelPicture(work.m_PictureB, stem, level, 1);
+            if (converted)
+                changed |= work.Encode();
+        }
+        // A set whose pictures were all converted before stays as it is on the disk.
+        if (changed)
+            m_LevelSet.SaveSet();
+    }
 }

@@ -18,6 +18,7 @@
 
 class cRObject;
 class cRSprite;
+class cRTga;
 class cRView;
 
 #define GDX_RENDER_STATES 200
@@ -220,6 +221,9 @@ public:
     void ReleaseRenderTargets();
     // Saves the render texture's picture as a BMP file.
     void GrabBackBuffer(const char* fileName);
+    // The render texture's picture in memory: a new 32-bit picture (tracked, freed with
+    // RShellFree), alpha 255; null after an error when there is none or it cannot be read.
+    cRTga* GrabPicture();
     // The largest power of two not above value; 0 below 1.
     static int RoundDownPow2(int value);
     // Assembles "Source/PixelShaderTest.txt" into the pixel shader; without it pixel

@@ -9,7 +9,9 @@
 #include "shell/RLog.h"
 #include "shell/RMemory.h"
 #include "shell/RString.h"
+#include "shell/RTga.h"
 
+#include <algorithm>
 #include <cstring>
 
 #define GDX_RENDER_TEXTURE_MIN 512
@@ -243,6 +245,36 @@ void cGDX::GrabBackBuffer(const char* fileName)
     }
     if (DX_FAILED(DXSaveSurfaceToFile(fileName, DXIFF_BMP, m_RenderSurface)))
         RShellError("Screen Grab to %s Failed", fileName);
+}
+
+cRTga* cGDX::GrabPicture()
+{
+    if (!m_RenderSurface)
+    {
+        RShellError("Screen Grab from 0 Surface.");
+        return nullptr;
+    }
+    cDXSurfaceDesc desc;
+    m_RenderSurface->GetDesc(&desc);
+    const int w = int(desc.m_Width), h = int(desc.m_Height);
+    cRTga* picture = RShellNewTga(w, h, 32);
+    if (!picture)
+        return nullptr;
+    uint8_t* pixels = picture->Pixels();
+    if (DX_FAILED(m_Device->ReadSurface(m_RenderSurface, pixels)))
+    {
+        RShellError("Screen Grab Failed");
+        RShellFree(picture);
+        return nullptr;
+    }
+    // The surface's rows come from the top, a picture's from the bottom; what the device
+    // holds as alpha means nothing outside it.
+    const size_t stride = size_t(w) * 4;
+    for (int y = 0; y < h / 2; y++)
+        std::swap_ranges(pixels + y * stride, pixels + (y + 1) * stride, pixels + (h - 1 - y) * stride);
+    for (size_t i = 3; i < stride * h; i += 4)
+        pixels[i] = 255;
+    return picture;
 }
 
 void cGDX::CreateTestShader()

@@ -357,6 +357,11 @@ void cRScreen::RunState(int state)
         host.EditorOptionsProcess();
         break;
 
+    case SCREEN_LEVEL_THUMBNAIL:
+        // The capture returns to the state it was started from: the main menu's.
+        m_State = SCREEN_MAIN_MENU;
+        host.ThumbnailStart(0, RLEVELSET_BUILTIN_SETS - 1);
+        break;
     case SCREEN_LEVEL_THUMBNAIL_RUN:
         host.ThumbnailProcess();
         break;

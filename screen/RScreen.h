@@ -26,7 +26,7 @@ class cRLevel;
 class cRSquare;
 class cRObject;
 
-// Screen states. 14 has no name; 21, 22, 34, 35, 36, 46, 47 and 50 are not used.
+// Screen states. 14 has no name; 21, 22, 34, 35, 36, 46 and 47 are not used.
 #define SCREEN_MAIN_MENU_RUN 0
 #define SCREEN_MAIN_MENU 1
 #define SCREEN_NONE 2
@@ -69,6 +69,7 @@ class cRObject;
 #define SCREEN_INTRO_RUN 45
 #define SCREEN_EDITOR_OPTIONS 48
 #define SCREEN_EDITOR_OPTIONS_RUN 49
+#define SCREEN_LEVEL_THUMBNAIL 50
 #define SCREEN_LEVEL_THUMBNAIL_RUN 51
 #define SCREEN_NEW_PLAYER 52
 #define SCREEN_NEW_PLAYER_RUN 53
@@ -139,6 +140,8 @@ public:
     virtual void IntroProcess() {}
     virtual void EditorOptionsStart() {}
     virtual void EditorOptionsProcess() {}
+    // The level thumbnails of sets first to last; the capture sets its own run state.
+    virtual void ThumbnailStart(int /*first*/, int /*last*/) {}
     virtual void ThumbnailProcess() {}
 
     virtual void BorderManagerFadeIn() {}

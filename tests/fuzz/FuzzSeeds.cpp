@@ -115,6 +115,10 @@ namespace
             Seed("LoadingPicture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             RShellFree(picture);
         }
+        // A level picture slot: a 64 x 64 picture of 32 bits in its 16,402 bytes.
+        cRTga* level = Stripes(64, 64, 32);
+        Seed("LevelPicture", "stripes.tga", TgaBytes(level));
+        RShellFree(level);
         // A loading picture of a quarter of the screen's size, within what a unit may hold.
         cRTga* quarter = Stripes(160, 120, 32);
         Seed("LoadingPicture", "quarter.tga", TgaBytes(quarter));

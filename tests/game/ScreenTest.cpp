@@ -68,6 +68,10 @@ namespace
         void IntroProcess() override { Call("IntroProcess"); }
         void EditorOptionsStart() override { Call("EditorOptionsStart"); }
         void EditorOptionsProcess() override { Call("EditorOptionsProcess"); }
+        void ThumbnailStart(int first, int last) override
+        {
+            Call("ThumbnailStart " + std::to_string(first) + " " + std::to_string(last));
+        }
         void ThumbnailProcess() override { Call("ThumbnailProcess"); }
         void BorderManagerFadeIn() override { Call("BorderManagerFadeIn"); }
         void BorderManagerPushModal() override { Call("BorderManagerPushModal"); }
@@ -202,6 +206,9 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         {SCREEN_INTRO_RUN, {"IntroProcess"}, 45, {"IntroProcess"}},
         {SCREEN_EDITOR_OPTIONS, {"EditorOptionsStart", "EditorOptionsProcess"}, 49, {"EditorOptionsProcess"}},
         {SCREEN_EDITOR_OPTIONS_RUN, {"EditorOptionsProcess"}, 49, {"EditorOptionsProcess"}},
+        // The capture of every built-in set sets its own run state and comes back to the
+        // main menu; without one the menu starts at once.
+        {SCREEN_LEVEL_THUMBNAIL, {"ThumbnailStart 0 35"}, 1, {"MainMenuStart", "MainMenuProcess"}},
         {SCREEN_LEVEL_THUMBNAIL_RUN, {"ThumbnailProcess"}, 51, {"ThumbnailProcess"}},
         {SCREEN_NEW_PLAYER, {"PlayerManagerStartNewPlayer 0 1", "PlayerManagerProcessNewPlayer"}, 53,
          {"PlayerManagerProcessNewPlayer"}},
@@ -214,7 +221,6 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         {36, {}, 36, {}},
         {46, {}, 46, {}},
         {47, {}, 47, {}},
-        {50, {}, 50, {}},
         {54, {}, 54, {}},
         {-1, {}, -1, {}},
         {1000, {}, 1000, {}},

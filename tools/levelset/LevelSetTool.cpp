@@ -4,10 +4,12 @@
 #include "LevelPlay.h"
 #include "LevelReplay.h"
 #include "LevelSolve.h"
+#include "LevelThumbnails.h"
 #include "LevelView.h"
 
 #include "LevelFixtures.h"
 #include "LevelSetBuild.h"
+#include "core/RMainLoop.h"
 #include "game/RGame.h"
 #include "level/RBall.h"
 #include "level/RPathSet.h"
@@ -65,10 +67,49 @@ namespace
 
     int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+    bool IsMappedPicture(const uint8_t* slot) { return slot[1] != 0; }
+
+    // The colours a level picture shows: its shown pixels' distinct blue, green, red, read
+    // through the palette of a colour-mapped one (its alpha bytes follow its pixels).
+    int PictureColours(const uint8_t* slot)
+    {
+        const cRTga* picture = reinterpret_cast<const cRTga*>(slot);
+        const int pixels = RLEVELFILE_PICTURE_SIDE * RLEVELFILE_PICTURE_SIDE;
+        std::vector<bool> seen(1 << 24);
+        int count = 0;
+        auto see = [&](const uint8_t* bgr) {
+            const uint32_t colour = bgr[0] | (bgr[1] << 8) | (bgr[2] << 16);
+            if (!seen[colour])
+            {
+                seen[colour] = true;
+                count++;
+            }
+        };
+        if (IsMappedPicture(slot))
+        {
+            const uint8_t* palette = slot + RTGA_HEADER_SIZE;
+            const uint8_t* indices = palette + 256 * 3;
+            const uint8_t* alphas = indices + pixels;
+            for (int i = 0; i < pixels; i++)
+                if (alphas[i])
+                    see(palette + 3 * indices[i]);
+        }
+        else if (picture->Width() == RLEVELFILE_PICTURE_SIDE && picture->Height() == RLEVELFILE_PICTURE_SIDE &&
+                 picture->Bits() == 32)
+            for (int i = 0; i < pixels; i++)
+                if (picture->Pixels()[i * 4 + 3])
+                    see(picture->Pixels() + i * 4);
+        return count;
+    }
+
     int RunInfo(const std::vector<std::string>& arguments)
     {
+        // As the batch reads them: colour-mapped pictures stay as the file holds them.
+        gMainLoop.m_Batch = true;
         cRToolLevelSet set;
-        if (!LoadSetFromPath(*set, arguments[0], false))
+        const bool loaded = LoadSetFromPath(*set, arguments[0], false);
+        gMainLoop.m_Batch = false;
+        if (!loaded)
             return 1;
         const uint8_t* image = set->m_SetImage;
         printf("name %s\n", HeaderText(image + RLEVELSET_HEADER_NAME, RLEVELSET_HEADER_NAME_SIZE).c_str());
@@ -85,6 +126,8 @@ namespace
             const cRLevelFile& record = set->m_Slots[level];
             printf("level %d %s %dx%d actions %d\n", level, record.m_Name, record.m_SizeX, record.m_SizeY,
                    record.m_SolutionFlag ? record.MoveCount() : 0);
+            printf("pictures A %d B %d%s\n", PictureColours(record.m_PictureA), PictureColours(record.m_PictureB),
+                   IsMappedPicture(record.m_PictureA) ? " mapped" : "");
         }
         // What the loading mended is damage in the file, never a set that reads well.
         bool damaged = false;
@@ -395,6 +438,11 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "starts the game in the working folder, builds LEVEL as play starts it, runs its Glimmets' looks for 30 ticks "
      "and saves one frame of the level alone as OUT.bmp, printing the world meshes' faces, the curbs and the sprites",
      3, RunView},
+    {"thumbnails", "DIR [FIRST LAST]",
+     "in a scratch folder with the data archive of the working folder and DIR's built-in sets, captures every level's "
+     "two pictures (of sets FIRST to LAST only) on the game's renderer, reduces them to 256 colours and copies the "
+     "sets back into DIR",
+     1, RunThumbnails, 2},
     // The level generator.
     {"generate", "THEME SEED COUNT [--out PREFIX] [--max-boards N] [--keep]",
      "makes COUNT (1 to 24) candidate levels by the theme file THEME from SEED, solves them in the working folder "
