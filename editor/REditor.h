@@ -10,6 +10,7 @@
 class cRTga;
 
 #define REDITOR_START_MODE 2
+#define REDITOR_SET_NAME 64
 
 class cREditor : public cRBodMatrix
 {
@@ -37,4 +38,9 @@ public:
     uint8_t m_PaletteShown;
     uint8_t m_Capture;        // the ground pictures of a save are being captured
     const cRTga* m_Palette;   // "Sprites/EditorPalette.tga", held for the whole run
+    int32_t m_ReturnState;    // the screen "Exit" goes back to; the opener writes it
+    uint8_t m_ShowTip;        // the first tick shows the tips panel
+    // Set by the editor to be taken back to a set from the main menu.
+    uint8_t m_ReturnPending;
+    char m_ReturnSet[REDITOR_SET_NAME];
 };

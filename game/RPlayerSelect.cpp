@@ -394,22 +394,6 @@ void cRPlayerManager::ProcessSelect()
     ProcessNewPlayer();
 }
 
-void cRPlayerManager::StartNewPlayer(int slot, int fade)
-{
-    if (slot < 0 || slot >= RPLAYER_SLOTS)
-        return;
-    m_NewPlayerSlot = slot;
-    gGame->m_PlayScreen.SetPlayerCharacter(0);
-    if (cRBorder* name = m_SlotName[slot])
-    {
-        name->m_Text[0] = 0;
-        name->m_BorderFlags |= RBORDER_TEXT_ENTRY;
-        name->StartEdit(RSELECT_NAME_LENGTH, "", REDIT_PLAIN | REDIT_SINGLE_LINE | REDIT_NOT_EMPTY, 0, 240.0f, 1);
-    }
-    if (fade)
-        gGame->m_BorderManager.FadeIn();
-}
-
 void cRPlayerManager::Leave()
 {
     cRGame& game = *gGame;
