@@ -20,10 +20,8 @@
 #define RSELECT_KEY_ESC 11
 #define RSELECT_FIRST_ROW 62.0f
 #define RSELECT_PICTURE_SCALE 0.32f
-#define RSELECT_NAME_LENGTH 20       // what a typed name may hold
 #define RSELECT_EMPTY_NAME "- Empty -"
 
-#define RSELECT_SOUND_REFUSED 21
 #define RSELECT_SOUND_FIRST_GLIMMET 11
 #define RSELECT_SOUND_SECOND_GLIMMET 54
 
@@ -250,35 +248,6 @@ void cRPlayerManager::SelectNormal()
                 snprintf(tip, sizeof tip, "Select - %s", playerName);
             Rstrlcpy(name->m_ToolTip.m_Text, sizeof name->m_ToolTip.m_Text, tip);
         }
-
-    for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
-    {
-        cRBorder* name = m_SlotName[slot];
-        if (!Take(name, RBORDER_TEXT_FINISHED))
-            continue;
-        const char* typed = name->EditedText();
-        if (typed[0] == ' ')
-            continue;
-        bool taken = false;
-        for (int other = 0; other < RPLAYER_SLOTS; other++)
-            if (other != slot && InUse(other) && Rstriequal(gConfig.m_Players[other].m_Name, typed))
-                taken = true;
-        if (taken)
-        {
-            name->m_BorderFlags |= RBORDER_CLICKED;
-            Play(RSELECT_SOUND_REFUSED);
-            continue;
-        }
-        cRPlayer& player = gConfig.m_Players[slot];
-        player.m_InUse = 1;
-        // The record's field is 32 bytes, whatever the entry allowed.
-        Rstrlcpy(player.m_Name, sizeof player.m_Name, typed);
-        gConfig.m_CurrentPlayer = slot;
-        m_NewPlayerSlot = -1;
-        Leave();
-        FinishChoice();
-        return;
-    }
 
     for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
         if (TakePending(m_SlotName[slot]))

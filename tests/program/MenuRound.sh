@@ -86,7 +86,7 @@ cmp -s "$home/menu.bmp" "$home/bank.bmp" && { echo "the bank drew the menu's fra
 # The next start: no new-player screen, the player on the menu and the options as changed.
 cat >"$home/again.rec" <<'REC'
 +1 wait border Ann - 0 Stars
-+1 border Options
++60 border Options
 +1 down left
 +2 up left
 +1 wait screen 18
