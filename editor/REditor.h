@@ -11,6 +11,7 @@ class cRTga;
 
 #define REDITOR_START_MODE 2
 #define REDITOR_STATE_CAPTURED 4   // the state word once the ground capture handed the level back
+#define REDITOR_SET_NAME 64
 
 class cREditor : public cRBodMatrix
 {
@@ -44,4 +45,10 @@ public:
     uint8_t m_RememberedMotionBlur;  // the player's motion blur, put back after the capture
     uint8_t m_OwnMotionBlur;         // the editor holds motion blur itself: the capture leaves it
     int32_t m_StateWord;
+
+    int32_t m_ReturnState;    // the screen "Exit" goes back to; the opener writes it
+    uint8_t m_ShowTip;        // the first tick shows the tips panel
+    // Set by the editor to be taken back to a set from the main menu.
+    uint8_t m_ReturnPending;
+    char m_ReturnSet[REDITOR_SET_NAME];
 };

@@ -58,12 +58,6 @@ void cRTitleScene::Clear()
     m_CurbFade = 0.0f;
 }
 
-void cRMainMenu::BeginLeave()
-{
-    if (m_ExitCode)
-        *m_ExitCode = 1;
-}
-
 void cRTitleScene::SetMode(int mode)
 {
     // The front row's dance weights, first beat half then second, by mode.

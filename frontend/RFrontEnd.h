@@ -23,6 +23,7 @@ class cRObject;
 class cRPlayer;
 class cRSprite;
 class cRTexture;
+class cROverlay;
 
 #define RTITLE_CREATURES 23
 #define RTITLE_FRONT_ROW 5          // creatures 0 to 4 dance; the others stand on the ring
@@ -200,6 +201,7 @@ public:
     cRMainMenu* m_MainMenu;
     cRBodList* m_List;
     cRPlayScreen* m_PlayScreen;
+    const cROverlay* m_FadeOverlay;   // the intro leaves only once the screen has faded in
 
 protected:
     void Finish() override;
@@ -293,22 +295,99 @@ protected:
     void Finish() override;
 };
 
+class cRTitleLogo;
+class cREffect;
+class cRScenery;
+class cRMusicPlayer;
+
+// What the main menu asks of screens above the front end: the exit question, the editor,
+// the Level Sets chooser and the options screen, each given the menu's state to return to.
+class cRMainMenuHost
+{
+public:
+    // The exit question of leaving the game, its buttons at the given height.
+    virtual void OpenExitDialog(int returnState, float buttonHeight) = 0;
+    // The editor returns to the menu and shows its tips.
+    virtual void OpenEditor() = 0;
+    // The chooser leads on to the level choice; with autoStart its first set and level are
+    // pressed by themselves.
+    virtual void OpenLevelSets(bool autoStart) = 0;
+    virtual void OpenOptions(int returnState) = 0;
+    // The set the editor asked to be taken back to, once; false when none waits.
+    virtual bool TakeEditorReturn(char* stem, int size) = 0;
+
+protected:
+    ~cRMainMenuHost() = default;
+};
+
+// What the main menu reaches of the game; set at start-up.
+struct cRMainMenuLinks
+{
+    cRScreen* m_Screen;
+    cRTitleScene* m_TitleScene;
+    cRTitleLogo* m_TitleLogo;
+    cRBorderManager* m_Borders;
+    cRLevelSet* m_LevelSet;
+    cREffect* m_Effect;
+    cRScenery* m_Scenery;
+    cRMusicPlayer* m_Music;
+    const cROverlay* m_FadeOverlay;   // the screen's fade-in from the loading picture
+    uint8_t* m_AutoPlay;              // the debug mode that plays the levels by itself
+    cRMainMenuHost* m_Host;
+};
+
+#define RMENU_RUN_OFF 0
+#define RMENU_RUN_ON 1
+#define RMENU_RUN_OPTIONS 2
+
+// The hub: Play, Options, Editor, the player button, Bank, Credits and Exit over the title
+// scene, the title logo's border, the greeting, the attract demo when left alone and the
+// fade out of the game.
 class cRMainMenu
 {
 public:
-    // The menu's own tick comes with the main menu.
-    void Process() {}
-    // The player button shows the current player; it comes with the menu's buttons.
-    void RefreshPlayerButton() {}
-    // The leaving fade comes with the menu; until then the game ends at once.
+    void Start();
+    void Process();
+    // The player button's caption and tooltip, placed below Play, and the Editor's lock.
+    void RefreshPlayerButton();
+    // The same caption and tooltip and the gold dressing, without the lock.
+    void RefreshPlayerStatus();
+    void Close();
     void BeginLeave();
+    void LeaveStep();
 
-    int32_t m_FirstWord;      // not 0 keeps the camera orbit running while the world is paused
-    uint8_t m_Greeting;       // set when a player is greeted
-    int32_t* m_ExitCode;      // the game's; 1 ends the main loop
+    // The player button's caption and tooltip for a player, of a game whose built-in sets
+    // hold that many levels.
+    static void PlayerCaption(const cRPlayer& player, char* text, int size);
+    static void PlayerToolTip(const cRPlayer& player, int builtinLevels, char* text, int size);
+    // Every built-in level won gold; never for sets that hold no level.
+    static bool AllGold(const cRPlayer& player, int builtinLevels);
+
+    int32_t m_RunState;       // RMENU_RUN_...; not 0 keeps the camera orbit running while the world is paused
+    float m_LeaveFade, m_LeaveStep;
+    int32_t m_Leaving;
     uint8_t m_AllGold;        // every title creature is the player's own kind
+    uint8_t m_Greeting;       // the current player has been greeted
+    float m_IdleTimer, m_IdleStep;
+    cRBorder* m_LogoBorder;   // shows the title logo; it lives across menu entries and demos
+    cRBorder* m_Play;
+    cRBorder* m_Editor;
+    cRBorder* m_Options;
+    cRBorder* m_PlayerButton;
+    cRBorder* m_Exit;
+    cRBorder* m_Credits;
+    cRBorder* m_Bank;
     uint8_t m_FromIntro;      // the menu opens after the intro
-    cRBorder* m_LogoBorder;   // shows the title logo; null while the menu is not up
+    int32_t m_DemoUpgradeType;   // the player's upgrade type before the demo changed it
+    int32_t* m_ExitCode;      // the game's; 1 ends the main loop
+    cRMainMenuLinks m_Links;
+
+private:
+    void RepairPlayerSlot();
+    void BuildButtons();
+    void HideAllButLogo();
+    void StartDemo();
+    void SetEditorLock();
 };
 
 // A level played from another level set than the one chosen (the catch of the level

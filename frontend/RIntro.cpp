@@ -5,6 +5,7 @@
 #include "gdx/font.h"
 #include "geometry/ObjectProcGrids.h"
 #include "play/RPlayScreen.h"
+#include "screen/ROverlay.h"
 #include "screen/RScreen.h"
 #include "shell/RFile.h"
 #include "shell/RInput.h"
@@ -231,7 +232,7 @@ void cRIntro::Start(int mode)
 
 void cRIntro::BeginLeave()
 {
-    if (m_Leaving)
+    if (m_Leaving || (m_FadeOverlay && m_FadeOverlay->m_FadeIn < 1.0f))
         return;
     m_Leaving = 1;
     m_FadeStep = RINTRO_FADE_OUT;

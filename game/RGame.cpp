@@ -152,6 +152,13 @@ cRGame::cRGame()
     m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
                             &m_MusicBeat};
     m_MainMenu.m_ExitCode = &m_ExitCode;
+    m_MainMenuHost.m_Game = this;
+    m_MainMenu.m_Links = {&m_Screen,   &m_TitleScene, &m_TitleLogo,   &m_BorderManager, &m_LevelSet, &m_Effect,
+                          &m_Scenery,  &m_MusicPlayer, &m_Overlay[0], &m_AutoPlay,      &m_MainMenuHost};
+    m_OptionsScreen.m_Links = {&m_Screen,     &m_TitleScene,  &m_BorderManager,       &m_Dimmer,
+                               &m_WorldPaused, &gMainLoop.m_GameSpeedFlag, &m_OptionsReturnState, &m_OptionCopy,
+                               m_Views,        &m_PlayScreen, &m_Speech,              &m_Earth,
+                               &m_MusicPlayer, &m_MusicBeat,  &m_MainMenu};
     m_Credits.m_Links = {&m_Screen, &m_TitleScene, &m_BorderManager, &m_Views[6], &m_TickCounter};
     m_Credits.m_Character = &m_PlayScreen.m_Character;
     m_Bank.m_Links = m_Credits.m_Links;
@@ -162,6 +169,7 @@ cRGame::cRGame()
     m_Intro.m_MainMenu = &m_MainMenu;
     m_Intro.m_List = &m_BodList;
     m_Intro.m_PlayScreen = &m_PlayScreen;
+    m_Intro.m_FadeOverlay = &m_Overlay[0];
     m_IntroPattern.m_Intro = &m_Intro;
     m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
     m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};

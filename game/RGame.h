@@ -10,6 +10,7 @@
 #include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
 #include "frontend/RLogoScreen.h"
+#include "frontend/ROptionsScreen.h"
 #include "frontend/RTitleLogo.h"
 #include "game/RExitDialog.h"
 #include "game/RGameHosts.h"
@@ -144,6 +145,7 @@ public:
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
     uint8_t m_AutoPlay;           // the debug mode that plays the levels by itself; 0 until the menu has it
     int32_t m_OptionsReturnState; // the screen the options screen goes back to
+    int32_t m_AutoStart;          // Play by a player new to the Tutorial: its first set and level open by themselves
     uint8_t m_FinaleGold;         // the final home was reached by a Gold Glimmet
     cGDXFog m_Fog;                // the scene fog
 
@@ -207,6 +209,9 @@ public:
     cRCredits m_Credits;
     cRBank m_Bank;
     cRMainMenu m_MainMenu;
+    cRGameMainMenuHost m_MainMenuHost;
+    cROptionsScreen m_OptionsScreen;
+    cRTitleGlimmet m_NewPlayerPreviews[2];   // the new-player screen's two characters
     cRLevelCatch m_LevelCatch;
     cRExitDialog m_ExitDialog;
     // The pause and restart screens over a level.

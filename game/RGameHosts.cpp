@@ -10,6 +10,7 @@
 #include "shell/RInput.h"
 #include "shell/RMemory.h"
 #include "shell/RSfx.h"
+#include "shell/RString.h"
 
 // --- the screen state machine ------------------------------------------------------------
 
@@ -20,6 +21,12 @@ void cRGameScreenHost::BorderManagerPushModal() { m_Game->m_BorderManager.PushMo
 bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderManager.ClickPending(); }
 void cRGameScreenHost::BackdropSetState(int state) { m_Game->m_Backdrop.m_State = state; }
 cRBod* cRGameScreenHost::OutlineNode() { return &m_Game->m_Level.m_OutlineNode; }
+
+void cRGameScreenHost::MainMenuStart() { m_Game->m_MainMenu.Start(); }
+void cRGameScreenHost::MainMenuProcess() { m_Game->m_MainMenu.Process(); }
+void cRGameScreenHost::OptionsScreenStart() { m_Game->m_OptionsScreen.Start(); }
+void cRGameScreenHost::OptionsScreenProcess() { m_Game->m_OptionsScreen.Process(); }
+void cRGameScreenHost::EditorStart() { m_Game->m_Screen.SetState(m_Game->m_Editor.m_ReturnState); }
 
 void cRGameScreenHost::PlayerManagerStartSelect() { m_Game->m_PlayerManager.StartSelect(); }
 void cRGameScreenHost::PlayerManagerProcessSelect() { m_Game->m_PlayerManager.ProcessSelect(); }
@@ -63,6 +70,41 @@ void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail
 void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
 void cRGameScreenHost::GameThumbnailProcess() { m_Game->m_GameThumbnail.Process(); }
 
+// --- the main menu ----------------------------------------------------------------------
+
+void cRGameMainMenuHost::OpenExitDialog(int returnState, float buttonHeight)
+{
+    cRExitDialog& dialog = m_Game->m_ExitDialog;
+    dialog.m_Mode = REXIT_LEAVE_GAME;
+    dialog.m_ReturnState = returnState;
+    dialog.m_ButtonHeight = buttonHeight;
+}
+
+void cRGameMainMenuHost::OpenEditor()
+{
+    m_Game->m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
+    m_Game->m_Editor.m_ShowTip = 1;
+}
+
+// The chooser's own next state comes with the chooser.
+void cRGameMainMenuHost::OpenLevelSets(bool autoStart)
+{
+    if (autoStart)
+        m_Game->m_AutoStart = 1;
+}
+
+void cRGameMainMenuHost::OpenOptions(int returnState) { m_Game->m_OptionsReturnState = returnState; }
+
+bool cRGameMainMenuHost::TakeEditorReturn(char* stem, int size)
+{
+    cREditor& editor = m_Game->m_Editor;
+    if (!editor.m_ReturnPending)
+        return false;
+    editor.m_ReturnPending = 0;
+    Rstrlcpy(stem, size, editor.m_ReturnSet);
+    return true;
+}
+
 // --- the scene round every screen --------------------------------------------------------
 
 cRScreen& cRGameSceneHost::Screen() { return m_Game->m_Screen; }
@@ -95,7 +137,7 @@ bool cRGameSceneHost::TakeIntroJump()
     return true;
 }
 
-int32_t cRGameSceneHost::MainMenuWord() { return m_Game->m_MainMenu.m_FirstWord; }
+int32_t cRGameSceneHost::MainMenuWord() { return m_Game->m_MainMenu.m_RunState; }
 
 // --- the borders -----------------------------------------------------------------------------
 

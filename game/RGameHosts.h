@@ -5,6 +5,7 @@
 // operations.
 
 #include "core/RBorderManager.h"
+#include "frontend/RFrontEnd.h"
 #include "gdx/RThumbnail.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
@@ -25,6 +26,13 @@ public:
     bool BorderManagerClickPending() override;
     void BackdropSetState(int state) override;
     cRBod* OutlineNode() override;
+    void MainMenuStart() override;
+    void MainMenuProcess() override;
+    void OptionsScreenStart() override;
+    void OptionsScreenProcess() override;
+    // The editor itself comes with the editor; until then it hands back to its return state
+    // at once.
+    void EditorStart() override;
     void PlayerManagerStartSelect() override;
     void PlayerManagerProcessSelect() override;
     void PlayerManagerStartNewPlayer(int slot, int fromMenu) override;
@@ -57,6 +65,19 @@ public:
     void ThumbnailProcess() override;
     // The editor's capture of its level's ground pictures.
     void GameThumbnailProcess() override;
+
+    cRGame* m_Game;
+};
+
+// The main menu's way to the screens above the front end.
+class cRGameMainMenuHost : public cRMainMenuHost
+{
+public:
+    void OpenExitDialog(int returnState, float buttonHeight) override;
+    void OpenEditor() override;
+    void OpenLevelSets(bool autoStart) override;
+    void OpenOptions(int returnState) override;
+    bool TakeEditorReturn(char* stem, int size) override;
 
     cRGame* m_Game;
 };

@@ -20,10 +20,8 @@
 #define RSELECT_KEY_ESC 11
 #define RSELECT_FIRST_ROW 62.0f
 #define RSELECT_PICTURE_SCALE 0.32f
-#define RSELECT_NAME_LENGTH 20       // what a typed name may hold
 #define RSELECT_EMPTY_NAME "- Empty -"
 
-#define RSELECT_SOUND_REFUSED 21
 #define RSELECT_SOUND_FIRST_GLIMMET 11
 #define RSELECT_SOUND_SECOND_GLIMMET 54
 
@@ -252,35 +250,6 @@ void cRPlayerManager::SelectNormal()
         }
 
     for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
-    {
-        cRBorder* name = m_SlotName[slot];
-        if (!Take(name, RBORDER_TEXT_FINISHED))
-            continue;
-        const char* typed = name->EditedText();
-        if (typed[0] == ' ')
-            continue;
-        bool taken = false;
-        for (int other = 0; other < RPLAYER_SLOTS; other++)
-            if (other != slot && InUse(other) && Rstriequal(gConfig.m_Players[other].m_Name, typed))
-                taken = true;
-        if (taken)
-        {
-            name->m_BorderFlags |= RBORDER_CLICKED;
-            Play(RSELECT_SOUND_REFUSED);
-            continue;
-        }
-        cRPlayer& player = gConfig.m_Players[slot];
-        player.m_InUse = 1;
-        // The record's field is 32 bytes, whatever the entry allowed.
-        Rstrlcpy(player.m_Name, sizeof player.m_Name, typed);
-        gConfig.m_CurrentPlayer = slot;
-        m_NewPlayerSlot = -1;
-        Leave();
-        FinishChoice();
-        return;
-    }
-
-    for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
         if (TakePending(m_SlotName[slot]))
         {
             MarkSlot(slot);
@@ -392,22 +361,6 @@ void cRPlayerManager::ProcessSelect()
     else
         SelectConfirm();
     ProcessNewPlayer();
-}
-
-void cRPlayerManager::StartNewPlayer(int slot, int fade)
-{
-    if (slot < 0 || slot >= RPLAYER_SLOTS)
-        return;
-    m_NewPlayerSlot = slot;
-    gGame->m_PlayScreen.SetPlayerCharacter(0);
-    if (cRBorder* name = m_SlotName[slot])
-    {
-        name->m_Text[0] = 0;
-        name->m_BorderFlags |= RBORDER_TEXT_ENTRY;
-        name->StartEdit(RSELECT_NAME_LENGTH, "", REDIT_PLAIN | REDIT_SINGLE_LINE | REDIT_NOT_EMPTY, 0, 240.0f, 1);
-    }
-    if (fade)
-        gGame->m_BorderManager.FadeIn();
 }
 
 void cRPlayerManager::Leave()

@@ -24,13 +24,6 @@ namespace
     bool IsBonusSet(int set) { return set >= RLEVELEND_BONUS_FIRST && set <= RLEVELEND_BONUS_LAST; }
 
     bool Clicked(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
-
-    // The Tutorial's every level solved.
-    bool TutorialComplete(cRPlayWorld& game, const cRPlayer& player)
-    {
-        int levels = game.m_LevelSet.m_BuiltinLevelCounts[RLEVELEND_TUTORIAL];
-        return levels > 0 && player.m_SolvedPerSet[RLEVELEND_TUTORIAL] == levels;
-    }
 }
 
 uint8_t& CurrentProgress(cRPlayWorld& game)
@@ -203,9 +196,9 @@ void cRPlayScreen::ProcessSolved()
     HideLevelHud();
 
     cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
-    if (player && TutorialComplete(game, *player) && !player->m_DeveloperMark)
+    if (player && player->IsTutorialComplete() && !player->m_EditorUnlocked)
     {
-        player->m_DeveloperMark = 1;
+        player->m_EditorUnlocked = 1;
         ShowTutorialComplete();
         m_PlayState = RPLAY_TUTORIAL_DONE;
         return;

@@ -70,8 +70,8 @@ cRScreen::cRScreen()
         m_DemoLevels[i] = i;
     m_DemoPosition = 0;
     m_DemoLevel = 0;
-    m_DemoTimer[0] = 0;
-    m_DemoTimer[1] = 0;
+    m_DemoTimer = 0.0f;
+    m_DemoStep = 0.0f;
     m_CurrentLevel = 0;
     m_LevelCamera.SetIdentity();
     m_LevelView = 0;

@@ -201,12 +201,12 @@ public:
     bool m_ReRun;                  // the machine runs again in this tick
     bool m_Demo;                   // the main menu's idle demo plays a level
     // The idle demo's own values, kept for the main menu.
-    uint8_t m_DemoRan;
+    uint8_t m_DemoRan;             // the menu's next start loads the saved set again
     int32_t m_DemoSavedSet;        // the level set current before the demo
     int32_t m_DemoLevels[RLEVELSET_LEVELS_MAX];   // the shuffled play order
     int32_t m_DemoPosition;
     int32_t m_DemoLevel;
-    int32_t m_DemoTimer[2];
+    float m_DemoTimer, m_DemoStep;
     int32_t m_CurrentLevel;        // within the current level set
     cRMatrix m_LevelCamera;        // the camera relative to the level's placement
     uint8_t m_LevelView;           // set while the level thumbnails are captured

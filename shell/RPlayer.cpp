@@ -96,7 +96,7 @@ void cRPlayer::Reset(int slot)
     m_Editor16848 = 0;
     memset(m_CurrentSet, 0, sizeof(m_CurrentSet));
     strcpy(m_CurrentSet, "Tutorial");
-    m_DeveloperMark = 0;
+    m_EditorUnlocked = 0;
     m_Editor16886 = 0;
     memset(m_LevelSetScreens16888, 0, sizeof(m_LevelSetScreens16888));
     memset(m_TipsShown, 0, sizeof(m_TipsShown));
@@ -157,7 +157,7 @@ void cRPlayer::LoadSetProgress(const char* stem)
     bool developer = manager && manager->m_DeveloperMode && strcmp(m_Name, manager->m_DeveloperName) == 0;
     if (developer)
     {
-        m_DeveloperMark = 1;
+        m_EditorUnlocked = 1;
         memset(m_Owned, 1, sizeof(m_Owned));
         m_UpgradeLevel = 1.0f;
         for (int i = 0; i < RPLAYER_UPGRADES; i++)
@@ -311,6 +311,13 @@ void cRPlayer::CountProgress(int setIndex)
 int cRPlayer::ProgressScore(int extra) const
 {
     return (m_Silver + 2 * m_Gold + extra) / 8;
+}
+
+bool cRPlayer::IsTutorialComplete() const
+{
+    const cRPlayerSets* sets = gPlayerManager ? gPlayerManager->m_Links.m_LevelSet : nullptr;
+    const int levels = sets ? sets->BuiltinLevelCount(0) : 0;
+    return levels > 0 && m_SolvedPerSet[0] == levels;
 }
 
 void cRPlayer::AddStars(int points, int kind)
@@ -574,6 +581,9 @@ cRPlayerManager::cRPlayerManager()
     m_DeleteSlot = 0;
     m_PreviousSlot = 0;
     m_NewPlayerSlot = -1;
+    m_NewPlayerRun = 0;
+    m_NewCharacter = 0;
+    m_NewTitle = m_NewSecondLine = m_NameBox = m_NewOk = m_NewCancel = m_Deraz = m_Verezu = nullptr;
     gPlayerManager = this;
 }
 

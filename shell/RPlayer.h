@@ -4,6 +4,7 @@
 // progress table, "Players.dat", one 96-byte row per (player, level set). Both records are
 // file formats: every field sits at a fixed little-endian offset, checked below.
 
+#include "shell/RCamera.h"
 #include "shell/RHsv.h"
 
 #include <bit>
@@ -55,6 +56,8 @@ public:
     void CountProgress(int setIndex);
     // (silver + 2 × gold + extra) / 8, toward zero.
     int ProgressScore(int extra) const;
+    // Every level of the Tutorial (built-in set 0) solved; never while it holds no level.
+    bool IsTutorialComplete() const;
     // Awards a level result; only in a built-in set.
     void AddStars(int points, int kind);
     void UpdateUpgradeLevel();
@@ -110,7 +113,7 @@ public:
     int32_t m_Editor16844;
     int32_t m_Editor16848;
     char m_CurrentSet[RPLAYER_STEM_SIZE];   // file stem of the current level set
-    uint8_t m_DeveloperMark;          // 1 for the developer name
+    uint8_t m_EditorUnlocked;         // 1 once the Tutorial is done, or for the developer name
     uint8_t m_Editor16886;
     uint8_t m_Pad16887;
     int32_t m_LevelSetScreens16888[3];
@@ -180,7 +183,7 @@ static_assert(offsetof(cRPlayer, m_Editor16841) == 16841);
 static_assert(offsetof(cRPlayer, m_Editor16844) == 16844);
 static_assert(offsetof(cRPlayer, m_Editor16848) == 16848);
 static_assert(offsetof(cRPlayer, m_CurrentSet) == 16852);
-static_assert(offsetof(cRPlayer, m_DeveloperMark) == 16885);
+static_assert(offsetof(cRPlayer, m_EditorUnlocked) == 16885);
 static_assert(offsetof(cRPlayer, m_Editor16886) == 16886);
 static_assert(offsetof(cRPlayer, m_LevelSetScreens16888) == 16888);
 static_assert(offsetof(cRPlayer, m_TipsShown) == 16900);
@@ -309,10 +312,20 @@ public:
     // What follows a choice of player: recounted, saved, and the main menu.
     void FinishChoice();
     void Greet();
-    // The new-player screen comes with the front end; until then a slot's name is typed
-    // into its name button on the player-select screen.
+
+    // --- the new-player screen (game/RNewPlayer.cpp) ---
+    // Builds the screen for a slot: Deraz or Verezu and a name; with fade 1 the borders
+    // fade in. It cannot be cancelled while no slot holds a player.
     void StartNewPlayer(int slot, int fade);
-    void ProcessNewPlayer() {}
+    // Per tick while it is open: the name test, the character buttons, Cancel and OK.
+    void ProcessNewPlayer();
+    // Kills its borders, reactivates the others, stops the previews; the slot keeps the
+    // character chosen.
+    void CloseNewPlayer();
+    // Another slot's player has the name, in any letter case.
+    static bool NameTaken(const char* name, int slot);
+    // What a new player of the slot may be called: not empty, not space-led, not taken.
+    static bool NameAcceptable(const char* name, int slot);
 
     cRProgressTable m_ProgressTable;
     cRPlayerLinks m_Links;
@@ -336,9 +349,23 @@ public:
     int32_t m_SelectDialog;       // 1 while the delete question shows
     int32_t m_DeleteSlot;
     int32_t m_PreviousSlot;
-    int32_t m_NewPlayerSlot;      // the slot whose name is being typed, or -1
+    int32_t m_NewPlayerSlot;      // the slot the new-player screen fills, or -1
+
+    // The new-player screen's state and borders.
+    int32_t m_NewPlayerRun;       // 1 while the screen is open
+    int32_t m_NewCharacter;       // 0 Deraz, 1 Verezu
+    cRCamera m_NewPlayerCamera;   // view 6 shows the previews through it
+    cRBorder* m_NewTitle;
+    cRBorder* m_NewSecondLine;
+    cRBorder* m_NameBox;
+    cRBorder* m_NewOk;
+    cRBorder* m_NewCancel;
+    cRBorder* m_Deraz;
+    cRBorder* m_Verezu;
 
 private:
+    // The new-player screen's slot becomes the named player and the current one.
+    void CreatePlayer(const char* name);
     void MarkSlot(int slot);
     void ChooseCharacter(int slot, int character);
     void SelectNormal();

@@ -216,7 +216,7 @@ TEST_F(PlayerTest, DeveloperNameMarksEveryLevelOnlyInDeveloperMode)
         NamePlayer(0, c.name);
         m_Manager->m_DeveloperMode = c.developerMode;
         Current().LoadSetProgress("_4");
-        EXPECT_EQ(Current().m_DeveloperMark, c.marked ? 1 : 0);
+        EXPECT_EQ(Current().m_EditorUnlocked, c.marked ? 1 : 0);
         EXPECT_EQ(Current().m_Progress[0], c.marked ? 0x03 : 0x00);
         EXPECT_EQ(Table().m_Count, c.marked ? 1 : 0);
         if (c.marked)

@@ -14,7 +14,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -77,7 +79,7 @@ namespace
             Rstrlcpy(player.m_Name, sizeof player.m_Name, name);
         }
 
-        // What a finished text entry leaves on a name button.
+        // What a finished text entry leaves on a name box.
         static void Type(cRBorder* name, const char* text)
         {
             Rstrlcpy(name->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, text);
@@ -192,9 +194,14 @@ TEST_F(ShellScreensTest, WhereLeavingALevelGoes)
         uint8_t testPlay;
         int solved;
         int state;
-    } cases[] = {{1, 5, SCREEN_EDITOR_RUN}, {0, 0, SCREEN_MAIN_MENU_RUN}, {0, 1, SCREEN_LEVEL_CHOICE_RUN}};
+    } cases[] = {{1, 5, SCREEN_EDITOR}, {0, 0, SCREEN_MAIN_MENU_RUN}, {0, 1, SCREEN_LEVEL_CHOICE_RUN}};
+    // The states entered, the editor's start among them: until the editor is built it hands
+    // straight back to its return state.
+    static std::vector<int> entered;
+    m_Game->m_Screen.m_StateWatch = [](void*, int state) { entered.push_back(state); };
     for (auto& k : cases)
     {
+        entered.clear();
         gConfig.m_Players[0].m_SolvedPerSet[0] = k.solved;
         m_Game->m_EditorTestPlay = k.testPlay;
         m_Game->m_StarPopup.Start(0);
@@ -205,7 +212,10 @@ TEST_F(ShellScreensTest, WhereLeavingALevelGoes)
         // A capture that fails leaves the transition idle: the level is left all the same.
         m_Game->m_Effect.m_State = REFFECT_IDLE;
         Tick();
-        EXPECT_EQ(m_Game->m_Screen.GetState(), k.state) << (int)k.testPlay << " " << k.solved;
+        if (k.testPlay)
+            EXPECT_NE(std::find(entered.begin(), entered.end(), SCREEN_EDITOR), entered.end());
+        else
+            EXPECT_EQ(m_Game->m_Screen.GetState(), k.state) << k.solved;
         EXPECT_EQ(m_Game->m_EditorTestPlay, 0);
         EXPECT_EQ(m_Game->m_WorldPaused, 0);
         if (k.testPlay)
@@ -230,12 +240,23 @@ TEST_F(ShellScreensTest, NoGoesBackAndInTheLeaveGameDialogPlaysItsSound)
     EXPECT_EQ(m_Game->m_WorldPaused, 0);
     EXPECT_EQ(m_Game->m_ExitDialog.m_No, nullptr);
 
-    // "Yes" in the leave-game dialog ends the game.
+    // "Yes" in the leave-game dialog ends the game once the menu has faded out for two
+    // seconds and its ripple is over.
+    m_Game->m_MainMenu.m_RunState = RMENU_RUN_ON;   // the question stands over the menu
     OpenExitDialog(REXIT_LEAVE_GAME);
     m_Game->m_ExitDialog.m_Yes->m_BorderFlags |= RBORDER_CLICKED;
     m_Game->m_ExitCode = 0;
     Tick();
+    EXPECT_EQ(m_Game->m_ExitCode, 0);
+    EXPECT_EQ(m_Game->m_MainMenu.m_Leaving, 1);
+    int ticks = 1;
+    for (; ticks < 200 && m_Game->m_ExitCode == 0; ticks++)
+    {
+        m_Game->m_Effect.m_State = REFFECT_IDLE;   // no frame here for the ripple to capture
+        Tick();
+    }
     EXPECT_EQ(m_Game->m_ExitCode, 1);
+    EXPECT_GE(ticks, 120);
 }
 
 // --- the player-select screen ----------------------------------------------------------
@@ -247,8 +268,9 @@ TEST_F(ShellScreensTest, WithNoPlayerTheFirstTickOpensTheNewPlayerForSlotZero)
     cRPlayerManager& players = m_Game->m_PlayerManager;
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAYER_SELECT_RUN);
     EXPECT_EQ(players.m_NewPlayerSlot, 0);
-    ASSERT_NE(players.m_SlotName[0], nullptr);
-    EXPECT_TRUE(players.m_SlotName[0]->m_BorderFlags & RBORDER_TEXT_ENTRY);
+    EXPECT_EQ(players.m_NewPlayerRun, 1);
+    ASSERT_NE(players.m_NameBox, nullptr);
+    EXPECT_TRUE(players.m_NameBox->m_BorderFlags & RBORDER_TEXT_ENTRY);
     EXPECT_STREQ(players.m_SelectTitle->m_Text, "Player Profiles");
     EXPECT_STREQ(players.m_SelectHelp->m_Text, "Please enter your name.");
     for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
@@ -264,13 +286,12 @@ TEST_F(ShellScreensTest, WithNoPlayerTheFirstTickOpensTheNewPlayerForSlotZero)
 
     // A name typed in goes into the record, bounded by its field, and leaves for the menu.
     const std::string longName(60, 'Q');
-    Type(players.m_SlotName[0], longName.c_str());
-    const int32_t character = gConfig.m_Players[0].m_Character;
+    Type(players.m_NameBox, longName.c_str());
     Tick();
     const cRPlayer& player = gConfig.m_Players[0];
     EXPECT_EQ(player.m_InUse, 1);
     EXPECT_EQ(std::string(player.m_Name), longName.substr(0, RPLAYER_NAME_SIZE - 1));
-    EXPECT_EQ(player.m_Character, character) << "the field after the name is untouched";
+    EXPECT_EQ(player.m_Character, 0) << "Deraz, unless Verezu was chosen";
     EXPECT_EQ(players.m_SlotName[0], nullptr) << "the screen's borders are killed";
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU_RUN) << "the main menu started in the same tick";
     EXPECT_STREQ(m_Game->m_Speech.m_Sentence, ("Hello " + longName.substr(0, RPLAYER_NAME_SIZE - 1) + " ").c_str());
@@ -293,13 +314,15 @@ TEST_F(ShellScreensTest, ANameAnotherSlotUsesInAnyCaseKeepsTheEntryOpen)
 
     players.m_SlotName[1]->m_BorderFlags |= RBORDER_CLICKED;
     Tick();
-    ASSERT_TRUE(players.m_SlotName[1]->m_BorderFlags & RBORDER_TEXT_ENTRY);
-    Type(players.m_SlotName[1], "mARTA");
+    ASSERT_NE(players.m_NameBox, nullptr);
+    EXPECT_EQ(players.m_NewPlayerSlot, 1);
+    Type(players.m_NameBox, "mARTA");
     AudioFakeClearCalls();
     m_Tick += 100;
     Tick();
     EXPECT_EQ(gConfig.m_Players[1].m_InUse, 0);
-    EXPECT_TRUE(players.m_SlotName[1]->m_BorderFlags & RBORDER_TEXT_ENTRY) << "typing goes on";
+    EXPECT_TRUE(players.m_NameBox->m_BorderFlags & RBORDER_TEXT_ENTRY) << "typing goes on";
+    EXPECT_STREQ(players.m_NameBox->m_ToolTip.m_Text, "That player already exists, please choose another name.");
     EXPECT_EQ(AudioFakeCount(AUDIO_FAKE_CHANNEL_PLAY), 1) << "sound 21";
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAYER_SELECT_RUN);
 }

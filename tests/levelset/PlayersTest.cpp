@@ -81,7 +81,7 @@ public:
         player.m_Silver = silver;
         player.m_StarPoints = points;
         player.m_Solved = solved;
-        player.m_DeveloperMark = uint8_t(editor);
+        player.m_EditorUnlocked = uint8_t(editor);
     }
 
     // A row with its first two bytes and its last one.

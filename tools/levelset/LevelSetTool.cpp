@@ -380,7 +380,7 @@ namespace
                 continue;
             printf("player %d \"%s\" character %d stars %d gold %d silver %d points %d solved %d editor %d\n", slot,
                    player.m_Name, player.m_Character, player.m_Stars, player.m_Gold, player.m_Silver,
-                   player.m_StarPoints, player.m_Solved, player.m_DeveloperMark);
+                   player.m_StarPoints, player.m_Solved, player.m_EditorUnlocked);
             for (int i = 0; i < table.m_Count; i++)
                 if (table.m_Rows[i].m_Key == player.m_Key && Rstriequal(table.m_Rows[i].m_Name, player.m_Name))
                     PrintProgressRow(table.m_Rows[i]);
