@@ -7,6 +7,7 @@
 #include "gdx/font.h"
 #include "level/RLevelMail.h"
 #include "scenery/ROrbInfo.h"
+#include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RSfx.h"
 
@@ -58,6 +59,33 @@ void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
 bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
+void cRGameScreenHost::EditorStart() { m_Game->m_Editor.Start(); }
+void cRGameScreenHost::EditorProcess() { m_Game->m_Editor.Process(); }
+
+void cRGameScreenHost::GameThumbnailProcess()
+{
+    cRGame& game = *m_Game;
+    cREditor& editor = game.m_Editor;
+    game.m_BorderManager.PopModal();
+    game.m_Screen.SetState(SCREEN_EDITOR_RUN);
+    game.m_Backdrop.m_State = (game.m_OptionCopy & ROPTION_BACKDROP) ? 1 : 0;
+    GDX.SetMotionBlur(false, "Game Thumbnail");
+    if (editor.m_SavedMotionBlur)
+    {
+        gConfig.m_MotionBlur = 1;
+        gConfig.m_Options |= ROPTION_MOTIONBLUR;
+    }
+    game.m_Screen.m_Pointer.Show(true, true);
+    game.m_Screen.m_Picking = true;
+    game.m_GameThumbnail.m_Running = 0;
+    editor.m_Brush = editor.m_RememberedBrush;
+    editor.m_Capture = 0;
+    editor.ShowBrush();
+    game.m_Screen.m_Matrix = game.m_GameThumbnail.m_SavedPose;
+    game.m_Level.ShowEmptyCellParts();
+    game.m_RenderHoldOff = 1;
+    game.m_BorderManager.Unfreeze();
+}
 
 // --- the scene round every screen --------------------------------------------------------
 
@@ -385,3 +413,17 @@ void cRGameSceneryHost::UpgradeApplied()
     play.m_SavedPlayState = play.m_PlayState;
     play.m_UpgradeCounter++;
 }
+
+// --- the editor ----------------------------------------------------------------------------
+
+void cRGameEditorHost::SetEditorActive(bool active) { m_Game->m_EditorActive = active ? 1 : 0; }
+
+void cRGameEditorHost::SetTestPlay(bool on)
+{
+    m_Game->m_EditorTestPlay = on ? 1 : 0;
+    m_Game->m_Screen.m_EditorTest = on ? 1 : 0;
+}
+
+void cRGameEditorHost::StopTitleScene() { m_Game->m_TitleScene.Stop(); }
+void cRGameEditorHost::FadeMusicOut() { m_Game->m_MusicPlayer.FadeOut(); }
+void cRGameEditorHost::FadeMusicIn() { m_Game->m_MusicPlayer.FadeIn(); }

@@ -5,6 +5,7 @@
 // operations.
 
 #include "core/RBorderManager.h"
+#include "editor/REditor.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
@@ -51,6 +52,12 @@ public:
     int BoardTipState() override;
     bool PointerOverBoardTip() override;
     void BoardTipProcess() override;
+    // The level editor.
+    void EditorStart() override;
+    void EditorProcess() override;
+    // The capture of a save's ground pictures; until the pictures are taken it hands the
+    // editor back at once, as the capture's end does.
+    void GameThumbnailProcess() override;
 
     cRGame* m_Game;
 };
@@ -239,6 +246,19 @@ public:
     bool FileExists(const char* path) override;
     void ErrorBox(const char* caption, const char* text) override;
     cRSpeech* Speech() override;
+
+    cRGame* m_Game;
+};
+
+// The editor's view of the game.
+class cRGameEditorHost : public cREditorHost
+{
+public:
+    void SetEditorActive(bool active) override;
+    void SetTestPlay(bool on) override;
+    void StopTitleScene() override;
+    void FadeMusicOut() override;
+    void FadeMusicIn() override;
 
     cRGame* m_Game;
 };
