@@ -279,8 +279,13 @@ void cREditor::ReadInput()
 
 void cREditor::Process()
 {
-    cRPlayWorld& game = *gPlayWorld;
     ReadInput();
+    Step();
+}
+
+void cREditor::Step()
+{
+    cRPlayWorld& game = *gPlayWorld;
     m_Refresh = 0;
 
     if (Clicked(m_PaletteSwitch) || RightClicked(m_PaletteSwitch))

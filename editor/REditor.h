@@ -145,7 +145,10 @@ public:
 
     // The screen (states 4 and 3) and its teardown before every state change out of it.
     void Start();
+    // This tick's input read, then Step.
     void Process();
+    // One tick on the input in m_Input.
+    void Step();
     void Stop();
     // Labels, models and the undo stack brought in line with the grid after an edit.
     void RefreshLabels(int code);
@@ -173,8 +176,8 @@ public:
     void KeyBrush(int key);
     static const char* BrushCaption(int brush);
 
-    // The script editor comes with its own dialog; opening it does nothing yet.
-    void OpenScriptEditor(int /*slot*/) {}
+    // The script editor comes with its own dialog; until then only the slot asked for is kept.
+    void OpenScriptEditor(int slot) { m_ScriptSlot = slot; }
 
     uint8_t m_Mode;           // 1 while a level thumbnail is captured
     uint8_t m_Picture;        // the capture's pass
@@ -200,6 +203,7 @@ public:
     cREditorInput m_Input;
     int32_t m_Refresh;        // this tick's refresh code
     int32_t m_Saves;          // saves written since start-up
+    int32_t m_ScriptSlot;     // the script slot last asked for
 
     // The panel.
     cRBorder* m_Exit;

@@ -484,7 +484,7 @@ void cREditor::LayoutPaletteVertical()
                  "Switch to Horizontal Panel");
         PlaceAt(m_PaletteSwitch, 555, 80);
         m_PaletteSwitch->PlaceBelow(m_BrushButtons[43]);
-        const float step = m_PaletteSwitch->m_SpriteWidth + m_PaletteSwitch->m_Margin;
+        const float step = m_PaletteSwitch->m_Width + m_PaletteSwitch->m_Margin;
         MoveRight(m_PaletteSwitch, 2.0f * step);
     }
 }
