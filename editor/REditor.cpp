@@ -1,7 +1,6 @@
 #include "editor/REditor.h"
 
 #include "core/RBorderManager.h"
-#include "gdx/G0.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelSet.h"
 #include "level/level.h"
@@ -650,8 +649,8 @@ void cREditor::BeginSave()
     cRPlayWorld& game = *gPlayWorld;
     cRScreen& screen = game.m_Screen;
     cRLevel& level = *m_Level;
-    m_SavedMotionBlur = gConfig.m_MotionBlur;
-    GDX.SetMotionBlur(true, "Editor Save Level");
+    // The capture draws through motion blur and puts the player's own back afterwards.
+    m_RememberedMotionBlur = gConfig.m_MotionBlur;
     m_Mode = 0;
     const cRPlayer* player = CurrentPlayer();
     Rstrlcpy(level.m_Author, sizeof(level.m_Author), player ? player->m_Name : "");

@@ -19,6 +19,7 @@ class cRSquare;
 class cRTga;
 
 #define REDITOR_START_MODE 2
+#define REDITOR_STATE_CAPTURED 4   // the state word once the ground capture handed the level back
 
 #define REDITOR_BRUSHES 74              // brushes 0 to 73
 #define REDITOR_BRUSH_NONE -1           // nothing: the caption "Empty>'SPACE'" without models
@@ -190,6 +191,12 @@ public:
     uint8_t m_Capture;        // the ground pictures of a save are being captured
     const cRTga* m_Palette;   // "Sprites/EditorPalette.tga", held for the whole run
 
+    // What the game's ground capture reads and sets.
+    uint8_t m_CellModelLook;         // the second picture is taken: the models' other look
+    uint8_t m_RememberedMotionBlur;  // the player's motion blur, put back after the capture
+    uint8_t m_OwnMotionBlur;         // the editor holds motion blur itself: the capture leaves it
+    int32_t m_StateWord;
+
     int32_t m_ReturnState;    // the state "Exit" sets
     cRBrushPreview m_Preview;
     uint8_t m_DragArmed;      // a held left button paints every square it passes
@@ -197,7 +204,6 @@ public:
     uint8_t m_ShowTip;        // the first tick shows the tips panel
     int32_t m_HelpPage;       // REDITOR_HELP_...
     int32_t m_MessageIndex;   // 0 to 6
-    uint8_t m_SavedMotionBlur;
     cRColour m_ButtonColours[5];
     char m_MessageBackup[REDITOR_MESSAGE_BACKUP];
     cREditorInput m_Input;

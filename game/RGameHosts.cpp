@@ -69,12 +69,6 @@ void cRGameScreenHost::GameThumbnailProcess()
     game.m_BorderManager.PopModal();
     game.m_Screen.SetState(SCREEN_EDITOR_RUN);
     game.m_Backdrop.m_State = (game.m_OptionCopy & ROPTION_BACKDROP) ? 1 : 0;
-    GDX.SetMotionBlur(false, "Game Thumbnail");
-    if (editor.m_SavedMotionBlur)
-    {
-        gConfig.m_MotionBlur = 1;
-        gConfig.m_Options |= ROPTION_MOTIONBLUR;
-    }
     game.m_Screen.m_Pointer.Show(true, true);
     game.m_Screen.m_Picking = true;
     game.m_GameThumbnail.m_Running = 0;
@@ -85,6 +79,7 @@ void cRGameScreenHost::GameThumbnailProcess()
     game.m_Level.ShowEmptyCellParts();
     game.m_RenderHoldOff = 1;
     game.m_BorderManager.Unfreeze();
+    editor.m_StateWord = REDITOR_STATE_CAPTURED;
 }
 
 // --- the scene round every screen --------------------------------------------------------
