@@ -412,7 +412,7 @@ void cREditor::CreatePanel()
     m_ShopItem->Hide();
 
     text(&m_HelpPanel, RBORDER_LIT, gEditorHelpPages[REDITOR_HELP_FIRST], REDITOR_STYLE, 0, 100, nullptr);
-    m_HelpPanel->m_BorderFlags2 |= RBORDER2_GROUP_MEMBER;
+    m_HelpPanel->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_HelpPanel->m_FrameColour = cRColour(0.2f, 0.2f, 0.2f, 1.0f);
     text(&m_HelpOk, REDITOR_BUTTON, "OK", REDITOR_STYLE_PANEL, 0, 20, nullptr);
     m_HelpOk->ScaleSize(REDITOR_PANEL_SCALE);
@@ -425,7 +425,7 @@ void cREditor::CreatePanel()
     m_HelpNext->PlaceRightOf(m_HelpOk);
 
     text(&m_TipText, RBORDER_LIT, "", REDITOR_STYLE, 0, 120, nullptr);
-    m_TipText->m_BorderFlags2 |= RBORDER2_GROUP_MEMBER;
+    m_TipText->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_TipText->m_FrameColour = cRColour(0.445f, 0.445f, 0.0706f, 1.0f);
     text(&m_PreviousTip, REDITOR_BUTTON, "Previous Tip", REDITOR_STYLE_PANEL, 0, 220, nullptr);
     m_PreviousTip->ScaleSize(REDITOR_PANEL_SCALE);
