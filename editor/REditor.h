@@ -1,17 +1,135 @@
 #pragma once
-// The level editor, as far as start-up and the rest of the game set and read it: its mode
-// and picture bytes, its active byte, test mode and brush, the ground capture's byte and
-// its palette picture. The editor screen itself comes with the editor.
+// The level editor: screen state 4 builds it and state 3 runs it every tick. It edits the
+// live level grid in place: the brushes paint squares, the panel's buttons load, save and
+// test the level, and a test play enters the play screen, which comes back here. Nothing
+// reaches the set file until the level is saved or tested.
+//
+// The capture of the ground pictures (states 8 and 7) reads and writes its mode and picture
+// bytes, its capture byte and the two brush fields; the rest of the game reads its test-mode
+// word.
 
 #include "shell/RBod.h"
+#include "shell/RMaths.h"
 
 #include <cstdint>
 
+class cRBorder;
+class cRLevel;
+class cRSquare;
 class cRTga;
 
 #define REDITOR_START_MODE 2
 #define REDITOR_STATE_CAPTURED 4   // the state word once the ground capture handed the level back
 #define REDITOR_SET_NAME 64
+
+#define REDITOR_BRUSHES 74              // brushes 0 to 73
+#define REDITOR_BRUSH_NONE -1           // nothing: the caption "Empty>'SPACE'" without models
+#define REDITOR_BRUSH_EMPTY 0
+#define REDITOR_BRUSH_WALL 1
+#define REDITOR_BRUSH_FLOOR 2
+#define REDITOR_BRUSH_FLOOR_CORNER 3
+#define REDITOR_BRUSH_SLIDE 4
+#define REDITOR_BRUSH_SLIDE_CORNER 5
+#define REDITOR_BRUSH_RAMP 6
+#define REDITOR_BRUSH_FENCE 7
+#define REDITOR_BRUSH_GOLD 8
+#define REDITOR_BRUSH_FAMILY 26         // 26, 27, 28 the families of one, two and three
+#define REDITOR_BRUSH_FAMILY_HOME 29
+#define REDITOR_BRUSH_COVER 31
+#define REDITOR_BRUSH_STONE 35
+#define REDITOR_BRUSH_SCENERY 41
+#define REDITOR_BRUSH_SCRIPT 49         // the general script button's; paints nothing
+#define REDITOR_BRUSH_MARKER_FIRST 50   // 50 to 73: markers 1 to 24
+#define REDITOR_BRUSH_LAST 73
+
+#define REDITOR_BRUSH_BUTTONS 46
+#define REDITOR_SCRIPT_BUTTONS 25
+#define REDITOR_PATTERN_BUTTONS 36
+#define REDITOR_MESSAGE_PREVIEWS 7
+#define REDITOR_PREVIEW_MODELS 8
+#define REDITOR_TIPS 16
+#define REDITOR_MESSAGE_BACKUP 2048
+#define REDITOR_USER_SET "User"         // the set the editor falls back on
+#define REDITOR_PANEL_HORIZONTAL 0x40   // in the level's flags: the brush buttons run along the bottom
+
+// Refresh codes: bit 1 clears the marked area, bit 4 skips the undo snapshot.
+#define REDITOR_REFRESH_PICK 1
+#define REDITOR_REFRESH_KEEP_AREA 2
+#define REDITOR_REFRESH_EDIT 3
+#define REDITOR_REFRESH_UNDO 7
+#define REDITOR_REFRESH_CLEAR_AREA 0x2
+#define REDITOR_REFRESH_NO_UNDO 0x4
+
+// The preview's model nodes.
+#define REDITOR_MODEL_GLIMMET 0
+#define REDITOR_MODEL_TOP 1
+#define REDITOR_MODEL_SIDE 2
+#define REDITOR_MODEL_HOME 3
+#define REDITOR_MODEL_MARKER 4
+#define REDITOR_MODEL_FENCE 5
+#define REDITOR_MODEL_COVER 6           // cover or stone
+#define REDITOR_MODEL_RAMP_PIECE 7
+
+// Help pages: the two pages of "Help" and the welcome text.
+#define REDITOR_HELP_FIRST 0
+#define REDITOR_HELP_SECOND 1
+#define REDITOR_HELP_WELCOME 2
+
+// What the editor asks of the game beyond the grid and the parts the play screen reaches.
+class cREditorHost
+{
+public:
+    virtual ~cREditorHost() = default;
+
+    virtual void SetEditorActive(bool /*active*/) {}
+    // The game's and the screen's test-play bytes, which the level end and the exit dialog read.
+    virtual void SetTestPlay(bool /*on*/) {}
+    virtual void StopTitleScene() {}
+    virtual void FadeMusicOut() {}
+    virtual void FadeMusicIn() {}
+};
+
+// What the editor read of the input this tick; the painting works from it alone.
+struct cREditorInput
+{
+    bool m_Ctrl;
+    bool m_Shift;
+    bool m_Alt;
+    bool m_Pressed;          // the left button went down this tick
+    bool m_RightPressed;
+    bool m_Held;             // the left button is down
+    bool m_OverWidget;       // the pointer is over a border
+    bool m_ClickPending;     // a delayed border click waits
+    int32_t m_Key;           // this tick's key code
+};
+
+class cREditor;
+
+// The brush shown in the top right corner of the view: its models follow the camera.
+class cRBrushPreview : public cRBodMatrix
+{
+public:
+    // The models placed in front of the screen camera; hidden while painting is disabled.
+    void Process() override;
+    void LinkNodes();
+    void UnlinkNodes();
+
+    int32_t m_Variant;                 // the tile a corner or ramp brush paints on another family
+    cRBodMatrix m_Models[REDITOR_PREVIEW_MODELS];
+    int32_t m_PickCounter;             // 0 to 3: which item the next right click picks
+    cRSquare* m_LastPicked;
+    uint8_t m_PaintingEnabled;         // clicks on the level paint
+    cREditor* m_Editor;
+};
+
+// One row of the brush buttons' tables.
+struct cREditorBrushButton
+{
+    int32_t m_Brush;
+    int32_t m_Variant;
+    const char* m_ToolTip;
+    int32_t m_Sprite;
+};
 
 class cREditor : public cRBodMatrix
 {
@@ -23,18 +141,52 @@ public:
         m_RememberedBrush = 0;
         m_PaletteShown = 0;
     }
-    // Keeps the palette picture start-up read; the button colours come with the editor's
-    // buttons.
-    void LoadGuiPalette(const cRTga* palette) { m_Palette = palette; }
-    // The brush and its preview models shown again; they come with the editor's brushes.
-    void ShowBrush() {}
+    // Keeps the palette picture start-up read; the buttons stay white until the editor's
+    // colours are chosen from it.
+    void LoadGuiPalette(const cRTga* palette);
+
+    // The screen (states 4 and 3) and its teardown before every state change out of it.
+    void Start();
+    // This tick's input read, then Step.
+    void Process();
+    // One tick on the input in m_Input.
+    void Step();
+    void Stop();
+    // Labels, models and the undo stack brought in line with the grid after an edit.
+    void RefreshLabels(int code);
+    // Sound n, or sound 0 when the player turned the editor's sounds off.
+    void PlaySound(int effect);
+
+    // The run of digits of text, overwritten from its end with the digits of n.
+    static void SetNumberInText(char* text, int n);
+    // Whether tile b looks like tile a (floors with their halves, walls with their corners).
+    static bool IsSameTileFamily(int a, int b);
+
+    // --- brushes ---
+    void NextBrush();
+    void PreviousBrush();
+    void ShowBrush();
+    // One square painted with the current brush, from this tick's input.
+    void PaintCell(cRSquare& square);
+    // The brush made from one item of the square; repeated right clicks cycle its items.
+    void PickFromSquare(cRSquare& square);
+    // Walls round everything that is neither empty nor a wall.
+    void AutoWalls();
+    // A brush button clicked: its row's brush, the Family button cycling its sizes.
+    void ChooseButtonBrush(const cREditorBrushButton& row);
+    // This tick's key as a brush shortcut.
+    void KeyBrush(int key);
+    static const char* BrushCaption(int brush);
+
+    // The script editor comes with its own dialog; until then only the slot asked for is kept.
+    void OpenScriptEditor(int slot) { m_ScriptSlot = slot; }
 
     uint8_t m_Mode;           // 1 while a level thumbnail is captured
     uint8_t m_Picture;        // the capture's pass
     uint8_t m_Active;
     int32_t m_TestMode;
     int32_t m_ModeWord;
-    int32_t m_Brush;
+    int32_t m_Brush;          // REDITOR_BRUSH_NONE or 0 to 73
     int32_t m_RememberedBrush;
     uint8_t m_PaletteShown;
     uint8_t m_Capture;        // the ground pictures of a save are being captured
@@ -46,9 +198,107 @@ public:
     uint8_t m_OwnMotionBlur;         // the editor holds motion blur itself: the capture leaves it
     int32_t m_StateWord;
 
-    int32_t m_ReturnState;    // the screen "Exit" goes back to; the opener writes it
+    int32_t m_ReturnState;    // the state "Exit" sets
+    cRBrushPreview m_Preview;
+    uint8_t m_DragArmed;      // a held left button paints every square it passes
+    uint8_t m_SavePending;    // between the two phases of a save
     uint8_t m_ShowTip;        // the first tick shows the tips panel
     // Set by the editor to be taken back to a set from the main menu.
     uint8_t m_ReturnPending;
     char m_ReturnSet[REDITOR_SET_NAME];
+    int32_t m_HelpPage;       // REDITOR_HELP_...
+    int32_t m_MessageIndex;   // 0 to 6
+    cRColour m_ButtonColours[5];
+    char m_MessageBackup[REDITOR_MESSAGE_BACKUP];
+    cREditorInput m_Input;
+    int32_t m_Refresh;        // this tick's refresh code
+    int32_t m_Saves;          // saves written since start-up
+    int32_t m_ScriptSlot;     // the script slot last asked for
+
+    // The panel.
+    cRBorder* m_Exit;
+    cRBorder* m_LevelNumber;
+    cRBorder* m_Load;
+    cRBorder* m_Save;
+    cRBorder* m_LevelName;
+    cRBorder* m_Help;
+    cRBorder* m_Width;
+    cRBorder* m_Depth;
+    cRBorder* m_LevelType;
+    cRBorder* m_World;
+    cRBorder* m_Difficulty;
+    cRBorder* m_Fill;
+    cRBorder* m_Test;
+    cRBorder* m_MessageTemplate;
+    cRBorder* m_Camera;
+    cRBorder* m_Undo;
+    cRBorder* m_Message;
+    cRBorder* m_ModeButton;
+    cRBorder* m_Petals;
+    cRBorder* m_Rainbow;
+    cRBorder* m_BrushName;
+    cRBorder* m_ShopItem;
+    cRBorder* m_Arrows[4];    // left, right, up, down
+    cRBorder* m_Raise;
+    cRBorder* m_Lower;
+    cRBorder* m_Solution;
+    cRBorder* m_BrushButton;
+    cRBorder* m_Thumbnail;
+    cRBorder* m_BrushButtons[REDITOR_BRUSH_BUTTONS];
+    cRBorder* m_PaletteSwitch;
+    cRBorder* m_ScriptButtons[REDITOR_SCRIPT_BUTTONS];
+    cRBorder* m_PatternButtons[REDITOR_PATTERN_BUTTONS];
+    cRBorder* m_MessagePreviews[REDITOR_MESSAGE_PREVIEWS];
+    cRBorder* m_HelpPanel;
+    cRBorder* m_HelpPrevious;
+    cRBorder* m_HelpOk;
+    cRBorder* m_HelpNext;
+    cRBorder* m_TipText;
+    cRBorder* m_TipsToggle;
+    cRBorder* m_PreviousTip;
+    cRBorder* m_NextTip;
+    cRBorder* m_TipOk;
+
+    cRLevel* m_Level;         // the live grid
+    cREditorHost* m_Host;     // never null once the game is built
+
+private:
+    // Start's steps and Process's handlers.
+    void FindEditorSet();
+    void ReadInput();
+    void LoadCurrentLevel();
+    void StepLevel(bool next);
+    // The grid stored into the set and the set written; false, with sound 9 and a box,
+    // when either was refused.
+    bool StoreAndSave();
+    void BeginSave();
+    void FinishSave();
+    void TestLevel();
+    void PaintWithMouse();
+    void MarkGoldLeaders();
+    void NameIntoLabel();
+    void SetPainting(bool on);
+
+    // The panel (REditorPanel.cpp).
+    void CreatePanel();
+    void LayoutPalette();
+    void LayoutPaletteVertical();
+    void LayoutPaletteHorizontal();
+    void ProcessBrushButtons();
+    void ProcessHelp();
+    void ShowHelpPage();
+    void OpenPanel(cRBorder* text, const char* caption);
+    void CloseHelp();
+    void ShowTips();
+    void ShowTip();
+    void CloseTips();
+    void StepTip(int step);
+    void ShowTipsToggle();
 };
+
+// The two orders of the brush buttons, by panel orientation (vertical, horizontal).
+extern const cREditorBrushButton gEditorBrushButtons[2][REDITOR_BRUSH_BUTTONS];
+// The design tips, ended by an empty text.
+extern const char* const gEditorTips[REDITOR_TIPS + 1];
+// The help pages and the welcome text, by help page.
+extern const char* const gEditorHelpPages[3];

@@ -119,6 +119,10 @@ cRGame::cRGame()
     m_LevelHost.m_Game = this;
     m_Level.m_Host = &m_LevelHost;
     m_LevelSetHost.m_Game = this;
+    m_EditorHost.m_Game = this;
+    m_Editor.m_Host = &m_EditorHost;
+    m_Editor.m_Level = &m_Level;
+    m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
     m_ScriptHost.m_Game = this;
     m_ScriptEngine.SetHost(&m_ScriptHost);
     m_LevelSet.m_Host = &m_LevelSetHost;

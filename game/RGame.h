@@ -201,6 +201,7 @@ public:
     int32_t* m_GroundFaceList;
     cRTga* m_EditorPalette;       // "Sprites/EditorPalette.tga", held for the whole run
     cREditor m_Editor;
+    cRGameEditorHost m_EditorHost;
     cRTitleScene m_TitleScene;
     cRIntroPattern m_IntroPattern;
     cRIntro m_Intro;

@@ -7,6 +7,7 @@
 #include "gdx/font.h"
 #include "level/RLevelMail.h"
 #include "scenery/ROrbInfo.h"
+#include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RMemory.h"
 #include "shell/RSfx.h"
@@ -26,7 +27,6 @@ void cRGameScreenHost::MainMenuStart() { m_Game->m_MainMenu.Start(); }
 void cRGameScreenHost::MainMenuProcess() { m_Game->m_MainMenu.Process(); }
 void cRGameScreenHost::OptionsScreenStart() { m_Game->m_OptionsScreen.Start(); }
 void cRGameScreenHost::OptionsScreenProcess() { m_Game->m_OptionsScreen.Process(); }
-void cRGameScreenHost::EditorStart() { m_Game->m_Screen.SetState(m_Game->m_Editor.m_ReturnState); }
 
 void cRGameScreenHost::PlayerManagerStartSelect() { m_Game->m_PlayerManager.StartSelect(); }
 void cRGameScreenHost::PlayerManagerProcessSelect() { m_Game->m_PlayerManager.ProcessSelect(); }
@@ -69,6 +69,8 @@ void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Proce
 void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, first, last); }
 void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
 void cRGameScreenHost::GameThumbnailProcess() { m_Game->m_GameThumbnail.Process(); }
+void cRGameScreenHost::EditorStart() { m_Game->m_Editor.Start(); }
+void cRGameScreenHost::EditorProcess() { m_Game->m_Editor.Process(); }
 
 // --- the main menu ----------------------------------------------------------------------
 
@@ -516,3 +518,17 @@ void cRGameSceneryHost::UpgradeApplied()
     play.m_SavedPlayState = play.m_PlayState;
     play.m_UpgradeCounter++;
 }
+
+// --- the editor ----------------------------------------------------------------------------
+
+void cRGameEditorHost::SetEditorActive(bool active) { m_Game->m_EditorActive = active ? 1 : 0; }
+
+void cRGameEditorHost::SetTestPlay(bool on)
+{
+    m_Game->m_EditorTestPlay = on ? 1 : 0;
+    m_Game->m_Screen.m_EditorTest = on ? 1 : 0;
+}
+
+void cRGameEditorHost::StopTitleScene() { m_Game->m_TitleScene.Stop(); }
+void cRGameEditorHost::FadeMusicOut() { m_Game->m_MusicPlayer.FadeOut(); }
+void cRGameEditorHost::FadeMusicIn() { m_Game->m_MusicPlayer.FadeIn(); }

@@ -5,6 +5,7 @@
 // operations.
 
 #include "core/RBorderManager.h"
+#include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
 #include "gdx/RThumbnail.h"
 #include "level/RLevelHost.h"
@@ -30,9 +31,9 @@ public:
     void MainMenuProcess() override;
     void OptionsScreenStart() override;
     void OptionsScreenProcess() override;
-    // The editor itself comes with the editor; until then it hands back to its return state
-    // at once.
+    // The level editor.
     void EditorStart() override;
+    void EditorProcess() override;
     void PlayerManagerStartSelect() override;
     void PlayerManagerProcessSelect() override;
     void PlayerManagerStartNewPlayer(int slot, int fromMenu) override;
@@ -294,6 +295,19 @@ public:
     bool FileExists(const char* path) override;
     void ErrorBox(const char* caption, const char* text) override;
     cRSpeech* Speech() override;
+
+    cRGame* m_Game;
+};
+
+// The editor's view of the game.
+class cRGameEditorHost : public cREditorHost
+{
+public:
+    void SetEditorActive(bool active) override;
+    void SetTestPlay(bool on) override;
+    void StopTitleScene() override;
+    void FadeMusicOut() override;
+    void FadeMusicIn() override;
 
     cRGame* m_Game;
 };

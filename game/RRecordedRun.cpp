@@ -323,9 +323,9 @@ void cRRecordedRun::AfterFrame()
     }
 }
 
-bool cRRecordedRun::PlayedOut(int32_t tick) const
+bool cRRecordedRun::PlayedOut(int32_t tick, int32_t idle) const
 {
-    return m_Fake && m_Next >= m_Events.size() && !m_EndAfterFrame && tick > m_LastDone + RRECORD_IDLE_TICKS;
+    return m_Fake && m_Next >= m_Events.size() && !m_EndAfterFrame && tick > m_LastDone + idle;
 }
 
 // --- the game's own hooks -----------------------------------------------------------------

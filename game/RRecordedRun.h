@@ -42,7 +42,7 @@ public:
     void AfterFrame();
 
     // Every event done and the idle ticks after the last one passed.
-    bool PlayedOut(int32_t tick) const;
+    bool PlayedOut(int32_t tick, int32_t idle = RRECORD_IDLE_TICKS) const;
     bool Ended() const { return m_Ended; }
     // A wait that gave up, or a frame that could not be saved.
     bool Failed() const { return m_Failed; }

@@ -118,6 +118,8 @@ void cRSquare::FitEdgeType(cRLevel& level)
     }
 }
 
+int cRLevel::GlimmetLook(int kind) { return kind > RGLIMMET_NONE && kind < RGLIMMET_KINDS ? kLooks[kind] : -1; }
+
 void cRLevel::ShowGlimmetModel(cRSquare& square)
 {
     cRBall& ball = square.m_Ball;

@@ -217,7 +217,7 @@ bool cRLevel::ScanCustomGround(cRLevelScriptEngine* engine, const char* script, 
     return found;
 }
 
-void cRLevel::StoreLevel()
+bool cRLevel::StoreLevel()
 {
     cRLevelFile& file = m_File;
     file.m_LevelID = m_CurrentLevel;
@@ -296,7 +296,7 @@ void cRLevel::StoreLevel()
         kept.m_Spare[1] = message.m_Values[1];
         Rstrlcpy(kept.m_Text, sizeof(kept.m_Text), message.m_Text);
     }
-    file.Encode();
+    return file.Encode();
 }
 
 void cRLevel::StartCameraSwing()

@@ -347,8 +347,9 @@ public:
     // The current level of the current set into the grid; false, leaving an empty 8 × 8
     // level, when it does not decode.
     bool LoadLevel();
-    // The grid into the working record, encoded as the current level of the current set.
-    void StoreLevel();
+    // The grid into the working record, encoded as the current level of the current set;
+    // false when the set refused it (too long, a 25th level, a damaged set).
+    bool StoreLevel();
     // The ground picture a start script asks for, "Levels\Custom\<name>", into path: the
     // last "CustomGround" before the first "Stop", a name that would leave that folder
     // refused with a warning. False, path "", when there is none; logged, each command is
@@ -393,6 +394,8 @@ public:
     void PlaceCellModels(int editor);
     // The square's Glimmet drawn with the mesh of its kind, or not drawn for none (an undo).
     void ShowGlimmetModel(cRSquare& square);
+    // The template look a Glimmet kind is drawn with; -1 for none.
+    static int GlimmetLook(int kind);
     void PlaceCellColumns();
     // With show 0 merges the parts into the world meshes and returns false; with show 1
     // shows the merged world in place of the parts and returns true.

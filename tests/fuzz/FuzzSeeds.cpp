@@ -246,7 +246,8 @@ namespace
         Seed("Music", "beep.wav", wav);
     }
 
-    // Recorded runs: every kind of event, a long run of points, and lines that do not read.
+    // Recorded runs: every kind of event, an editor session's borders, typing and waits, a
+    // long run of points, and lines that do not read.
     void Recordings()
     {
         Seed("Recording", "every-kind.rec",
@@ -256,6 +257,10 @@ namespace
         for (int tick = 0; tick < 200; tick += 3)
             points += std::to_string(tick) + " point " + std::to_string(tick * 3 % 640) + " " +
                       std::to_string(tick * 7 % 480) + ".25\n";
+        Seed("Recording", "editor-session.rec",
+             "seed 12\n30 type fG\n+20 square 2 3\n+1 down left\n+6 up left\n+10 border #178\n+10 border Test\n"
+             "+0 wait turn\n+30 key 28 down\n+4 key 28 up\n+0 wait screen 3\n+0 wait border Save\n"
+             "+60 border Save\n+60 shot saved.bmp\n+10 end\n");
         Seed("Recording", "points.rec", points);
         Seed("Recording", "broken.rec", "0 point 1\n4 down sideways\n2 key 300 down\nx square 0 0\n");
     }

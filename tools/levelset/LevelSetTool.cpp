@@ -1,6 +1,7 @@
 #include "LevelSetTool.h"
 
 #include "LevelGenerate.h"
+#include "LevelEdit.h"
 #include "LevelPlay.h"
 #include "LevelReplay.h"
 #include "LevelSolve.h"
@@ -425,6 +426,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
+    {"edit", "SET [LEVEL] [--input REC] [--record REC] [--after N] [--shot FILE]",
+     "edits LEVEL (0 when not given) of the set SET of the working folder's Levels in the game's editor, entered as "
+     "from the main menu, from a recording or by hand",
+     -1, RunEdit},
     {"replay", "SET [LEVEL]",
      "starts the game headless in the working folder and plays back the stored solution of every level of the set SET "
      "of its Levels (or of LEVEL) through the play screen, checking the stored Actions and Work",

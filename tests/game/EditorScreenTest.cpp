@@ -1,0 +1,535 @@
+// The level editor on the game loaded from the shipped data: which set and level it opens,
+// its labels, moving between levels, saving round the ground capture, testing, leaving,
+// painting from the mouse, the two palette layouts and the help, welcome and tips panels.
+
+#include "editor/REditor.h"
+
+#include "game/RGame.h"
+#include "shell/Config.h"
+#include "shell/RFile.h"
+#include "shell/RInput.h"
+#include "shell/RString.h"
+#include "tests/support/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<char> FileBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    class EditorScreenTest : public GameFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GameFixture::SetUp();
+            if (HasFatalFailure())
+                return;
+            ASSERT_NO_FATAL_FAILURE(LoadShipped());
+            m_SavedConfig = gConfig;
+            cRPlayer& player = gConfig.m_Players[0];
+            player.Reset(0);
+            player.m_InUse = 1;
+            Rstrlcpy(player.m_Name, sizeof(player.m_Name), "Tamsin");
+            player.m_Editor16886 = 1;       // welcome seen
+            player.m_EditorOption16980 = 0; // no tips
+            gConfig.m_CurrentPlayer = 0;
+            ASSERT_EQ(Player(), &player);
+        }
+        void TearDown() override
+        {
+            if (m_Game && m_Game->m_Editor.m_Active)
+                Leave();
+            gConfig = m_SavedConfig;
+            GameFixture::TearDown();
+        }
+
+        cRPlayer* Player() { return m_Game->m_PlayerManager.GetCurrentPlayer(); }
+        cREditor& Editor() { return m_Game->m_Editor; }
+        cRLevel& Level() { return m_Game->m_Level; }
+        cRLevelSet& Sets() { return m_Game->m_LevelSet; }
+
+        // An own set of that many empty levels, listed.
+        void MakeSet(const char* stem, int levels)
+        {
+            const std::string path = std::string("Levels/") + stem + ".qzt";
+            uint8_t header[RLEVELSET_HEADER_SIZE] = {};
+            Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
+            header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
+            ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
+            ASSERT_TRUE(Sets().FindSets());
+            ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
+            for (int k = 0; k < levels; k++)
+            {
+                Level().Reset();
+                Level().m_CurrentLevel = k;
+                ASSERT_TRUE(Level().StoreLevel());
+            }
+            ASSERT_TRUE(Sets().SaveSet());
+        }
+
+        // The editor position as the player record keeps it.
+        void Position(int set, int level, const char* name)
+        {
+            cRPlayer& player = *Player();
+            player.m_Editor16841 = 1;
+            player.m_Editor16848 = set;
+            player.m_Editor16844 = level;
+            Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), name);
+        }
+
+        // The editor entered, and its first tick, which loads the level.
+        void Enter()
+        {
+            Editor().m_ReturnState = SCREEN_MAIN_MENU;
+            m_Game->m_Screen.SetState(SCREEN_EDITOR_RUN);
+            Editor().Start();
+            Step();
+        }
+        // Stop, and the borders it killed freed as their next tick would.
+        void Leave()
+        {
+            Editor().Stop();
+            FreeDying();
+        }
+        void FreeDying()
+        {
+            for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
+                if (border.m_BorderFlags & RBORDER_DYING)
+                    border.Free();
+        }
+        void Step(const cREditorInput& input = {})
+        {
+            Editor().m_Input = input;
+            Editor().Step();
+        }
+        void Click(cRBorder* border, bool right = false)
+        {
+            ASSERT_NE(border, nullptr);
+            border->m_BorderFlags |= right ? RBORDER_RIGHT_CLICKED : RBORDER_CLICKED;
+            Step();
+        }
+        bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
+        std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
+
+        cConfig m_SavedConfig;
+    };
+}
+
+TEST_F(EditorScreenTest, TheEditorOpensAnOwnSetTheRecordStillNamesElseUser)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 5));
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Empty", 0));
+    const int mine = Sets().FindLevelSet("Mine"), empty = Sets().FindLevelSet("Empty");
+    struct Case
+    {
+        const char* what;
+        int set, level;
+        const char* name;
+        const char* stem;
+        int opened;
+    };
+    const Case cases[] = {
+        {"an own set by its name", mine, 2, "mine", "Mine", 2},
+        {"a level past the last opens the last", mine, 9, "Mine", "Mine", 4},
+        {"a negative level opens the first", mine, -3, "Mine", "Mine", 0},
+        {"an empty set opens level 0", empty, 2, "Empty", "Empty", 0},
+        {"a built-in set opens User", 3, 5, gBuiltinSetNames[3], "User", 0},
+        {"a name the set no longer has opens User", mine, 3, "Theirs", "User", 0},
+        {"a set index past every set opens User", 999, 3, "Mine", "User", 0},
+        {"a negative set index opens User", -7, 3, "Mine", "User", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Position(c.set, c.level, c.name);
+        Enter();
+        EXPECT_STREQ(Sets().GetFileStem(Sets().m_CurrentSet), c.stem);
+        EXPECT_EQ(Level().m_CurrentLevel, c.opened);
+        EXPECT_EQ(Player()->m_Editor16848, Sets().m_CurrentSet);
+        EXPECT_STREQ(Player()->m_CurrentSet, c.stem);
+        Leave();
+    }
+}
+
+TEST_F(EditorScreenTest, AMissingUserSetIsMadeEmpty)
+{
+    ASSERT_TRUE(std::filesystem::remove("Levels/User.qzt"));
+    ASSERT_TRUE(Sets().FindSets());
+    Position(0, 0, gBuiltinSetNames[0]);
+    Enter();
+    EXPECT_TRUE(std::filesystem::exists("Levels/User.qzt"));
+    EXPECT_STREQ(Sets().GetFileStem(Sets().m_CurrentSet), "User");
+    EXPECT_EQ(Sets().LoadedLevelCount(), 0);
+    EXPECT_FALSE(Sets().m_ImageBroken);
+}
+
+TEST_F(EditorScreenTest, TheLabelsShowTheLevelNumberAndSizeInTheirDigits)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 12));
+    Position(Sets().FindLevelSet("Mine"), 9, "Mine");
+    Enter();
+    Level().m_Width = 3;
+    Level().m_Difficulty = 0;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    EXPECT_EQ(Text(Editor().m_LevelNumber), "L 10");
+    EXPECT_EQ(Text(Editor().m_Width), "W 03");
+    EXPECT_EQ(Text(Editor().m_Difficulty), "Diff Lock");
+    Level().m_Difficulty = 7;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    EXPECT_EQ(Text(Editor().m_Difficulty), "Diff 7");
+    // Every square outside the level's size is emptied.
+    Level().Square(5, 5)->m_Tile = RTILE_FLOOR;
+    Level().Square(5, 5)->m_Marker = 4;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    EXPECT_EQ(Level().Square(5, 5)->m_Tile, RTILE_EMPTY);
+    EXPECT_EQ(Level().Square(5, 5)->m_Marker, RMARKER_NONE);
+}
+
+TEST_F(EditorScreenTest, NextAndPreviousStopAtTheEndsOfASet)
+{
+    struct Case
+    {
+        int levels, from;
+        bool next;
+        int to;
+    };
+    // Past the last of five levels opens the empty sixth slot; 24 levels are the most.
+    const Case cases[] = {{5, 4, true, 5}, {5, 5, true, 5}, {24, 23, true, 23}, {24, 0, false, 0}, {24, 23, false, 22}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.levels << " levels from " << c.from << (c.next ? " next" : " previous"));
+        const std::string stem = "Set" + std::to_string(c.levels);
+        if (Sets().FindLevelSet(stem.c_str()) < 0)
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeSet(stem.c_str(), c.levels));
+        }
+        Position(Sets().FindLevelSet(stem.c_str()), c.from, stem.c_str());
+        Enter();
+        Level().m_CurrentLevel = c.from;
+        m_Game->m_Screen.m_AreaState = SCREEN_AREA_FINISHED;
+        Click(Editor().m_LevelNumber, !c.next);
+        EXPECT_EQ(Level().m_CurrentLevel, c.to);
+        // Every step refreshes with the marked area cleared.
+        EXPECT_EQ(m_Game->m_Screen.m_AreaState, SCREEN_AREA_READY);
+        EXPECT_EQ(Sets().LoadedLevelCount(), c.levels);
+        Leave();
+    }
+}
+
+TEST_F(EditorScreenTest, SaveStoresTheLevelAfterTheCaptureWithTheAuthorAndTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 2));
+    Position(Sets().FindLevelSet("Mine"), 1, "Mine");
+    Enter();
+    Level().Square(2, 2)->m_Tile = RTILE_WALL;
+    m_Game->m_Screen.m_Matrix.m[13] = 12.5f;
+    const std::vector<char> before = FileBytes("Levels/Mine.qzt");
+    const int saves = Editor().m_Saves;
+
+    Click(Editor().m_Save);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_GAME_THUMBNAIL);
+    EXPECT_EQ(Editor().m_SavePending, 1);
+    EXPECT_STREQ(Level().m_Author, "Tamsin");
+    EXPECT_FLOAT_EQ(Level().m_Camera.m[13], 12.5f);
+    EXPECT_EQ(FileBytes("Levels/Mine.qzt"), before);
+
+    // The capture hands the editor back.
+    m_Game->m_Screen.SetState(SCREEN_EDITOR_RUN);
+    m_Game->m_BorderManager.Unfreeze();
+    Step();
+    EXPECT_EQ(Editor().m_SavePending, 0);
+    EXPECT_EQ(Editor().m_Saves, saves + 1);
+    EXPECT_NE(FileBytes("Levels/Mine.qzt"), before);
+    ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet("Mine"), false));
+    EXPECT_EQ(Sets().m_Slots[1].m_Tiles[2 * RLEVEL_SIZE_MAX + 2], RTILE_WALL);
+    EXPECT_STREQ(Sets().m_Slots[1].m_Author, "Tamsin");
+}
+
+TEST_F(EditorScreenTest, ExitLeavesTheSetFileAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    const std::vector<char> before = FileBytes("Levels/Mine.qzt");
+    Level().Square(1, 1)->m_Tile = RTILE_WALL;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    Click(Editor().m_Exit);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU);
+    EXPECT_EQ(Editor().m_Active, 0);
+    EXPECT_EQ(m_Game->m_EditorActive, 0);
+    EXPECT_EQ(FileBytes("Levels/Mine.qzt"), before);
+}
+
+TEST_F(EditorScreenTest, TestStoresTheLevelAndEntersTheTestPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    EXPECT_EQ(m_Game->m_EditorActive, 1);
+    Level().Square(0, 0)->m_Tile = RTILE_SLIDE;
+    Click(Editor().m_Test);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
+    EXPECT_EQ(m_Game->m_EditorTestPlay, 1);
+    EXPECT_EQ(m_Game->m_Screen.m_EditorTest, 1);
+    EXPECT_EQ(m_Game->m_Screen.m_CurrentLevel, 0);
+    EXPECT_EQ(m_Game->m_EditorActive, 0);
+    ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet("Mine"), false));
+    EXPECT_EQ(Sets().m_Slots[0].m_Tiles[0], RTILE_SLIDE);
+    // Coming back, the editor's start clears both test bytes.
+    FreeDying();
+    Editor().Start();
+    EXPECT_EQ(m_Game->m_EditorTestPlay, 0);
+    EXPECT_EQ(m_Game->m_Screen.m_EditorTest, 0);
+}
+
+TEST_F(EditorScreenTest, ARefusedStoreKeepsTheGridAndPlaysNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    Level().Square(0, 0)->m_Tile = RTILE_SLIDE;
+    const std::vector<char> before = FileBytes("Levels/Mine.qzt");
+    const int saves = Editor().m_Saves;
+    // A damaged set loads as one that is never saved.
+    Sets().m_ImageBroken = 1;
+    for (bool save : {false, true})
+    {
+        SCOPED_TRACE(save ? "Save" : "Test");
+        testing::internal::CaptureStderr();
+        if (save)
+        {
+            Click(Editor().m_Save);
+            m_Game->m_Screen.SetState(SCREEN_EDITOR_RUN);
+            m_Game->m_BorderManager.Unfreeze();
+            Step();
+        }
+        else
+            Click(Editor().m_Test);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_NE(out.find("The level could not be saved"), std::string::npos) << out;
+        EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_EDITOR_RUN);
+        EXPECT_EQ(m_Game->m_EditorTestPlay, 0);
+        EXPECT_EQ(Editor().m_Saves, saves);
+        EXPECT_EQ(Level().Square(0, 0)->m_Tile, RTILE_SLIDE);
+        EXPECT_EQ(FileBytes("Levels/Mine.qzt"), before);
+    }
+}
+
+TEST_F(EditorScreenTest, ASetNamedLikeAnotherSavesUnderItsOwnFilesName)
+{
+    // A copy of the Tutorial's file under an own name still calls itself "_0".
+    std::filesystem::copy_file("Levels/_0.qzt", "Levels/Full.qzt");
+    ASSERT_TRUE(Sets().FindSets());
+    const std::vector<char> builtin = FileBytes("Levels/_0.qzt");
+    Position(Sets().FindLevelSet("Full"), 0, "Full");
+    Enter();
+    ASSERT_STREQ(Sets().GetFileStem(Sets().m_CurrentSet), "Full");
+    Click(Editor().m_Test);
+    EXPECT_EQ(FileBytes("Levels/_0.qzt"), builtin);
+    const std::vector<char> copy = FileBytes("Levels/Full.qzt");
+    ASSERT_GE(copy.size(), size_t(RLEVELSET_HEADER_SIZE));
+    EXPECT_STREQ(copy.data(), "Full");
+}
+
+TEST_F(EditorScreenTest, PaintingNeedsAPressOnTheLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    Editor().m_Brush = REDITOR_BRUSH_WALL;
+    Level().Square(2, 2)->m_Tile = RTILE_EMPTY;
+    Level().Square(3, 2)->m_Tile = RTILE_EMPTY;
+    cRSquare* square = Level().Square(2, 2);
+    auto paintTick = [&](bool pressed, bool overWidget, bool shift = false) {
+        m_Game->m_Screen.m_Picked = square;
+        cREditorInput input = {};
+        input.m_Pressed = pressed;
+        input.m_Held = true;
+        input.m_OverWidget = overWidget;
+        input.m_Shift = shift;
+        Step(input);
+    };
+    // Pressed on the panel, then dragged onto the level: nothing.
+    paintTick(true, true);
+    paintTick(false, false);
+    EXPECT_EQ(square->m_Tile, RTILE_EMPTY);
+    // SHIFT marks an area instead.
+    paintTick(true, false, true);
+    EXPECT_EQ(square->m_Tile, RTILE_EMPTY);
+    // A press on the level paints, and the drag goes on.
+    paintTick(true, false);
+    EXPECT_EQ(square->m_Tile, RTILE_WALL);
+    square = Level().Square(3, 2);
+    paintTick(false, false);
+    EXPECT_EQ(square->m_Tile, RTILE_WALL);
+    EXPECT_FALSE(Level().m_UndoFlag);
+}
+
+TEST_F(EditorScreenTest, EnterOnASquareOpensOnlyAScriptMarkersScript)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    struct Case
+    {
+        int marker;
+        int opened;
+    };
+    const Case cases[] = {{1, 1}, {24, 24}, {25, -1}, {0, -1}, {RMARKER_NONE, -1}, {253, -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.marker);
+        Editor().m_ScriptSlot = -1;
+        cRSquare* square = Level().Square(1, 1);
+        square->m_Marker = c.marker;
+        m_Game->m_Screen.m_Picked = square;
+        cREditorInput input = {};
+        input.m_Key = RKEY_RETURN;
+        input.m_OverWidget = true;
+        Step(input);
+        EXPECT_EQ(Editor().m_ScriptSlot, c.opened);
+    }
+}
+
+TEST_F(EditorScreenTest, ThePaletteLaysItsButtonsOutInBothOrientations)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    ASSERT_FALSE(Level().m_LevelFlags & REDITOR_PANEL_HORIZONTAL);
+    cRBorder** buttons = Editor().m_BrushButtons;
+    for (int i = 0; i < REDITOR_BRUSH_BUTTONS; i++)
+        ASSERT_EQ(buttons[i]->m_SpriteSlot, gEditorBrushButtons[0][i].m_Sprite) << i;
+    // Three columns down the right edge, below the brush button.
+    EXPECT_GT(buttons[0]->m_RequestY, Editor().m_BrushButton->m_RequestY + 24.0f);
+    EXPECT_FLOAT_EQ(buttons[3]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_GT(buttons[3]->m_RequestY, buttons[0]->m_RequestY);
+    EXPECT_FLOAT_EQ(buttons[1]->m_RequestY, buttons[0]->m_RequestY);
+    EXPECT_GT(buttons[1]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_FLOAT_EQ(buttons[45]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_GT(buttons[45]->m_RequestY, buttons[42]->m_RequestY);
+    // The switch sits below button 43.
+    EXPECT_GT(Editor().m_PaletteSwitch->m_RequestY, buttons[43]->m_RequestY);
+    EXPECT_EQ(Editor().m_PaletteSwitch->m_SpriteSlot, 268);
+    EXPECT_STREQ(Editor().m_PaletteSwitch->m_ToolTip.m_Text, "Switch to Horizontal Panel");
+
+    Click(Editor().m_PaletteSwitch, true);
+    EXPECT_TRUE(Level().m_LevelFlags & REDITOR_PANEL_HORIZONTAL);
+    for (int i = 0; i < REDITOR_BRUSH_BUTTONS; i++)
+        ASSERT_EQ(buttons[i]->m_SpriteSlot, gEditorBrushButtons[1][i].m_Sprite) << i;
+    // Two rows along the bottom from (70, 417).
+    EXPECT_FLOAT_EQ(buttons[0]->m_RequestX, 70.0f);
+    EXPECT_FLOAT_EQ(buttons[0]->m_RequestY, 417.0f);
+    EXPECT_FLOAT_EQ(buttons[1]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_GT(buttons[1]->m_RequestY, buttons[0]->m_RequestY);
+    EXPECT_GT(buttons[2]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_FLOAT_EQ(buttons[2]->m_RequestY, buttons[0]->m_RequestY);
+    EXPECT_FLOAT_EQ(buttons[45]->m_RequestX, buttons[44]->m_RequestX);
+    EXPECT_GT(buttons[45]->m_RequestY, buttons[44]->m_RequestY);
+    EXPECT_GT(Editor().m_PaletteSwitch->m_RequestX, buttons[44]->m_RequestX);
+    EXPECT_FLOAT_EQ(Editor().m_PaletteSwitch->m_RequestY, buttons[44]->m_RequestY);
+    EXPECT_EQ(Editor().m_PaletteSwitch->m_SpriteSlot, 269);
+    EXPECT_STREQ(Editor().m_PaletteSwitch->m_ToolTip.m_Text, "Switch to Vertical Panel");
+    EXPECT_STREQ(buttons[29]->m_ToolTip.m_Text, "Flob Home- OO");
+
+    // A button of either order gives its own row's brush.
+    Click(buttons[3]);
+    EXPECT_EQ(Editor().m_Brush, REDITOR_BRUSH_SLIDE);
+}
+
+TEST_F(EditorScreenTest, TheWelcomeComesOnceAndTheTipsAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    cRPlayer& player = *Player();
+    player.m_Editor16886 = 0;
+    player.m_EditorOption16980 = 1;
+    player.m_EditorOption16984 = 4;
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Editor().m_ShowTip = 1;
+    Enter();
+    // A new editor user starts with the Floor brush and sees the welcome, not a tip.
+    EXPECT_EQ(Editor().m_Brush, REDITOR_BRUSH_FLOOR);
+    EXPECT_TRUE(Shown(Editor().m_HelpPanel));
+    EXPECT_EQ(Text(Editor().m_HelpPanel), gEditorHelpPages[REDITOR_HELP_WELCOME]);
+    EXPECT_FALSE(Shown(Editor().m_HelpNext));
+    EXPECT_FALSE(Shown(Editor().m_TipText));
+    EXPECT_EQ(player.m_Editor16886, 1);
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 0);
+    Click(Editor().m_HelpOk);
+    EXPECT_FALSE(Shown(Editor().m_HelpPanel));
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 1);
+    // After the welcome Help opens on its first page.
+    Click(Editor().m_Help);
+    EXPECT_EQ(Text(Editor().m_HelpPanel), gEditorHelpPages[REDITOR_HELP_FIRST]);
+    Click(Editor().m_HelpNext);
+    EXPECT_EQ(Text(Editor().m_HelpPanel), gEditorHelpPages[REDITOR_HELP_SECOND]);
+    Click(Editor().m_HelpOk);
+    Leave();
+
+    // The next start from the main menu shows the stored tip; OK moves to the next.
+    Editor().m_ShowTip = 1;
+    Enter();
+    EXPECT_TRUE(Shown(Editor().m_TipText));
+    EXPECT_EQ(Text(Editor().m_TipText).rfind("Tip #5>", 0), 0u) << Text(Editor().m_TipText);
+    Click(Editor().m_TipOk);
+    EXPECT_FALSE(Shown(Editor().m_TipText));
+    EXPECT_EQ(player.m_EditorOption16984, 5);
+}
+
+TEST_F(EditorScreenTest, TheTipsWrapAndABadTipIndexShowsTheFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    cRPlayer& player = *Player();
+    player.m_EditorOption16980 = 1;
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    struct Case
+    {
+        int index;
+        const char* button;   // "previous", "next" or "ok"
+        const char* shown;
+        int after;
+    };
+    const Case cases[] = {{0, "previous", "Tip #16>", 15}, {15, "next", "Tip #1>", 0}, {15, "ok", nullptr, 0},
+                          {40, nullptr, "Tip #1>", 0},     {-2, nullptr, "Tip #1>", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.index << " " << (c.button ? c.button : ""));
+        player.m_EditorOption16984 = c.index;
+        Editor().m_ShowTip = 1;
+        Enter();
+        ASSERT_TRUE(Shown(Editor().m_TipText));
+        if (c.button)
+            Click(std::string(c.button) == "previous" ? Editor().m_PreviousTip
+                  : std::string(c.button) == "next"   ? Editor().m_NextTip
+                                                      : Editor().m_TipOk);
+        if (c.shown)
+        {
+            EXPECT_EQ(Text(Editor().m_TipText).rfind(c.shown, 0), 0u) << Text(Editor().m_TipText);
+        }
+        EXPECT_EQ(player.m_EditorOption16984, c.after);
+        Leave();
+    }
+    // The toggle turns the tips off for the next start.
+    Editor().m_ShowTip = 1;
+    Enter();
+    Click(Editor().m_TipsToggle);
+    EXPECT_EQ(player.m_EditorOption16980, 0);
+    EXPECT_EQ(Text(Editor().m_TipsToggle), "Tips Off");
+    Click(Editor().m_TipOk);
+    Leave();
+    Editor().m_ShowTip = 1;
+    Enter();
+    EXPECT_FALSE(Shown(Editor().m_TipText));
+}
