@@ -71,7 +71,7 @@ namespace
             // The editor unlocked, its welcome seen and its tips off, and the play screen's
             // once-only tips seen, so that no panel waits for a click the recording does not make.
             cRPlayer& player = ToolPlayer(REDIT_TOOL_NAME);
-            player.m_DeveloperMark = 1;
+            player.m_EditorUnlocked = 1;
             player.m_Editor16886 = 1;
             player.m_EditorOption16980 = 0;
             player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
