@@ -485,8 +485,8 @@ void cRLevelSetsScreen::ShowMarker(const cRBorder* button)
 {
     if (!m_Marker || !button)
         return;
-    m_Marker->m_RequestX = button->m_ScreenX - 13.0f;
-    m_Marker->m_RequestY = button->m_ScreenY - 15.0f;
+    m_Marker->m_X = button->m_ScreenX - 13.0f;
+    m_Marker->m_Y = button->m_ScreenY - 15.0f;
     m_Marker->Layout();
     m_Marker->Show();
 }

@@ -396,8 +396,8 @@ void cRLevelSet::ShowLastPlayedMarker(int level)
     const cRBorder* button = m_SlotWidgets[level].m_Button;
     if (!m_LastPlayedMarker || !button)
         return;
-    m_LastPlayedMarker->m_RequestX = button->m_RequestX - 3.0f;
-    m_LastPlayedMarker->m_RequestY = button->m_RequestY - 5.0f;
+    m_LastPlayedMarker->m_X = button->m_X - 3.0f;
+    m_LastPlayedMarker->m_Y = button->m_Y - 5.0f;
     m_LastPlayedMarker->Layout();
     m_LastPlayedMarker->Show();
 }
