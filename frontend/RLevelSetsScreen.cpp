@@ -184,7 +184,7 @@ void cRLevelSetsScreen::Start(int mode)
     }
 
     m_Marker = borders.NewBorder(&m_Marker);
-    m_Marker->InitSprite(0, 0, RLEVELSETS_SLOT_MARKER, 0.0f, 0.0f, 0.0f, RLEVELSETS_SPRITE_BLEND);
+    m_Marker->InitSprite(RBORDER_NO_FRAME, 0, RLEVELSETS_SLOT_MARKER, 0.0f, 0.0f, 0.0f, RLEVELSETS_SPRITE_BLEND);
     m_Marker->ScaleSize(0.33f);
     m_Marker->SetToolTip("Last Level Set Played", 0, nullptr);
     m_Marker->Hide();
@@ -199,7 +199,7 @@ void cRLevelSetsScreen::Start(int mode)
     m_PanelText->SetText("WWWWWWWWWWWWWWWWW>>>>>>>>");
     m_PanelText->Hide();
     m_PanelButton = borders.NewBorder(&m_PanelButton);
-    m_PanelButton->InitText(BUTTON, 0, "Cancel Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 380.0f,
+    m_PanelButton->InitText(BUTTON, 0, "Cancel Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 300.0f,
                             RBORDER_ALIGN_CENTRE, 0.0f);
     m_PanelButton->Hide();
 
@@ -316,13 +316,13 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
         button->m_RequestY = RLEVELSETS_FIRST_ROW_Y + RLEVELSETS_ROW_STEP * entry.m_Row;
         button->Show();
         SetButtonCaption(m_Mode, 0, button, entry.m_Set);
+        button->Layout();
         if (entry.m_Row != previousRow)
         {
             if (rowHead)
                 borders.CentreRow(rowHead);
             rowHead = button;
             previousRow = entry.m_Row;
-            button->Layout();
         }
         else
             button->PlaceRightOf(m_Buttons[shown - 2]);

@@ -245,7 +245,7 @@ void cRLevelSet::StartManager(int mode)
     }
 
     m_LastPlayedMarker = borders.NewBorder(&m_LastPlayedMarker);
-    m_LastPlayedMarker->InitSprite(0, 0, RLEVELCHOICE_SLOT_FACE, 0.0f, 0.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
+    m_LastPlayedMarker->InitSprite(RBORDER_NO_FRAME, 0, RLEVELCHOICE_SLOT_FACE, 0.0f, 0.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     m_LastPlayedMarker->ScaleSize(0.4f);
     m_LastPlayedMarker->SetToolTip("Last Level Played", 0, nullptr);
     m_LastPlayedMarker->Hide();
@@ -303,7 +303,7 @@ void cRLevelSet::BuildLevelButton(int level, float left)
             if (int badge = BadgeSlot(m_CurrentSet, progress, cutScene))
             {
                 widgets.m_Badge = borders.NewBorder(&widgets.m_Badge);
-                widgets.m_Badge->InitSprite(0, 0, badge, x + 40.0f - 2.0f, y - 6.0f - 8.0f, 0.0f,
+                widgets.m_Badge->InitSprite(RBORDER_NO_FRAME, 0, badge, x + 40.0f - 2.0f, y - 6.0f - 8.0f, 0.0f,
                                             RLEVELCHOICE_SPRITE_BLEND);
                 widgets.m_Badge->ScaleSize(0.4f);
                 widgets.m_Badge->m_TextColour = badge == RLEVELCHOICE_SLOT_OPTIMUM
@@ -319,7 +319,7 @@ void cRLevelSet::BuildLevelButton(int level, float left)
 
     widgets.m_Purchase = borders.NewBorder(&widgets.m_Purchase);
     const bool passed = (progress & RPROGRESS_PASSED) != 0;
-    widgets.m_Purchase->InitSprite(0, 0, passed ? RLEVELCHOICE_SLOT_PASS : RLEVELCHOICE_SLOT_SOLUTION, x - 8.0f,
+    widgets.m_Purchase->InitSprite(RBORDER_NO_FRAME, 0, passed ? RLEVELCHOICE_SLOT_PASS : RLEVELCHOICE_SLOT_SOLUTION, x - 8.0f,
                                    y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     widgets.m_Purchase->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Purchase->ScaleSize(0.25f);
@@ -327,7 +327,7 @@ void cRLevelSet::BuildLevelButton(int level, float left)
     SetShown(widgets.m_Purchase, (progress & (RPROGRESS_PASSED | RPROGRESS_SOLUTION)) != 0);
 
     widgets.m_Hint = borders.NewBorder(&widgets.m_Hint);
-    widgets.m_Hint->InitSprite(0, 0, RLEVELCHOICE_SLOT_HINT, x + 43.0f, y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
+    widgets.m_Hint->InitSprite(RBORDER_NO_FRAME, 0, RLEVELCHOICE_SLOT_HINT, x + 43.0f, y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     widgets.m_Hint->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Hint->ScaleSize(0.25f);
     widgets.m_Hint->SetToolTip("Hint Purchased", 0, nullptr);
