@@ -136,7 +136,7 @@ void cREditor::FindEditorSet()
     cRPlayWorld& game = *gPlayWorld;
     cRLevelSet& sets = game.m_LevelSet;
     cRPlayer* player = CurrentPlayer();
-    int set = player ? player->m_Editor16848 : -1;
+    int set = player ? player->m_EditorSet : -1;
     const bool known = set >= RLEVELSET_BUILTIN_SETS && set < sets.m_FileCount &&
                        sets.GetFileStem(set)[0] != '_' && Rstriequal(player->m_CurrentSet, sets.GetDisplayName(set));
     if (!known)
@@ -153,14 +153,14 @@ void cREditor::FindEditorSet()
         }
         if (player)
         {
-            player->m_Editor16841 = 1;
-            player->m_Editor16844 = 0;
-            player->m_Editor16848 = set;
+            player->m_EditorPosition = 1;
+            player->m_EditorLevel = 0;
+            player->m_EditorSet = set;
             Rstrlcpy(player->m_CurrentSet, sizeof(player->m_CurrentSet), REDITOR_USER_SET);
         }
     }
     sets.LoadSet(set, false);
-    int level = player ? player->m_Editor16844 : 0;
+    int level = player ? player->m_EditorLevel : 0;
     if (level > sets.LoadedLevelCount() - 1)
         level = sets.LoadedLevelCount() - 1;
     if (level < 0)
@@ -445,9 +445,9 @@ void cREditor::RefreshLabels(int code)
 
     if (sets.m_CurrentSet >= RLEVELSET_BUILTIN_SETS && player)
     {
-        player->m_Editor16841 = 1;
-        player->m_Editor16844 = level.m_CurrentLevel;
-        player->m_Editor16848 = sets.m_CurrentSet;
+        player->m_EditorPosition = 1;
+        player->m_EditorLevel = level.m_CurrentLevel;
+        player->m_EditorSet = sets.m_CurrentSet;
         Rstrlcpy(player->m_CurrentSet, sizeof(player->m_CurrentSet), sets.GetDisplayName(sets.m_CurrentSet));
     }
 

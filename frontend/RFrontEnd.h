@@ -390,16 +390,6 @@ private:
     void SetEditorLock();
 };
 
-// A level played from another level set than the one chosen (the catch of the level
-// progression): the set and level to go back to afterwards.
-class cRLevelCatch
-{
-public:
-    uint8_t m_Active;
-    int32_t m_SavedSet;
-    int32_t m_SavedLevel;
-};
-
 // The volumes of the settings applied to the sound, and the settings' option word copied
 // into the game's copy.
 void ApplySoundAndDisplayOptions(uint32_t* optionCopy);

@@ -94,13 +94,16 @@ void cRExitDialog::LeaveLevel()
     if (m_Mode == REXIT_SKIP_CUTSCENE)
         game.m_ScriptEngine.SkipCutScene();
     Release();
-    cRLevelCatch& caught = game.m_LevelCatch;
-    if (m_Mode == REXIT_SKIP_CUTSCENE && caught.m_Active)
-    {
-        caught.m_Active = 0;
-        game.m_LevelSet.LoadSet(caught.m_SavedSet, false);
-        game.m_Screen.m_CurrentLevel = caught.m_SavedLevel;
-    }
+    // A detour skipped goes back to where it was taken; a detour left is over.
+    cRLevelSet& sets = game.m_LevelSet;
+    for (const cRCatchReturn* caught : {&sets.m_StoryReturn, &sets.m_StarReturn})
+        if (m_Mode == REXIT_SKIP_CUTSCENE && caught->m_Active)
+        {
+            sets.LoadSet(caught->m_Set, false);
+            game.m_Screen.m_CurrentLevel = caught->m_Level;
+            break;
+        }
+    sets.ClearStoryReturns();
     game.m_PlayScreen.LeaveLevel();
     outline.m_State = ROUTLINE_OFF;
     outline.Process();

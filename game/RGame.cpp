@@ -45,7 +45,7 @@ bool cRGameMusicHost::EditorOptionsShown() { return false; }
 cRGame::cRGame()
     : m_ExitCode(0), m_TickCounter(0), m_TickAccumulator(0.0f), m_FirstPass(0), m_RenderHoldOff(0),
       m_TicksThisPass(0), m_Vfps(0), m_UpdateRate(0), m_RenderRate(0), m_PointerTrail{}, m_WorldPaused(0),
-      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0), m_OptionsReturnState(0), m_FinaleGold(0),
+      m_ShowStats(0), m_CellSparkles(0), m_EditorTestPlay(0), m_EditorActive(0), m_OptionCopy(0), m_AutoPlay(0), m_AutoStart(0), m_OptionsReturnState(0), m_FinaleGold(0),
       m_Fog{},
       m_PlayWorld{.m_WorldPaused = m_WorldPaused,
                   .m_EditorTestPlay = m_EditorTestPlay,
@@ -177,6 +177,9 @@ cRGame::cRGame()
     m_IntroPattern.m_Intro = &m_Intro;
     m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
     m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
+    m_LevelSetsHost.m_Game = this;
+    m_LevelSetsScreen.m_Links = {&m_Screen, &m_BorderManager, &m_LevelSet, &m_TitleScene, &m_Dimmer, &m_AutoStart,
+                                 &m_OptionsReturnState, &m_TickCounter, &m_LevelSetsHost};
     m_SceneryHost.m_Game = this;
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,

@@ -9,6 +9,7 @@
 #include "core/RMousePoll.h"
 #include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
+#include "frontend/RLevelSetsScreen.h"
 #include "frontend/RLogoScreen.h"
 #include "frontend/ROptionsScreen.h"
 #include "frontend/RTitleLogo.h"
@@ -144,6 +145,7 @@ public:
     uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
     uint8_t m_AutoPlay;           // the debug mode that plays the levels by itself; 0 until the menu has it
+    int32_t m_AutoStart;          // the main menu's Play for a new player: the first set and level start by themselves
     int32_t m_OptionsReturnState; // the screen the options screen goes back to
     int32_t m_AutoStart;          // Play by a player new to the Tutorial: its first set and level open by themselves
     uint8_t m_FinaleGold;         // the final home was reached by a Gold Glimmet
@@ -213,7 +215,8 @@ public:
     cRGameMainMenuHost m_MainMenuHost;
     cROptionsScreen m_OptionsScreen;
     cRTitleGlimmet m_NewPlayerPreviews[2];   // the new-player screen's two characters
-    cRLevelCatch m_LevelCatch;
+    cRLevelSetsScreen m_LevelSetsScreen;
+    cRGameLevelSetsHost m_LevelSetsHost;
     cRExitDialog m_ExitDialog;
     // The pause and restart screens over a level.
     cRPauseScreen m_PauseScreen;

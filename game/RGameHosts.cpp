@@ -45,6 +45,11 @@ void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(
 void cRGameScreenHost::LogoScreenStart(const char* picture, int /*flag*/) { m_Game->m_LogoScreen.Start(picture); }
 void cRGameScreenHost::LogoScreenProcess() { m_Game->m_LogoScreen.Process(); }
 
+void cRGameScreenHost::LevelSetsScreenStart(int from) { m_Game->m_LevelSetsScreen.Start(from); }
+void cRGameScreenHost::LevelSetsScreenProcess() { m_Game->m_LevelSetsScreen.Process(); }
+void cRGameScreenHost::LevelSetStartManager(int choice) { m_Game->m_LevelSet.StartManager(choice); }
+void cRGameScreenHost::LevelSetProcessLevelChoice() { m_Game->m_LevelSet.ProcessLevelChoice(); }
+
 void cRGameScreenHost::CreditsStart() { m_Game->m_Credits.Start(); }
 void cRGameScreenHost::CreditsProcess() { m_Game->m_Credits.Process(); }
 void cRGameScreenHost::BankStart() { m_Game->m_Bank.Start(); }
@@ -279,6 +284,39 @@ cRLevelScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_Scri
 void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
 void cRGameLevelSetHost::KillAllBorders() { m_Game->m_BorderManager.KillAll(); }
 void cRGameLevelSetHost::FadeOutDimmer() { m_Game->m_Dimmer.Hide(); }
+cRBorderManager* cRGameLevelSetHost::Borders() { return &m_Game->m_BorderManager; }
+int32_t cRGameLevelSetHost::ScreenState() { return m_Game->m_Screen.GetState(); }
+void cRGameLevelSetHost::SetScreenState(int state) { m_Game->m_Screen.SetState(state); }
+int32_t& cRGameLevelSetHost::CurrentLevel() { return m_Game->m_Screen.m_CurrentLevel; }
+
+bool cRGameLevelSetHost::ProgressionHeld()
+{
+    const cRPlayScreen& play = m_Game->m_PlayScreen;
+    return m_Game->m_EditorTestPlay || play.m_End.m_ReplayRequest || play.m_RestartRequest;
+}
+
+bool cRGameLevelSetHost::BonusRequested() { return m_Game->m_PlayScreen.m_End.m_BonusRequested; }
+int32_t& cRGameLevelSetHost::AutoStart() { return m_Game->m_AutoStart; }
+bool cRGameLevelSetHost::AutoPlay() { return m_Game->m_AutoPlay; }
+uint32_t cRGameLevelSetHost::OptionCopy() { return m_Game->m_OptionCopy; }
+bool cRGameLevelSetHost::TitleSceneRunning() { return m_Game->m_TitleScene.m_Running; }
+void cRGameLevelSetHost::StartTitleScene() { m_Game->m_TitleScene.Start(); }
+void cRGameLevelSetHost::ProcessTitleScene() { m_Game->m_TitleScene.Process(); }
+void cRGameLevelSetHost::StopTitleScene() { m_Game->m_TitleScene.Stop(); }
+void cRGameLevelSetHost::StartTransition() { m_Game->m_Effect.Start(); }
+int cRGameLevelSetHost::TransitionState() { return m_Game->m_Effect.m_State; }
+
+void cRGameLevelSetHost::SetButtonCaption(int mode, int variant, cRBorder* button, int set)
+{
+    m_Game->m_LevelSetsScreen.SetButtonCaption(mode, variant, button, set);
+}
+
+void cRGameLevelSetHost::SetLevelName(const char* name) { m_Game->m_Moonscape.SetLevelName(name); }
+void cRGameLevelSetHost::SwapGenderedWords(char* text, size_t size) { ::SwapGenderedWords(text, size); }
+void cRGameLevelSetHost::SetOptionsReturn(int state) { m_Game->m_OptionsReturnState = state; }
+void cRGameLevelSetHost::SetChooserNextState(int state) { m_Game->m_LevelSetsScreen.m_NextState = state; }
+
+void cRGameLevelSetsHost::PlaySound(int effect, int frequency) { m_Game->m_BorderHost.PlaySound(effect, frequency); }
 
 const char* cRGameLevelHost::PlayerName()
 {

@@ -7,6 +7,7 @@
 #include "core/RBorderManager.h"
 #include "editor/REditor.h"
 #include "frontend/RFrontEnd.h"
+#include "frontend/RLevelSetsScreen.h"
 #include "gdx/RThumbnail.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
@@ -46,6 +47,11 @@ public:
     void RestartScreenProcess() override;
     void LogoScreenStart(const char* picture, int flag) override;
     void LogoScreenProcess() override;
+    void LevelSetsScreenStart(int from) override;
+    void LevelSetsScreenProcess() override;
+    // The level choice; the level-set manager's own part comes with the manager.
+    void LevelSetStartManager(int choice) override;
+    void LevelSetProcessLevelChoice() override;
     void CreditsStart() override;
     void CreditsProcess() override;
     void BankStart() override;
@@ -247,6 +253,37 @@ public:
     void StartMail(const cRMailJob& job) override;
     void KillAllBorders() override;
     void FadeOutDimmer() override;
+    // The level choice and the progression.
+    cRBorderManager* Borders() override;
+    int32_t ScreenState() override;
+    void SetScreenState(int state) override;
+    int32_t& CurrentLevel() override;
+    bool ProgressionHeld() override;
+    bool BonusRequested() override;
+    int32_t& AutoStart() override;
+    bool AutoPlay() override;
+    uint32_t OptionCopy() override;
+    bool TitleSceneRunning() override;
+    void StartTitleScene() override;
+    void ProcessTitleScene() override;
+    void StopTitleScene() override;
+    void StartTransition() override;
+    int TransitionState() override;
+    void SetButtonCaption(int mode, int variant, cRBorder* button, int set) override;
+    void SetLevelName(const char* name) override;
+    void SwapGenderedWords(char* text, size_t size) override;
+    void SetOptionsReturn(int state) override;
+    void SetChooserNextState(int state) override;
+
+    cRGame* m_Game;
+};
+
+// The Level Sets chooser's view of the game. The level pictures of a downloaded set come
+// with the thumbnail capture, and the editor's way back with the editor.
+class cRGameLevelSetsHost : public cRLevelSetsHost
+{
+public:
+    void PlaySound(int effect, int frequency) override;
 
     cRGame* m_Game;
 };

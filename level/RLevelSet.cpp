@@ -103,12 +103,22 @@ cRLevelSet::cRLevelSet()
     memset(m_ScratchHeader, 0, sizeof(m_ScratchHeader));
     m_CatchCount = 0;
     memset(m_Catches, 0, sizeof(m_Catches));
+    m_StoryReturn = {};
+    m_StarReturn = {};
     m_Remembered = {};
     memset(static_cast<void*>(&m_Clipboard), 0, sizeof(m_Clipboard));
     memset(static_cast<void*>(m_SpareClipboards), 0, sizeof(m_SpareClipboards));
     memset(static_cast<void*>(&m_WorkLevel), 0, sizeof(m_WorkLevel));
     static cRLevelSetHost sNoHost;
     m_Host = &sNoHost;
+    m_LevelChoiceMode = RLEVELCHOICE_LEVELS;
+    m_StartCountdown = 0;
+    m_BlinkValue = 0.0f;
+    m_BlinkStep = 0.0f;
+    memset(m_SlotWidgets, 0, sizeof(m_SlotWidgets));
+    m_Caption = m_PreviousArrow = m_NextArrow = m_Back = m_Options = m_Info = m_EditLevels = nullptr;
+    m_LastPlayedMarker = nullptr;
+    memset(m_SceneryToggles, 0, sizeof(m_SceneryToggles));
     m_Stem[0] = 0;
 }
 

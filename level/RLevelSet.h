@@ -33,6 +33,7 @@ static_assert(RLEVELSET_BUILTIN_SETS == RPLAYER_BUILTIN_SETS);
 #define RLEVELSET_UNLOCK_ROWS 24
 #define RLEVELSET_UNLOCK_ROW_SETS 5
 #define RLEVELSET_CLIPBOARD_BYTES RLEVELFILE_STORE_SIZE   // the longest stream a level has
+#define RLEVELSET_SCENERY_TOGGLES 10 // the Scenery set's levels at most
 
 // Header fields.
 #define RLEVELSET_HEADER_NAME 0
@@ -60,6 +61,7 @@ static_assert(RLEVELSET_BUILTIN_SETS == RPLAYER_BUILTIN_SETS);
 // The raw image of the loaded set (allocated at start-up).
 extern uint8_t* gLevelSet;
 
+class cRBorder;
 class cRLevelSet;
 class cRLevelTextReader;
 class cRLevelTextWriter;
@@ -77,6 +79,36 @@ struct cRCatch
     int32_t m_TargetLevel;
 };
 static_assert(sizeof(cRCatch) == 88);
+
+// Where a story or star detour goes back to.
+struct cRCatchReturn
+{
+    uint8_t m_Active;
+    int32_t m_Set;
+    int32_t m_Level;
+};
+
+// The level choice's widgets of one level slot; null when not built.
+struct cRLevelSlotWidgets
+{
+    cRBorder* m_Button;
+    cRBorder* m_Badge;
+    cRBorder* m_Purchase;
+    cRBorder* m_Hint;
+};
+
+// Level choice modes.
+#define RLEVELCHOICE_MANAGER 0
+#define RLEVELCHOICE_LEVELS 1
+#define RLEVELCHOICE_NO_SCENERY 2    // without the Scenery toggles
+
+// The screen states the level choice goes to (the screen machine's numbers).
+#define RLEVELCHOICE_SCREEN_MAIN_MENU 1
+#define RLEVELCHOICE_SCREEN_EDITOR 4
+#define RLEVELCHOICE_SCREEN_PLAY 6
+#define RLEVELCHOICE_SCREEN_LEVEL_CHOICE 11
+#define RLEVELCHOICE_SCREEN_OPTIONS 17
+#define RLEVELCHOICE_SCREEN_LEVEL_SETS 25
 
 // The clipboard's commands.
 #define RCLIPBOARD_COPY 0
@@ -150,10 +182,39 @@ public:
     // Progression between levels: how far into the set the levels follow one another
     // before the level choice comes instead (RLevelProgression.cpp).
     static int LevelThreshold(int setIndex);
-    // After a level ends, may move the current set and level to a story, star or script
-    // detour and back; the detours come with the catches the level scripts fill, so for
-    // now it changes nothing.
-    void PickNextLevel() {}
+    // After a level ends, may move the current set and the host's current level to a story,
+    // star or script detour and back (RLevelProgression.cpp).
+    void PickNextLevel();
+    // The story and star returns dropped: the detour is over or was left.
+    void ClearStoryReturns()
+    {
+        m_StoryReturn.m_Active = 0;
+        m_StarReturn.m_Active = 0;
+    }
+
+    // The level choice (RLevelChoice.cpp): a page of the set's level pictures, locked or
+    // open, badged for what was solved and bought. Modes RLEVELCHOICE_...; the manager's
+    // own widgets come with the manager.
+    void StartManager(int mode);
+    void ProcessLevelChoice();
+    // Stores the level as the one last played and puts the marker at its picture.
+    void ShowLastPlayedMarker(int level);
+    // Whether a level of the set stands open to the player (the lock rule). unlockCount is
+    // the set's, bonusAllowance the player's ProgressScore(0), progress the set's 24 bytes;
+    // sceneryOpened and finaleRowComplete are asked only of the Scenery and Finale sets.
+    static bool IsLevelOpen(int set, int level, int unlockCount, int bonusAllowance, const uint8_t* progress,
+                            bool sceneryOpened, bool finaleRowComplete);
+    // The badge a level's picture gets: 0 none, else the sprite slot.
+    static int BadgeSlot(int set, uint8_t progress, bool cutScene);
+    // The tab of the Level Sets chooser that shows the set.
+    int ChooserTab(int setIndex) const;
+    // The loaded set's count of levels open before any is solved; 0 without a loaded set.
+    int UnlockCount() const
+    {
+        return m_SetImage ? (int16_t)(m_SetImage[RLEVELSET_HEADER_UNLOCKED] |
+                                      (m_SetImage[RLEVELSET_HEADER_UNLOCKED + 1] << 8))
+                          : 0;
+    }
 
     // Levels of the loaded set: the header's count, at most 24; 0 without a loaded set.
     int LoadedLevelCount() const override;
@@ -221,11 +282,28 @@ public:
     uint8_t m_ScratchHeader[RLEVELSET_SCRATCH_HEADER];
     int m_CatchCount;
     cRCatch m_Catches[RLEVELSET_CATCHES_MAX];
+    cRCatchReturn m_StoryReturn;
+    cRCatchReturn m_StarReturn;
     cRRememberedSet m_Remembered;                        // none when its flag is null
     cRLevelClipboard m_Clipboard;
     cRLevelClipboard m_SpareClipboards[2];               // swaps and the sort
     cRLevelFile m_WorkLevel;                             // the level an import is reading
     cRLevelSetHost* m_Host;                              // never null
+
+    // The level choice.
+    int32_t m_LevelChoiceMode;                           // RLEVELCHOICE_...
+    int32_t m_StartCountdown;                            // transition captures before the level starts
+    float m_BlinkValue, m_BlinkStep;                     // the marker's face
+    cRLevelSlotWidgets m_SlotWidgets[RLEVELSET_LEVELS_MAX];
+    cRBorder* m_Caption;
+    cRBorder* m_PreviousArrow;
+    cRBorder* m_NextArrow;
+    cRBorder* m_Back;
+    cRBorder* m_Options;
+    cRBorder* m_Info;
+    cRBorder* m_EditLevels;
+    cRBorder* m_LastPlayedMarker;
+    cRBorder* m_SceneryToggles[RLEVELSET_SCENERY_TOGGLES];
 
 private:
     void MoveSlots(int from, int to, int count);
@@ -236,6 +314,15 @@ private:
     void WriteLevelBlock(cRLevelTextWriter& writer, int level);
 
     bool LayoutHolds() const;
+    void BuildLevelButton(int level, float left);
+    void RefreshEditLevels();
+    void BlinkMarker();
+    void ShowSceneryToggle(int level);
+    void ChangeSet(int step);
+    void StartLevel(int level);
+    // A catch's target loaded with its level unsolved; false (S loaded back) otherwise.
+    bool EnterCatch(const char* stem, int level, int returnSet);
+    bool EnterCatch(int set, int level, int returnSet);
     void DropName(int index);
 
     // The image's little-endian fields, and its levels' stream offsets (from byte 488) and

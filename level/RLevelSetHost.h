@@ -7,8 +7,11 @@
 
 #include "shell/RFile.h"
 
+#include <cstddef>
 #include <cstdint>
 
+class cRBorder;
+class cRBorderManager;
 class cRLevelScriptEngine;
 
 #define RMAILJOB_SUBJECT 128
@@ -42,4 +45,45 @@ public:
     virtual void KillAllBorders() {}
     // The dimmer fades out: an emptied level record leaves nothing to dim the screen for.
     virtual void FadeOutDimmer() {}
+
+    // The level choice and the progression between levels. Without a game there are no
+    // borders, so the level choice builds nothing; the progression still walks.
+    virtual cRBorderManager* Borders() { return nullptr; }
+    virtual int32_t ScreenState() { return 0; }
+    virtual void SetScreenState(int /*state*/) {}
+    // The game's current level within the current set.
+    virtual int32_t& CurrentLevel()
+    {
+        static int32_t sLevel;
+        return sLevel;
+    }
+    // The level that ended was an editor test, or is to be replayed or restarted: what
+    // follows is not the progression's.
+    virtual bool ProgressionHeld() { return false; }
+    // The player asked for the bonus level on the level-complete panel.
+    virtual bool BonusRequested() { return false; }
+    // Set by the main menu for a new player: the first set and level start by themselves.
+    virtual int32_t& AutoStart()
+    {
+        static int32_t sAutoStart;
+        return sAutoStart;
+    }
+    virtual bool AutoPlay() { return false; }
+    virtual uint32_t OptionCopy() { return 0; }
+    virtual bool TitleSceneRunning() { return false; }
+    virtual void StartTitleScene() {}
+    virtual void ProcessTitleScene() {}
+    virtual void StopTitleScene() {}
+    // The screen transition's capture: started, and its state (4 once captured, 0 idle).
+    virtual void StartTransition() {}
+    virtual int TransitionState() { return 0; }
+    // The Level Sets chooser's caption of a set button (with its completion figures).
+    virtual void SetButtonCaption(int /*mode*/, int /*variant*/, cRBorder* /*button*/, int /*set*/) {}
+    virtual void SetLevelName(const char* /*name*/) {}
+    // A Quest level's name in the words of the player's character.
+    virtual void SwapGenderedWords(char* /*text*/, size_t /*size*/) {}
+    // Where the options screen, the chooser and the editor go back to.
+    virtual void SetOptionsReturn(int /*state*/) {}
+    virtual void SetChooserNextState(int /*state*/) {}
+    virtual void SetEditorReturn(int /*state*/) {}
 };

@@ -151,8 +151,9 @@ void cRPlayScreen::ProcessSolved()
     game.m_BorderManager.FadeIn();
     FreezeGlimmets();
 
-    // A cut-scene or a shop-home level goes straight on, without the panel.
-    if ((level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) || level.m_HasShopHome)
+    // A script's level jump, a cut-scene or a shop-home level goes straight on, without the
+    // panel.
+    if (game.m_ScriptEngine.m_LevelJump || (level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE) || level.m_HasShopHome)
     {
         game.m_PlayerManager.RecordLevelResult(index, RLEVELEND_RESULT_SHOP);
         SaveConfig();
@@ -402,6 +403,8 @@ void cRPlayScreen::ProcessNext()
     }
     DismantleLevel();
 
+    if (JumpToScriptLevel())
+        return;
     if (game.m_EditorTestPlay && !m_Playback.m_WatchRequest && !m_End.m_ReplayRequest)
     {
         LeaveLevel();
@@ -431,6 +434,7 @@ void cRPlayScreen::ProcessNext()
     next.m_Replay = m_End.m_ReplayRequest;
     next.m_Restart = m_RestartRequest;
     next.m_TestPlay = game.m_EditorTestPlay;
+    next.m_StoryDetour = sets.m_StoryReturn.m_Active;
     next.m_BonusRequest = m_End.m_BonusRequested;
     next.m_Threshold = cRLevelSet::LevelThreshold(next.m_Set);
     next.m_Score = player ? player->ProgressScore(0) : 0;
@@ -465,6 +469,38 @@ void cRPlayScreen::ProcessNext()
         game.m_Moonscape.SetLevelName(m_Level->m_File.m_Name);
     if (screen.GetState() != SCREEN_FADE_TO_LEVEL_CHOICE)
         game.m_Moonscape.Start();
+}
+
+// The level a script's ToLevel named, in the set the script ran in. A set or level that is
+// not there any more is skipped with a warning, and the progression goes on instead.
+bool cRPlayScreen::JumpToScriptLevel()
+{
+    cRPlayWorld& game = *m_Game;
+    cRScriptEngine& script = game.m_ScriptEngine;
+    if (!script.m_LevelJump)
+        return false;
+    script.m_LevelJump = 0;
+    cRLevelSet& sets = game.m_LevelSet;
+    const int set = sets.FindLevelSet(script.m_JumpStem);
+    if (set < 0)
+    {
+        RShellWarning("The level set %s the script jumps to is missing", script.m_JumpStem);
+        return false;
+    }
+    const int from = sets.m_CurrentSet;
+    sets.LoadSet(set, false);
+    if (script.m_JumpLevel < 0 || script.m_JumpLevel >= sets.LoadedLevelCount())
+    {
+        RShellWarning("The level %d the script jumps to is not in level set %s", script.m_JumpLevel,
+                      script.m_JumpStem);
+        sets.LoadSet(from, false);
+        return false;
+    }
+    m_PlayState = RPLAY_START;
+    game.m_Screen.m_CurrentLevel = script.m_JumpLevel;
+    CurrentProgress(game) |= RPROGRESS_MARKED;
+    game.m_PlayerManager.m_ProgressTable.StoreCurrent(sets.GetFileStem(set));
+    return true;
 }
 
 // --- taking the level down ---------------------------------------------------------------

@@ -223,6 +223,8 @@ public:
     // Play states 8, 9, 10, 11 and 18.
     void ProcessLeave();
     void ProcessNext();
+    // Play state 9's script level jump; false when there was none to take.
+    bool JumpToScriptLevel();
     void ProcessSolved();
     void ProcessResult();
     void ProcessTutorialDone();

@@ -216,6 +216,14 @@ void cRScreen::RunState(int state)
     case SCREEN_LEVEL_CHOICE_RUN:
         host.LevelSetProcessLevelChoice();
         break;
+    case SCREEN_LEVEL_CHOICE_ALT:
+        host.LevelSetStartManager(2);
+        m_State = SCREEN_LEVEL_CHOICE_ALT_RUN;
+        RunState(SCREEN_LEVEL_CHOICE_ALT_RUN);
+        break;
+    case SCREEN_LEVEL_CHOICE_ALT_RUN:
+        host.LevelSetProcessLevelChoice();
+        break;
     case SCREEN_FADE_TO_LEVEL_CHOICE:
         host.BorderManagerFadeIn();
         m_State = SCREEN_LEVEL_CHOICE;   // next tick

@@ -26,7 +26,7 @@ class cRLevel;
 class cRSquare;
 class cRObject;
 
-// Screen states. 14 has no name; 21, 22, 34, 35, 36, 46 and 47 are not used.
+// Screen states. 14 has no name; 21, 22, 36, 46 and 47 are not used.
 #define SCREEN_MAIN_MENU_RUN 0
 #define SCREEN_MAIN_MENU 1
 #define SCREEN_NONE 2
@@ -73,7 +73,13 @@ class cRObject;
 #define SCREEN_LEVEL_THUMBNAIL_RUN 51
 #define SCREEN_NEW_PLAYER 52
 #define SCREEN_NEW_PLAYER_RUN 53
+#define SCREEN_LEVEL_CHOICE_ALT 34
+#define SCREEN_LEVEL_CHOICE_ALT_RUN 35
 #define SCREEN_STATE_MAX 53
+
+static_assert(RLEVELCHOICE_SCREEN_MAIN_MENU == SCREEN_MAIN_MENU && RLEVELCHOICE_SCREEN_EDITOR == SCREEN_EDITOR &&
+              RLEVELCHOICE_SCREEN_PLAY == SCREEN_PLAY && RLEVELCHOICE_SCREEN_LEVEL_CHOICE == SCREEN_LEVEL_CHOICE &&
+              RLEVELCHOICE_SCREEN_OPTIONS == SCREEN_OPTIONS && RLEVELCHOICE_SCREEN_LEVEL_SETS == SCREEN_LEVEL_SETS);
 
 #define SCREEN_LOGO_PICTURE "Logos/CompanyLogo.jpg"
 
@@ -109,7 +115,7 @@ public:
     virtual void PlayScreenEnter() {}
     virtual void PlayScreenProcess() {}
     virtual void GameThumbnailProcess() {}
-    virtual void LevelSetStartManager(int /*choice: 0 manager, 1 level choice*/) {}
+    virtual void LevelSetStartManager(int /*choice: 0 manager, 1 level choice, 2 without Scenery toggles*/) {}
     virtual void LevelSetProcessManager() {}
     virtual void LevelSetProcessLevelChoice() {}
     virtual void PlayerManagerStartSelect() {}

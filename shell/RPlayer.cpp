@@ -88,17 +88,18 @@ void cRPlayer::Reset(int slot)
     m_ShownTooltips = 0;
     m_GameSpeed = 0.0f;
     m_StarField = 50.0f;
-    m_LevelSetScreens16796 = 0;
-    m_LevelSetScreens16800 = 0;
-    m_LevelSetScreens16804 = 0;
-    m_Editor16841 = 1;
-    m_Editor16844 = 0;
-    m_Editor16848 = 0;
+    m_LastPlayed = 0;
+    m_LastPlayedLevel = 0;
+    m_LastPlayedSet = 0;
+    m_EditorPosition = 1;
+    m_EditorLevel = 0;
+    m_EditorSet = 0;
     memset(m_CurrentSet, 0, sizeof(m_CurrentSet));
     strcpy(m_CurrentSet, "Tutorial");
     m_EditorUnlocked = 0;
     m_Editor16886 = 0;
-    memset(m_LevelSetScreens16888, 0, sizeof(m_LevelSetScreens16888));
+    m_ChooserTab = 0;
+    memset(m_ChooserPages, 0, sizeof(m_ChooserPages));
     memset(m_TipsShown, 0, sizeof(m_TipsShown));
     m_UpgradeLevel = 0.0f;
     for (int i = 0; i < RPLAYER_UPGRADES; i++)
@@ -127,6 +128,13 @@ void cRPlayer::BringIntoRange()
 {
     m_Name[RPLAYER_NAME_SIZE - 1] = 0;
     m_CurrentSet[RPLAYER_STEM_SIZE - 1] = 0;
+    m_LastPlayedName[RPLAYER_STEM_SIZE - 1] = 0;
+    // The chooser shows the tab and page it finds here.
+    if (m_ChooserTab < 0 || m_ChooserTab > RPLAYER_CHOOSER_TABS - 1)
+        m_ChooserTab = 0;
+    for (int32_t& page : m_ChooserPages)
+        if (page < 0)
+            page = 0;
     if (m_Character < 0 || m_Character > 1)
         m_Character = 0;
     // The main loop divides the tick by (speed × 2 + 1): the speed must stay 0 to 1.

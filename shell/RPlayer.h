@@ -21,6 +21,7 @@ class cRBorder;
 #define RPLAYER_STEM_SIZE 33
 #define RPLAYER_ORB_ROWS 9
 #define RPLAYER_UPGRADES 8
+#define RPLAYER_CHOOSER_TABS 7       // the Level Sets chooser's tabs
 #define RPLAYER_MUSIC_TRACKS 12      // playlist entries before its end marker
 #define RPLAYER_DEVELOPER_NAME "R23" // the default of the developer name setting
 
@@ -103,20 +104,24 @@ public:
     uint8_t m_Reserved16780[8];       // kept
     float m_GameSpeed;                // 0 to 1; ticks come (speed × 2 + 1) times as often
     float m_StarField;                // 0 to 100, amount of the background star field
-    uint8_t m_LevelSetScreens16796;
+    // The level last played, which the level choice and the chooser mark: the set is
+    // known by its index and its display name together, so a renamed set loses the mark.
+    uint8_t m_LastPlayed;             // the fields below hold a level
     uint8_t m_Pad16797[3];
-    int32_t m_LevelSetScreens16800;
-    int32_t m_LevelSetScreens16804;
-    uint8_t m_Reserved16808[33];      // kept
-    uint8_t m_Editor16841;
+    int32_t m_LastPlayedLevel;
+    int32_t m_LastPlayedSet;
+    char m_LastPlayedName[RPLAYER_STEM_SIZE];   // kept
+    // Where the editor opens: the level last started or edited, the set known as above.
+    uint8_t m_EditorPosition;         // the fields below hold a level
     uint8_t m_Pad16842[2];
-    int32_t m_Editor16844;
-    int32_t m_Editor16848;
-    char m_CurrentSet[RPLAYER_STEM_SIZE];   // file stem of the current level set
+    int32_t m_EditorLevel;
+    int32_t m_EditorSet;
+    char m_CurrentSet[RPLAYER_STEM_SIZE];   // the editor's set by its display name
     uint8_t m_EditorUnlocked;         // 1 once the Tutorial is done, or for the developer name
     uint8_t m_Editor16886;
     uint8_t m_Pad16887;
-    int32_t m_LevelSetScreens16888[3];
+    int32_t m_ChooserTab;             // the Level Sets chooser's tab, 0 to 6
+    int32_t m_ChooserPages[2];        // its pages of My Levels and Extra
     uint8_t m_TipsShown[2];          // the once-only tips, RPLAYER_TIP_...
     uint8_t m_Pad16902[2];
     float m_UpgradeLevel;
@@ -175,17 +180,18 @@ static_assert(offsetof(cRPlayer, m_ShownTooltips) == 16776);
 static_assert(offsetof(cRPlayer, m_Reserved16780) == 16780);
 static_assert(offsetof(cRPlayer, m_GameSpeed) == 16788);
 static_assert(offsetof(cRPlayer, m_StarField) == 16792);
-static_assert(offsetof(cRPlayer, m_LevelSetScreens16796) == 16796);
-static_assert(offsetof(cRPlayer, m_LevelSetScreens16800) == 16800);
-static_assert(offsetof(cRPlayer, m_LevelSetScreens16804) == 16804);
-static_assert(offsetof(cRPlayer, m_Reserved16808) == 16808);
-static_assert(offsetof(cRPlayer, m_Editor16841) == 16841);
-static_assert(offsetof(cRPlayer, m_Editor16844) == 16844);
-static_assert(offsetof(cRPlayer, m_Editor16848) == 16848);
+static_assert(offsetof(cRPlayer, m_LastPlayed) == 16796);
+static_assert(offsetof(cRPlayer, m_LastPlayedLevel) == 16800);
+static_assert(offsetof(cRPlayer, m_LastPlayedSet) == 16804);
+static_assert(offsetof(cRPlayer, m_LastPlayedName) == 16808);
+static_assert(offsetof(cRPlayer, m_EditorPosition) == 16841);
+static_assert(offsetof(cRPlayer, m_EditorLevel) == 16844);
+static_assert(offsetof(cRPlayer, m_EditorSet) == 16848);
 static_assert(offsetof(cRPlayer, m_CurrentSet) == 16852);
 static_assert(offsetof(cRPlayer, m_EditorUnlocked) == 16885);
 static_assert(offsetof(cRPlayer, m_Editor16886) == 16886);
-static_assert(offsetof(cRPlayer, m_LevelSetScreens16888) == 16888);
+static_assert(offsetof(cRPlayer, m_ChooserTab) == 16888);
+static_assert(offsetof(cRPlayer, m_ChooserPages) == 16892);
 static_assert(offsetof(cRPlayer, m_TipsShown) == 16900);
 static_assert(offsetof(cRPlayer, m_UpgradeLevel) == 16904);
 static_assert(offsetof(cRPlayer, m_UpgradeValues) == 16908);

@@ -83,9 +83,9 @@ namespace
         void Position(int set, int level, const char* name)
         {
             cRPlayer& player = *Player();
-            player.m_Editor16841 = 1;
-            player.m_Editor16848 = set;
-            player.m_Editor16844 = level;
+            player.m_EditorPosition = 1;
+            player.m_EditorSet = set;
+            player.m_EditorLevel = level;
             Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), name);
         }
 
@@ -157,7 +157,7 @@ TEST_F(EditorScreenTest, TheEditorOpensAnOwnSetTheRecordStillNamesElseUser)
         Enter();
         EXPECT_STREQ(Sets().GetFileStem(Sets().m_CurrentSet), c.stem);
         EXPECT_EQ(Level().m_CurrentLevel, c.opened);
-        EXPECT_EQ(Player()->m_Editor16848, Sets().m_CurrentSet);
+        EXPECT_EQ(Player()->m_EditorSet, Sets().m_CurrentSet);
         EXPECT_STREQ(Player()->m_CurrentSet, c.stem);
         Leave();
     }

@@ -37,7 +37,7 @@ TEST_F(PlayerTest, ResetGivesTheDefaultsAndKeepsTheKeptFields)
     EXPECT_FLOAT_EQ(player.m_StarField, 50.0f);
     EXPECT_EQ(player.m_UpgradeType, 1);
     EXPECT_EQ(player.m_UpgradeBase, -1);
-    EXPECT_EQ(player.m_Editor16841, 1);
+    EXPECT_EQ(player.m_EditorPosition, 1);
     EXPECT_EQ(player.m_EditorOption16972, 1);
     EXPECT_EQ(player.m_EditorOption16980, 1);
     EXPECT_EQ(player.m_EditorOption16989, 1);

@@ -173,6 +173,9 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         {SCREEN_LEVEL_CHOICE, {"LevelSetStartManager 1", "LevelSetProcessLevelChoice"}, 12,
          {"LevelSetProcessLevelChoice"}},
         {SCREEN_LEVEL_CHOICE_RUN, {"LevelSetProcessLevelChoice"}, 12, {"LevelSetProcessLevelChoice"}},
+        {SCREEN_LEVEL_CHOICE_ALT, {"LevelSetStartManager 2", "LevelSetProcessLevelChoice"}, 35,
+         {"LevelSetProcessLevelChoice"}},
+        {SCREEN_LEVEL_CHOICE_ALT_RUN, {"LevelSetProcessLevelChoice"}, 35, {"LevelSetProcessLevelChoice"}},
         {SCREEN_FADE_TO_LEVEL_CHOICE, {"BorderManagerFadeIn"}, 11,
          {"LevelSetStartManager 1", "LevelSetProcessLevelChoice"}},
         {14, {}, 11, {"LevelSetStartManager 1", "LevelSetProcessLevelChoice"}},
@@ -216,8 +219,6 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         // Unused numbers and numbers outside the table do nothing and stay.
         {21, {}, 21, {}},
         {22, {}, 22, {}},
-        {34, {}, 34, {}},
-        {35, {}, 35, {}},
         {36, {}, 36, {}},
         {46, {}, 46, {}},
         {47, {}, 47, {}},

@@ -182,9 +182,11 @@ TEST_F(ShellScreensTest, EscIsYesAndYesWaitsForTheFadedPicture)
     Tick();
     EXPECT_EQ(m_Game->m_ExitDialog.m_Yes, nullptr);
     EXPECT_EQ(m_Game->m_WorldPaused, 0);
-    // Ann has solved levels of the first set: the level choice (which runs at once).
+    // Ann has solved levels of the first set: the level choice (which runs at once), with
+    // the title scene behind it turning the camera round the arena.
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_LEVEL_CHOICE_RUN);
-    EXPECT_EQ(m_Game->m_Screen.m_CameraControl.m_Mode, 0);
+    EXPECT_TRUE(m_Game->m_TitleScene.m_Running);
+    EXPECT_EQ(m_Game->m_Screen.m_CameraControl.m_Mode, 2);
 }
 
 TEST_F(ShellScreensTest, WhereLeavingALevelGoes)

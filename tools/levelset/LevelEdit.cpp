@@ -92,9 +92,9 @@ namespace
             if (level < 0 || level >= RLEVELSET_LEVELS_MAX)
                 return false;
 
-            player.m_Editor16841 = 1;
-            player.m_Editor16844 = (int)level;
-            player.m_Editor16848 = set;
+            player.m_EditorPosition = 1;
+            player.m_EditorLevel = (int)level;
+            player.m_EditorSet = set;
             Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), sets.GetDisplayName(set));
             game.m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
             game.m_Editor.m_ShowTip = 1;

@@ -1,0 +1,717 @@
+// The road from the menu to a level, on a border manager of the fake host and set files
+// in a folder of their own: the Level Sets chooser (its tabs and pages, its captions, the
+// set it leaves current, its Update panel against a loopback server) and the level choice
+// (locks, badges and purchases on the buttons, the marker, the start after the
+// transition's capture, the automatic play's passing over, the way back).
+
+#include "LevelSetTool.h"
+#include "frontend/RLevelSetsScreen.h"
+#include "level/RLevelDownload.h"
+#include "level/RLevelSet.h"
+#include "play/RScriptEngine.h"
+#include "screen/RScreen.h"
+#include "tests/game/BorderTestSupport.h"
+#include "tests/game/PlayerTestSupport.h"
+#include "tests/level/LevelTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    const char kWeb[] = "/Quandrelix2/LevelsWeb/";
+
+    // The game's side of the level choice: the screen's state and level, the transition
+    // and the chooser's captions.
+    class RoadHost : public cRLevelSetHost
+    {
+    public:
+        cRBorderManager* Borders() override { return m_Borders; }
+        void KillAllBorders() override { m_Borders->KillAll(); }
+        int32_t ScreenState() override { return m_Screen->GetState(); }
+        void SetScreenState(int state) override { m_Screen->m_State = state; }
+        int32_t& CurrentLevel() override { return m_Screen->m_CurrentLevel; }
+        int32_t& AutoStart() override { return m_AutoStart; }
+        bool AutoPlay() override { return m_AutoPlay; }
+        void StartTransition() override
+        {
+            m_Transition = 2;
+            m_TransitionStarts++;
+        }
+        int TransitionState() override { return m_Transition; }
+        void SetButtonCaption(int mode, int variant, cRBorder* button, int set) override
+        {
+            m_Chooser->SetButtonCaption(mode, variant, button, set);
+        }
+        void SwapGenderedWords(char* text, size_t size) override { ::SwapGenderedWords(text, size); }
+        void SetChooserNextState(int state) override { m_Chooser->m_NextState = state; }
+        void SetLevelName(const char* name) override { m_LevelName = name; }
+
+        cRBorderManager* m_Borders = nullptr;
+        cRScreen* m_Screen = nullptr;
+        cRLevelSetsScreen* m_Chooser = nullptr;
+        int32_t m_AutoStart = 0;
+        bool m_AutoPlay = false;
+        int m_Transition = 0;
+        int m_TransitionStarts = 0;
+        std::string m_LevelName;
+    };
+
+    class ChooserHost : public cRLevelSetsHost
+    {
+    public:
+        void CaptureThumbnails(int set) override { m_Captured.push_back(set); }
+        std::vector<int> m_Captured;
+    };
+
+    // Levels named "<name> <i>" written as a set file with its unlock count.
+    void WriteSet(const std::string& file, const char* name, int kind, int levels, int unlock = 24,
+                  const std::vector<int>& secondFlags = {})
+    {
+        cRToolLevelSet builder;
+        BeginSetImage(*builder, name, kind);
+        builder->m_SetImage[RLEVELSET_HEADER_UNLOCKED] = uint8_t(unlock);
+        for (int level = 0; level < levels; level++)
+        {
+            auto record = NamedLevel("one-by-one");
+            record->m_LevelID = level;
+            if (level < (int)secondFlags.size())
+                record->m_Flags2 = secondFlags[level];
+            snprintf(record->m_Name, sizeof(record->m_Name), "%s %d", name, level);
+            ASSERT_TRUE(record->Encode());
+        }
+        std::ofstream out("Levels/" + file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(builder->m_SetImage), builder->ImageLength());
+    }
+
+    class RoadTest : public PlayerFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            PlayerFixture::SetUp();
+            m_Borders = std::make_unique<cRBorderManager>();
+            m_Borders->SetHost(&m_BorderHost);
+            m_BorderHost.m_List.Add(m_Borders.get());
+            m_Borders->Init();
+            ASSERT_TRUE(WriteBuiltinSets("Levels"));
+            WriteSet("_0.qzt", "_0", 0, 10, 2);
+            WriteSet("_5.qzt", "_5", 0, 2);
+            WriteSet("_7.qzt", "_7", 0, 2);
+            WriteSet("_11.qzt", "_11", 0, 2);
+            WriteSet("Apple.qzt", "Apple", 1, 3, 0);
+            m_Screen = std::make_unique<cRScreen>();
+            m_Chooser = std::make_unique<cRLevelSetsScreen>();
+            m_Host.m_Borders = m_Borders.get();
+            m_Host.m_Screen = m_Screen.get();
+            m_Host.m_Chooser = m_Chooser.get();
+            m_Chooser->m_Links = {m_Screen.get(), m_Borders.get(), &*m_Sets,      nullptr, nullptr,
+                                  &m_Host.m_AutoStart, &m_OptionsReturn, &m_BorderHost.m_Tick, &m_ChooserHost};
+            m_Manager->m_Links.m_LevelSet = &*m_Sets;
+            m_Sets->m_Host = &m_Host;
+            NamePlayer(0, "Ann");
+            Relist();
+        }
+
+        void TearDown() override
+        {
+            m_Manager->m_Links.m_LevelSet = m_LevelSet.get();
+            PlayerFixture::TearDown();
+        }
+
+        void Relist()
+        {
+            ASSERT_TRUE(m_Sets->FindSets());
+            ASSERT_TRUE(m_Sets->LoadSet(0, false));
+        }
+
+        void Tick()
+        {
+            m_BorderHost.m_Tick++;
+            m_BorderHost.m_List.ProcessAll();
+        }
+
+        void ChoiceTick()
+        {
+            Tick();
+            m_Sets->ProcessLevelChoice();
+        }
+
+        void ChooserTick()
+        {
+            Tick();
+            m_Chooser->Process();
+        }
+
+        // The names of the set buttons shown, in order.
+        std::vector<std::string> ShownSets()
+        {
+            std::vector<std::string> names;
+            for (cRBorder* button : m_Chooser->m_Buttons)
+                if (button && !(button->m_BorderFlags & RBORDER_HIDDEN))
+                    names.push_back(button->m_Text);
+            return names;
+        }
+
+        static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
+
+        FakeBorderHost m_BorderHost;
+        std::unique_ptr<cRBorderManager> m_Borders;
+        cRToolLevelSet m_Sets;
+        RoadHost m_Host;
+        ChooserHost m_ChooserHost;
+        std::unique_ptr<cRScreen> m_Screen;
+        std::unique_ptr<cRLevelSetsScreen> m_Chooser;
+        int32_t m_OptionsReturn = 0;
+    };
+}
+
+// --- the level choice ------------------------------------------------------------------
+
+TEST_F(RoadTest, TheButtonsShowLocksBadgesAndPurchases)
+{
+    PutRow(Current().m_Key, "Ann", "_0", {0x03, 0x01, 0x02, 0x30, 0x40, 0x10});
+    ASSERT_TRUE(m_Sets->LoadSet(0, false));
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    struct
+    {
+        int level;
+        bool open;
+        int badge;     // 0 for none
+        int purchase;  // the purchase icon's slot when shown, else 0
+        bool hint;
+    } cases[] = {
+        {0, true, 77, 0, false},  {1, true, 86, 0, false}, {2, true, 0, 0, false}, {3, true, 0, 172, false},
+        {4, true, 0, 0, true},    {5, true, 0, 171, false},
+        // Unlock count 2: levels 4 and 5 are the two unsolved ones open; 6 would be a third.
+        {6, false, 0, 0, false}, {9, false, 0, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        const cRLevelSlotWidgets& widgets = m_Sets->m_SlotWidgets[c.level];
+        ASSERT_NE(widgets.m_Button, nullptr) << c.level;
+        EXPECT_EQ(!(widgets.m_Button->m_BorderFlags & RBORDER_INACTIVE), c.open) << c.level;
+        EXPECT_EQ(widgets.m_Badge ? widgets.m_Badge->m_SpriteSlot : 0, c.badge) << c.level;
+        EXPECT_EQ(Shown(widgets.m_Purchase) ? widgets.m_Purchase->m_SpriteSlot : 0, c.purchase) << c.level;
+        EXPECT_EQ(Shown(widgets.m_Hint), c.hint) << c.level;
+    }
+    EXPECT_EQ(m_Sets->m_SlotWidgets[10].m_Button, nullptr) << "no button past the set's levels";
+    EXPECT_NE(std::string(m_Sets->m_SlotWidgets[0].m_Button->m_ToolTip.m_Text).find("_0 0"), std::string::npos);
+}
+
+TEST_F(RoadTest, ALevelStartsTwoTicksAfterTheTransitionsCapture)
+{
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    m_Screen->m_State = SCREEN_LEVEL_CHOICE_RUN;
+    m_Sets->m_SlotWidgets[1].m_Button->m_BorderFlags |= RBORDER_CLICKED;
+    ChoiceTick();
+    EXPECT_EQ(m_Host.m_TransitionStarts, 1);
+    EXPECT_EQ(m_Sets->m_StartCountdown, 2);
+    ChoiceTick();
+    ChoiceTick();
+    EXPECT_EQ(m_Screen->GetState(), SCREEN_LEVEL_CHOICE_RUN) << "the capture is not up yet";
+    m_Host.m_Transition = 4;
+    ChoiceTick();
+    EXPECT_EQ(m_Screen->GetState(), SCREEN_LEVEL_CHOICE_RUN) << "one tick in state 4";
+    ChoiceTick();
+    EXPECT_EQ(m_Screen->GetState(), SCREEN_PLAY);
+    EXPECT_EQ(m_Screen->m_CurrentLevel, 1);
+    EXPECT_EQ(m_Host.m_LevelName, "_0 1");
+    EXPECT_EQ(m_Host.m_TransitionStarts, 1);
+    EXPECT_EQ(Current().m_EditorPosition, 1);
+    EXPECT_EQ(Current().m_EditorLevel, 1);
+    EXPECT_STREQ(Current().m_CurrentSet, "Tutorial");
+    EXPECT_EQ(m_Sets->m_SlotWidgets[1].m_Button, nullptr) << "the widgets are gone";
+}
+
+TEST_F(RoadTest, TheAutoStartPlaysTheFirstLevelOnce)
+{
+    m_Host.m_AutoStart = 1;
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    EXPECT_EQ(m_Borders->m_Stack.m_EntryCount, 0) << "the screen stays hidden";
+    ChoiceTick();
+    EXPECT_EQ(m_Host.m_AutoStart, 0);
+    EXPECT_EQ(m_Sets->m_StartCountdown, 2);
+    EXPECT_EQ(Current().m_LastPlayedLevel, 0);
+    m_Host.m_Transition = 4;
+    ChoiceTick();
+    ChoiceTick();
+    EXPECT_EQ(m_Screen->GetState(), SCREEN_PLAY);
+    EXPECT_EQ(m_Screen->m_CurrentLevel, 0);
+}
+
+TEST_F(RoadTest, TheLastPlayedMarkerStoresTheLevelGiven)
+{
+    // A longer set was played last under the same name and index.
+    cRPlayer& player = Current();
+    player.m_LastPlayed = 1;
+    player.m_LastPlayedSet = 0;
+    player.m_LastPlayedLevel = 20;
+    strcpy(player.m_LastPlayedName, "Tutorial");
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    EXPECT_EQ(player.m_LastPlayed, 0) << "an index past the set clears the mark";
+    EXPECT_FALSE(Shown(m_Sets->m_LastPlayedMarker));
+
+    m_Sets->ShowLastPlayedMarker(3);
+    EXPECT_EQ(player.m_LastPlayed, 1);
+    EXPECT_EQ(player.m_LastPlayedLevel, 3);
+    EXPECT_EQ(player.m_LastPlayedSet, 0);
+    EXPECT_TRUE(Shown(m_Sets->m_LastPlayedMarker));
+    EXPECT_EQ(m_Sets->m_LastPlayedMarker->m_X, m_Sets->m_SlotWidgets[3].m_Button->m_X - 3.0f);
+
+    m_Sets->ShowLastPlayedMarker(10);
+    EXPECT_EQ(player.m_LastPlayed, 0);
+    EXPECT_EQ(player.m_LastPlayedLevel, 3);
+}
+
+TEST_F(RoadTest, AutomaticPlayPassesOverTheBonusStoryAndScenerySets)
+{
+    m_Host.m_AutoPlay = true;
+    struct
+    {
+        int from, to;
+    } cases[] = {{11, 16}, {15, 16}, {32, 36}, {35, 36}, {7, 7}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(m_Sets->LoadSet(c.from, false));
+        m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+        for (int i = 0; i < 8; i++)
+            m_Sets->ProcessLevelChoice();
+        EXPECT_EQ(m_Sets->m_CurrentSet, c.to) << c.from;
+        m_Borders->KillAll();
+        Tick();
+    }
+}
+
+TEST_F(RoadTest, QuestNamesAreInTheWordsOfTheCharacter)
+{
+    WriteSet("_5.qzt", "The monk", 0, 1);
+    WriteSet("_7.qzt", "The monk", 0, 1);
+    Relist();
+    Current().m_Character = 1;
+    for (int set : {5, 7})
+    {
+        ASSERT_TRUE(m_Sets->LoadSet(set, false));
+        m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+        EXPECT_STREQ(m_Sets->m_SlotWidgets[0].m_Button->m_ToolTip.m_Text, set == 5 ? "The nun 0" : "The monk 0");
+        m_Borders->KillAll();
+        Tick();
+    }
+}
+
+TEST_F(RoadTest, EditLevelsShowsOnMyLevelsAndOpensOnceUnlocked)
+{
+    struct
+    {
+        int set;
+        uint8_t unlocked;
+        bool shown, active;
+    } cases[] = {{0, 1, false, false}, {-1, 0, true, false}, {-1, 1, true, true}};
+    for (const auto& c : cases)
+    {
+        Current().m_DeveloperMark = c.unlocked;
+        ASSERT_TRUE(m_Sets->LoadSet(c.set < 0 ? m_Sets->FindLevelSet("Apple") : c.set, false));
+        m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+        m_Sets->ProcessLevelChoice();
+        EXPECT_EQ(Shown(m_Sets->m_EditLevels), c.shown) << c.set;
+        EXPECT_EQ(!(m_Sets->m_EditLevels->m_BorderFlags & RBORDER_INACTIVE), c.active) << c.set;
+        m_Borders->KillAll();
+        Tick();
+    }
+}
+
+TEST_F(RoadTest, TheSetCaptionLeadsToTheChooserOnceTheTutorialWasPlayed)
+{
+    for (int solved : {0, 1})
+    {
+        Table().DeleteRows(Current().m_Key, "Ann");
+        PutRow(Current().m_Key, "Ann", "_0", {solved});
+        ASSERT_TRUE(m_Sets->LoadSet(7, false));
+        m_Screen->m_State = SCREEN_LEVEL_CHOICE_RUN;
+        m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+        EXPECT_STREQ(m_Sets->m_Back->m_ToolTip.m_Text, "Back to>Main Menu");
+        m_Sets->ProcessLevelChoice();
+        EXPECT_EQ(Shown(m_Sets->m_NextArrow), solved == 1) << "no other set before the Tutorial was played";
+        EXPECT_TRUE(Shown(m_Sets->m_PreviousArrow));
+        m_Sets->m_Caption->m_BorderFlags |= RBORDER_CLICKED;
+        m_Sets->ProcessLevelChoice();
+        EXPECT_EQ(m_Screen->GetState(), solved ? SCREEN_LEVEL_SETS : SCREEN_LEVEL_CHOICE_RUN) << solved;
+        m_Borders->KillAll();
+        Tick();
+    }
+    EXPECT_EQ(Current().m_ChooserTab, 0) << "set 7 is a Classic set";
+    EXPECT_EQ(m_Chooser->m_NextState, SCREEN_LEVEL_CHOICE);
+}
+
+// --- the chooser -----------------------------------------------------------------------
+
+TEST_F(RoadTest, ThirtyShortNamesMakePagesOf16And14)
+{
+    std::filesystem::remove("Levels/Apple.qzt");
+    std::filesystem::remove("Levels/User.qzt");
+    for (int i = 0; i < 30; i++)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "S%02d.qzt", i);
+        WriteSet(name, "S", 1, 1);
+    }
+    Relist();
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    std::vector<std::string> page = ShownSets();
+    ASSERT_EQ(page.size(), 16u);
+    EXPECT_EQ(page[0], "S00");
+    EXPECT_TRUE(Shown(m_Chooser->m_Next));
+    EXPECT_FALSE(Shown(m_Chooser->m_Previous));
+    EXPECT_TRUE(Shown(m_Chooser->m_EditLevels));
+    EXPECT_FALSE(Shown(m_Chooser->m_Update));
+
+    m_Chooser->m_Next->m_BorderFlags |= RBORDER_CLICKED;
+    ChooserTick();
+    EXPECT_EQ(ShownSets().size(), 14u);
+    EXPECT_EQ(ShownSets().front(), "S16");
+    EXPECT_EQ(ShownSets().back(), "S29");
+    EXPECT_FALSE(Shown(m_Chooser->m_Next));
+    EXPECT_TRUE(Shown(m_Chooser->m_Previous));
+    EXPECT_EQ(Current().m_ChooserPages[0], 1) << "the page is kept for the tab";
+}
+
+TEST_F(RoadTest, NextReachesEveryPackedPage)
+{
+    // 4 pixels a character: 40 letters make 160, three to a row and twelve to a page.
+    std::filesystem::remove("Levels/Apple.qzt");
+    std::filesystem::remove("Levels/User.qzt");
+    for (int i = 0; i < 30; i++)
+    {
+        char name[64];
+        snprintf(name, sizeof(name), "%039d.qzt", i);
+        WriteSet(name, "L", 1, 1);
+    }
+    Relist();
+    cRLevelSetsEntry entries[64];
+    const int count = m_Chooser->ListTab(RLEVELSETS_MY_LEVELS, entries, 64);
+    ASSERT_EQ(count, 30);
+    EXPECT_EQ(entries[2].m_Row, 0);
+    EXPECT_EQ(entries[3].m_Row, 1);
+    EXPECT_EQ(entries[11].m_Page, 0);
+    EXPECT_EQ(entries[12].m_Page, 1);
+    EXPECT_EQ(entries[29].m_Page, 2);
+
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    Current().m_ChooserPages[0] = 1;
+    m_Chooser->Start(0);
+    EXPECT_EQ(ShownSets().size(), 12u);
+    EXPECT_TRUE(Shown(m_Chooser->m_Next)) << "page 2 follows though 30 entries are not more than 32";
+}
+
+TEST_F(RoadTest, ADamagedTabOrPageStartsAtTheFirst)
+{
+    for (int tab : {-3, 7, 1000})
+    {
+        Current().m_ChooserTab = tab;
+        Current().m_ChooserPages[0] = -5;
+        Current().BringIntoRange();
+        EXPECT_EQ(Current().m_ChooserTab, 0) << tab;
+        EXPECT_EQ(Current().m_ChooserPages[0], 0) << tab;
+    }
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    Current().m_ChooserPages[0] = -2;
+    m_Chooser->Start(0);
+    EXPECT_EQ(m_Chooser->m_Page, 0);
+    EXPECT_EQ(ShownSets(), (std::vector<std::string>{"User", "Apple"}));
+}
+
+TEST_F(RoadTest, CountingTheOwnSetsLeavesTheSetThatWasCurrent)
+{
+    WriteSet("Berry.qzt", "Berry", 1, 2);
+    Relist();
+    ASSERT_TRUE(m_Sets->LoadSet(7, false));
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    EXPECT_EQ(ShownSets(), (std::vector<std::string>{"User", "Apple", "Berry"}));
+    EXPECT_EQ(m_Sets->m_CurrentSet, 7);
+    EXPECT_STREQ(m_Sets->m_Slots[0].m_Name, "_7 0");
+}
+
+TEST_F(RoadTest, TheTabsListTheirSets)
+{
+    struct
+    {
+        int tab;
+        std::vector<int> sets, rows;
+    } cases[] = {
+        {RLEVELSETS_CLASSIC, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3}},
+        {RLEVELSETS_BONUS, {11, 12, 13, 14, 15}, {0, 0, 0, 1, 1}},
+        {RLEVELSETS_STORY, {32, 33, 34}, {0, 0, 0}},
+        {RLEVELSETS_SCENERY, {35}, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        cRLevelSetsEntry entries[64];
+        const int count = m_Chooser->ListTab(c.tab, entries, 64);
+        std::vector<int> sets, rows;
+        for (int i = 0; i < count; i++)
+        {
+            sets.push_back(entries[i].m_Set);
+            rows.push_back(entries[i].m_Row);
+        }
+        EXPECT_EQ(sets, c.sets) << c.tab;
+        EXPECT_EQ(rows, c.rows) << c.tab;
+    }
+}
+
+TEST(LevelSetsCaption, CountsAndTexts)
+{
+    const uint8_t progress[] = {0x02, 0x02, 0x01, 0x20, 0x00, 0x03};
+    const uint8_t flags[] = {0x00, 0x08, 0x00, 0x00, 0x00, 0x00};
+    cRSetProgress own = cRLevelSetsScreen::CountOwnSet(progress, flags, 6);
+    EXPECT_EQ(own.m_Solved, 5);
+    EXPECT_EQ(own.m_Perfect, 2) << "a cut-scene level is never perfect";
+    EXPECT_EQ(own.m_Perfectable, 5);
+    EXPECT_EQ(own.m_StarPoints, 5);
+    EXPECT_EQ(own.CompleteShare(), 83);
+    EXPECT_EQ(own.PerfectShare(), 40);
+
+    struct
+    {
+        int set, variant;
+        cRSetProgress progress;
+        const char* text;
+    } cases[] = {
+        {3, 0, {3, 1, 2, 3, 0}, "Scholar levels>>33% Complete>66% Perfect"},
+        {3, 1, {3, 1, 2, 3, 0}, "Scholar levels>>Hard>>33% Complete>66% Perfect"},
+        {33, 0, {7, 7, 7, 7, 0}, "Scholar levels>Cut-Scene>>100% Complete"},
+        {40, 0, {6, 5, 2, 5, 1}, "Scholar levels>Designed by Ann>>83% Complete>40% Perfect>>1 Star Point"},
+        {40, 1, {6, 5, 2, 5, 5}, "Scholar levels>Designed by Ann>>Hard>>83% Complete>40% Perfect>>5 Star Points"},
+        {40, 0, {0, 0, 0, 0, 0}, "Scholar levels>Designed by Ann>>0% Complete>0% Perfect>>0 Star Points"},
+    };
+    for (const auto& c : cases)
+    {
+        char text[256];
+        cRLevelSetsScreen::FormatCaption(text, sizeof(text), c.set, c.variant, "Scholar", "Ann", "Hard", c.progress);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+TEST_F(RoadTest, ACompleteSetIsYellowAndAPerfectOneGlowsGold)
+{
+    PutRow(Current().m_Key, "Ann", "Apple", {0x03, 0x03, 0x03});
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    const cRBorder* apple = m_Chooser->m_Buttons[1];
+    ASSERT_STREQ(apple->m_Text, "Apple");
+    EXPECT_NEAR(apple->m_TextColour.b, 0.18f, 0.01f);
+    EXPECT_NEAR(apple->m_FrameColour.r, 0.89f, 0.01f);
+    EXPECT_NE(std::string(apple->m_ToolTip.m_Text).find("100% Perfect>>6 Star Points"), std::string::npos)
+        << apple->m_ToolTip.m_Text;
+    const cRBorder* user = m_Chooser->m_Buttons[0];
+    EXPECT_NEAR(user->m_FrameColour.r, 0.21f, 0.01f) << "an empty set is neither complete nor perfect";
+
+    // From the manager no button shows progress.
+    m_Chooser->Release();
+    m_Chooser->Start(1);
+    EXPECT_STREQ(m_Chooser->m_Buttons[1]->m_ToolTip.m_Text, "Apple");
+    EXPECT_FALSE(Shown(m_Chooser->m_Tabs[RLEVELSETS_CLASSIC]));
+    EXPECT_TRUE(Shown(m_Chooser->m_Tabs[RLEVELSETS_MY_LEVELS]));
+}
+
+TEST_F(RoadTest, TheAutoStartOpensTheFirstSet)
+{
+    m_Host.m_AutoStart = 1;
+    m_Chooser->Start(0);
+    ChooserTick();
+    EXPECT_EQ(m_Screen->GetState(), SCREEN_LEVEL_CHOICE);
+    EXPECT_EQ(m_Sets->m_CurrentSet, 0);
+    EXPECT_EQ(m_Chooser->m_Title, nullptr) << "released";
+}
+
+// --- the Update panel ------------------------------------------------------------------
+
+namespace
+{
+    std::string SetText()
+    {
+        std::ifstream in(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    class UpdateTest : public RoadTest
+    {
+    protected:
+        void SetUp() override
+        {
+            RoadTest::SetUp();
+            SetDownloadWait(1);
+            setenv("QUANDRELIX_DOWNLOAD_URL", m_Server.Url(kWeb).c_str(), 1);
+            Current().m_ChooserTab = RLEVELSETS_EXTRA;
+            m_Chooser->Start(0);
+            ASSERT_TRUE(Shown(m_Chooser->m_Update));
+        }
+
+        void TearDown() override
+        {
+            StopDownload();
+            unsetenv("QUANDRELIX_DOWNLOAD_URL");
+            SetDownloadWait(RDOWNLOAD_WAIT_MS);
+            RoadTest::TearDown();
+        }
+
+        void Serve(const std::string& name, const std::string& body) { m_Server.Put(kWeb + name, body, 200); }
+
+        // Ticks until the worker's state is the one given, or the panel is done; false
+        // when it never came.
+        bool TickUntil(int state)
+        {
+            for (int i = 0; i < 20000; i++)
+            {
+                if (gDownload.m_State.load() == state || !m_Chooser->m_PanelActive)
+                    return gDownload.m_State.load() == state;
+                ChooserTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        }
+
+        // Ticks until the panel shows its result and its OK button.
+        void TickUntilResult()
+        {
+            for (int i = 0; i < 20000 && !m_Chooser->m_ResultShown && m_Chooser->m_PanelActive; i++)
+            {
+                ChooserTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(m_Chooser->m_ResultShown, 1);
+        }
+
+        void TickUntilRebuilt()
+        {
+            for (int i = 0; i < 20000 && m_Chooser->m_PanelActive; i++)
+            {
+                ChooserTick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_EQ(m_Chooser->m_PanelActive, 0);
+        }
+
+        // The panel's lines as logged, in order.
+        static std::vector<std::string> Printed(const std::string& log)
+        {
+            std::vector<std::string> lines;
+            std::istringstream in(log);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("DLPrint ", 0) == 0)
+                    lines.push_back(line.substr(8));
+            return lines;
+        }
+
+        static bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted)
+        {
+            size_t at = 0;
+            for (const std::string& line : lines)
+                if (at < wanted.size() && line == wanted[at])
+                    at++;
+            return at == wanted.size();
+        }
+
+        void ClickUpdate()
+        {
+            m_Chooser->m_Update->m_BorderFlags |= RBORDER_CLICKED;
+            ChooserTick();
+            ASSERT_EQ(m_Chooser->m_PanelActive, 1);
+            EXPECT_STREQ(m_Chooser->m_PanelButton->m_Text, "Cancel");
+            EXPECT_TRUE(m_Chooser->m_Tabs[0]->m_BorderFlags & RBORDER_INACTIVE) << "the rest is inert";
+        }
+
+        LoopbackHttp m_Server;
+    };
+}
+
+TEST_F(UpdateTest, NewSetsAreImportedOneOnTheFifthCallAndListed)
+{
+    Serve("Index.txt", "\"Castle.txt\" 3\n");
+    Serve("Castle.txt", SetText());
+    LogCapture log;
+    ClickUpdate();
+    ASSERT_TRUE(TickUntil(RDOWNLOAD_NEW_SETS));
+    // The tick that met the state may have made the first call already.
+    for (int call = m_Chooser->m_ImportCount + 1; call < RLEVELSETS_IMPORT_CALL; call++)
+    {
+        ChooserTick();
+        EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt")) << call;
+    }
+    ChooserTick();
+    EXPECT_TRUE(std::filesystem::exists("Levels/_WCastle.qzt"));
+    ASSERT_EQ(m_ChooserHost.m_Captured.size(), 1u);
+    EXPECT_EQ(m_ChooserHost.m_Captured[0], m_Sets->FindLevelSet("_WCastle"));
+
+    TickUntilResult();
+    EXPECT_STREQ(m_Chooser->m_PanelButton->m_Text, "OK");
+    EXPECT_TRUE(InOrder(Printed(log.Text()), {"Connection Established", "Generating 'Castle' Thumbnails", "",
+                                              "Downloading Complete", "", "You have 1 new Level Set to Play",
+                                              "Click'OK' to finish.", ""}));
+    m_Chooser->m_PanelButton->m_BorderFlags |= RBORDER_CLICKED;
+    TickUntilRebuilt();
+    EXPECT_EQ(ShownSets(), std::vector<std::string>{"Castle"});
+    EXPECT_EQ(m_Sets->m_CurrentSet, 0) << "the player's set is current again";
+    EXPECT_FALSE(m_Chooser->m_Tabs[0]->m_BorderFlags & RBORDER_INACTIVE);
+}
+
+TEST_F(UpdateTest, AServerThatIsNotThereIsAnError)
+{
+    setenv("QUANDRELIX_DOWNLOAD_URL", LoopbackHttp::ClosedUrl(kWeb).c_str(), 1);
+    LogCapture log;
+    ClickUpdate();
+    TickUntilResult();
+    EXPECT_TRUE(InOrder(Printed(log.Text()), {"ERROR", "Could not reach server. Try again later",
+                                              "Click'OK' to finish.", ""}));
+    m_Chooser->m_PanelButton->m_BorderFlags |= RBORDER_CLICKED;
+    TickUntilRebuilt();
+}
+
+TEST_F(UpdateTest, CancelWhileConnectingClosesAndRebuilds)
+{
+    Serve("Index.txt", "\"Castle.txt\" 3\n");
+    Serve("Castle.txt", SetText());
+    LogCapture log;
+    ClickUpdate();
+    for (int i = 0; i < 20000 && gDownload.m_State.load() != RDOWNLOAD_INDEX_OPEN; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(gDownload.m_State.load(), RDOWNLOAD_INDEX_OPEN);
+    m_Chooser->m_PanelButton->m_BorderFlags |= RBORDER_CLICKED;
+    ChooserTick();
+    EXPECT_TRUE(m_Chooser->m_PanelButton->m_BorderFlags & RBORDER_HIDDEN);
+    TickUntilRebuilt();
+    const std::vector<std::string> lines = Printed(log.Text());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Closing Connection Please Wait") << "nothing is printed after the cancel";
+    EXPECT_FALSE(std::filesystem::exists("Levels/_WCastle.qzt"));
+    EXPECT_NE(m_Chooser->m_Title, nullptr) << "built again";
+}
+
+TEST_F(UpdateTest, OnlyPlainNamesAreImported)
+{
+    gDownload.m_State = RDOWNLOAD_NEW_SETS;
+    gDownload.m_FetchedCount = 1;
+    strcpy(gDownload.m_Fetched[0], "../Escape");
+    m_Chooser->m_PanelActive = 1;
+    LogCapture log;
+    for (int call = 0; call < RLEVELSETS_IMPORT_CALL; call++)
+        ChooserTick();
+    EXPECT_EQ(gDownload.m_FetchedCount.load(), 0);
+    EXPECT_NE(log.Text().find("is not a plain name"), std::string::npos);
+    EXPECT_TRUE(m_ChooserHost.m_Captured.empty());
+    gDownload.m_State = 0;
+}
