@@ -342,7 +342,7 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
     SetShown(m_Next, later);
     SetShown(m_Update, tab == RLEVELSETS_EXTRA && m_Mode == 0);
     SetShown(m_EditLevels, tab == RLEVELSETS_MY_LEVELS && m_Mode == 0);
-    SetActive(m_EditLevels, player->m_DeveloperMark == 1);
+    SetActive(m_EditLevels, player->m_EditorUnlocked == 1);
 }
 
 // --- captions --------------------------------------------------------------------------

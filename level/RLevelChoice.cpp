@@ -374,7 +374,7 @@ void cRLevelSet::RefreshEditLevels()
         return;
     const bool onMyLevels = m_LevelChoiceMode != RLEVELCHOICE_MANAGER && GetSetTab() == 2;
     SetShown(m_EditLevels, onMyLevels);
-    SetActive(m_EditLevels, onMyLevels && player->m_DeveloperMark == 1);
+    SetActive(m_EditLevels, onMyLevels && player->m_EditorUnlocked == 1);
 }
 
 void cRLevelSet::ShowLastPlayedMarker(int level)

@@ -319,7 +319,7 @@ TEST_F(RoadTest, EditLevelsShowsOnMyLevelsAndOpensOnceUnlocked)
     } cases[] = {{0, 1, false, false}, {-1, 0, true, false}, {-1, 1, true, true}};
     for (const auto& c : cases)
     {
-        Current().m_DeveloperMark = c.unlocked;
+        Current().m_EditorUnlocked = c.unlocked;
         ASSERT_TRUE(m_Sets->LoadSet(c.set < 0 ? m_Sets->FindLevelSet("Apple") : c.set, false));
         m_Sets->StartManager(RLEVELCHOICE_LEVELS);
         m_Sets->ProcessLevelChoice();
