@@ -259,4 +259,6 @@ void cRLoadingScreen::Release()
     GDX.m_CurrentTexture = nullptr;
     GDX.End2D();
     m_Active = 0;
+    // The reveal table's megabytes are done with until the next Init builds it again.
+    RShellReleasePages(m_Reveal, sizeof m_Reveal);
 }

@@ -62,7 +62,8 @@ public:
     // One load: keeps the window answering and, when enough new points are due (or a
     // second has passed), draws them. Nothing while inactive.
     void Pump();
-    // Releases the textures and the vertex buffer, ends the 2D pass; inactive from then on.
+    // Releases the textures and the vertex buffer, ends the 2D pass and hands the reveal
+    // table's pages back to the system; inactive from then on.
     void Release();
     // The window was minimised: the next redraws of both buffers paint everything again.
     void Repaint();

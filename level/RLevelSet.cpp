@@ -96,19 +96,21 @@ cRLevelSet::cRLevelSet()
     m_BlankLevels = 0;
     memset(m_BuiltinLevelCounts, 0, sizeof(m_BuiltinLevelCounts));
     m_FileCount = 0;
-    memset(m_FileNames, 0, sizeof(m_FileNames));
-    memset(m_InfoTexts, 0, sizeof(m_InfoTexts));
-    memset(m_Authors, 0, sizeof(m_Authors));
-    memset(static_cast<void*>(m_Slots), 0, sizeof(m_Slots));
+    // The lists and the slots take megabytes that the game's cleared block already holds
+    // as zeros: cleared without writing the pages that are.
+    RShellClearMemory(m_FileNames, sizeof(m_FileNames));
+    RShellClearMemory(m_InfoTexts, sizeof(m_InfoTexts));
+    RShellClearMemory(m_Authors, sizeof(m_Authors));
+    RShellClearMemory(m_Slots, sizeof(m_Slots));
     memset(m_ScratchHeader, 0, sizeof(m_ScratchHeader));
     m_CatchCount = 0;
-    memset(m_Catches, 0, sizeof(m_Catches));
+    RShellClearMemory(m_Catches, sizeof(m_Catches));
     m_StoryReturn = {};
     m_StarReturn = {};
     m_Remembered = {};
-    memset(static_cast<void*>(&m_Clipboard), 0, sizeof(m_Clipboard));
-    memset(static_cast<void*>(m_SpareClipboards), 0, sizeof(m_SpareClipboards));
-    memset(static_cast<void*>(&m_WorkLevel), 0, sizeof(m_WorkLevel));
+    RShellClearMemory(&m_Clipboard, sizeof(m_Clipboard));
+    RShellClearMemory(m_SpareClipboards, sizeof(m_SpareClipboards));
+    RShellClearMemory(&m_WorkLevel, sizeof(m_WorkLevel));
     static cRLevelSetHost sNoHost;
     m_Host = &sNoHost;
     m_LevelChoiceMode = RLEVELCHOICE_LEVELS;

@@ -138,11 +138,11 @@ cRScriptEngine::cRScriptEngine()
     m_BoxShown = 0;
     m_Starting = 0;
     m_ParseStart = nullptr;
-    for (cRScriptInstruction& instruction : m_Instructions)
-    {
-        ClearInstruction(&instruction);
-        instruction.m_Line = 0;
-    }
+    // Nothing reads an instruction past the parsed count, and Parse clears each one it
+    // takes; only the first, where the program counter starts, is cleared here, so the
+    // rest of the table's megabytes stay untouched memory.
+    ClearInstruction(&m_Instructions[0]);
+    m_Instructions[0].m_Line = 0;
     Init();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/mman.h>
 
 cRMemoryStack gMemoryStack;
 
@@ -81,6 +82,42 @@ void* RShellAlloc(uint32_t length, const char* tag)
     memcpy(block, kGuardFront, RSHELL_MEMORY_GUARD);
     memcpy(block + RSHELL_MEMORY_GUARD + length, kGuardBack, RSHELL_MEMORY_GUARD);
     return block + RSHELL_MEMORY_GUARD;
+}
+
+void RShellClearMemory(void* address, size_t length)
+{
+    const size_t PAGE = 4096;
+    uint8_t* p = static_cast<uint8_t*>(address);
+    uint8_t* end = p + length;
+    // The part before the first page boundary and after the last are cleared outright.
+    uint8_t* first = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(p) + PAGE - 1) & ~(PAGE - 1));
+    uint8_t* last = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(end) & ~(PAGE - 1));
+    if (first >= last)
+    {
+        memset(p, 0, length);
+        return;
+    }
+    memset(p, 0, first - p);
+    memset(last, 0, end - last);
+    // Reading an untouched page maps the system's one zero page; only writing backs it.
+    for (uint8_t* page = first; page < last; page += PAGE)
+    {
+        const uint64_t* word = reinterpret_cast<const uint64_t*>(page);
+        uint64_t any = 0;
+        for (size_t i = 0; i < PAGE / sizeof(uint64_t); i++)
+            any |= word[i];
+        if (any)
+            memset(page, 0, PAGE);
+    }
+}
+
+void RShellReleasePages(void* address, size_t length)
+{
+    const uintptr_t PAGE = 4096;
+    uintptr_t first = (reinterpret_cast<uintptr_t>(address) + PAGE - 1) & ~(PAGE - 1);
+    uintptr_t last = (reinterpret_cast<uintptr_t>(address) + length) & ~(PAGE - 1);
+    if (first < last)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 void RShellFree(void* address)

@@ -4,6 +4,7 @@
 // shutdown can free whatever lies above the start mark in one sweep, newest first.
 // Safe to call from a worker thread while the main thread uses it.
 
+#include <cstddef>
 #include <cstdint>
 
 #define RSHELL_MEMORY_STACK_MAX 15000
@@ -41,6 +42,13 @@ void* RShellAlloc(uint32_t length, const char* tag);
 // Frees a block RShellAlloc returned. An address the stack does not hold is reported and
 // nothing is released.
 void RShellFree(void* address);
+// Clears length bytes as memset does, but leaves every whole page that already reads as
+// cleared unwritten: memory the system handed out zeroed then stays unbacked until used,
+// where clearing it by hand would make each page resident.
+void RShellClearMemory(void* address, size_t length);
+// Hands the whole pages inside the bytes back to the system; they read as cleared when
+// next used. For tables of the program's own memory that are done with for a long while.
+void RShellReleasePages(void* address, size_t length);
 void RShellSetMemoryMark();
 // Frees every block allocated since the mark, newest first.
 void RShellFreeToMark();

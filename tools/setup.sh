@@ -9,7 +9,7 @@ QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 QX_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libgl-dev libgl1-mesa-dri xvfb xauth
+    libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
     libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
     x11-apps x11-utils netpbm
     libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev

@@ -9,9 +9,10 @@
 //
 // Rules every back end keeps:
 // - colours are 32-bit words 0xAARRGGBB, bytes B, G, R, A in memory;
-// - the back buffer is an offscreen colour and depth buffer that keeps its picture across
-//   Present, which copies it to the window; row 0 of the back buffer is its top row, and
-//   texture v = 0 is the top row of a picture;
+// - the back buffer is a colour and depth buffer that keeps its picture across Present,
+//   which shows it in the window: an offscreen one copied there, or the window's own where
+//   the window keeps its picture across a swap; row 0 of the back buffer is its top row,
+//   and texture v = 0 is the top row of a picture;
 // - depth runs 0 (near) to 1 (far); triangles that appear clockwise on screen are front
 //   faces; DXCULL_CW culls those that appear clockwise, DXCULL_CCW the others;
 // - matrices are 16 floats, row-major, for row vectors (v' = v × M), taken as they are;
@@ -397,7 +398,7 @@ public:
     virtual DXRESULT DrawPrimitive(int type, uint32_t startVertex, uint32_t primitives) = 0;
     virtual DXRESULT DrawIndexedPrimitive(int type, uint32_t minIndex, uint32_t vertices, uint32_t startIndex,
                                           uint32_t primitives) = 0;
-    // Copies the back buffer to the window; the back buffer keeps its picture.
+    // Shows the back buffer in the window; the back buffer keeps its picture.
     virtual DXRESULT Present() = 0;
     // Copies width × height pixels from (x, y) of the back buffer, rows from the top,
     // bytes B, G, R, A, into pixels.

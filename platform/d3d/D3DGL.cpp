@@ -1,7 +1,12 @@
 // The OpenGL 3.3 core back end. One GLSL program stands in for the fixed-function states
-// the renderer sets; the back buffer is a framebuffer object whose row 0 is the top row,
-// copied (flipped and scaled) to the window on Present. A texture's pixels live on the
-// card; only a lock, or a texture made for locking every frame, holds a copy in memory.
+// the renderer sets. Draws land with row 0 of the target at GL's row 0, so a render
+// target's rows run from the top, as a picture's. The back buffer is a framebuffer object
+// copied (turned over, scaled where the sizes differ) to the window on Present; where GL
+// can put its window origin at the top (clip control), the back buffer's rows run from the
+// bottom as the window's do, and when the window also keeps its picture across a swap and
+// has the back buffer's size, the window's own buffers are the back buffer and Present only
+// swaps. A texture's pixels live on the card; only a lock, or a texture made for locking
+// every frame, holds a copy in memory.
 
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
@@ -44,7 +49,7 @@ void main()
     // so M * v here is v x M there.
     vec4 eye = uView * (uWorld * vec4(aPosition, 1.0));
     vec4 clip = uProjection * eye;
-    clip.y = -clip.y;                // row 0 of the back buffer is its top row
+    clip.y = -clip.y;                // row 0 of the target is its top row
     clip.z = clip.z * 2.0 - clip.w;  // depth 0..1 onto GL's -1..1
     gl_Position = clip;
     vec4 c = uHasColour ? aColour : vec4(1.0);
@@ -253,12 +258,24 @@ void main()
         bool PrepareDraw();
         bool BindTarget(cD3DSurface* colour, cD3DSurface* depth);
         void TargetBackBuffer();
+        GLuint BackFramebuffer() const { return m_Direct ? 0 : m_Framebuffer; }
+        // Where a band of the device's rows, counted from the top, lies in GL's rows.
+        GLint GLRow(uint32_t y, uint32_t height) const
+        {
+            return m_BottomFirst ? static_cast<GLint>(m_TargetHeight - y - height) : static_cast<GLint>(y);
+        }
+        void SetClipOrigin();
 
         cWinWindow* m_Window = nullptr;
         void* m_Context = nullptr;
         GLuint m_Program = 0, m_Vao = 0, m_Framebuffer = 0, m_Colour = 0, m_Depth = 0, m_Sampler = 0;
         GLint m_Uniforms[U_COUNT] = {};
         uint32_t m_Width = 0, m_Height = 0;
+        bool m_ClipControl = false;   // the window origin can be put at the top
+        bool m_WindowKeeps = false;   // the window keeps its back buffer across a swap
+        bool m_Direct = false;        // the window's buffers are the back buffer
+        bool m_BackAlpha = false;     // the back buffer's format keeps alpha, which the window has not
+        bool m_BottomFirst = false;   // the current target holds its rows from the bottom
         bool m_InScene = false;
         bool m_Dirty = true;
         uint32_t m_RenderStates[DXRS_COUNT] = {};
@@ -417,6 +434,9 @@ bool cD3DGLDevice::MakeBackBuffer(const cDXPresentParameters& parameters)
         return false;
     m_Width = w;
     m_Height = h;
+    // A new back buffer starts offscreen; the first Present at the window's size moves it.
+    m_Direct = false;
+    m_BackAlpha = parameters.m_BackBufferFormat == DXFMT_A8R8G8B8;
     DXInitBackSurfaces(&m_BackBuffer, &m_BackDepth, this, w, h);
     m_BackBuffer.m_Name = m_Colour;
     m_BackDepth.m_Name = m_Depth;
@@ -430,18 +450,25 @@ void cD3DGLDevice::TargetBackBuffer()
     m_DepthTarget = &m_BackDepth;
     m_TargetWidth = m_Width;
     m_TargetHeight = m_Height;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, BackFramebuffer());
+    m_BottomFirst = m_ClipControl;
+    SetClipOrigin();
     m_Viewport = {0, 0, m_Width, m_Height, 0.0f, 1.0f};
     m_Dirty = true;
 }
 
 bool cD3DGLDevice::BindTarget(cD3DSurface* colour, cD3DSurface* depth)
 {
+    m_BottomFirst = m_ClipControl && colour->m_Kind == DXSURFACE_BACKBUFFER;
+    SetClipOrigin();
     if (colour == &m_BackBuffer && depth == &m_BackDepth)
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, BackFramebuffer());
         return true;
     }
+    // The window's buffers pair with nothing else.
+    if (m_Direct && (colour == &m_BackBuffer || depth == &m_BackDepth))
+        return false;
     if (!m_Offscreen)
         glGenFramebuffers(1, &m_Offscreen);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Offscreen);
@@ -454,6 +481,14 @@ bool cD3DGLDevice::BindTarget(cD3DSurface* colour, cD3DSurface* depth)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->m_Texture->m_Name, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->m_Name : 0);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// A target whose rows run from the bottom gets GL's window origin at the top, which turns
+// the picture over as the rows are, keeping every edge's rule for which pixels it takes.
+void cD3DGLDevice::SetClipOrigin()
+{
+    if (m_ClipControl)
+        glClipControl(m_BottomFirst ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
 }
 
 void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
@@ -502,6 +537,15 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     glBindVertexArray(m_Vao);
     glGenSamplers(1, &m_Sampler);
     glBindSampler(0, m_Sampler);
+    // Clip control is GL 4.5's, or an extension's before.
+    GLint major = 0, minor = 0, extensions = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    m_ClipControl = major > 4 || (major == 4 && minor >= 5);
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions && !m_ClipControl; i++)
+        m_ClipControl = strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i)), "GL_ARB_clip_control") == 0;
+    m_WindowKeeps = m_ClipControl && WinKeepGLBackBuffer();
     if (!MakeBackBuffer(parameters))
         return false;
     DefaultStates();
@@ -717,7 +761,7 @@ DXRESULT cD3DGLDevice::SetIndices(cD3DIndexBuffer* buffer, uint32_t baseVertex)
 void cD3DGLDevice::ApplyStates()
 {
     const uint32_t* rs = m_RenderStates;
-    glViewport(m_Viewport.m_X, m_Viewport.m_Y, m_Viewport.m_Width, m_Viewport.m_Height);
+    glViewport(m_Viewport.m_X, GLRow(m_Viewport.m_Y, m_Viewport.m_Height), m_Viewport.m_Width, m_Viewport.m_Height);
     glDepthRange(m_Viewport.m_MinZ, m_Viewport.m_MaxZ);
 
     if (rs[DXRS_ZENABLE])
@@ -726,8 +770,8 @@ void cD3DGLDevice::ApplyStates()
         glDisable(GL_DEPTH_TEST);
     glDepthMask(rs[DXRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
     glDepthFunc(CompareFunc(rs[DXRS_ZFUNC]));
-    // On screen clockwise is anticlockwise to GL here, because the back buffer's rows run
-    // downwards: GL's front faces are the device's clockwise ones.
+    // On screen clockwise is anticlockwise to GL here, because the target's row 0 is its
+    // top row: GL's front faces are the device's clockwise ones.
     if (rs[DXRS_CULLMODE] == DXCULL_CW)
     {
         glEnable(GL_CULL_FACE);
@@ -897,7 +941,7 @@ DXRESULT cD3DGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t)
     }
     // A clear covers the viewport only.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(m_Viewport.m_X, m_Viewport.m_Y, m_Viewport.m_Width, m_Viewport.m_Height);
+    glScissor(m_Viewport.m_X, GLRow(m_Viewport.m_Y, m_Viewport.m_Height), m_Viewport.m_Width, m_Viewport.m_Height);
     glClear(bits);
     glDisable(GL_SCISSOR_TEST);
     m_Dirty = true;
@@ -926,13 +970,46 @@ DXRESULT cD3DGLDevice::Present()
     WinGetGLDrawableSize(m_Window, &w, &h);
     if (w <= 0 || h <= 0)
         return DX_OK;   // nothing to show into (minimised)
-    // The back buffer's top row goes to the window's top: GL counts the window from the bottom.
+    bool fits = static_cast<uint32_t>(w) == m_Width && static_cast<uint32_t>(h) == m_Height;
+    if (m_Direct && fits)
+    {
+        WinSwapGLWindow(m_Window);
+        return DX_OK;
+    }
+    if (m_Direct)
+    {
+        // The window changed size under the back buffer: its picture moves offscreen,
+        // where it is scaled to the window from now on.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_Framebuffer);
+        glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_Direct = false;
+    }
+    // Rows from the top go to the window's top: GL counts the window from the bottom.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                      static_cast<uint32_t>(w) == m_Width && static_cast<uint32_t>(h) == m_Height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, m_ClipControl ? 0 : h, w, m_ClipControl ? h : 0, GL_COLOR_BUFFER_BIT,
+                      fits ? GL_NEAREST : GL_LINEAR);
+    if (fits && m_WindowKeeps && !m_BackAlpha)
+    {
+        // The window holds the picture now and keeps it: it is the back buffer from here
+        // on, with the depth it had (cleared where the formats do not let it be copied).
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (glGetError() != GL_NO_ERROR)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDepthMask(GL_TRUE);
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        m_Direct = true;
+    }
     WinSwapGLWindow(m_Window);
     BindTarget(m_Target, m_DepthTarget);
+    m_Dirty = true;
     return DX_OK;
 }
 
@@ -941,8 +1018,26 @@ DXRESULT cD3DGLDevice::ReadBackBuffer(int x, int y, int width, int height, uint8
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || static_cast<uint32_t>(x + width) > m_Width ||
         static_cast<uint32_t>(y + height) > m_Height)
         return DXERR_INVALIDCALL;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, BackFramebuffer());
+    if (!m_ClipControl)
+    {
+        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        return DX_OK;
+    }
+    glReadPixels(x, m_Height - y - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    // Bottom row first from GL: turned over in place.
+    size_t row = size_t(width) * 4;
+    uint8_t swap[256];
+    for (int top = 0, bottom = height - 1; top < bottom; top++, bottom--)
+        for (size_t at = 0; at < row; at += sizeof swap)
+        {
+            size_t n = row - at < sizeof swap ? row - at : sizeof swap;
+            uint8_t* a = pixels + top * row + at;
+            uint8_t* b = pixels + bottom * row + at;
+            memcpy(swap, a, n);
+            memcpy(a, b, n);
+            memcpy(b, swap, n);
+        }
     return DX_OK;
 }
 

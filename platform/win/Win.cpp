@@ -1,5 +1,6 @@
 #include "platform/win/Win.h"
 
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -416,8 +417,9 @@ void* WinCreateGLContext(cWinWindow* window)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The device draws into its own buffers; the window's need no depth.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // The device draws straight into the window where it can, so the window has the
+    // depth buffer of a back buffer.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GLContext context = SDL_GL_CreateContext(window->m_Sdl);
     return context;
 }
@@ -437,6 +439,28 @@ void WinSwapGLWindow(cWinWindow* window)
 {
     if (Alive(window))
         SDL_GL_SwapWindow(window->m_Sdl);
+}
+
+bool WinKeepGLBackBuffer()
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE)
+        return false;
+    EGLint behaviour = 0;
+    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED)
+        return true;
+    // Asking is allowed only of a surface whose configuration offers it.
+    EGLint id = 0, found = 0, types = 0;
+    EGLConfig config;
+    if (!eglQuerySurface(display, surface, EGL_CONFIG_ID, &id))
+        return false;
+    const EGLint byId[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    if (!eglChooseConfig(display, byId, &config, 1, &found) || found != 1 ||
+        !eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &types) || !(types & EGL_SWAP_BEHAVIOR_PRESERVED_BIT))
+        return false;
+    return eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) &&
+           eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
 }
 
 bool WinSetGLSwapInterval(int interval)

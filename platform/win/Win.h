@@ -104,6 +104,9 @@ void WinDeleteGLContext(void* context);
 bool WinMakeGLCurrent(cWinWindow* window, void* context);
 // Shows what was drawn into the window's own back buffer.
 void WinSwapGLWindow(cWinWindow* window);
+// Asks that the current context's window keep its back buffer's picture across a swap;
+// true when the window system promises it.
+bool WinKeepGLBackBuffer();
 // 1: Swap waits for the display's refresh; 0: it does not. False when refused.
 bool WinSetGLSwapInterval(int interval);
 // The window's drawable size in pixels (may differ from the client size on scaled displays).

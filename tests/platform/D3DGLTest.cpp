@@ -208,6 +208,63 @@ TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
     EXPECT_EQ(m_Device->ReadBackBuffer(32, 15, 1, 1, pixel), DXERR_INVALIDCALL);
 }
 
+// A picture built over several frames, as the loading screen builds its own, stays the right
+// way up through every Present, whether the back buffer has the window's size (and may be
+// the window's own) or another that Present scales.
+TEST_F(D3DGLTest, APictureBuiltOverSeveralPresentsStaysTheRightWayUp)
+{
+    struct
+    {
+        uint32_t m_Width, m_Height;
+    } sizes[] = {{W, H}, {W * 2, H + 10}, {W, H}};
+    const float TOP_RIGHT[3][3] = {{0, 1, 0.5f}, {1, 1, 0.5f}, {0, 0, 0.5f}};
+    const float BOTTOM_LEFT[3][3] = {{-1, 0, 0.5f}, {0, 0, 0.5f}, {-1, -1, 0.5f}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size.m_Width);
+        cDXPresentParameters p = {};
+        p.m_BackBufferWidth = size.m_Width;
+        p.m_BackBufferHeight = size.m_Height;
+        p.m_Windowed = 1;
+        p.m_SwapEffect = DXSWAPEFFECT_COPY;
+        p.m_EnableAutoDepthStencil = 1;
+        p.m_AutoDepthStencilFormat = DXFMT_D16;
+        ASSERT_EQ(m_Device->Reset(p), DX_OK);
+        for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
+            m_Device->SetTransform(t, IDENTITY);
+        m_Device->SetRenderState(DXRS_LIGHTING, 0);
+        m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
+        m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
+        m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
+        m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
+        m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+        m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
+        m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
+
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        Triangle(TOP_LEFT, 0xFFFF0000);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        Triangle(TOP_RIGHT, 0xFF00FF00);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        Triangle(BOTTOM_LEFT, 0xFF0000FF);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        const int w = size.m_Width, h = size.m_Height;
+        EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+        EXPECT_EQ(Pixel(w / 2 + 1, 1), 0xFF00FF00u);
+        EXPECT_EQ(Pixel(1, h - 2), 0xFF0000FFu);
+        EXPECT_EQ(Pixel(w - 2, h - 2), 0xFF000000u);
+        // A block read comes row by row from the top, as a single pixel does.
+        std::vector<uint8_t> rows(size_t(w) * h * 4);
+        ASSERT_EQ(m_Device->ReadBackBuffer(0, 0, w, h, rows.data()), DX_OK);
+        uint32_t topLeft, bottomLeft;
+        memcpy(&topLeft, &rows[(size_t(w) * 1 + 1) * 4], 4);
+        memcpy(&bottomLeft, &rows[(size_t(w) * (h - 2) + 1) * 4], 4);
+        EXPECT_EQ(topLeft, 0xFFFF0000u);
+        EXPECT_EQ(bottomLeft, 0xFF0000FFu);
+    }
+}
+
 namespace
 {
     // Red top-left, green top-right, blue bottom-left, white bottom-right, as the player sees it.

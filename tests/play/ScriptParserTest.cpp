@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -293,3 +295,42 @@ TEST_F(ScriptParserTest, ArgumentReaders)
 }
 
 }   // namespace
+
+// The instruction table is not cleared as a whole when the engine is made: an engine made
+// over leftover bytes reads its first instruction as cleared and parses every script, a
+// longer one and then a shorter, to the same instructions as an engine over cleared memory.
+TEST_F(ScriptParserTest, AnEngineOverLeftoverBytesParsesLikeOneOverClearedMemory)
+{
+    void* store = malloc(sizeof(cRScriptEngine));
+    ASSERT_NE(store, nullptr);
+    memset(store, 0xA5, sizeof(cRScriptEngine));
+    cRScriptEngine* dirty = new (store) cRScriptEngine();
+    EXPECT_EQ(dirty->m_Current, &dirty->m_Instructions[0]);
+    EXPECT_EQ(dirty->m_Instructions[0].m_Id, 0);
+    EXPECT_EQ(dirty->m_Instructions[0].m_Text[0], 0);
+    EXPECT_EQ(dirty->m_Count, 0);
+    const char* scripts[] = {"Move(_G,3)\r\nSay(_G,\"one\");\r\n/ note\r\n*Hop(_G)\r\nWait(2);\r\nGoto(\"x\")\r\nStop();\r\n",
+                             "Wait(1);\r\n", ""};
+    for (const char* script : scripts)
+    {
+        SCOPED_TRACE(script);
+        m_Engine->Parse(script);
+        dirty->Parse(script);
+        ASSERT_EQ(dirty->m_Count, m_Engine->m_Count);
+        for (int i = 0; i < m_Engine->m_Count; i++)
+        {
+            SCOPED_TRACE(i);
+            const cRScriptInstruction& a = m_Engine->m_Instructions[i];
+            const cRScriptInstruction& b = dirty->m_Instructions[i];
+            EXPECT_EQ(a.m_Id, b.m_Id);
+            EXPECT_EQ(a.m_Float, b.m_Float);
+            EXPECT_EQ(a.m_Int1, b.m_Int1);
+            EXPECT_EQ(a.m_Int2, b.m_Int2);
+            EXPECT_STREQ(a.m_Text, b.m_Text);
+            EXPECT_EQ(a.m_NoWait, b.m_NoWait);
+            EXPECT_EQ(a.m_Line, b.m_Line);
+        }
+    }
+    dirty->~cRScriptEngine();
+    free(store);
+}

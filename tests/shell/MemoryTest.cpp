@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -121,4 +123,69 @@ TEST_F(MemoryStackTest, LengthsWhoseBlockWouldPass4GBAreRefused)
         EXPECT_EQ(gMemoryStack.m_Count, m_Base) << length;
         EXPECT_NE(log.Text().find("***** ERROR ***** Not enough memory\n\n"), std::string::npos) << length;
     }
+}
+
+// Clearing is memset's, whatever the start and length against the page boundaries; the
+// bytes either side stay.
+TEST(ClearMemoryTest, ClearsExactlyTheBytesAskedFor)
+{
+    const size_t PAGE = 4096;
+    struct
+    {
+        size_t m_Offset, m_Length;
+    } cases[] = {{0, 0}, {0, 1}, {1, 100}, {PAGE - 1, 2}, {0, PAGE}, {7, PAGE}, {PAGE, 3 * PAGE},
+                 {5, 3 * PAGE + 9}, {PAGE - 3, 2 * PAGE + 6}};
+    std::vector<uint8_t> store(8 * PAGE);
+    uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(store.data()) + PAGE - 1) & ~(PAGE - 1));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Offset);
+        SCOPED_TRACE(c.m_Length);
+        memset(base, 0xA5, 6 * PAGE);
+        // One page of the span already clear, as the system's pages are.
+        if (c.m_Length > 2 * PAGE)
+            memset(base + PAGE, 0, PAGE);
+        base[c.m_Offset + c.m_Length / 2] = 0x5A;
+        RShellClearMemory(base + c.m_Offset, c.m_Length);
+        size_t wrong = 0;
+        for (size_t i = 0; i < 6 * PAGE; i++)
+        {
+            bool inside = i >= c.m_Offset && i < c.m_Offset + c.m_Length;
+            uint8_t left = i == c.m_Offset + c.m_Length / 2 ? 0x5A : 0xA5;
+            wrong += base[i] != (inside ? 0 : left);
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+namespace
+{
+    long ResidentKb()
+    {
+        FILE* f = fopen("/proc/self/statm", "r");
+        long pages = 0, resident = 0;
+        if (f)
+        {
+            if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+                resident = 0;
+            fclose(f);
+        }
+        return resident * 4;
+    }
+}
+
+// Fresh pages from the system are left unwritten, so they take no memory; a page that held
+// something is cleared.
+TEST(ClearMemoryTest, PagesTheSystemClearedStayUnbacked)
+{
+    const size_t LENGTH = 64u << 20;
+    uint8_t* block = static_cast<uint8_t*>(calloc(1, LENGTH));
+    ASSERT_NE(block, nullptr);
+    block[LENGTH / 2] = 1;
+    long before = ResidentKb();
+    RShellClearMemory(block, LENGTH);
+    long grown = ResidentKb() - before;
+    EXPECT_EQ(block[LENGTH / 2], 0);
+    EXPECT_LT(grown, 8 * 1024) << "clearing made the block resident";
+    free(block);
 }
