@@ -93,7 +93,6 @@ void cRGameMainMenuHost::OpenEditor()
     m_Game->m_Editor.m_ShowTip = 1;
 }
 
-// The chooser's own next state comes with the chooser.
 void cRGameMainMenuHost::OpenLevelSets(bool autoStart)
 {
     if (autoStart)
@@ -315,8 +314,11 @@ void cRGameLevelSetHost::SetLevelName(const char* name) { m_Game->m_Moonscape.Se
 void cRGameLevelSetHost::SwapGenderedWords(char* text, size_t size) { ::SwapGenderedWords(text, size); }
 void cRGameLevelSetHost::SetOptionsReturn(int state) { m_Game->m_OptionsReturnState = state; }
 void cRGameLevelSetHost::SetChooserNextState(int state) { m_Game->m_LevelSetsScreen.m_NextState = state; }
+void cRGameLevelSetHost::SetEditorReturn(int state) { m_Game->m_Editor.m_ReturnState = state; }
 
 void cRGameLevelSetsHost::PlaySound(int effect, int frequency) { m_Game->m_BorderHost.PlaySound(effect, frequency); }
+void cRGameLevelSetsHost::CaptureThumbnails(int set) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, set, -1); }
+void cRGameLevelSetsHost::SetEditorReturn(int state) { m_Game->m_Editor.m_ReturnState = state; }
 
 const char* cRGameLevelHost::PlayerName()
 {

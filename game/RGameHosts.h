@@ -274,16 +274,18 @@ public:
     void SwapGenderedWords(char* text, size_t size) override;
     void SetOptionsReturn(int state) override;
     void SetChooserNextState(int state) override;
+    void SetEditorReturn(int state) override;
 
     cRGame* m_Game;
 };
 
-// The Level Sets chooser's view of the game. The level pictures of a downloaded set come
-// with the thumbnail capture, and the editor's way back with the editor.
+// The Level Sets chooser's view of the game.
 class cRGameLevelSetsHost : public cRLevelSetsHost
 {
 public:
     void PlaySound(int effect, int frequency) override;
+    void CaptureThumbnails(int set) override;
+    void SetEditorReturn(int state) override;
 
     cRGame* m_Game;
 };
