@@ -69,7 +69,7 @@ cat >"$home/round.rec" <<'REC'
 REC
 (cd "$home" && QUANDRELIX_PLAYBACK=round.rec "$game" >out.txt 2>err.txt)
 rc=$?
-[ "$rc" = 0 ] || { echo "the playback ended with $rc"; tail -20 "$home/out.txt" "$home/err.txt"; exit 1; }
+[ "$rc" = 0 ] || { echo "the playback ended with $rc"; tail -n 20 "$home/out.txt" "$home/err.txt"; exit 1; }
 grep -q '^incomplete' "$home/out.txt" && { echo "the game did not end by itself"; exit 1; }
 
 # The screens in the order the player meets them: the new player, the menu, the options,
@@ -96,6 +96,6 @@ cat >"$home/again.rec" <<'REC'
 REC
 (cd "$home" && QUANDRELIX_PLAYBACK=again.rec "$game" >again.txt 2>again-err.txt)
 rc=$?
-[ "$rc" = 0 ] || { echo "the second run ended with $rc"; tail -20 "$home/again.txt"; exit 1; }
+[ "$rc" = 0 ] || { echo "the second run ended with $rc"; tail -n 20 "$home/again.txt" "$home/again-err.txt"; exit 1; }
 grep -q '^screen 53 ' "$home/again.txt" && { echo "the saved player was not found"; exit 1; }
 echo "new player, options, bank, credits and exit in turn; the player and options kept"
