@@ -7,6 +7,11 @@
 # menu, the options and the bank differ. A second run in the same home finds the player and
 # the changed options where the first left them.
 set -uo pipefail
+# A display of its own: the pointer the playback moves is the display's, which the other
+# tests' games move too on a shared display.
+if [ -z "${QX_OWN_DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QX_OWN_DISPLAY=1 "$0" "$@"
+fi
 game="$(realpath "$1")"
 data="$(realpath "$2")"
 home="$(mktemp -d)"
