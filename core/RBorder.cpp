@@ -1060,6 +1060,26 @@ void cRBorder::Show()
     m_BorderFlags &= ~RBORDER_HIDDEN;
 }
 
+void RBorderSetShown(cRBorder* border, bool shown)
+{
+    if (!border)
+        return;
+    if (shown)
+        border->Show();
+    else
+        border->Hide();
+}
+
+void RBorderSetActive(cRBorder* border, bool active)
+{
+    if (!border)
+        return;
+    if (active)
+        border->m_BorderFlags &= ~RBORDER_INACTIVE;
+    else
+        border->m_BorderFlags |= RBORDER_INACTIVE;
+}
+
 void cRBorder::FadeIn()
 {
     m_OwnFade = 0.0f;

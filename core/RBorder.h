@@ -356,3 +356,8 @@ private:
     void ApplyStyle(int style);
     void ResetCommon();
 };
+
+// Shown or hidden, active or greyed out, as a flag says; a screen passes the borders it did
+// not build as null, and those are left alone.
+void RBorderSetShown(cRBorder* border, bool shown);
+void RBorderSetActive(cRBorder* border, bool active);

@@ -49,26 +49,6 @@ namespace
 
     bool Clicked(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
 
-    void SetShown(cRBorder* border, bool shown)
-    {
-        if (!border)
-            return;
-        if (shown)
-            border->Show();
-        else
-            border->Hide();
-    }
-
-    void SetActive(cRBorder* border, bool active)
-    {
-        if (!border)
-            return;
-        if (active)
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags |= RBORDER_INACTIVE;
-    }
-
     // The built-in rows of the unpacked tabs; -1 for a set the tab does not show.
     int BuiltinRow(int tab, int set)
     {
@@ -276,7 +256,7 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
         m_Description->Layout();
     }
     for (cRBorder* border : {m_Next, m_Previous, m_Update, m_EditLevels})
-        SetShown(border, false);
+        RBorderSetShown(border, false);
     if (!player)
         return;
     player->m_ChooserTab = tab;
@@ -295,7 +275,7 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
 
     for (int i = 0; i < RLEVELSETS_BUTTONS; i++)
     {
-        SetShown(m_Buttons[i], false);
+        RBorderSetShown(m_Buttons[i], false);
         m_ButtonSets[i] = -1;
     }
     int shown = 0;
@@ -338,11 +318,11 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
     bool later = false;
     for (int i = 0; i < m_EntryCount; i++)
         later |= m_Entries[i].m_Page > m_Page;
-    SetShown(m_Previous, IsPacked(tab) && m_Page > 0);
-    SetShown(m_Next, later);
-    SetShown(m_Update, tab == RLEVELSETS_EXTRA && m_Mode == 0);
-    SetShown(m_EditLevels, tab == RLEVELSETS_MY_LEVELS && m_Mode == 0);
-    SetActive(m_EditLevels, player->m_EditorUnlocked == 1);
+    RBorderSetShown(m_Previous, IsPacked(tab) && m_Page > 0);
+    RBorderSetShown(m_Next, later);
+    RBorderSetShown(m_Update, tab == RLEVELSETS_EXTRA && m_Mode == 0);
+    RBorderSetShown(m_EditLevels, tab == RLEVELSETS_MY_LEVELS && m_Mode == 0);
+    RBorderSetActive(m_EditLevels, player->m_EditorUnlocked == 1);
 }
 
 // --- captions --------------------------------------------------------------------------
@@ -546,8 +526,8 @@ void cRLevelSetsScreen::Process()
         m_SeenState = 0;
         m_LineCount = 0;
         memset(m_Lines, 0, sizeof(m_Lines));
-        SetShown(m_PanelText, true);
-        SetShown(m_PanelButton, true);
+        RBorderSetShown(m_PanelText, true);
+        RBorderSetShown(m_PanelButton, true);
         if (m_PanelButton)
         {
             Rstrlcpy(m_PanelButton->m_Text, sizeof(m_PanelButton->m_Text), "Cancel");
@@ -783,8 +763,8 @@ void cRLevelSetsScreen::ProcessDownload()
         case RDOWNLOAD_ENDING:
         {
             borders.ReactivateAll();
-            SetShown(m_PanelText, false);
-            SetShown(m_PanelButton, false);
+            RBorderSetShown(m_PanelText, false);
+            RBorderSetShown(m_PanelButton, false);
             m_PanelActive = 0;
             Release();
             // The import made its sets current: the player's set comes back after the listing.

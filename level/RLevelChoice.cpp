@@ -53,26 +53,6 @@ namespace
 
     bool Clicked(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
 
-    void SetShown(cRBorder* border, bool shown)
-    {
-        if (!border)
-            return;
-        if (shown)
-            border->Show();
-        else
-            border->Hide();
-    }
-
-    void SetActive(cRBorder* border, bool active)
-    {
-        if (!border)
-            return;
-        if (active)
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags |= RBORDER_INACTIVE;
-    }
-
     bool IsStorySet(int set) { return set >= kFirstStory && set <= kLastStory; }
 
     // A Scenery level's opened and random bytes are those of the orb row after it; levels
@@ -234,7 +214,7 @@ void cRLevelSet::StartManager(int mode)
                                             "scenery>for each level played",
                                             0, nullptr);
             ShowSceneryToggle(j);
-            SetShown(m_SceneryToggles[j], player->m_Owned[j + 1] != 0);
+            RBorderSetShown(m_SceneryToggles[j], player->m_Owned[j + 1] != 0);
         }
 
     if (choice)
@@ -295,7 +275,7 @@ void cRLevelSet::BuildLevelButton(int level, float left)
         const bool finale = m_CurrentSet == kFinale && IsUnlockRowComplete(level);
         open = IsLevelOpen(m_CurrentSet, level, UnlockCount(), player.ProgressScore(0), player.m_Progress, scenery,
                            finale);
-        SetActive(button, open);
+        RBorderSetActive(button, open);
         const bool solved = (progress & kSolvedBits) || (m_CurrentSet == kScenery && scenery);
         if (open && solved)
         {
@@ -324,14 +304,14 @@ void cRLevelSet::BuildLevelButton(int level, float left)
     widgets.m_Purchase->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Purchase->ScaleSize(0.25f);
     widgets.m_Purchase->SetToolTip(passed ? "Solution and Pass Purchased" : "Solution Purchased", 0, nullptr);
-    SetShown(widgets.m_Purchase, (progress & (RPROGRESS_PASSED | RPROGRESS_SOLUTION)) != 0);
+    RBorderSetShown(widgets.m_Purchase, (progress & (RPROGRESS_PASSED | RPROGRESS_SOLUTION)) != 0);
 
     widgets.m_Hint = borders.NewBorder(&widgets.m_Hint);
     widgets.m_Hint->InitSprite(RBORDER_NO_FRAME, 0, RLEVELCHOICE_SLOT_HINT, x + 43.0f, y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     widgets.m_Hint->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Hint->ScaleSize(0.25f);
     widgets.m_Hint->SetToolTip("Hint Purchased", 0, nullptr);
-    SetShown(widgets.m_Hint, (progress & RPROGRESS_HINT) != 0);
+    RBorderSetShown(widgets.m_Hint, (progress & RPROGRESS_HINT) != 0);
 
     button->ScaleSize(0.8f);
     const cRTga* pictureA = reinterpret_cast<const cRTga*>(file.m_PictureA);
@@ -373,8 +353,8 @@ void cRLevelSet::RefreshEditLevels()
     if (!m_EditLevels || !player)
         return;
     const bool onMyLevels = m_LevelChoiceMode != RLEVELCHOICE_MANAGER && GetSetTab() == 2;
-    SetShown(m_EditLevels, onMyLevels);
-    SetActive(m_EditLevels, onMyLevels && player->m_EditorUnlocked == 1);
+    RBorderSetShown(m_EditLevels, onMyLevels);
+    RBorderSetActive(m_EditLevels, onMyLevels && player->m_EditorUnlocked == 1);
 }
 
 void cRLevelSet::ShowLastPlayedMarker(int level)
@@ -487,8 +467,8 @@ void cRLevelSet::ProcessLevelChoice()
     BlinkMarker();
 
     const bool played = player->m_SolvedPerSet[0] != 0;
-    SetShown(m_NextArrow, m_CurrentSet < m_FileCount - 1 && played);
-    SetShown(m_PreviousArrow, m_CurrentSet != 0);
+    RBorderSetShown(m_NextArrow, m_CurrentSet < m_FileCount - 1 && played);
+    RBorderSetShown(m_PreviousArrow, m_CurrentSet != 0);
 
     if (Clicked(m_Back))
     {

@@ -81,26 +81,6 @@ namespace
 
     bool Hidden(const cRBorder* border) { return !border || (border->m_BorderFlags & RBORDER_HIDDEN); }
 
-    void SetShown(cRBorder* border, bool shown)
-    {
-        if (!border)
-            return;
-        if (shown)
-            border->Show();
-        else
-            border->Hide();
-    }
-
-    void SetInactive(cRBorder* border, bool inactive)
-    {
-        if (!border)
-            return;
-        if (inactive)
-            border->m_BorderFlags |= RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-    }
-
     bool PointerOver(const cRBorder* border)
     {
         return !Hidden(border) && (border->m_BorderFlags & RBORDER_POINTER_OVER);
@@ -209,7 +189,7 @@ namespace
                 return;
             solution->m_SpriteSlot = SolutionPicture(play);
             solution->Show();
-            SetShown(play.m_Hud.m_ActionsWork, false);
+            RBorderSetShown(play.m_Hud.m_ActionsWork, false);
             return;
         }
         bool shown = false;
@@ -223,7 +203,7 @@ namespace
                                        play.m_Level->m_Attempt.m_Actions == 0 && offered;
             shown = (watching && moving) || undoneToStart;
         }
-        SetShown(solution, shown);
+        RBorderSetShown(solution, shown);
     }
 
     void UpdateActionsWork(cRPlayScreen& play)
@@ -241,7 +221,7 @@ namespace
             shown = player->m_ActionsAndWork && counting && !play.m_Playback.m_On && !play.m_Playback.m_WatchRequest &&
                     !play.m_Screen->m_Demo;
         }
-        SetShown(counts, shown);
+        RBorderSetShown(counts, shown);
     }
 
     void UpdateUndoButton(cRPlayScreen& play)
@@ -285,22 +265,22 @@ namespace
         if (level.m_HasShopHome)
         {
             for (cRBorder* border : {hud.m_Undo, hud.m_Solution, hud.m_ActionsWork})
-                SetShown(border, false);
+                RBorderSetShown(border, false);
         }
         else if (level.m_Flags2 & RLEVEL_FLAG2_CUT_SCENE)
         {
             if (script)
-                SetShown(hud.m_Undo, false);
-            SetShown(hud.m_Solution, false);
-            SetShown(hud.m_ActionsWork, false);
+                RBorderSetShown(hud.m_Undo, false);
+            RBorderSetShown(hud.m_Solution, false);
+            RBorderSetShown(hud.m_ActionsWork, false);
         }
         else if (script || play.m_LevelDone)
         {
             for (cRBorder* border : {hud.m_Undo, hud.m_Solution, hud.m_ActionsWork})
-                SetShown(border, false);
+                RBorderSetShown(border, false);
         }
         else
-            SetShown(hud.m_Undo, !play.m_Game->m_Moonscape.IsActive());
+            RBorderSetShown(hud.m_Undo, !play.m_Game->m_Moonscape.IsActive());
     }
 }
 
@@ -384,7 +364,7 @@ void cRPlayScreen::BuildHud()
     pattern->m_FrameColour = TEAL;
     pattern->SetToolTip("You need to get the Starry>Glimmets into this formation>anywhere on the level.",
                         RHUD_TIP_ABOVE, nullptr);
-    SetShown(pattern, m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
+    RBorderSetShown(pattern, m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
 
     hud.m_ActionsWork = borders.NewBorder(&hud.m_ActionsWork);
     cRBorder* counts = hud.m_ActionsWork;
@@ -438,9 +418,9 @@ void cRPlayScreen::SetSolutionToolTip()
 {
     cRPlayHud& hud = m_Hud;
     const bool tip = IsTipLevel(*this);
-    SetShown(hud.m_Pattern, m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
-    SetShown(hud.m_Undo, true);
-    SetShown(hud.m_ActionsWork, false);
+    RBorderSetShown(hud.m_Pattern, m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
+    RBorderSetShown(hud.m_Undo, true);
+    RBorderSetShown(hud.m_ActionsWork, false);
     if (hud.m_ActionsWork)
         hud.m_ActionsWork->SetToolTip(tip ? "Actions>(Optimum)" : "Actions/Work>(Optimum)", RHUD_TIP_ABOVE, nullptr);
     for (cRBorder* button : {hud.m_Exit, hud.m_Options})
@@ -465,7 +445,7 @@ void cRPlayScreen::SetSolutionToolTip()
     }
     solution->SetToolTip(text, RHUD_TIP_SOLUTION,
                          "Sorry but solutions are not available>for purchase for 'Final' Levels.");
-    SetInactive(solution, FinaleLocked(*this));
+    RBorderSetActive(solution, !FinaleLocked(*this));
 }
 
 // The intro waits for its OK over the dimmed level, the other messages wait hidden for
@@ -603,9 +583,9 @@ bool cRPlayScreen::ProcessHud()
     }
     UpdateUndoButton(*this);
     HideForLevelKind(*this);
-    SetInactive(hud.m_Solution, FinaleLocked(*this));
+    RBorderSetActive(hud.m_Solution, !FinaleLocked(*this));
     if (m_TipPanelOpen)
-        SetShown(hud.m_Solution, false);
+        RBorderSetShown(hud.m_Solution, false);
     m_Screen->m_Pointer.m_AlphaTarget = 1.0f;
     return false;
 }
