@@ -145,8 +145,8 @@ public:
     uint8_t m_EditorActive;       // the editor is the screen in use (set by the editor)
     uint32_t m_OptionCopy;        // the settings' option word as the screens last applied it
     uint8_t m_AutoPlay;           // the debug mode that plays the levels by itself; 0 until the menu has it
-    int32_t m_OptionsReturnState; // the screen the options screen goes back to
     int32_t m_AutoStart;          // Play by a player new to the Tutorial: its first set and level open by themselves
+    int32_t m_OptionsReturnState; // the screen the options screen goes back to
     uint8_t m_FinaleGold;         // the final home was reached by a Gold Glimmet
     cGDXFog m_Fog;                // the scene fog
 
