@@ -1054,7 +1054,10 @@ DXRESULT cD3DGLDevice::ReadSurface(cD3DSurface* surface, uint8_t* pixels)
         memcpy(pixels, t->m_Pixels[surface->m_Level], size_t(d.m_Width) * d.m_Height * 4);
         return DX_OK;
     }
-    // A render target's rows were drawn top first, like the back buffer's.
+    // A render target's rows were drawn top first, like the back buffer's. The frame drawn
+    // into it is finished first: a driver drawing on threads of its own can still be at it,
+    // and the texture read back would show part of the frame, or none.
+    glFinish();
     glBindTexture(GL_TEXTURE_2D, t->m_Name);
     glGetTexImage(GL_TEXTURE_2D, surface->m_Level, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     return DX_OK;
