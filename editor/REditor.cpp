@@ -13,6 +13,7 @@
 #include "shell/RPlayer.h"
 #include "shell/RSfx.h"
 #include "shell/RString.h"
+#include "shell/RTga.h"
 
 #include <cctype>
 #include <cstdio>
@@ -79,8 +80,29 @@ namespace
 void cREditor::LoadGuiPalette(const cRTga* palette)
 {
     m_Palette = palette;
-    for (cRColour& colour : m_ButtonColours)
+    const cRPlayer* player = CurrentPlayer();
+    int number = player ? player->m_EditorOption16976 : 0;
+    if (number < 0 || number >= REDITOR_PALETTES)
+        number = 0;
+    const int row = REDITOR_PALETTE_ROW_STEP * number;
+    bool outside = false;
+    for (int slot = 0; slot < REDITOR_BUTTON_COLOURS; slot++)
+    {
+        const int column = REDITOR_PALETTE_COLUMN_STEP * slot;
+        cRColour& colour = m_ButtonColours[slot];
         colour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
+        if (!palette)
+            continue;
+        if (column >= palette->Width() || row >= palette->Height())
+        {
+            outside = true;
+            continue;
+        }
+        const uint32_t argb = palette->GetPixel(column, row);
+        colour.SetFromARGB(&argb);
+    }
+    if (outside)
+        RShellWarning("The editor palette picture has no colours for palette %i: its buttons stay white", number);
 }
 
 void cREditor::PlaySound(int effect)

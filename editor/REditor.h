@@ -52,6 +52,12 @@ class cRTga;
 #define REDITOR_USER_SET "User"         // the set the editor falls back on
 #define REDITOR_PANEL_HORIZONTAL 0x40   // in the level's flags: the brush buttons run along the bottom
 
+// The button colours and the palette picture they come from.
+#define REDITOR_BUTTON_COLOURS 5
+#define REDITOR_PALETTES 5
+#define REDITOR_PALETTE_ROW_STEP 4
+#define REDITOR_PALETTE_COLUMN_STEP 8
+
 // Refresh codes: bit 1 clears the marked area, bit 4 skips the undo snapshot.
 #define REDITOR_REFRESH_PICK 1
 #define REDITOR_REFRESH_KEEP_AREA 2
@@ -141,8 +147,10 @@ public:
         m_RememberedBrush = 0;
         m_PaletteShown = 0;
     }
-    // Keeps the palette picture start-up read; the buttons stay white until the editor's
-    // colours are chosen from it.
+    // Keeps the palette picture start-up read and takes the five button colours of the
+    // player's palette from it: palette n is stored row 4 × n, its colours the pixels of
+    // columns 0, 8, 16, 24 and 32. A palette number outside 0 to 4 reads palette 0; a pixel
+    // outside the picture (or no picture) leaves its colour white.
     void LoadGuiPalette(const cRTga* palette);
 
     // The screen (states 4 and 3) and its teardown before every state change out of it.

@@ -37,8 +37,7 @@ uint8_t cRGameMusicHost::MusicOn() { return gConfig.m_MusicOn; }
 float cRGameMusicHost::MusicVolume() { return gConfig.m_MusicVolume; }
 bool cRGameMusicHost::PrintEnabled() { return gPrintEnabled != 0; }
 bool cRGameMusicHost::WorldPaused() { return gGame && gGame->m_WorldPaused; }
-// The editor options screen comes with the editor.
-bool cRGameMusicHost::EditorOptionsShown() { return false; }
+bool cRGameMusicHost::EditorOptionsShown() { return gGame && gGame->m_Screen.GetState() == SCREEN_EDITOR_OPTIONS_RUN; }
 
 // --- construction ----------------------------------------------------------------------
 
@@ -123,6 +122,8 @@ cRGame::cRGame()
     m_Editor.m_Host = &m_EditorHost;
     m_Editor.m_Level = &m_Level;
     m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
+    m_EditorOptions.m_Editor = &m_Editor;
+    m_EditorOptions.m_ReturnState = SCREEN_LEVELSET_MANAGER;
     m_ScriptHost.m_Game = this;
     m_ScriptEngine.SetHost(&m_ScriptHost);
     m_LevelSet.m_Host = &m_LevelSetHost;

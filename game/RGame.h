@@ -8,6 +8,7 @@
 #include "core/RFixedSlots.h"
 #include "core/RMousePoll.h"
 #include "editor/REditor.h"
+#include "editor/REditorOptions.h"
 #include "frontend/RFrontEnd.h"
 #include "frontend/RLevelSetsScreen.h"
 #include "frontend/RLogoScreen.h"
@@ -203,6 +204,7 @@ public:
     cRTga* m_EditorPalette;       // "Sprites/EditorPalette.tga", held for the whole run
     cREditor m_Editor;
     cRGameEditorHost m_EditorHost;
+    cREditorOptions m_EditorOptions;
     cRTitleScene m_TitleScene;
     cRIntroPattern m_IntroPattern;
     cRIntro m_Intro;

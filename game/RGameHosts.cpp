@@ -49,6 +49,9 @@ void cRGameScreenHost::LevelSetsScreenStart(int from) { m_Game->m_LevelSetsScree
 void cRGameScreenHost::LevelSetsScreenProcess() { m_Game->m_LevelSetsScreen.Process(); }
 void cRGameScreenHost::LevelSetStartManager(int choice) { m_Game->m_LevelSet.StartManager(choice); }
 void cRGameScreenHost::LevelSetProcessLevelChoice() { m_Game->m_LevelSet.ProcessLevelChoice(); }
+void cRGameScreenHost::LevelSetProcessManager() { m_Game->m_LevelSet.ProcessManager(); }
+void cRGameScreenHost::EditorOptionsStart() { m_Game->m_EditorOptions.Start(); }
+void cRGameScreenHost::EditorOptionsProcess() { m_Game->m_EditorOptions.Process(); }
 
 void cRGameScreenHost::CreditsStart() { m_Game->m_Credits.Start(); }
 void cRGameScreenHost::CreditsProcess() { m_Game->m_Credits.Process(); }
@@ -280,7 +283,7 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
 
 void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
 cRLevelScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
-void cRGameLevelSetHost::StartMail(const cRMailJob& job) { StartMailThread(job); }
+bool cRGameLevelSetHost::StartMail(const cRMailJob& job) { return StartMailThread(job); }
 void cRGameLevelSetHost::KillAllBorders() { m_Game->m_BorderManager.KillAll(); }
 void cRGameLevelSetHost::FadeOutDimmer() { m_Game->m_Dimmer.Hide(); }
 cRBorderManager* cRGameLevelSetHost::Borders() { return &m_Game->m_BorderManager; }
@@ -315,6 +318,31 @@ void cRGameLevelSetHost::SwapGenderedWords(char* text, size_t size) { ::SwapGend
 void cRGameLevelSetHost::SetOptionsReturn(int state) { m_Game->m_OptionsReturnState = state; }
 void cRGameLevelSetHost::SetChooserNextState(int state) { m_Game->m_LevelSetsScreen.m_NextState = state; }
 void cRGameLevelSetHost::SetEditorReturn(int state) { m_Game->m_Editor.m_ReturnState = state; }
+
+// --- the level-set manager -----------------------------------------------------------------
+
+static_assert(RLEVELCHOICE_SCREEN_MANAGER == SCREEN_LEVELSET_MANAGER &&
+              RLEVELCHOICE_SCREEN_LEVEL_SETS_FROM_MANAGER == SCREEN_LEVEL_SETS_FROM_MANAGER &&
+              RLEVELCHOICE_SCREEN_EDITOR_OPTIONS == SCREEN_EDITOR_OPTIONS);
+
+void cRGameLevelSetHost::RebuildManager()
+{
+    cRLevelSet& sets = m_Game->m_LevelSet;
+    sets.KillAllBorders();
+    sets.StartManager(RLEVELCHOICE_MANAGER);
+}
+
+cRLevel* cRGameLevelSetHost::Grid() { return &m_Game->m_Level; }
+const cRColour* cRGameLevelSetHost::ButtonColours() { return m_Game->m_Editor.m_ButtonColours; }
+void cRGameLevelSetHost::SelectBackdrop() { m_Game->m_Backdrop.SelectForLevelSet(0); }
+void cRGameLevelSetHost::HideStarField() { m_Game->m_PlayScreen.m_StarField.Hide(); }
+
+void cRGameLevelSetHost::PlaySoundPitch(int effect, int frequency)
+{
+    gSfx.PlayPitch(m_Game->PickSound(effect), frequency);
+}
+
+void cRGameLevelSetHost::SetEditorOptionsReturn(int state) { m_Game->m_EditorOptions.m_ReturnState = state; }
 
 void cRGameLevelSetsHost::PlaySound(int effect, int frequency) { m_Game->m_BorderHost.PlaySound(effect, frequency); }
 void cRGameLevelSetsHost::CaptureThumbnails(int set) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, set, -1); }

@@ -49,9 +49,13 @@ public:
     void LogoScreenProcess() override;
     void LevelSetsScreenStart(int from) override;
     void LevelSetsScreenProcess() override;
-    // The level choice; the level-set manager's own part comes with the manager.
+    // The level choice and the level-set manager.
     void LevelSetStartManager(int choice) override;
     void LevelSetProcessLevelChoice() override;
+    void LevelSetProcessManager() override;
+    // The editor options over the manager.
+    void EditorOptionsStart() override;
+    void EditorOptionsProcess() override;
     void CreditsStart() override;
     void CreditsProcess() override;
     void BankStart() override;
@@ -243,14 +247,13 @@ public:
     cRGame* m_Game;
 };
 
-// The level sets' view of the game. The level-set manager screen comes with its own
-// part; until then rebuilding does nothing.
+// The level sets' view of the game.
 class cRGameLevelSetHost : public cRLevelSetHost
 {
 public:
     void PlaySound(int effect) override;
     cRLevelScriptEngine* ScriptEngine() override;
-    void StartMail(const cRMailJob& job) override;
+    bool StartMail(const cRMailJob& job) override;
     void KillAllBorders() override;
     void FadeOutDimmer() override;
     // The level choice and the progression.
@@ -275,6 +278,14 @@ public:
     void SetOptionsReturn(int state) override;
     void SetChooserNextState(int state) override;
     void SetEditorReturn(int state) override;
+    // The level-set manager.
+    void RebuildManager() override;
+    cRLevel* Grid() override;
+    const cRColour* ButtonColours() override;
+    void SelectBackdrop() override;
+    void HideStarField() override;
+    void PlaySoundPitch(int effect, int frequency) override;
+    void SetEditorOptionsReturn(int state) override;
 
     cRGame* m_Game;
 };

@@ -243,6 +243,8 @@ void cRLevelSet::StartManager(int mode)
     m_EditLevels->SetToolTip("Edit and Create Levels", 0,
                              "The Editor will unlock once you have>played through the Tutorial levels");
     RefreshEditLevels();
+    if (!choice)
+        BuildManager();
 
     if (host.AutoStart())
     {
@@ -295,7 +297,10 @@ void cRLevelSet::BuildLevelButton(int level, float left)
         }
     }
     else
+    {
         button->ScaleSize(0.9f);
+        button->m_BorderFlags |= RBORDER_RIGHT_CLICKABLE;
+    }
 
     widgets.m_Purchase = borders.NewBorder(&widgets.m_Purchase);
     const bool passed = (progress & RPROGRESS_PASSED) != 0;

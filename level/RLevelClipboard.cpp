@@ -32,19 +32,20 @@ void cRLevelSet::MoveSlots(int from, int to, int count)
         m_Slots[level].m_LevelID = level;
 }
 
-void cRLevelSet::CopyLevelToClipboard(int level)
+bool cRLevelSet::CopyLevelToClipboard(int level)
 {
     uint32_t length = 0;
     const uint8_t* stream = LevelStream(level, &length);
     if (!stream || length > sizeof(m_Clipboard.m_Encoded))
     {
         RShellError("Level %i cannot be copied to the clipboard", level);
-        return;
+        return false;
     }
     m_Clipboard.m_Level.CopyFrom(m_Slots[level]);
     memcpy(m_Clipboard.m_Encoded, stream, length);
     m_Clipboard.m_EncodedLength = int32_t(length);
     m_Clipboard.m_Full = 1;
+    return true;
 }
 
 void cRLevelSet::InsertClipboardLevel(int level)
@@ -94,9 +95,16 @@ void cRLevelSet::AppendClipboardLevel()
 void cRLevelSet::DeleteLevel(int level)
 {
     int count = LoadedLevelCount();
-    // The last level of a set is replaced by a fresh one, which takes the level grid.
-    if (count <= 1 || level < 0 || level >= count || !m_SetImage)
+    if (level < 0 || level >= count || !m_SetImage)
         return;
+    // A set keeps at least one level: its only one is replaced by a fresh one.
+    if (count == 1)
+    {
+        StoreFreshLevel(0);
+        LastPlayedAfterDelete();
+        m_Host->RebuildManager();
+        return;
+    }
     int32_t removed = LevelLength(m_SetImage, level);
     uint32_t end = ImageLength();
     MoveSlots(level + 1, level, count - 1 - level);
@@ -118,6 +126,37 @@ void cRLevelSet::DeleteLevel(int level)
         NameSlotInStream(k);
     if (m_CurrentSet >= 0 && m_CurrentSet < RLEVELSET_BUILTIN_SETS)
         m_BuiltinLevelCounts[m_CurrentSet] = count - 1;
+    LastPlayedAfterDelete();
+}
+
+// The level last played of this set stays inside it.
+void cRLevelSet::LastPlayedAfterDelete()
+{
+    cRPlayer* player = gPlayerManager ? gPlayerManager->GetCurrentPlayer() : nullptr;
+    const int count = LoadedLevelCount();
+    if (!player || player->m_LastPlayedSet != m_CurrentSet || player->m_LastPlayedLevel < count)
+        return;
+    player->m_LastPlayedLevel = count - 1;
+    player->m_LastPlayed = 0;
+}
+
+bool cRLevelSet::SwapClipboardLevel(int level)
+{
+    cRLevelClipboard& held = m_SpareClipboards[0];
+    cRLevelClipboard& taken = m_SpareClipboards[1];
+    CopyContent(held, m_Clipboard);
+    if (!CopyLevelToClipboard(level))
+    {
+        CopyContent(m_Clipboard, held);
+        return false;
+    }
+    CopyContent(taken, m_Clipboard);
+    CopyContent(m_Clipboard, held);
+    // An only level makes way for a fresh one, which the insert puts after the clipboard's.
+    DeleteLevel(level);
+    InsertClipboardLevel(level);
+    CopyContent(m_Clipboard, taken);
+    return true;
 }
 
 void cRLevelSet::SortByDifficulty()
@@ -133,9 +172,12 @@ void cRLevelSet::SortByDifficulty()
             int later = m_Slots[j].m_Difficulty;
             if (later == 0 || later >= m_Slots[i].m_Difficulty)
                 continue;
-            CopyLevelToClipboard(j);
+            // A level that cannot be copied stays where it is, and so does its partner.
+            if (!CopyLevelToClipboard(j))
+                continue;
             CopyContent(first, m_Clipboard);
-            CopyLevelToClipboard(i);
+            if (!CopyLevelToClipboard(i))
+                continue;
             DeleteLevel(j);
             InsertClipboardLevel(j);
             DeleteLevel(i);

@@ -72,6 +72,27 @@ namespace
         return fileName[0] == '_' ? RLEVELSET_KIND_BUILTIN : RLEVELSET_KIND_OWN;
     }
 
+    // Own sets before the downloaded ones ("_W..."), each without regard to letter case as
+    // the file names are matched, then by their bytes: the manager's arrows walk the own
+    // sets up to the first download, so an own "apple" must not sort after "_WCastle".
+    int CompareSetFiles(const void* a, const void* b)
+    {
+        const char* x = static_cast<const char*>(a);
+        const char* y = static_cast<const char*>(b);
+        const bool downloadX = x[0] == '_';
+        const bool downloadY = y[0] == '_';
+        if (downloadX != downloadY)
+            return downloadX ? 1 : -1;
+        for (int i = 0; i < RLEVELSET_NAME_MAX && (x[i] || y[i]); i++)
+        {
+            const int upperX = (unsigned char)Rtoupper(x[i]);
+            const int upperY = (unsigned char)Rtoupper(y[i]);
+            if (upperX != upperY)
+                return upperX - upperY;
+        }
+        return RShellCompareNames(a, b);
+    }
+
     // A text field of the header, which may lack its terminator in a damaged file.
     void CopyHeaderText(char* destination, size_t destinationSize, const uint8_t* field, size_t fieldSize)
     {
@@ -121,6 +142,16 @@ cRLevelSet::cRLevelSet()
     m_Caption = m_PreviousArrow = m_NextArrow = m_Back = m_Options = m_Info = m_EditLevels = nullptr;
     m_LastPlayedMarker = nullptr;
     memset(m_SceneryToggles, 0, sizeof(m_SceneryToggles));
+    m_ClipboardPicture = m_ClipboardButton = m_BackdropButton = m_Rename = m_Create = m_Unlock = nullptr;
+    m_Help = m_Load = m_Save = m_Delete = m_Publish = m_Sort = m_EditorOptions = m_GroundLabel = nullptr;
+    memset(m_Grounds, 0, sizeof(m_Grounds));
+    m_DeleteQuestion = m_DeleteYes = m_DeleteNo = nullptr;
+    m_PublishQuestion = m_PublishYes = m_PublishNo = nullptr;
+    m_MailThanks = m_MailFailed = m_MailOk = m_MailWaiting = nullptr;
+    m_HelpPanel = m_HelpOk = m_ErrorPanel = m_ErrorOk = nullptr;
+    m_CreatePending = 0;
+    m_RenamePending = 0;
+    m_MailPending = 0;
     m_Stem[0] = 0;
 }
 
@@ -256,7 +287,7 @@ bool cRLevelSet::FindSets()
 
     int others = m_FileCount - RLEVELSET_BUILTIN_SETS;
     if (others >= 2)
-        qsort(m_FileNames[RLEVELSET_BUILTIN_SETS], size_t(others), RLEVELSET_NAME_MAX, RShellCompareNames);
+        qsort(m_FileNames[RLEVELSET_BUILTIN_SETS], size_t(others), RLEVELSET_NAME_MAX, CompareSetFiles);
     int firstOwn = -1, user = -1;
     for (int i = RLEVELSET_BUILTIN_SETS; i < m_FileCount; i++)
     {

@@ -34,6 +34,8 @@ static_assert(RLEVELSET_BUILTIN_SETS == RPLAYER_BUILTIN_SETS);
 #define RLEVELSET_UNLOCK_ROW_SETS 5
 #define RLEVELSET_CLIPBOARD_BYTES RLEVELFILE_STORE_SIZE   // the longest stream a level has
 #define RLEVELSET_SCENERY_TOGGLES 10 // the Scenery set's levels at most
+#define RLEVELSET_GROUNDS 12         // the ground pictures a set can choose
+#define RLEVELSET_BACKDROPS 15       // backdrops 0 to 14
 
 // Header fields.
 #define RLEVELSET_HEADER_NAME 0
@@ -106,9 +108,12 @@ struct cRLevelSlotWidgets
 #define RLEVELCHOICE_SCREEN_MAIN_MENU 1
 #define RLEVELCHOICE_SCREEN_EDITOR 4
 #define RLEVELCHOICE_SCREEN_PLAY 6
+#define RLEVELCHOICE_SCREEN_MANAGER 9
 #define RLEVELCHOICE_SCREEN_LEVEL_CHOICE 11
 #define RLEVELCHOICE_SCREEN_OPTIONS 17
 #define RLEVELCHOICE_SCREEN_LEVEL_SETS 25
+#define RLEVELCHOICE_SCREEN_LEVEL_SETS_FROM_MANAGER 33
+#define RLEVELCHOICE_SCREEN_EDITOR_OPTIONS 48
 
 // The clipboard's commands.
 #define RCLIPBOARD_COPY 0
@@ -239,7 +244,7 @@ public:
 
     // Publishing and importing the published text.
     // Publishes the current set: its text to the clipboard, to "<name>.txt" and to the
-    // maker's mail. False when nothing was published.
+    // maker's mail. False when nothing was published or no mail worker was started.
     bool Publish();
     bool PublishText();
     // Writes the loaded set's text into the buffer; its length, 0 when it does not fit or
@@ -259,10 +264,36 @@ public:
     void KillAllBorders() { m_Host->KillAllBorders(); }
 
     // The level clipboard and the set edits built on it (the set image and its slots).
-    void CopyLevelToClipboard(int level);
+    // The copy is false, after an error, when the level's stream could not be taken.
+    bool CopyLevelToClipboard(int level);
     void InsertClipboardLevel(int level);
     void AppendClipboardLevel();
     void DeleteLevel(int level);
+    // SWAP: the clipboard's level takes level i's place and level i goes into the clipboard.
+    // False, the set and the clipboard as they were, when level i could not be copied.
+    bool SwapClipboardLevel(int level);
+
+    // The level-set manager (RLevelSetManager.cpp), mode 0 of the level choice.
+    void ProcessManager();
+    void ShowError(const char* text);
+    // No found set but the one at exceptIndex has that display name, in any letter case,
+    // and no file of the folder has that stem.
+    bool IsSetNameFree(const char* text, int exceptIndex);
+    void RecolourManagerButtons();
+    // True when the name was taken (nothing created); false when the set was made, saved
+    // and loaded.
+    bool CreateSet(const char* name);
+    // Saves the set under the new name and deletes the old file only once that worked and
+    // only when it is another file.
+    void RenameSet(const char* name);
+    // A typed name as a set name: the outer spaces gone, then 1 to 31 printable characters
+    // without '/', '\' or ':', not starting with '.' or '_' (it becomes "Levels/<name>.qzt"
+    // and a "_5" would be built-in set 5). False when refused.
+    static bool TakeSetName(const char* typed, char* name, size_t size);
+    // The manager's "Save": a header name that is not the file's stem becomes the stem.
+    bool SaveManagedSet();
+    // Level i of the loaded set becomes a fresh 8 × 8 level.
+    void StoreFreshLevel(int level);
 
     int m_CurrentSet;                                    // negative when none
     uint8_t* m_SetImage;                                 // the loaded set file, or null
@@ -305,6 +336,40 @@ public:
     cRBorder* m_LastPlayedMarker;
     cRBorder* m_SceneryToggles[RLEVELSET_SCENERY_TOGGLES];
 
+    // The level-set manager.
+    cRBorder* m_ClipboardPicture;
+    cRBorder* m_ClipboardButton;
+    cRBorder* m_BackdropButton;
+    cRBorder* m_Rename;
+    cRBorder* m_Create;
+    cRBorder* m_Unlock;
+    cRBorder* m_Help;
+    cRBorder* m_Load;
+    cRBorder* m_Save;
+    cRBorder* m_Delete;
+    cRBorder* m_Publish;
+    cRBorder* m_Sort;
+    cRBorder* m_EditorOptions;
+    cRBorder* m_GroundLabel;
+    cRBorder* m_Grounds[RLEVELSET_GROUNDS];
+    cRBorder* m_DeleteQuestion;
+    cRBorder* m_DeleteYes;
+    cRBorder* m_DeleteNo;
+    cRBorder* m_PublishQuestion;
+    cRBorder* m_PublishYes;
+    cRBorder* m_PublishNo;
+    cRBorder* m_MailThanks;
+    cRBorder* m_MailFailed;
+    cRBorder* m_MailOk;
+    cRBorder* m_MailWaiting;
+    cRBorder* m_HelpPanel;
+    cRBorder* m_HelpOk;
+    cRBorder* m_ErrorPanel;
+    cRBorder* m_ErrorOk;
+    uint8_t m_CreatePending;
+    uint8_t m_RenamePending;
+    uint8_t m_MailPending;                               // waiting for the mail worker's flags
+
 private:
     void MoveSlots(int from, int to, int count);
     // The stream in the image at the level's slot names that slot in its first byte.
@@ -324,6 +389,17 @@ private:
     bool EnterCatch(const char* stem, int level, int returnSet);
     bool EnterCatch(int set, int level, int returnSet);
     void DropName(int index);
+
+    // The manager's building and its steps (RLevelSetManager.cpp).
+    void BuildManager();
+    void CreateClipboardWidgets();
+    void ShowClipboardCommand();
+    void RunClipboardCommand(int level);
+    void ReloadManager();
+    void EndCaptionEntry();
+    void CreateNamedSet(const char* typed);
+    void ProcessManagerDialogs();
+    void LastPlayedAfterDelete();
 
     // The image's little-endian fields, and its levels' stream offsets (from byte 488) and
     // lengths.

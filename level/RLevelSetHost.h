@@ -12,6 +12,8 @@
 
 class cRBorder;
 class cRBorderManager;
+class cRLevel;
+class cRColour;
 class cRLevelScriptEngine;
 
 #define RMAILJOB_SUBJECT 128
@@ -38,7 +40,8 @@ public:
     // The parser that reads a level's script for the ground picture it names; null for none.
     virtual cRLevelScriptEngine* ScriptEngine() { return nullptr; }
     // Starts the mail worker on a copy of the job; the mail-running flag is set first.
-    virtual void StartMail(const cRMailJob& /*job*/) {}
+    // False when no worker was started.
+    virtual bool StartMail(const cRMailJob& /*job*/) { return false; }
     // Kills the level-set manager's borders and builds the screen again on the set in memory.
     virtual void RebuildManager() {}
     // Kills every live border, as the manager screens clear the screen.
@@ -86,4 +89,15 @@ public:
     virtual void SetOptionsReturn(int /*state*/) {}
     virtual void SetChooserNextState(int /*state*/) {}
     virtual void SetEditorReturn(int /*state*/) {}
+
+    // The level-set manager. Without a game there is no level grid (a fresh level is then
+    // stored from a reset record), no button colours and nothing to draw.
+    virtual cRLevel* Grid() { return nullptr; }
+    // The editor's five button colours; null for white.
+    virtual const cRColour* ButtonColours() { return nullptr; }
+    // The backdrop picture of the current set is shown.
+    virtual void SelectBackdrop() {}
+    virtual void HideStarField() {}
+    virtual void PlaySoundPitch(int /*effect*/, int /*frequency*/) {}
+    virtual void SetEditorOptionsReturn(int /*state*/) {}
 };

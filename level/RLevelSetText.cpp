@@ -324,8 +324,8 @@ bool cRLevelSet::PublishText()
     if (ground[0] && RShellResolveDiskPath(ground, disk, sizeof(disk)) &&
         snprintf(job.m_Attachments[job.m_AttachmentCount], RSHELL_PATH_MAX, "%s/%s", folder, disk) < RSHELL_PATH_MAX)
         job.m_AttachmentCount++;
-    m_Host->StartMail(job);
-    return true;
+    // A worker that did not start sends nothing: the manager must not wait for it.
+    return m_Host->StartMail(job);
 }
 
 bool cRLevelSet::Publish()

@@ -615,6 +615,26 @@ bool RShellDeleteFile(const char* path)
     return ok;
 }
 
+bool RShellRenameFile(const char* from, const char* to)
+{
+    char fromDisk[RSHELL_PATH_MAX];
+    char toDisk[RSHELL_PATH_MAX];
+    const char* last = to;
+    for (const char* p = to; *p; p++)
+        if (IsSeparator(*p))
+            last = p + 1;
+    char folder[RSHELL_PATH_MAX];
+    snprintf(folder, sizeof folder, "%.*s", int(last - to), to);
+    toDisk[0] = 0;
+    bool ok = *from && *last && Resolve(from, fromDisk, sizeof fromDisk, eFolders::Find) && IsRegularFile(fromDisk);
+    if (ok && folder[0])
+        ok = Resolve(folder, toDisk, sizeof toDisk, eFolders::Find) && Append(toDisk, sizeof toDisk, "/");
+    ok = ok && Append(toDisk, sizeof toDisk, last) && rename(fromDisk, toDisk) == 0;
+    if (!ok)
+        RShellPrint("ERROR:Cannot rename file : %s to %s\n", from, to);
+    return ok;
+}
+
 int RShellEnterDirectory(const char* folder)
 {
     if (!*folder)

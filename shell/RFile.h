@@ -71,6 +71,10 @@ bool RShellSaveOutsideFile(const char* folder, const char* name, const void* dat
 // Removes a disk file, logging "*Deleting file* :<path>". A file that is not there counts
 // as deleted; one that cannot be removed logs "ERROR:Cannot delete file : ..." and gives false.
 bool RShellDeleteFile(const char* path);
+// Gives a disk file a new name in its folder, the new name's last part taken as written
+// (letter case included, so a name can change only its case). False, after an error line,
+// when the file is missing or could not be renamed.
+bool RShellRenameFile(const char* from, const char* to);
 
 // Changes the working folder into folder, creating every missing part. "X:" first goes to
 // the root. 0 on success; 1 after "ERROR: cannot find directory ..." on failure.

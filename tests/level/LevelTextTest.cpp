@@ -26,7 +26,11 @@ namespace
     {
     public:
         void PlaySound(int effect) override { m_Sounds.push_back(effect); }
-        void StartMail(const cRMailJob& job) override { m_Jobs.push_back(job); }
+        bool StartMail(const cRMailJob& job) override
+        {
+            m_Jobs.push_back(job);
+            return m_MailStarts;
+        }
         void RebuildManager() override { m_Rebuilds++; }
         void KillAllBorders() override { m_Kills++; }
         void FadeOutDimmer() override { m_DimmerFades++; }
@@ -36,6 +40,7 @@ namespace
         int m_Rebuilds = 0;
         int m_Kills = 0;
         int m_DimmerFades = 0;
+        bool m_MailStarts = true;
     };
 
     // A level with something in every field the text carries.

@@ -88,7 +88,11 @@ namespace
                 m_Engine = std::make_unique<cRScriptEngine>();
             return m_Engine.get();
         }
-        void StartMail(const cRMailJob& job) override { m_Mailing = StartMailThread(job); }
+        bool StartMail(const cRMailJob& job) override
+        {
+            m_Mailing = StartMailThread(job);
+            return m_Mailing;
+        }
 
         std::unique_ptr<cRScriptEngine> m_Engine;
         bool m_Mailing = false;
