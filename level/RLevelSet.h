@@ -394,6 +394,7 @@ private:
     void BuildManager();
     void CreateClipboardWidgets();
     void ShowClipboardCommand();
+    void ShowHeaderCaptions();
     void RunClipboardCommand(int level);
     void ReloadManager();
     void EndCaptionEntry();

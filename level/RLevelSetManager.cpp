@@ -431,6 +431,7 @@ void cRLevelSet::BuildManager()
         above = border;
     }
     RecolourManagerButtons();
+    ShowHeaderCaptions();
     host.SelectBackdrop();
 
     m_GroundLabel = borders.NewBorder(&m_GroundLabel);
@@ -490,6 +491,23 @@ void cRLevelSet::BuildManager()
     m_EditorOptions->SetToolTip("Change Editor Settings", 0, nullptr);
     m_CreatePending = 0;
     m_RenamePending = 0;
+}
+
+// "Back %i" and "Unlock %i" with the header's values.
+void cRLevelSet::ShowHeaderCaptions()
+{
+    char caption[16];
+    for (cRBorder* border : {m_BackdropButton, m_Unlock})
+    {
+        if (!border)
+            continue;
+        if (border == m_Unlock)
+            snprintf(caption, sizeof(caption), "Unlock %i", UnlockCount());
+        else
+            snprintf(caption, sizeof(caption), "Back %i", HeaderField(m_SetImage, RLEVELSET_HEADER_BACKDROP));
+        if (strcmp(caption, border->m_Text) != 0)
+            SetCaption(border, caption);
+    }
 }
 
 void cRLevelSet::ShowError(const char* text)
@@ -889,13 +907,6 @@ void cRLevelSet::ProcessManager()
         host.SelectBackdrop();
         host.PlaySound(kCommandSound);
     }
-    if (m_BackdropButton)
-    {
-        char caption[16];
-        snprintf(caption, sizeof(caption), "Back %i", backdrop);
-        if (strcmp(caption, m_BackdropButton->m_Text) != 0)
-            SetCaption(m_BackdropButton, caption);
-    }
 
     if (Clicked(m_Publish))
     {
@@ -920,13 +931,7 @@ void cRLevelSet::ProcessManager()
     if (!m_SetImage || !m_Caption)
         return;
 
-    if (m_Unlock)
-    {
-        char caption[16];
-        snprintf(caption, sizeof(caption), "Unlock %i", UnlockCount());
-        if (strcmp(caption, m_Unlock->m_Text) != 0)
-            SetCaption(m_Unlock, caption);
-    }
+    ShowHeaderCaptions();
 
     if (Clicked(m_Rename) && m_CurrentSet >= RLEVELSET_BUILTIN_SETS && !Typing(m_Caption) &&
         !Rstriequal(GetDisplayName(m_CurrentSet), kUser))
