@@ -114,6 +114,10 @@ namespace
             Seed("Texture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             Seed("LoadingPicture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             RShellFree(picture);
+            // A palette picture of five palettes, rows 0 to 16, five colours 8 apart.
+            cRTga* palette = Stripes(40, 20, bits);
+            Seed("EditorPalette", "palettes" + std::to_string(bits) + ".tga", TgaBytes(palette));
+            RShellFree(palette);
         }
         // A level picture slot: a 64 x 64 picture of 32 bits in its 16,402 bytes.
         cRTga* level = Stripes(64, 64, 32);
