@@ -400,6 +400,7 @@ private:
     void EndCaptionEntry();
     void CreateNamedSet(const char* typed);
     void ProcessManagerDialogs();
+    void ShowMailResult(bool sent);
     void LastPlayedAfterDelete();
 
     // The image's little-endian fields, and its levels' stream offsets (from byte 488) and

@@ -640,6 +640,20 @@ void cRLevelSet::EndCaptionEntry()
     CreateNamedSet(typed);
 }
 
+void cRLevelSet::ShowMailResult(bool sent)
+{
+    m_MailPending = 0;
+    m_Host->PlaySound(sent ? kCommandSound : kRefusedSound);
+    RBorderSetShown(m_MailWaiting, false);
+    RBorderSetShown(sent ? m_MailThanks : m_MailFailed, true);
+    if (m_MailOk)
+    {
+        m_MailOk->Show();
+        m_MailOk->PlaceBelow(sent ? m_MailThanks : m_MailFailed);
+        RBorderSetActive(m_MailOk, true);
+    }
+}
+
 // The modal panels: the questions, the mail's answer, help and the error.
 void cRLevelSet::ProcessManagerDialogs()
 {
@@ -679,10 +693,7 @@ void cRLevelSet::ProcessManagerDialogs()
         m_MailPending = 1;
         // Nothing published, or no worker to send it: no flag will ever come.
         if (!Publish())
-        {
-            m_MailPending = 0;
-            gMailFailed = 1;
-        }
+            ShowMailResult(false);
     }
     const bool sent = gMailSent.load() == 1;
     const bool failed = gMailFailed.load() == 1;
@@ -690,16 +701,7 @@ void cRLevelSet::ProcessManagerDialogs()
     {
         gMailSent = 0;
         gMailFailed = 0;
-        m_MailPending = 0;
-        host.PlaySound(sent ? kCommandSound : kRefusedSound);
-        RBorderSetShown(m_MailWaiting, false);
-        RBorderSetShown(sent ? m_MailThanks : m_MailFailed, true);
-        if (m_MailOk)
-        {
-            m_MailOk->Show();
-            m_MailOk->PlaceBelow(sent ? m_MailThanks : m_MailFailed);
-            RBorderSetActive(m_MailOk, true);
-        }
+        ShowMailResult(sent);
     }
     if (Clicked(m_MailOk))
     {
