@@ -35,6 +35,8 @@
 #define RMANAGER_SPRITE_BLEND 17
 #define RMANAGER_COLUMN_X 557.0f
 #define RMANAGER_SHIFT 43.0f             // the arrows and the caption make room for the column
+#define RMANAGER_COLUMN_GAP -3.0f
+#define RMANAGER_CLIPBOARD_SCALE 0.8f
 #define RMANAGER_NAME_LENGTH 31
 #define RMANAGER_UNLOCK_MAX 24
 #define RMANAGER_SHORTCUT_SOUND 24
@@ -306,6 +308,7 @@ void cRLevelSet::CreateClipboardWidgets()
     m_ClipboardPicture->SetToolTip("Clipboard>lmb to change command>rmb on a level to execute>>Keyboard "
                                    "Shortcuts>'C' - Copy>'S' - Swap>'D' Delete>'I' - Insert Before>'L' - Insert Last",
                                    0, nullptr);
+    m_ClipboardPicture->ScaleSize(RMANAGER_CLIPBOARD_SCALE);
     m_ClipboardPicture->m_TextColour = kTeal;
     if (m_Clipboard.m_Full)
         gSpriteManager.SetReferenceImage(RMANAGER_SLOT_CLIPBOARD,
@@ -424,6 +427,9 @@ void cRLevelSet::BuildManager()
         border->InitText(BOTH_BUTTONS, 0, row.m_Caption, RMANAGER_STYLE_BUTTON, RMANAGER_COLUMN_X,
                          apart ? 450.0f : 90.0f, RBORDER_ALIGN_NONE, 0.0f);
         border->SetText("Rename");
+        // Packed a little closer than placing leaves them, so that the column ends above
+        // the clipboard's command button.
+        border->m_Gap = RMANAGER_COLUMN_GAP;
         border->SetToolTip(row.m_ToolTip, 0, row.m_InactiveTip);
         if (above && !apart)
             border->PlaceBelow(above);
