@@ -161,6 +161,13 @@ bool cRLevelSet::IsSetNameFree(const char* text, int exceptIndex)
 
 bool cRLevelSet::CreateSet(const char* name)
 {
+    // The name becomes a path: one the name rule would change is no set's name.
+    char checked[RLEVELSET_NAME_MAX];
+    if (!TakeSetName(name, checked, sizeof(checked)) || strcmp(checked, name) != 0)
+    {
+        RShellError("No level set is made under the name %s", name);
+        return true;
+    }
     for (int set = 0; set < m_FileCount; set++)
     {
         const bool builtin = set < RLEVELSET_BUILTIN_SETS;
@@ -212,10 +219,12 @@ void cRLevelSet::RenameSet(const char* name)
     char oldDisk[RSHELL_PATH_MAX];
     char newDisk[RSHELL_PATH_MAX];
     Rstrlcpy(oldPath, sizeof(oldPath), m_SetPath);
-    const bool named = snprintf(newPath, sizeof(newPath), "Levels/%s.qzt", name) < (int)sizeof(newPath) &&
+    char checked[RLEVELSET_NAME_MAX];
+    const bool named = TakeSetName(name, checked, sizeof(checked)) && strcmp(checked, name) == 0 &&
+                       snprintf(newPath, sizeof(newPath), "Levels/%s.qzt", name) < (int)sizeof(newPath) &&
                        RShellResolveDiskPath(oldPath, oldDisk, sizeof(oldDisk)) &&
                        RShellResolveDiskPath(newPath, newDisk, sizeof(newDisk));
-    if (strcmp(name, current) == 0 || builtinName || !named || m_CurrentSet < RLEVELSET_BUILTIN_SETS)
+    if (!m_SetImage || strcmp(name, current) == 0 || builtinName || !named || m_CurrentSet < RLEVELSET_BUILTIN_SETS)
     {
         m_Host->RebuildManager();
         return;
@@ -290,7 +299,7 @@ void cRLevelSet::StoreFreshLevel(int level)
     grid->PlaceCellModels(1);
     grid->m_CurrentLevel = level;
     grid->m_File.Reset();
-    grid->m_File.m_LevelFlags |= RLEVELFILE_OWN_GROUND;
+    grid->m_LevelFlags |= RLEVELFILE_OWN_GROUND;
     for (int picture = 0; picture < 2; picture++)
         RShellInitTga(grid->m_Pictures[picture], RLEVEL_PICTURE_SIZE, RLEVEL_PICTURE_SIZE);
     grid->ApplyGroundImages();

@@ -352,9 +352,9 @@ TEST_F(LevelClipboardTest, CreatingASetWritesAnEmptyOwnSetUnlessTheNameIsTaken)
     EXPECT_EQ(std::filesystem::file_size("Levels/Moss.qzt"), uint64_t(RLEVELSET_HEADER_SIZE));
     EXPECT_EQ(m_Host.m_Rebuilds, 1);
 
-    // A built-in display name or an own set's name in any case: nothing is written and that
-    // set becomes the current one.
-    for (const char* taken : {"Novice", "MOSS"})
+    // A built-in display name or an own set's name in any case, or a name the name rule
+    // refuses: nothing is written.
+    for (const char* taken : {"Novice", "MOSS", "_5", "../Moss", " Fern"})
     {
         SCOPED_TRACE(taken);
         EXPECT_TRUE(m_Set->CreateSet(taken));
@@ -382,6 +382,8 @@ TEST_F(LevelClipboardTest, RenamingKeepsExactlyOneFileOfTheSet)
         {"a target that is a folder", "Box", "Levels/Box.qzt", true, "Moss.qzt", "Moss"},
         {"a target file another set holds", "Hidden", "Levels/Hidden.qzt", false, "Moss.qzt", "Moss"},
         {"a built-in set's name", "Novice", nullptr, false, "Moss.qzt", "Moss"},
+        {"a name that would leave the folder", "../Moss", nullptr, false, "Moss.qzt", "Moss"},
+        {"a built-in set's file", "_5", nullptr, false, "Moss.qzt", "Moss"},
     };
     for (const Case& c : cases)
     {
