@@ -267,11 +267,15 @@ void cREditorView::Step()
         Leave(false);
 }
 
+// The world update hands the level's camera to the screen every tick, so the view kept is
+// the level's camera in the grid; the set file still only takes it when the level is saved
+// or tested.
 void cREditorView::Leave(bool keep)
 {
     cRPlayWorld& game = *gPlayWorld;
     if (!keep)
         m_Working = m_Entry;
+    m_Editor->m_Level->SetCamera(m_Working);
     m_Editor->ReleasePlayHud();
     game.m_BorderManager.PopModal();
     m_Mode = 0;
