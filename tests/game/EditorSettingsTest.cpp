@@ -155,3 +155,242 @@ TEST_F(EditorSettingsTest, CtrlAndScriptEmptiesEverySlotAndRemovesEveryMarker)
     EXPECT_TRUE(Shown(Editor().m_ScriptButtons[0]));
     EXPECT_FLOAT_EQ(Editor().m_ScriptButtons[1]->m_TextColour.r, 0.5f);
 }
+
+TEST_F(EditorSettingsTest, WorldAndDifficultyStopAtTheirLimitsAndFlashEveryClick)
+{
+    struct Case
+    {
+        const char* what;
+        bool world;
+        int before;
+        bool right;
+        int after;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"world up", true, 0, false, 1, "World 2"},
+        {"world up to the last", true, 11, false, 12, "World 13"},
+        {"world at the last", true, 12, false, 12, "World 13"},
+        {"world down at the first", true, 0, true, 0, "World 1"},
+        // A world above 12 read from a file only steps down.
+        {"world 13 up", true, 13, false, 13, "World 14"},
+        {"world 14 up", true, 14, false, 14, "World 15"},
+        {"world 14 down", true, 14, true, 13, "World 14"},
+        {"world 13 down", true, 13, true, 12, "World 13"},
+        {"difficulty up from Lock", false, 0, false, 1, "Diff 1"},
+        {"difficulty up to 9", false, 8, false, 9, "Diff 9"},
+        // The record keeps 0 to 9: the editor stops at 9.
+        {"difficulty at 9", false, 9, false, 9, "Diff 9"},
+        {"difficulty down to Lock", false, 1, true, 0, "Diff Lock"},
+        {"difficulty down at Lock", false, 0, true, 0, "Diff Lock"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.world)
+            Level().SelectWorld(c.before, true);
+        else
+            Level().SetDifficulty(c.before);
+        FlashCleared();
+        Click(c.world ? Editor().m_World : Editor().m_Difficulty, c.right);
+        EXPECT_EQ(c.world ? Level().m_World : Level().m_Difficulty, c.after);
+        EXPECT_EQ(Text(c.world ? Editor().m_World : Editor().m_Difficulty), c.label);
+        EXPECT_TRUE(Flashed());
+    }
+}
+
+TEST_F(EditorSettingsTest, ADifficultyOfNineSurvivesTheRecord)
+{
+    for (int i = 0; i < 12; i++)
+        Click(Editor().m_Difficulty);
+    ASSERT_EQ(Level().m_Difficulty, 9);
+    ASSERT_TRUE(Level().StoreLevel());
+    Level().SetDifficulty(0);
+    ASSERT_TRUE(Level().LoadLevel());
+    EXPECT_EQ(Level().m_Difficulty, 9);
+}
+
+TEST_F(EditorSettingsTest, PetalsRainbowAndShopItemFollowTheirCycles)
+{
+    const int petals[] = {1, 3, 2, 0};
+    const char* const petalLabels[] = {"P W", "P WF", "P F", "P Off"};
+    Level().m_TenticleType = 0;
+    for (int i = 0; i < 4; i++)
+    {
+        SCOPED_TRACE(i);
+        Click(Editor().m_Petals);
+        EXPECT_EQ(Level().m_TenticleType, petals[i]);
+        Step();
+        EXPECT_EQ(Text(Editor().m_Petals), petalLabels[i]);
+    }
+    Level().m_TenticleType = 7;
+    Click(Editor().m_Petals);
+    EXPECT_EQ(Level().m_TenticleType, 7);
+
+    Click(Editor().m_Rainbow);
+    EXPECT_EQ(Flags2() & 0x10, 0x10);
+    Step();
+    EXPECT_EQ(Text(Editor().m_Rainbow), "R On");
+    Click(Editor().m_Rainbow);
+    EXPECT_EQ(Flags2() & 0x10, 0);
+
+    Level().m_ShopOrb = 8;
+    Click(Editor().m_ShopItem);
+    EXPECT_EQ(Level().m_ShopOrb, 0);
+    Step();
+    EXPECT_EQ(Text(Editor().m_ShopItem), "Scenery - None");
+    Click(Editor().m_ShopItem, true);
+    EXPECT_EQ(Level().m_ShopOrb, 8);
+    Step();
+    EXPECT_EQ(Text(Editor().m_ShopItem), "Scenery - Trees & Grass");
+}
+
+TEST_F(EditorSettingsTest, TheSolutionGoesOnlyWithCtrl)
+{
+    cRSolution& solution = Level().m_Solution;
+    solution.m_HasSolution = 1;
+    solution.m_Actions = 3;
+    solution.m_Work = 7;
+    solution.m_Spare = 5;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    Click(Editor().m_Solution);
+    EXPECT_EQ(solution.m_HasSolution, 1);
+    EXPECT_EQ(solution.m_Actions, 3);
+    EXPECT_EQ(Editor().m_Solution->m_SpriteSlot, 160);
+    Click(Editor().m_Solution, false, Ctrl());
+    EXPECT_EQ(solution.m_HasSolution, 0);
+    EXPECT_EQ(solution.m_Actions, 0);
+    EXPECT_EQ(solution.m_Work, 0);
+    EXPECT_EQ(solution.m_Spare, 0);
+    EXPECT_EQ(Editor().m_Solution->m_SpriteSlot, 161);
+}
+
+TEST_F(EditorSettingsTest, TheNameEntryKeepsAtMostThirtyOneCharacters)
+{
+    cRBorder* name = Editor().m_LevelName;
+    Click(name);
+    ASSERT_TRUE(name->m_BorderFlags & RBORDER_TEXT_ENTRY);
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 0);
+    EXPECT_TRUE(Editor().m_Load->m_BorderFlags & RBORDER_INACTIVE);
+    cRBorderManager& borders = m_Game->m_BorderManager;
+    borders.m_Input.m_Key = RKEY_DELETE;
+    borders.m_Input.m_Held = RPAD_CTRL;
+    name->EditText();
+    borders.m_Input.m_Held = 0;
+    for (int i = 0; i < 40; i++)
+    {
+        borders.m_Input.m_Key = 'a' + i % 26;
+        name->EditText();
+    }
+    borders.m_Input.m_Key = RKEY_RETURN;
+    name->EditText();
+    ASSERT_FALSE(name->m_BorderFlags & RBORDER_TEXT_ENTRY);
+    // The finish arrives as a delayed click.
+    name->m_BorderFlags |= RBORDER_TEXT_FINISHED;
+    Step();
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 1);
+    EXPECT_FALSE(Editor().m_Load->m_BorderFlags & RBORDER_INACTIVE);
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    EXPECT_EQ(std::string(Level().m_Name), "abcdefghijklmnopqrstuvwxyzabcde");
+}
+
+TEST_F(EditorSettingsTest, EditingMessageThreeShowsTheOthersAndEscapeRestoresIt)
+{
+    cRLevel& level = Level();
+    auto set = [&level](int k, const char* text, int x, int y) {
+        cRLevelMessageNode& message = level.m_Messages[k];
+        Rstrlcpy(message.m_Text, sizeof(message.m_Text), text);
+        message.m_Type = 1;
+        message.m_X = x;
+        message.m_Y = y;
+    };
+    set(1, "One", 40, 60);
+    set(3, "Three>and a second line", 200, 300);
+    set(4, "Four", 500, 100);
+    for (int i = 0; i < 3; i++)
+        Click(Editor().m_Message);
+    ASSERT_EQ(Editor().m_MessageIndex, 3);
+    EXPECT_EQ(Text(Editor().m_Message), "M 3");
+    EXPECT_NE(Editor().m_Message->m_ToolTip.m_Text[0], 0);
+    EXPECT_NE(std::string(Editor().m_Message->m_ToolTip.m_Text).find("Current Message:>>Three>and"), std::string::npos);
+
+    Click(Editor().m_Message, true);
+    ASSERT_EQ(Editor().m_EditingMessage, 1);
+    EXPECT_EQ(std::string(Editor().m_Message->EditedText()), "Three>and a second line");
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 0);
+    EXPECT_NE(m_Game->m_PlayScreen.m_Hud.m_Title, nullptr);
+    for (int k = 0; k < REDITOR_MESSAGE_PREVIEWS; k++)
+    {
+        SCOPED_TRACE(k);
+        cRBorder* preview = Editor().m_MessagePreviews[k];
+        ASSERT_EQ(preview != nullptr, k == 1 || k == 4);
+        if (preview)
+        {
+            EXPECT_EQ(Text(preview), k == 1 ? "One" : "Four");
+            EXPECT_EQ(preview->m_RequestX, k == 1 ? 40.0f : 500.0f);
+        }
+    }
+
+    // Typed over, then ESCAPE: the old text, type and place come back exactly.
+    Rstrlcpy(Editor().m_Message->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, "Changed");
+    Key(RKEY_ESCAPE);
+    EXPECT_EQ(Editor().m_EditingMessage, 0);
+    EXPECT_EQ(std::string(level.m_Messages[3].m_Text), "Three>and a second line");
+    EXPECT_EQ(level.m_Messages[3].m_Type, 1);
+    EXPECT_EQ(level.m_Messages[3].m_X, 200);
+    EXPECT_EQ(level.m_Messages[3].m_Y, 300);
+    for (cRBorder* preview : Editor().m_MessagePreviews)
+        EXPECT_EQ(preview, nullptr);
+    EXPECT_EQ(m_Game->m_PlayScreen.m_Hud.m_Title, nullptr);
+    EXPECT_EQ(Editor().m_MessageHelp, nullptr);
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 1);
+    EXPECT_TRUE(Shown(Editor().m_Load));
+    EXPECT_EQ(Text(Editor().m_Message), "M 3");
+}
+
+TEST_F(EditorSettingsTest, EnterStoresATypedMessageWhereItStandsAndEmptiesAnEmptyOne)
+{
+    cRLevel& level = Level();
+    // Message 0, typed and finished: used, at the button's place.
+    Click(Editor().m_Message, true);
+    ASSERT_EQ(Editor().m_EditingMessage, 1);
+    cRBorder* button = Editor().m_Message;
+    Rstrlcpy(button->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, "Hello");
+    button->m_BorderFlags &= ~RBORDER_TEXT_ENTRY;
+    const float x = button->m_RequestX, y = button->m_RequestY;
+    Step();
+    EXPECT_EQ(Editor().m_EditingMessage, 0);
+    EXPECT_EQ(std::string(level.m_Messages[0].m_Text), "Hello");
+    EXPECT_EQ(level.m_Messages[0].m_Type, 1);
+    EXPECT_EQ(level.m_Messages[0].m_X, (int)x);
+    EXPECT_EQ(level.m_Messages[0].m_Y, (int)y);
+
+    // The start message finished empty stays unused.
+    for (int i = 0; i < 5; i++)
+        Click(Editor().m_Message);
+    ASSERT_EQ(Editor().m_MessageIndex, 5);
+    Click(Editor().m_Message, true);
+    ASSERT_EQ(Editor().m_EditingMessage, 1);
+    EXPECT_EQ(Editor().m_Message->m_Alignment, RBORDER_ALIGN_CENTRE);
+    Rstrlcpy(button->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, "");
+    button->m_BorderFlags &= ~RBORDER_TEXT_ENTRY;
+    Step();
+    EXPECT_EQ(level.m_Messages[5].m_Type, 0);
+    EXPECT_EQ(level.m_Messages[5].m_Text[0], 0);
+    EXPECT_EQ(Text(Editor().m_Message), "M Start");
+}
+
+TEST_F(EditorSettingsTest, TheStarryButtonsToggleTheCellTheyShow)
+{
+    Level().Square(1, 1)->m_Tile = RTILE_FLOOR;
+    Level().Square(1, 1)->m_Glimmet = RGLIMMET_STARY;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    ASSERT_TRUE(Shown(Editor().m_PatternButtons[0]));
+    Click(Editor().m_PatternButtons[1]);
+    EXPECT_EQ(Level().GetStarryCell(1, 0), 1);
+    EXPECT_EQ(Editor().m_PatternButtons[1]->m_SpriteSlot, 208);
+    EXPECT_EQ(Editor().m_PatternButtons[6]->m_SpriteSlot, 176);
+    Click(Editor().m_PatternButtons[1], true);
+    EXPECT_EQ(Level().GetStarryCell(1, 0), 0);
+    EXPECT_EQ(Editor().m_PatternButtons[1]->m_SpriteSlot, 176);
+}
