@@ -441,8 +441,8 @@ void cREditor::BuildPlayHud()
     for (cRBorder* button : {hud.m_Exit, hud.m_Undo, hud.m_Solution, hud.m_Options})
         if (button)
         {
-            button->m_BorderFlags &= ~(RBORDER_CLICKABLE | RBORDER_RIGHT_CLICKABLE | RBORDER_HOVER | RBORDER_HAS_SHORTCUT |
-                                       RBORDER_CLICK_FADE);
+            button->m_BorderFlags &= ~(RBORDER_CLICKABLE | RBORDER_RIGHT_CLICKABLE | RBORDER_HOVER |
+                                       RBORDER_HAS_SHORTCUT | RBORDER_CLICK_FADE);
             button->m_ShortcutKey = 0;
         }
     if (hud.m_Title)

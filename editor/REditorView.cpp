@@ -175,7 +175,11 @@ void cREditorView::Step()
     if (in.m_Alt)
         AddScaled(m_Velocity, forward, -REDITOR_VIEW_MOVE * move);
     if (in.m_Wheel != 0.0f)
-        AddScaled(m_Velocity, forward, REDITOR_VIEW_MOVE * in.m_Wheel * REDITOR_VIEW_WHEEL * Distance(m_Working) * move);
+    {
+        // Faster far out.
+        const float zoom = REDITOR_VIEW_MOVE * in.m_Wheel * REDITOR_VIEW_WHEEL * Distance(m_Working) * move;
+        AddScaled(m_Velocity, forward, zoom);
+    }
     if (in.m_Z)
         AddScaled(m_Velocity, right, -REDITOR_VIEW_MOVE * move);
     if (in.m_C)

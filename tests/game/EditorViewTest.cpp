@@ -39,7 +39,10 @@ namespace
             return input;
         }
         static bool Same(const cRMatrix& a, const cRMatrix& b) { return a.IsEqual(b); }
-        static float Distance(const cRMatrix& m) { return std::sqrt(m.m[12] * m.m[12] + m.m[13] * m.m[13] + m.m[14] * m.m[14]); }
+        static float Distance(const cRMatrix& m)
+        {
+            return std::sqrt(m.m[12] * m.m[12] + m.m[13] * m.m[13] + m.m[14] * m.m[14]);
+        }
         const cRMatrix& ScreenCamera() { return Screen().m_Matrix; }
     };
 }
