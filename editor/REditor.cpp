@@ -533,7 +533,8 @@ void cREditor::RefreshLabels(int code)
     else
         snprintf(text, sizeof(text), "Diff %i", level.m_Difficulty);
     SetLabel(m_Difficulty, text);
-    if (m_LevelName)
+    // A name still being typed holds its caret: it reaches the level once it is finished.
+    if (m_LevelName && !Typing(m_LevelName))
         Rstrlcpy(level.m_Name, sizeof(level.m_Name), m_LevelName->m_Text);
     if (m_Solution)
         m_Solution->m_SpriteSlot = level.m_Solution.m_HasSolution ? REDITOR_SOLUTION_SLOT : REDITOR_NO_SOLUTION_SLOT;

@@ -167,8 +167,15 @@ static void ShowMessageLabel(cRBorder* button, const cRLevel& level, int index)
         snprintf(tip, sizeof(tip), "%s>%s", REDITOR_MESSAGE_TIP, text);
     else
         snprintf(tip, sizeof(tip), "%s NONE", REDITOR_MESSAGE_TIP);
-    if (strcmp(tip, button->m_ToolTip.m_Text) != 0)
-        Rstrlcpy(button->m_ToolTip.m_Text, sizeof(button->m_ToolTip.m_Text), tip);
+    if (strncmp(tip, button->m_ToolTip.m_Text, sizeof(button->m_ToolTip.m_Text) - 1) == 0)
+        return;
+    Rstrlcpy(button->m_ToolTip.m_Text, sizeof(button->m_ToolTip.m_Text), tip);
+    // A tooltip on screen shows the new text at once.
+    if (button->m_ToolTip.m_Border)
+    {
+        button->CloseToolTip();
+        button->ShowToolTipNow();
+    }
 }
 
 // --- the settings ----------------------------------------------------------------------------

@@ -282,6 +282,10 @@ TEST_F(EditorSettingsTest, TheNameEntryKeepsAtMostThirtyOneCharacters)
         borders.m_Input.m_Key = 'a' + i % 26;
         name->EditText();
     }
+    // A refresh while the name is typed leaves the level's name as it was.
+    const std::string before = Level().m_Name;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    EXPECT_EQ(std::string(Level().m_Name), before);
     borders.m_Input.m_Key = RKEY_RETURN;
     name->EditText();
     ASSERT_FALSE(name->m_BorderFlags & RBORDER_TEXT_ENTRY);
