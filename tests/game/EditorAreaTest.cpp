@@ -155,6 +155,16 @@ TEST_F(EditorAreaTest, RaisingWorksOnTheAreaTheSquareUnderThePointerOrTheWholeLe
     Step(wheel);
     EXPECT_EQ(Level().Square(2, 2)->m_Height, 0.0f);
     EXPECT_EQ(Level().Square(0, 0)->m_Height, 0.0f);
+
+    // With an area marked the wheel raises the area, not the square under the pointer.
+    MarkArea(2, 2, 3, 2);
+    Pick(0, 0);
+    wheel.m_Wheel = 1.0f;
+    Step(wheel);
+    EXPECT_EQ(Level().Square(2, 2)->m_Height, 1.0f);
+    EXPECT_EQ(Level().Square(3, 2)->m_Height, 1.0f);
+    EXPECT_EQ(Level().Square(0, 0)->m_Height, 0.0f);
+    EXPECT_EQ(Screen().m_AreaState, SCREEN_AREA_FINISHED);
 }
 
 TEST_F(EditorAreaTest, FillWithTheRampTurnsRampsAndLaysItOnEverythingElse)
