@@ -16,8 +16,7 @@
 
 namespace
 {
-    int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
-    void Write32(uint8_t* p, int32_t v)
+    void Put32(uint8_t* p, int32_t v)
     {
         for (int i = 0; i < 4; i++)
             p[i] = uint8_t(v >> (8 * i));
@@ -184,7 +183,9 @@ TEST_F(LevelClipboardTest, EachCommandOnEachSizeOfSetWithTheClipboardEmptyAndFul
                      std::to_string(c.levels));
         memset(static_cast<void*>(&m_Set->m_Clipboard), 0, sizeof(m_Set->m_Clipboard));
         if (c.full)
+        {
             ASSERT_NO_FATAL_FAILURE(FillClipboard());
+        }
         ASSERT_NO_FATAL_FAILURE(BuildSet("Castle", c.levels));
         const std::vector<std::string> before = Names();
         switch (c.command)
@@ -195,9 +196,13 @@ TEST_F(LevelClipboardTest, EachCommandOnEachSizeOfSetWithTheClipboardEmptyAndFul
         case RCLIPBOARD_INSERT_LAST: m_Set->AppendClipboardLevel(); break;
         default:
             if (m_Set->m_Clipboard.m_Full)
+            {
                 EXPECT_TRUE(m_Set->SwapClipboardLevel(0));
+            }
             else
+            {
                 EXPECT_TRUE(m_Set->CopyLevelToClipboard(0));
+            }
             break;
         }
         ASSERT_EQ(m_Set->LoadedLevelCount(), c.count);
@@ -213,11 +218,15 @@ TEST_F(LevelClipboardTest, EachCommandOnEachSizeOfSetWithTheClipboardEmptyAndFul
         }
         // What a command did not move stays in its order after the first level.
         if (c.command == RCLIPBOARD_INSERT_LAST && c.count > c.levels)
+        {
             EXPECT_STREQ(m_Set->m_Slots[c.levels].m_Name, "Clip 0");
+        }
         const std::vector<std::string> after = Names();
         if (c.levels > 1 && c.count == c.levels)
+        {
             EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
                       std::vector<std::string>(before.begin() + 1, before.end()));
+        }
     }
 }
 
@@ -254,7 +263,7 @@ TEST_F(LevelClipboardTest, ACopyThatFailsLeavesTheSetAndTheClipboardAlone)
         BuildSet("Castle", 3);
         // The last level's record claims the length; the image is padded to hold it.
         uint8_t* image = m_Set->m_SetImage;
-        Write32(image + RLEVELSET_HEADER_LENGTHS + 4 * 2, c.length);
+        Put32(image + RLEVELSET_HEADER_LENGTHS + 4 * 2, c.length);
         if (c.length <= RLEVELSET_SIZE_MAX / 2)
             m_Set->m_SetSize = RLEVELSET_HEADER_SIZE + Read32(image + RLEVELSET_HEADER_OFFSETS + 8) + c.length;
         const std::string before(reinterpret_cast<char*>(image), RLEVELSET_HEADER_SIZE);
@@ -413,9 +422,13 @@ TEST_F(LevelClipboardTest, RenamingKeepsExactlyOneFileOfTheSet)
         EXPECT_STREQ(m_Set->m_Slots[1].m_Name, "Level 1");
         EXPECT_STREQ(reinterpret_cast<const char*>(m_Set->m_SetImage), c.loaded);
         if (c.prepare && !c.folder)
+        {
             EXPECT_EQ(ReadRaw(c.prepare), other);
+        }
         if (std::string(c.stays) == "Moss.qzt")
+        {
             EXPECT_EQ(ReadRaw("Levels/Moss.qzt"), stored);
+        }
     }
 }
 
