@@ -439,7 +439,7 @@ void cRLevelSetsScreen::SetButtonCaption(int mode, int variant, cRBorder* button
     button->SetToolTip(caption, 0, nullptr);
     const bool complete = progress.m_Levels > 0 && progress.m_Solved == progress.m_Levels;
     // The bar: the complete share, or the perfect share of a complete set.
-    button->m_SliderValue = (complete ? progress.PerfectShare() : progress.CompleteShare()) / 100.0f;
+    RBorderShowBar(button, (complete ? progress.PerfectShare() : progress.CompleteShare()) / 100.0f);
     if (complete)
         button->m_TextColour.SetRGBA(1.0f, 1.0f, 0.18f, 1.0f);
     if (progress.m_Perfectable > 0 && progress.PerfectShare() == 100)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -523,6 +524,56 @@ TEST_F(RoadTest, ACompleteSetIsYellowAndAPerfectOneGlowsGold)
     EXPECT_STREQ(m_Chooser->m_Buttons[1]->m_ToolTip.m_Text, "Apple");
     EXPECT_FALSE(Shown(m_Chooser->m_Tabs[RLEVELSETS_CLASSIC]));
     EXPECT_TRUE(Shown(m_Chooser->m_Tabs[RLEVELSETS_MY_LEVELS]));
+}
+
+// The bar of a set button: the complete share, and once every level is solved the perfect
+// share; from the manager no button has one.
+TEST_F(RoadTest, TheBarShowsTheCompleteShareThenThePerfectShare)
+{
+    struct Case
+    {
+        std::vector<uint8_t> m_Row;
+        float m_Bar;
+    } cases[] = {
+        {{}, 0.0f},
+        {{0x01}, 0.33f},
+        {{0x20, 0x01}, 0.66f},
+        {{0x03, 0x01, 0x20}, 0.33f},   // complete: one of three perfect
+        {{0x03, 0x03, 0x03}, 1.0f},
+    };
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    auto fills = [this] {
+        m_BorderHost.m_Queue.clear();
+        Tick();
+        int count = 0;
+        for (const RecordedEntry& e : m_BorderHost.m_Queue)
+            count += e.m_Kind == RecordedEntry::SPRITE && e.m_Slot == RBORDER_SLOT_SLIDER;
+        return count;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Bar);
+        cRProgressRow* row = Table().FindRow(Current().m_Key, "Ann", "Apple");
+        if (!row)
+        {
+            PutRow(Current().m_Key, "Ann", "Apple", {});
+            row = Table().FindRow(Current().m_Key, "Ann", "Apple");
+        }
+        ASSERT_NE(row, nullptr);
+        memset(row->m_Progress, 0, sizeof(row->m_Progress));
+        std::copy(c.m_Row.begin(), c.m_Row.end(), row->m_Progress);
+        m_Chooser->Start(0);
+        const cRBorder* apple = m_Chooser->m_Buttons[1];
+        ASSERT_STREQ(apple->m_Text, "Apple");
+        EXPECT_FLOAT_EQ(apple->m_SliderValue, c.m_Bar);
+        Tick();
+        EXPECT_EQ(fills(), c.m_Bar > 0.0f ? 9 : 0) << "only Apple's bar, the empty User set has none";
+        m_Chooser->Release();
+        Tick();
+    }
+    m_Chooser->Start(1);
+    Tick();
+    EXPECT_EQ(fills(), 0);
 }
 
 TEST_F(RoadTest, TheAutoStartOpensTheFirstSet)
