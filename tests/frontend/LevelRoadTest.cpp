@@ -210,6 +210,39 @@ TEST_F(RoadTest, TheButtonsShowLocksBadgesAndPurchases)
     EXPECT_NE(std::string(m_Sets->m_SlotWidgets[0].m_Button->m_ToolTip.m_Text).find("_0 0"), std::string::npos);
 }
 
+// A Scenery level's opened and random bytes are those of the orb row after it, and the
+// player keeps nine rows: in a longer Scenery set the levels past the rows get no toggle and
+// stay shut, and the toggles flip only the rows there are.
+TEST_F(RoadTest, ALongScenerySetTogglesOnlyTheRowsThePlayerHas)
+{
+    WriteSet("_35.qzt", "_35", 0, 10);
+    Relist();
+    cRPlayer& player = Current();
+    memset(player.m_Owned, 1, sizeof(player.m_Owned));
+    memset(player.m_RandomFlags, 0, sizeof(player.m_RandomFlags));
+    const uint8_t after = player.m_SolutionsButton;   // the field after the rows
+    ASSERT_TRUE(m_Sets->LoadSet(35, false));
+    ASSERT_EQ(m_Sets->LoadedLevelCount(), 10);
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    m_Screen->m_State = SCREEN_LEVEL_CHOICE_RUN;
+    for (int level = 0; level < 10; level++)
+    {
+        const bool row = level + 1 < RPLAYER_ORB_ROWS;
+        SCOPED_TRACE(level);
+        ASSERT_NE(m_Sets->m_SlotWidgets[level].m_Button, nullptr);
+        EXPECT_EQ(!(m_Sets->m_SlotWidgets[level].m_Button->m_BorderFlags & RBORDER_INACTIVE), row);
+        EXPECT_EQ(Shown(m_Sets->m_SceneryToggles[level]), row);
+        if (row)
+            m_Sets->m_SceneryToggles[level]->m_BorderFlags |= RBORDER_CLICKED;
+    }
+    ChoiceTick();
+    for (int j = 1; j < RPLAYER_ORB_ROWS; j++)
+        EXPECT_EQ(player.m_RandomFlags[j], 1) << j;
+    EXPECT_EQ(player.m_RandomFlags[0], 0) << "row 0 belongs to no Scenery level";
+    EXPECT_EQ(player.m_SolutionsButton, after);
+    EXPECT_STREQ(m_Sets->m_SceneryToggles[7]->m_Text, "Random");
+}
+
 TEST_F(RoadTest, ALevelStartsTwoTicksAfterTheTransitionsCapture)
 {
     m_Sets->StartManager(RLEVELCHOICE_LEVELS);
