@@ -420,6 +420,29 @@ TEST_F(RoadTest, ThirtyShortNamesMakePagesOf16And14)
     EXPECT_EQ(Current().m_ChooserPages[0], 1) << "the page is kept for the tab";
 }
 
+// A row is laid out from the left and then centred: four long names that fit a row stand
+// side by side, none pushed back over its neighbour by the screen's edge.
+TEST_F(RoadTest, ARowOfLongNamesStandsSideBySideAndCentred)
+{
+    std::filesystem::remove("Levels/Apple.qzt");
+    std::filesystem::remove("Levels/User.qzt");
+    for (char c : {'A', 'B', 'C', 'D'})
+        WriteSet(std::string(25, c) + ".qzt", "S", 1, 1);
+    Relist();
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    ASSERT_EQ(ShownSets().size(), 4u);
+    const cRBorder* const* row = m_Chooser->m_Buttons;
+    for (int i = 1; i < 4; i++)
+    {
+        EXPECT_EQ(row[i]->m_ScreenY, row[0]->m_ScreenY) << i;
+        EXPECT_GE(row[i]->m_ScreenX, row[i - 1]->m_ScreenX + row[i - 1]->m_Width) << i;
+    }
+    const float left = row[0]->m_ScreenX;
+    const float right = 640.0f - (row[3]->m_ScreenX + row[3]->m_Width);
+    EXPECT_NEAR(left, right, 1.0f);
+}
+
 TEST_F(RoadTest, NextReachesEveryPackedPage)
 {
     // 4 pixels a character: 40 letters make 160, three to a row and twelve to a page.

@@ -40,7 +40,7 @@ cat >"$home/road.rec" <<'REC'
 +4 key 28 up
 +1 wait screen 0
 +60 wait border Play
-+1 border Play
++30 border Play
 +1 down left
 +2 up left
 +1 wait screen 5
@@ -52,7 +52,7 @@ cat >"$home/road.rec" <<'REC'
 +2 up left
 +1 wait screen 0
 +60 wait border Play
-+1 border Play
++30 border Play
 +1 down left
 +2 up left
 +1 wait screen 5
