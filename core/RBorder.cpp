@@ -1080,6 +1080,16 @@ void RBorderSetActive(cRBorder* border, bool active)
         border->m_BorderFlags |= RBORDER_INACTIVE;
 }
 
+void RBorderShowBar(cRBorder* border, float share)
+{
+    if (!border)
+        return;
+    // A locked slider in the plain picture: drawn as the volume bars are, never dragged.
+    border->m_BorderFlags |= RBORDER_SLIDER | RBORDER_LOCKED_PLAIN;
+    border->m_BorderFlags2 |= RBORDER2_SLIDER_LOCKED;
+    border->m_SliderValue = std::clamp(share, 0.0f, 1.0f);
+}
+
 void cRBorder::FadeIn()
 {
     m_OwnFade = 0.0f;

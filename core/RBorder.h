@@ -361,3 +361,6 @@ private:
 // not build as null, and those are left alone.
 void RBorderSetShown(cRBorder* border, bool shown);
 void RBorderSetActive(cRBorder* border, bool active);
+// A bar across the border filled to the share (0 to 1) that the pointer cannot drag: a
+// button's progress. Its clicks stay as they were; a share of 0 draws no bar.
+void RBorderShowBar(cRBorder* border, float share);

@@ -27,6 +27,7 @@
 #define RLEVELSETS_SFX_DONE 14
 #define RLEVELSETS_FIRST_ROW_Y 130.0f
 #define RLEVELSETS_ROW_STEP 62.0f
+#define RLEVELSETS_SCREEN_CENTRE 320.0f
 #define RLEVELSETS_DOWNLOAD_UPDATING 6   // the worker's state while it names a set it updates
 
 namespace
@@ -301,6 +302,10 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
         {
             if (rowHead)
                 borders.CentreRow(rowHead);
+            // A row grows rightwards from the screen's left edge and is centred once full: grown
+            // from the centre, its last buttons would be pushed back over their neighbours.
+            button->m_AlignX = button->m_Width / 2.0f + button->m_Margin - RLEVELSETS_SCREEN_CENTRE;
+            button->Layout();
             rowHead = button;
             previousRow = entry.m_Row;
         }
@@ -439,7 +444,7 @@ void cRLevelSetsScreen::SetButtonCaption(int mode, int variant, cRBorder* button
     button->SetToolTip(caption, 0, nullptr);
     const bool complete = progress.m_Levels > 0 && progress.m_Solved == progress.m_Levels;
     // The bar: the complete share, or the perfect share of a complete set.
-    button->m_SliderValue = (complete ? progress.PerfectShare() : progress.CompleteShare()) / 100.0f;
+    RBorderShowBar(button, (complete ? progress.PerfectShare() : progress.CompleteShare()) / 100.0f);
     if (complete)
         button->m_TextColour.SetRGBA(1.0f, 1.0f, 0.18f, 1.0f);
     if (progress.m_Perfectable > 0 && progress.PerfectShare() == 100)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -209,6 +210,39 @@ TEST_F(RoadTest, TheButtonsShowLocksBadgesAndPurchases)
     EXPECT_NE(std::string(m_Sets->m_SlotWidgets[0].m_Button->m_ToolTip.m_Text).find("_0 0"), std::string::npos);
 }
 
+// A Scenery level's opened and random bytes are those of the orb row after it, and the
+// player keeps nine rows: in a longer Scenery set the levels past the rows get no toggle and
+// stay shut, and the toggles flip only the rows there are.
+TEST_F(RoadTest, ALongScenerySetTogglesOnlyTheRowsThePlayerHas)
+{
+    WriteSet("_35.qzt", "_35", 0, 10);
+    Relist();
+    cRPlayer& player = Current();
+    memset(player.m_Owned, 1, sizeof(player.m_Owned));
+    memset(player.m_RandomFlags, 0, sizeof(player.m_RandomFlags));
+    const uint8_t after = player.m_SolutionsButton;   // the field after the rows
+    ASSERT_TRUE(m_Sets->LoadSet(35, false));
+    ASSERT_EQ(m_Sets->LoadedLevelCount(), 10);
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    m_Screen->m_State = SCREEN_LEVEL_CHOICE_RUN;
+    for (int level = 0; level < 10; level++)
+    {
+        const bool row = level + 1 < RPLAYER_ORB_ROWS;
+        SCOPED_TRACE(level);
+        ASSERT_NE(m_Sets->m_SlotWidgets[level].m_Button, nullptr);
+        EXPECT_EQ(!(m_Sets->m_SlotWidgets[level].m_Button->m_BorderFlags & RBORDER_INACTIVE), row);
+        EXPECT_EQ(Shown(m_Sets->m_SceneryToggles[level]), row);
+        if (row)
+            m_Sets->m_SceneryToggles[level]->m_BorderFlags |= RBORDER_CLICKED;
+    }
+    ChoiceTick();
+    for (int j = 1; j < RPLAYER_ORB_ROWS; j++)
+        EXPECT_EQ(player.m_RandomFlags[j], 1) << j;
+    EXPECT_EQ(player.m_RandomFlags[0], 0) << "row 0 belongs to no Scenery level";
+    EXPECT_EQ(player.m_SolutionsButton, after);
+    EXPECT_STREQ(m_Sets->m_SceneryToggles[7]->m_Text, "Random");
+}
+
 TEST_F(RoadTest, ALevelStartsTwoTicksAfterTheTransitionsCapture)
 {
     m_Sets->StartManager(RLEVELCHOICE_LEVELS);
@@ -386,6 +420,29 @@ TEST_F(RoadTest, ThirtyShortNamesMakePagesOf16And14)
     EXPECT_EQ(Current().m_ChooserPages[0], 1) << "the page is kept for the tab";
 }
 
+// A row is laid out from the left and then centred: four long names that fit a row stand
+// side by side, none pushed back over its neighbour by the screen's edge.
+TEST_F(RoadTest, ARowOfLongNamesStandsSideBySideAndCentred)
+{
+    std::filesystem::remove("Levels/Apple.qzt");
+    std::filesystem::remove("Levels/User.qzt");
+    for (char c : {'A', 'B', 'C', 'D'})
+        WriteSet(std::string(25, c) + ".qzt", "S", 1, 1);
+    Relist();
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    ASSERT_EQ(ShownSets().size(), 4u);
+    const cRBorder* const* row = m_Chooser->m_Buttons;
+    for (int i = 1; i < 4; i++)
+    {
+        EXPECT_EQ(row[i]->m_ScreenY, row[0]->m_ScreenY) << i;
+        EXPECT_GE(row[i]->m_ScreenX, row[i - 1]->m_ScreenX + row[i - 1]->m_Width) << i;
+    }
+    const float left = row[0]->m_ScreenX;
+    const float right = 640.0f - (row[3]->m_ScreenX + row[3]->m_Width);
+    EXPECT_NEAR(left, right, 1.0f);
+}
+
 TEST_F(RoadTest, NextReachesEveryPackedPage)
 {
     // 4 pixels a character: 40 letters make 160, three to a row and twelve to a page.
@@ -523,6 +580,56 @@ TEST_F(RoadTest, ACompleteSetIsYellowAndAPerfectOneGlowsGold)
     EXPECT_STREQ(m_Chooser->m_Buttons[1]->m_ToolTip.m_Text, "Apple");
     EXPECT_FALSE(Shown(m_Chooser->m_Tabs[RLEVELSETS_CLASSIC]));
     EXPECT_TRUE(Shown(m_Chooser->m_Tabs[RLEVELSETS_MY_LEVELS]));
+}
+
+// The bar of a set button: the complete share, and once every level is solved the perfect
+// share; from the manager no button has one.
+TEST_F(RoadTest, TheBarShowsTheCompleteShareThenThePerfectShare)
+{
+    struct Case
+    {
+        std::vector<uint8_t> m_Row;
+        float m_Bar;
+    } cases[] = {
+        {{}, 0.0f},
+        {{0x01}, 0.33f},
+        {{0x20, 0x01}, 0.66f},
+        {{0x03, 0x01, 0x20}, 0.33f},   // complete: one of three perfect
+        {{0x03, 0x03, 0x03}, 1.0f},
+    };
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    auto fills = [this] {
+        m_BorderHost.m_Queue.clear();
+        Tick();
+        int count = 0;
+        for (const RecordedEntry& e : m_BorderHost.m_Queue)
+            count += e.m_Kind == RecordedEntry::SPRITE && e.m_Slot == RBORDER_SLOT_SLIDER;
+        return count;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Bar);
+        cRProgressRow* row = Table().FindRow(Current().m_Key, "Ann", "Apple");
+        if (!row)
+        {
+            PutRow(Current().m_Key, "Ann", "Apple", {});
+            row = Table().FindRow(Current().m_Key, "Ann", "Apple");
+        }
+        ASSERT_NE(row, nullptr);
+        memset(row->m_Progress, 0, sizeof(row->m_Progress));
+        std::copy(c.m_Row.begin(), c.m_Row.end(), row->m_Progress);
+        m_Chooser->Start(0);
+        const cRBorder* apple = m_Chooser->m_Buttons[1];
+        ASSERT_STREQ(apple->m_Text, "Apple");
+        EXPECT_FLOAT_EQ(apple->m_SliderValue, c.m_Bar);
+        Tick();
+        EXPECT_EQ(fills(), c.m_Bar > 0.0f ? 9 : 0) << "only Apple's bar, the empty User set has none";
+        m_Chooser->Release();
+        Tick();
+    }
+    m_Chooser->Start(1);
+    Tick();
+    EXPECT_EQ(fills(), 0);
 }
 
 TEST_F(RoadTest, TheAutoStartOpensTheFirstSet)

@@ -396,6 +396,56 @@ namespace
         }
     }
 
+    // A set button's progress: the bar is drawn to its share in the plain picture, a press
+    // on it clicks the button and moves no bar, and a share outside 0 to 1 is held to it.
+    TEST_F(BorderTickTest, AProgressBarShowsItsShareAndTheButtonStillClicks)
+    {
+        struct Case
+        {
+            float m_Share;
+            float m_Drawn;       // the share the fill ends at; 0 for no fill
+        } cases[] = {{0.33f, 0.33f}, {1.0f, 1.0f}, {1.7f, 1.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_Share);
+            PointerAt(5, 5);
+            cRBorder* button = nullptr;
+            Text(&button, "MMMMMMMMMM", 1, 200, 200, RBORDER_HOVER | RBORDER_CLICKABLE);
+            RBorderShowBar(button, c.m_Share);
+            Tick();
+            m_Host.m_Queue.clear();
+            Tick();
+            auto fill = Entries(RecordedEntry::SPRITE, RBORDER_SLOT_SLIDER);
+            EXPECT_TRUE(Entries(RecordedEntry::SPRITE, RBORDER_SLOT_SLIDER_LOCKED).empty());
+            if (c.m_Drawn == 0.0f)
+                EXPECT_TRUE(fill.empty());
+            else
+            {
+                ASSERT_EQ(fill.size(), 9u);
+                EXPECT_FLOAT_EQ(fill[1].m_X + fill[1].m_Width, button->m_ScreenX + 80.0f * c.m_Drawn);
+            }
+
+            PointerAt(button->m_ScreenX + 2, button->m_ScreenY + 5);
+            Tick();
+            Press(RPAD_MOUSE_LEFT);
+            Tick();
+            PointerAt(button->m_ScreenX + 70, button->m_ScreenY + 5);
+            bool clicked = false;
+            for (int tick = 0; tick < 30 && !clicked; tick++)
+            {
+                Tick();
+                clicked = (button->m_BorderFlags & RBORDER_CLICKED) != 0;
+            }
+            EXPECT_TRUE(clicked);
+            EXPECT_FALSE(button->m_BorderFlags & RBORDER_DRAGGING);
+            EXPECT_FLOAT_EQ(button->m_SliderValue, c.m_Drawn);
+            m_Host.m_Input.m_Held = 0;
+            m_Manager->KillBorder(&button);
+            for (int i = 0; i < 10; i++)
+                Tick();
+        }
+    }
+
     TEST_F(BorderTickTest, AnInactiveGoldCaptionIsGreyAtItsStrongestChannel)
     {
         cRBorder* label = nullptr;
