@@ -584,18 +584,21 @@ void cRMoonscape::Process()
     }
 
     m_Leave += m_LeaveStep;
-    if (m_Leave <= 1.0f)
+    // The turn ends when its progress passes 1, at the latest when the leave begins: the
+    // two run at the same rate, and rounding must not keep the moon up.
+    const bool leaving = m_Leave > 1.0f;
+    if (!leaving)
     {
         links.m_Screen->m_Pointer.Show(false, true);
         m_Turn += m_TurnStep;
-        if (m_Turn > 1.0f)
-        {
-            m_Turn = 1.0f;
-            m_Visible = 0;
-            links.m_Host->ShowHudButtons(true);
-        }
     }
-    else
+    if ((leaving || m_Turn > 1.0f) && m_Visible)
+    {
+        m_Turn = 1.0f;
+        m_Visible = 0;
+        links.m_Host->ShowHudButtons(true);
+    }
+    if (leaving)
     {
         if (!m_LeaveStarted)
         {
