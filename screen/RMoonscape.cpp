@@ -600,12 +600,15 @@ void cRMoonscape::Process()
     }
     if (leaving)
     {
+        cREffect& effect = *links.m_Effect;
         if (!m_LeaveStarted)
         {
             m_LeaveStarted = 1;
-            links.m_Effect->Start();
+            effect.Start();
         }
-        if (links.m_Effect->m_State == REFFECT_RUNNING)
+        // A transition whose capture failed goes back to idle without running: the
+        // moonscape ends all the same instead of waiting for it for ever.
+        else if (effect.m_State == REFFECT_RUNNING || effect.m_State == REFFECT_IDLE)
         {
             Stop();
             links.m_Host->ShowHudButtons(true);
@@ -652,7 +655,10 @@ void cRMoonscape::Stop()
             links.m_Borders->KillBorder(caption);
     // Stopped before its picture was done, the rebuild gives back what it borrowed.
     if (m_MoonPictureStep != RMOON_REBUILD_NONE)
+    {
         EndMotionBlur();
+        GDX.m_SuppressPresent = 0;
+    }
     m_Running = 0;
     if (m_Grab)
     {
@@ -660,7 +666,6 @@ void cRMoonscape::Stop()
         m_Grab = nullptr;
     }
     m_MoonPictureStep = RMOON_REBUILD_NONE;
-    GDX.m_SuppressPresent = 0;
 }
 
 // --- the moon picture ----------------------------------------------------------------------

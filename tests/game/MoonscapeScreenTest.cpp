@@ -289,3 +289,25 @@ TEST_F(MoonscapeScreenTest, StoppedDuringThePictureItGivesTheMotionBlurBack)
     EXPECT_EQ(GDX.m_SuppressPresent, 0);
     EXPECT_FALSE(Moon().IsActive());
 }
+
+TEST_F(MoonscapeScreenTest, ALeaveWhoseTransitionCannotCaptureEndsAllTheSame)
+{
+    // Without its texture entry the transition's capture fails and it goes back to idle.
+    cRTexture* texture = m_Game->m_Effect.m_Texture;
+    m_Game->m_Effect.m_Texture = nullptr;
+    Moon().Start();
+    ASSERT_TRUE(FinishPicture());
+    bool captured = false;
+    int ticks = 0;
+    while (Moon().m_Active && ticks < 400)
+    {
+        Tick(true);
+        ticks++;
+        captured |= m_Game->m_Effect.m_State == REFFECT_RUNNING;
+    }
+    m_Game->m_Effect.m_Texture = texture;
+    EXPECT_FALSE(captured);
+    EXPECT_EQ(Moon().m_Active, 0);
+    EXPECT_LT(ticks, 130);
+    EXPECT_FALSE(Moon().m_Node.m_Flags & RBOD_LINKED);
+}
