@@ -584,22 +584,18 @@ void cRMoonscape::Process()
     }
 
     m_Leave += m_LeaveStep;
-    // The turn ends when its progress passes 1, at the latest when the leave begins: the
-    // two run at the same rate, and rounding must not keep the moon up.
     const bool leaving = m_Leave > 1.0f;
     if (!leaving)
     {
         links.m_Screen->m_Pointer.Show(false, true);
-        m_Turn += m_TurnStep;
+        m_Turn = std::min(m_Turn + m_TurnStep, 1.0f);
     }
-    if ((leaving || m_Turn > 1.0f) && m_Visible)
+    else
     {
+        // The moon stays up until the leaving transition has its picture: the next level
+        // must not start under that capture, nor take the motion blur for its backdrop
+        // while the capture holds it.
         m_Turn = 1.0f;
-        m_Visible = 0;
-        links.m_Host->ShowHudButtons(true);
-    }
-    if (leaving)
-    {
         cREffect& effect = *links.m_Effect;
         if (!m_LeaveStarted)
         {

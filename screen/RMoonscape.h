@@ -169,7 +169,7 @@ public:
     // Restarts the warp column and names the next level; refreshes the name and story
     // captions of a moonscape that was started.
     void SetLevelName(const char* name);
-    // From the start until the moon has turned.
+    // From the start until the moon has turned and the leaving transition has its picture.
     bool IsActive() const { return m_Visible != 0; }
 
     // The scenery of the moon picture, and the request to render it.

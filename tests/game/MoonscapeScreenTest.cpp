@@ -125,6 +125,8 @@ TEST_F(MoonscapeScreenTest, TheMoonPictureIsMadeOnDrawnTicksOnlyAndWrittenToTheW
 
     EXPECT_TRUE(RShellDiskFileExists(RMOON_PICTURE_FILE));
     EXPECT_STREQ(Moon().m_Texture->m_FileName, RMOON_PICTURE_FILE);
+    // Read from the working folder only: an archived picture of the name never shows.
+    EXPECT_TRUE(Moon().m_Texture->m_Flags & RTEXTURE_DISK);
     EXPECT_EQ(GDX.m_MotionBlurLock, 0);
     EXPECT_EQ(gConfig.m_MotionBlur, 0);
     EXPECT_FALSE(gConfig.m_Options & ROPTION_MOTIONBLUR);
@@ -188,17 +190,12 @@ TEST_F(MoonscapeScreenTest, TheMoonShowsForTwoSecondsAndEverythingGoesWithItsLea
             EXPECT_FALSE(m_Game->m_Screen.m_Pointer.IsVisible());
         }
     }
-    // Two seconds of turn after the tick the picture was finished on.
-    EXPECT_NEAR(ticks, 120, 1);
-    EXPECT_EQ(Moon().m_Active, 1);
-
-    // The leave waits for the transition's capture, then everything it showed is gone.
-    while (Moon().m_Active && ticks < 800)
-    {
-        Tick(true);
-        ticks++;
-    }
+    // Two seconds of turn after the tick the picture was finished on, then the few ticks
+    // of the leaving transition's capture; the level starts only after them.
+    EXPECT_GE(ticks, 120);
+    EXPECT_LE(ticks, 130);
     ASSERT_EQ(Moon().m_Active, 0);
+    EXPECT_EQ(m_Game->m_Effect.m_State, REFFECT_RUNNING);
     EXPECT_EQ(memcmp(view.data(), &m_Game->m_Views[RMOON_VIEW], sizeof(cRView)), 0);
     EXPECT_FALSE(Moon().m_Node.m_Flags & RBOD_LINKED);
     EXPECT_EQ(m_Game->m_DropIn.m_Active, 0);
