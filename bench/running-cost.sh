@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the running game costs: builds the release game of this tree and measures, under one
 # virtual display of 1024 x 768 with one raster thread of Mesa's software renderer:
-#   start-up   wall seconds of "quandrelix2 q" (start-up, one pass, shutdown), best of RUNS
+#   start-up   wall and CPU (user + system) seconds of "quandrelix2 q" (start-up, one pass,
+#              shutdown), best of RUNS: the first start in a fresh copy of the data, which
+#              unpacks the archive, and the next one in the same folder
 #   memory     peak resident memory at the title scene
 #   frames     frames presented per CPU second (user + system) at the title scene
 # Given another build folder (the release build of another tree: BUILD/quandrelix2 and
@@ -11,17 +13,33 @@
 #   bench/running-cost.sh [OTHER_BUILD] [SECONDS] [RUNS]
 set -euo pipefail
 
-# One start-up: wall seconds of "q" in a fresh copy of the build's data.
+# Two start-ups of "q", the first in a fresh copy of the build's data and the second in the
+# folder it left, printed as "wall cpu wall cpu" in seconds.
 if [ "${1:-}" = "--start" ]; then
     build="$2" home="$3"
     rm -rf "$home"
     mkdir -p "$home"
     cp -r "$build/data/." "$home/"
     cd "$home"
-    w0=$(date +%s.%N)
-    "$build/quandrelix2" q >start.txt 2>&1 || { tail -n 20 start.txt >&2; echo "q failed" >&2; exit 1; }
-    w1=$(date +%s.%N)
-    awk -v a="$w0" -v b="$w1" 'BEGIN { printf "%.3f\n", b - a }'
+    # The CPU this shell's children have used so far, user + system, as its "times" writes
+    # it to file $1 (called from this shell itself, not a subshell, whose children differ).
+    children_cpu() {
+        tail -n 1 "$1" | awk '{
+            t = 0
+            for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
+            printf "%.3f", t
+        }'
+    }
+    for _ in 1 2; do
+        times >times0.txt
+        w0=$(date +%s.%N)
+        "$build/quandrelix2" q >start.txt 2>&1 || { tail -n 20 start.txt >&2; echo "q failed" >&2; exit 1; }
+        w1=$(date +%s.%N)
+        times >times1.txt
+        awk -v a="$w0" -v b="$w1" -v c="$(children_cpu times0.txt)" -v d="$(children_cpu times1.txt)" \
+            'BEGIN { printf "%.3f %.3f ", b - a, d - c }'
+    done
+    echo
     exit 0
 fi
 
@@ -77,30 +95,40 @@ if [ "${1:-}" = "--inside" ]; then
     # Pinned to one core where the machine allows, so the builds meet the same machine.
     pin=()
     command -v taskset >/dev/null && taskset -c 0 true 2>/dev/null && pin=(taskset -c 0)
+    echo "load average at the start: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    # Each of the four start-up figures is the least of the runs.
     declare -A best title
     for ((r = 0; r < runs; r++)); do
         for i in "${!builds[@]}"; do
-            s=$("${pin[@]}" "$me" --start "${builds[$i]}" "$scratch/home$i")
-            if [ -z "${best[$i]:-}" ] || awk -v a="$s" -v b="${best[$i]}" 'BEGIN { exit !(a < b) }'; then
-                best[$i]=$s
-            fi
+            read -r -a s <<<"$("${pin[@]}" "$me" --start "${builds[$i]}" "$scratch/home$i")"
+            for k in 0 1 2 3; do
+                if [ -z "${best[$i,$k]:-}" ] || awk -v a="${s[$k]}" -v b="${best[$i,$k]}" 'BEGIN { exit !(a < b) }'; then
+                    best[$i,$k]=${s[$k]}
+                fi
+            done
         done
     done
     for i in "${!builds[@]}"; do
         title[$i]=$("${pin[@]}" "$me" --title "${builds[$i]}" "$scratch/home$i" "$seconds" 0)
     done
+    echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     for i in "${!builds[@]}"; do
         read -r cpu fpc peak <<<"${title[$i]}"
-        printf '%-40s start-up %.3f s, peak resident %.1f MiB, %.1f frames per CPU second (CPU %.3f s per wall second)\n' \
-            "${builds[$i]}:" "${best[$i]}" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$fpc" "$cpu"
+        printf '%-40s start-up %.3f s (CPU %.3f s), again %.3f s (CPU %.3f s), peak resident %.1f MiB, %.1f frames per CPU second (CPU %.3f s per wall second)\n' \
+            "${builds[$i]}:" "${best[$i,0]}" "${best[$i,1]}" "${best[$i,2]}" "${best[$i,3]}" \
+            "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$fpc" "$cpu"
     done
     if [ "${#builds[@]}" -eq 2 ]; then
         read -r _ fpc0 peak0 <<<"${title[0]}"
         read -r _ fpc1 peak1 <<<"${title[1]}"
-        awk -v s0="${best[0]}" -v s1="${best[1]}" -v m0="$peak0" -v m1="$peak1" -v f0="$fpc0" -v f1="$fpc1" 'BEGIN {
-            printf "ratios, this tree / the other: start-up %.3f, peak memory %.3f, frames per CPU second %.3f\n",
-                (s1 > 0 ? s0 / s1 : 0), (m1 > 0 ? m0 / m1 : 0), (f1 > 0 ? f0 / f1 : 0)
-        }'
+        awk -v s0="${best[0,0]}" -v s1="${best[1,0]}" -v c0="${best[0,1]}" -v c1="${best[1,1]}" \
+            -v a0="${best[0,2]}" -v a1="${best[1,2]}" -v d0="${best[0,3]}" -v d1="${best[1,3]}" \
+            -v m0="$peak0" -v m1="$peak1" -v f0="$fpc0" -v f1="$fpc1" '
+            function ratio(a, b) { return b > 0 ? a / b : 0 }
+            BEGIN {
+                printf "ratios, this tree / the other: start-up %.3f (CPU %.3f), again %.3f (CPU %.3f), peak memory %.3f, frames per CPU second %.3f\n",
+                    ratio(s0, s1), ratio(c0, c1), ratio(a0, a1), ratio(d0, d1), ratio(m0, m1), ratio(f0, f1)
+            }'
     else
         read -r wait_cpu _ _ <<<"${title[0]}"
         spinning=$("${pin[@]}" "$me" --title "${builds[0]}" "$scratch/home0" "$seconds" 1)

@@ -31,7 +31,31 @@ namespace
     // The smallest picture size every supported card must offer.
     const uint32_t MAX_TEXTURE = 4096;
 
-    const char* VERTEX_SHADER = R"(#version 330 core
+    // The programs are made from one text: each name below stands for a uniform in the
+    // program that serves every state, and for a constant in one made for a state key, where
+    // the compiler folds away every test and path that key leaves unused. Software rasterisers
+    // run the whole all-purpose shader for each pixel; a folded one is a fraction of it.
+    const char* VERSION = "#version 330 core\n";
+    const char* GENERAL_DEFINES = R"(
+#define HAS_COLOUR uHasColour
+#define HAS_TEXCOORD uHasTexCoord
+#define TEX_TRANSFORM uTexTransform
+#define LIGHTING uLighting
+#define FOG_MODE uFogMode
+#define HAS_TEXTURE uHasTexture
+#define COLOUR_OP uColourOp
+#define COLOUR_ARG1 uColourArg1
+#define COLOUR_ARG2 uColourArg2
+#define ALPHA_OP uAlphaOp
+#define ALPHA_ARG1 uAlphaArg1
+#define ALPHA_ARG2 uAlphaArg2
+#define ALPHA_TEST uAlphaTest
+#define ALPHA_FUNC uAlphaFunc
+#define FOG uFog
+#define TINT true
+)";
+
+    const char* VERTEX_SHADER = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aTexCoord;
@@ -52,27 +76,27 @@ void main()
     clip.y = -clip.y;                // row 0 of the target is its top row
     clip.z = clip.z * 2.0 - clip.w;  // depth 0..1 onto GL's -1..1
     gl_Position = clip;
-    vec4 c = uHasColour ? aColour : vec4(1.0);
-    if (uLighting)
+    vec4 c = HAS_COLOUR ? aColour : vec4(1.0);
+    if (LIGHTING)
         c = vec4(clamp(uMatEmissive.rgb + uAmbient.rgb * uMatAmbient.rgb, 0.0, 1.0),
-                 uHasColour ? c.a : uMatDiffuse.a);
+                 HAS_COLOUR ? c.a : uMatDiffuse.a);
     vColour = c;
-    vec2 uv = uHasTexCoord ? aTexCoord : vec2(0.0);
-    if (uTexTransform)
+    vec2 uv = HAS_TEXCOORD ? aTexCoord : vec2(0.0);
+    if (TEX_TRANSFORM)
         uv = (uTexMatrix * vec4(uv, 1.0, 0.0)).xy;
     vTexCoord = uv;
     float d = abs(eye.z);
     vFog = 1.0;
-    if (uFogMode == 3)
+    if (FOG_MODE == 3)
         vFog = uFogEnd > uFogStart ? clamp((uFogEnd - d) / (uFogEnd - uFogStart), 0.0, 1.0) : 1.0;
-    else if (uFogMode == 1)
+    else if (FOG_MODE == 1)
         vFog = clamp(exp(-d * uFogDensity), 0.0, 1.0);
-    else if (uFogMode == 2)
+    else if (FOG_MODE == 2)
         vFog = clamp(exp(-(d * uFogDensity) * (d * uFogDensity)), 0.0, 1.0);
 }
 )";
 
-    const char* FRAGMENT_SHADER = R"(#version 330 core
+    const char* FRAGMENT_SHADER = R"(
 in vec4 vColour;
 in vec2 vTexCoord;
 in float vFog;
@@ -98,20 +122,22 @@ vec4 Op(int op, vec4 a1, vec4 a2)
 void main()
 {
     // A stage without a picture reads as opaque white.
-    vec4 tex = uHasTexture ? texture(uTexture, vTexCoord) : vec4(1.0);
-    vec3 rgb = Op(uColourOp, Arg(uColourArg1, tex), Arg(uColourArg2, tex)).rgb;
-    float a = Op(uAlphaOp, Arg(uAlphaArg1, tex), Arg(uAlphaArg2, tex)).a;
-    vec4 c = vec4(rgb, a) * uTint;
-    if (uAlphaTest)
+    vec4 tex = HAS_TEXTURE ? texture(uTexture, vTexCoord) : vec4(1.0);
+    vec3 rgb = Op(COLOUR_OP, Arg(COLOUR_ARG1, tex), Arg(COLOUR_ARG2, tex)).rgb;
+    float a = Op(ALPHA_OP, Arg(ALPHA_ARG1, tex), Arg(ALPHA_ARG2, tex)).a;
+    vec4 c = vec4(rgb, a);
+    if (TINT)
+        c *= uTint;
+    if (ALPHA_TEST)
     {
         float v = floor(c.a * 255.0 + 0.5);
-        bool pass = uAlphaFunc == 8 || (uAlphaFunc == 2 && v < uAlphaRef) || (uAlphaFunc == 3 && v == uAlphaRef) ||
-                    (uAlphaFunc == 4 && v <= uAlphaRef) || (uAlphaFunc == 5 && v > uAlphaRef) ||
-                    (uAlphaFunc == 6 && v != uAlphaRef) || (uAlphaFunc == 7 && v >= uAlphaRef);
+        bool pass = ALPHA_FUNC == 8 || (ALPHA_FUNC == 2 && v < uAlphaRef) || (ALPHA_FUNC == 3 && v == uAlphaRef) ||
+                    (ALPHA_FUNC == 4 && v <= uAlphaRef) || (ALPHA_FUNC == 5 && v > uAlphaRef) ||
+                    (ALPHA_FUNC == 6 && v != uAlphaRef) || (ALPHA_FUNC == 7 && v >= uAlphaRef);
         if (!pass)
             discard;
     }
-    if (uFog)
+    if (FOG)
         c.rgb = mix(uFogColour.rgb, c.rgb, vFog);
     fragColour = c;
 }
@@ -130,6 +156,40 @@ void main()
         "uFogEnd", "uFogDensity", "uTexture", "uHasTexture", "uAlphaTest", "uFog", "uColourOp",
         "uColourArg1", "uColourArg2", "uAlphaOp", "uAlphaArg1", "uAlphaArg2", "uAlphaFunc", "uAlphaRef",
         "uTFactor", "uTint", "uFogColour"};
+
+    // A state key: one field of four bits for each name a program made for a state fixes.
+    enum eKeyField
+    {
+        K_HASCOLOUR, K_HASTEXCOORD, K_TEXTRANSFORM, K_LIGHTING, K_FOGMODE, K_HASTEXTURE, K_COLOUROP, K_COLOURARG1,
+        K_COLOURARG2, K_ALPHAOP, K_ALPHAARG1, K_ALPHAARG2, K_ALPHATEST, K_ALPHAFUNC, K_FOG, K_TINT, K_COUNT
+    };
+    const char* KEY_NAMES[K_COUNT] = {
+        "HAS_COLOUR", "HAS_TEXCOORD", "TEX_TRANSFORM", "LIGHTING", "FOG_MODE", "HAS_TEXTURE", "COLOUR_OP",
+        "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP", "ALPHA_ARG1", "ALPHA_ARG2", "ALPHA_TEST", "ALPHA_FUNC", "FOG",
+        "TINT"};
+    const bool KEY_IS_FLAG[K_COUNT] = {true, true, true, true, false, true, false, false,
+                                       false, false, false, false, true, false, true, true};
+
+    uint32_t KeyField(uint64_t key, int field)
+    {
+        return (key >> (field * 4)) & 0xF;
+    }
+
+    void SetKeyField(uint64_t* key, int field, uint32_t value)
+    {
+        *key |= static_cast<uint64_t>(value & 0xF) << (field * 4);
+    }
+
+    // The programs made for the states the renderer uses; past this many, the rest share the
+    // all-purpose one.
+    const uint32_t MAX_PROGRAMS = 64;
+
+    struct cGLProgram
+    {
+        uint64_t m_Key;
+        GLuint m_Name;   // 0 where the program for the key could not be made
+        GLint m_Uniforms[U_COUNT];
+    };
 
     float BitsFloat(uint32_t u)
     {
@@ -183,10 +243,11 @@ void main()
         return a == DXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == DXTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : GL_REPEAT;
     }
 
-    GLuint Compile(GLenum kind, const char* source)
+    GLuint Compile(GLenum kind, const char* defines, const char* source)
     {
         GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &source, nullptr);
+        const char* parts[3] = {VERSION, defines, source};
+        glShaderSource(shader, 3, parts, nullptr);
         glCompileShader(shader);
         GLint ok = 0;
         glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -199,6 +260,51 @@ void main()
             return 0;
         }
         return shader;
+    }
+
+    bool Link(const char* defines, cGLProgram* program)
+    {
+        program->m_Name = 0;
+        GLuint vs = Compile(GL_VERTEX_SHADER, defines, VERTEX_SHADER);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, FRAGMENT_SHADER);
+        if (!vs || !fs)
+        {
+            glDeleteShader(vs);
+            glDeleteShader(fs);
+            return false;
+        }
+        GLuint name = glCreateProgram();
+        glAttachShader(name, vs);
+        glAttachShader(name, fs);
+        glLinkProgram(name);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(name, GL_LINK_STATUS, &linked);
+        if (!linked)
+        {
+            glDeleteProgram(name);
+            return false;
+        }
+        program->m_Name = name;
+        for (int i = 0; i < U_COUNT; i++)
+            program->m_Uniforms[i] = glGetUniformLocation(name, UNIFORM_NAMES[i]);
+        glUseProgram(name);
+        glUniform1i(program->m_Uniforms[U_TEXTURE], 0);
+        return true;
+    }
+
+    // The names a state key fixes, as constants.
+    void KeyDefines(uint64_t key, char* text, size_t size)
+    {
+        size_t at = 0;
+        for (int f = 0; f < K_COUNT && at < size; f++)
+        {
+            uint32_t v = KeyField(key, f);
+            int n = KEY_IS_FLAG[f] ? snprintf(text + at, size - at, "#define %s %s\n", KEY_NAMES[f], v ? "true" : "false")
+                                   : snprintf(text + at, size - at, "#define %s %u\n", KEY_NAMES[f], v);
+            at += n > 0 ? static_cast<size_t>(n) : 0;
+        }
     }
 
     class cD3DGLDevice : public cD3DDevice
@@ -265,11 +371,17 @@ void main()
             return m_BottomFirst ? static_cast<GLint>(m_TargetHeight - y - height) : static_cast<GLint>(y);
         }
         void SetClipOrigin();
+        uint64_t StateKey() const;
+        const cGLProgram* ProgramFor(uint64_t key);
 
         cWinWindow* m_Window = nullptr;
         void* m_Context = nullptr;
-        GLuint m_Program = 0, m_Vao = 0, m_Framebuffer = 0, m_Colour = 0, m_Depth = 0, m_Sampler = 0;
-        GLint m_Uniforms[U_COUNT] = {};
+        GLuint m_Vao = 0, m_Framebuffer = 0, m_Colour = 0, m_Depth = 0, m_Sampler = 0;
+        // The all-purpose program, and those made for a state key as the keys come up.
+        cGLProgram m_General = {};
+        cGLProgram m_Programs[MAX_PROGRAMS] = {};
+        uint32_t m_ProgramCount = 0;
+        const cGLProgram* m_Current = nullptr;
         uint32_t m_Width = 0, m_Height = 0;
         bool m_ClipControl = false;   // the window origin can be put at the top
         bool m_WindowKeeps = false;   // the window keeps its back buffer across a swap
@@ -514,24 +626,9 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     if (static_cast<uint32_t>(most) < MAX_TEXTURE)
         return false;
 
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
-    if (!vs || !fs)
+    if (!Link(GENERAL_DEFINES, &m_General))
         return false;
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vs);
-    glAttachShader(m_Program, fs);
-    glLinkProgram(m_Program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-    if (!linked)
-        return false;
-    glUseProgram(m_Program);
-    for (int i = 0; i < U_COUNT; i++)
-        m_Uniforms[i] = glGetUniformLocation(m_Program, UNIFORM_NAMES[i]);
-    glUniform1i(m_Uniforms[U_TEXTURE], 0);
+    m_Current = &m_General;
 
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
@@ -572,8 +669,11 @@ void cD3DGLDevice::Release()
             glDeleteSamplers(1, &m_Sampler);
         if (m_Vao)
             glDeleteVertexArrays(1, &m_Vao);
-        if (m_Program)
-            glDeleteProgram(m_Program);
+        if (m_General.m_Name)
+            glDeleteProgram(m_General.m_Name);
+        for (uint32_t i = 0; i < m_ProgramCount; i++)
+            if (m_Programs[i].m_Name)
+                glDeleteProgram(m_Programs[i].m_Name);
         WinDeleteGLContext(m_Context);
     }
     free(m_Zeros);
@@ -758,9 +858,83 @@ DXRESULT cD3DGLDevice::SetIndices(cD3DIndexBuffer* buffer, uint32_t baseVertex)
     return DX_OK;
 }
 
+// What the program for the current states fixes. Fields a state leaves unread are zero, so
+// states that draw alike share one program.
+uint64_t cD3DGLDevice::StateKey() const
+{
+    const uint32_t* rs = m_RenderStates;
+    const uint32_t* st = m_StageStates[0];
+    uint64_t key = 0;
+    bool texture = m_Textures[0] != nullptr;
+    SetKeyField(&key, K_HASTEXTURE, texture);
+    if (texture)
+    {
+        SetKeyField(&key, K_HASTEXCOORD, (m_VertexFormat & DXFVF_TEX1) != 0);
+        SetKeyField(&key, K_TEXTRANSFORM, st[DXTSS_TEXTURETRANSFORMFLAGS] == DXTTFF_COUNT2);
+    }
+    SetKeyField(&key, K_HASCOLOUR, (m_VertexFormat & DXFVF_DIFFUSE) != 0);
+    SetKeyField(&key, K_LIGHTING, rs[DXRS_LIGHTING] != 0);
+    // An operation's arguments: the picture, the factor, or the vertex colour for any other.
+    const int ops[2][3] = {{DXTSS_COLOROP, DXTSS_COLORARG1, DXTSS_COLORARG2},
+                           {DXTSS_ALPHAOP, DXTSS_ALPHAARG1, DXTSS_ALPHAARG2}};
+    const int fields[2][3] = {{K_COLOUROP, K_COLOURARG1, K_COLOURARG2}, {K_ALPHAOP, K_ALPHAARG1, K_ALPHAARG2}};
+    for (int i = 0; i < 2; i++)
+    {
+        uint32_t op = st[ops[i][0]];
+        if (op != DXTOP_SELECTARG1 && op != DXTOP_SELECTARG2 && op != DXTOP_MODULATE)
+            continue;
+        SetKeyField(&key, fields[i][0], op);
+        for (int a = 1; a <= 2; a++)
+        {
+            uint32_t arg = st[ops[i][a]];
+            bool read = op == DXTOP_MODULATE || (a == 1 ? op == DXTOP_SELECTARG1 : op == DXTOP_SELECTARG2);
+            if (read && (arg == DXTA_TEXTURE || arg == DXTA_TFACTOR))
+                SetKeyField(&key, fields[i][a], arg);
+        }
+    }
+    // A test that always passes is no test; one of no known function never passes.
+    uint32_t func = rs[DXRS_ALPHAFUNC];
+    if (rs[DXRS_ALPHATESTENABLE] && func != DXCMP_ALWAYS)
+    {
+        SetKeyField(&key, K_ALPHATEST, 1);
+        SetKeyField(&key, K_ALPHAFUNC, func >= DXCMP_LESS && func < DXCMP_ALWAYS ? func : DXCMP_NEVER);
+    }
+    uint32_t fogMode = rs[DXRS_FOGTABLEMODE] != DXFOG_NONE ? rs[DXRS_FOGTABLEMODE] : rs[DXRS_FOGVERTEXMODE];
+    if (rs[DXRS_FOGENABLE] && fogMode != DXFOG_NONE)
+    {
+        SetKeyField(&key, K_FOG, 1);
+        SetKeyField(&key, K_FOGMODE, fogMode <= DXFOG_LINEAR ? fogMode : 0);
+    }
+    SetKeyField(&key, K_TINT, m_PixelShader != 0);
+    return key;
+}
+
+// Each key's program is made the first time the key is drawn with, and kept.
+const cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
+{
+    for (uint32_t i = 0; i < m_ProgramCount; i++)
+        if (m_Programs[i].m_Key == key)
+            return m_Programs[i].m_Name ? &m_Programs[i] : &m_General;
+    if (m_ProgramCount == MAX_PROGRAMS)
+        return &m_General;
+    cGLProgram* program = &m_Programs[m_ProgramCount++];
+    program->m_Key = key;
+    char defines[1024];
+    KeyDefines(key, defines, sizeof defines);
+    // Made here it is current; the caller makes the one it returns current again.
+    m_Current = nullptr;
+    return Link(defines, program) ? program : &m_General;
+}
+
 void cD3DGLDevice::ApplyStates()
 {
     const uint32_t* rs = m_RenderStates;
+    const cGLProgram* program = ProgramFor(StateKey());
+    if (program != m_Current)
+    {
+        glUseProgram(program->m_Name);
+        m_Current = program;
+    }
     glViewport(m_Viewport.m_X, GLRow(m_Viewport.m_Y, m_Viewport.m_Height), m_Viewport.m_Width, m_Viewport.m_Height);
     glDepthRange(m_Viewport.m_MinZ, m_Viewport.m_MaxZ);
 
@@ -808,7 +982,7 @@ void cD3DGLDevice::ApplyStates()
     glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, magPoint ? GL_NEAREST : GL_LINEAR);
     glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, minFilter);
 
-    const GLint* u = m_Uniforms;
+    const GLint* u = program->m_Uniforms;
     glUniformMatrix4fv(u[U_WORLD], 1, GL_FALSE, m_Transforms[DXTS_WORLD]);
     glUniformMatrix4fv(u[U_VIEW], 1, GL_FALSE, m_Transforms[DXTS_VIEW]);
     glUniformMatrix4fv(u[U_PROJECTION], 1, GL_FALSE, m_Transforms[DXTS_PROJECTION]);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -582,5 +583,152 @@ TEST_F(D3DGLPictureTest, APictureFromAFileFillsEveryLevelOnTheCard)
         s->Release();
         EXPECT_EQ(pixels, std::vector<uint32_t>(pixels.size(), 0xFFC08040u)) << "level " << l;
     }
+    t->Release();
+}
+
+namespace
+{
+    uint32_t BitsOf(float f)
+    {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        return bits;
+    }
+
+    bool Near(uint32_t a, uint32_t b)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+            if (d < -1 || d > 1)
+                return false;
+        }
+        return true;
+    }
+}
+
+// Each way of combining the picture and the vertex colour, each alpha test and each fog the
+// device offers, drawn over the whole target: a picture of one texel 0x80C04020 under vertex
+// colour 0xC0FF8040 at depth 0.5, onto a target cleared to 0x11223344. The states are drawn in
+// turn and then again the other way round, so a state met before draws as it did the first time.
+TEST_F(D3DGLPictureTest, EveryStageOperationAlphaTestAndFogDrawsItsOwnPixels)
+{
+    const uint32_t TEXEL = 0x80C04020, DIFFUSE = 0xC0FF8040, CLEARED = 0x11223344;
+    const uint32_t MODULATED = 0x60C02008;   // texel x colour; its alpha is 96
+    const float LN2 = 0.693147f;
+    struct
+    {
+        const char* m_What;
+        uint32_t m_ColourOp, m_ColourArg1, m_ColourArg2, m_AlphaOp, m_AlphaArg1, m_AlphaArg2;
+        bool m_Texture;
+        uint32_t m_AlphaFunc;   // 0: no alpha test
+        uint32_t m_AlphaRef;
+        uint32_t m_FogVertexMode, m_FogTableMode;
+        float m_FogDensity;
+        bool m_Lighting;
+        uint32_t m_Expected;
+    } cases[] = {
+        {"picture", DXTOP_SELECTARG1, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG1, DXTA_TEXTURE, DXTA_DIFFUSE, true, 0,
+         0, DXFOG_NONE, DXFOG_NONE, 1, false, TEXEL},
+        {"vertex colour", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE,
+         true, 0, 0, DXFOG_NONE, DXFOG_NONE, 1, false, DIFFUSE},
+        {"modulated", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true, 0, 0,
+         DXFOG_NONE, DXFOG_NONE, 1, false, MODULATED},
+        {"modulated colour, vertex alpha", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE,
+         DXTA_DIFFUSE, true, 0, 0, DXFOG_NONE, DXFOG_NONE, 1, false, 0xC0C02008},
+        {"vertex colour, picture alpha", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG1, DXTA_TEXTURE,
+         DXTA_DIFFUSE, true, 0, 0, DXFOG_NONE, DXFOG_NONE, 1, false, 0x80FF8040},
+        {"factor", DXTOP_SELECTARG1, DXTA_TFACTOR, DXTA_DIFFUSE, DXTOP_SELECTARG1, DXTA_TFACTOR, DXTA_DIFFUSE, true, 0, 0,
+         DXFOG_NONE, DXFOG_NONE, 1, false, 0xFFFFFFFF},
+        {"factor times picture", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_TFACTOR, DXTOP_MODULATE, DXTA_TFACTOR, DXTA_TEXTURE,
+         true, 0, 0, DXFOG_NONE, DXFOG_NONE, 1, false, TEXEL},
+        {"disabled stage", DXTOP_DISABLE, DXTA_TEXTURE, DXTA_TEXTURE, DXTOP_DISABLE, DXTA_TEXTURE, DXTA_TEXTURE, true, 0,
+         0, DXFOG_NONE, DXFOG_NONE, 1, false, DIFFUSE},
+        {"no picture bound", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG1, DXTA_TEXTURE, DXTA_DIFFUSE,
+         false, 0, 0, DXFOG_NONE, DXFOG_NONE, 1, false, 0xFFFF8040},
+        {">= 96 passes 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_GREATEREQUAL, 96, DXFOG_NONE, DXFOG_NONE, 1, false, MODULATED},
+        {">= 97 stops 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_GREATEREQUAL, 97, DXFOG_NONE, DXFOG_NONE, 1, false, CLEARED},
+        {"> 96 stops 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_GREATER, 96, DXFOG_NONE, DXFOG_NONE, 1, false, CLEARED},
+        {"< 97 passes 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_LESS, 97, DXFOG_NONE, DXFOG_NONE, 1, false, MODULATED},
+        {"<= 95 stops 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_LESSEQUAL, 95, DXFOG_NONE, DXFOG_NONE, 1, false, CLEARED},
+        {"== 96 passes 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_EQUAL, 96, DXFOG_NONE, DXFOG_NONE, 1, false, MODULATED},
+        {"!= 96 stops 96", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_NOTEQUAL, 96, DXFOG_NONE, DXFOG_NONE, 1, false, CLEARED},
+        {"never", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_NEVER, 0, DXFOG_NONE, DXFOG_NONE, 1, false, CLEARED},
+        {"always", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         DXCMP_ALWAYS, 255, DXFOG_NONE, DXFOG_NONE, 1, false, MODULATED},
+        // Black fog halfway at depth 0.5 by each formula halves the colour and leaves alpha.
+        {"linear fog", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, true,
+         0, 0, DXFOG_LINEAR, DXFOG_NONE, 1, false, 0xC0804020},
+        {"exponential fog", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE,
+         true, 0, 0, DXFOG_EXP, DXFOG_NONE, 2 * LN2, false, 0xC0804020},
+        {"squared exponential fog", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE,
+         DXTA_DIFFUSE, true, 0, 0, DXFOG_EXP2, DXFOG_NONE, 2 * sqrtf(LN2), false, 0xC0804020},
+        {"table fog over vertex fog", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE,
+         DXTA_DIFFUSE, true, 0, 0, DXFOG_EXP, DXFOG_LINEAR, 100, false, 0xC0804020},
+        {"fog and alpha test", DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_MODULATE, DXTA_TEXTURE, DXTA_DIFFUSE,
+         true, DXCMP_GREATEREQUAL, 96, DXFOG_LINEAR, DXFOG_NONE, 1, false, 0x60601004},
+        // Lit: the material's emissive colour (0.25, 0, 0.5) under black ambient light, with
+        // the vertex's alpha.
+        {"lit", DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, DXTOP_SELECTARG2, DXTA_TEXTURE, DXTA_DIFFUSE, true, 0, 0,
+         DXFOG_NONE, DXFOG_NONE, 1, true, 0xC0400080},
+    };
+
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(1, 1, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+    cDXLockedRect r;
+    ASSERT_EQ(t->LockRect(0, &r, 0), DX_OK);
+    memcpy(r.m_Bits, &TEXEL, 4);
+    ASSERT_EQ(t->UnlockRect(0), DX_OK);
+    uint8_t* data;
+    ASSERT_EQ(m_Quad->Lock(0, 0, &data, 0), DX_OK);
+    cVertex* v = reinterpret_cast<cVertex*>(data);
+    for (int i = 0; i < 6; i++)
+        v[i].colour = DIFFUSE;
+    m_Quad->Unlock();
+    cDXMaterial material = {};
+    material.m_Emissive = {0.25f, 0.0f, 0.5f, 0.0f};
+    m_Device->SetMaterial(material);
+    m_Device->SetRenderState(DXRS_AMBIENT, 0);
+    m_Device->SetRenderState(DXRS_FOGCOLOR, 0xFF000000);
+    m_Device->SetRenderState(DXRS_FOGSTART, BitsOf(0.0f));
+    m_Device->SetRenderState(DXRS_FOGEND, BitsOf(1.0f));
+    m_Device->SetStreamSource(0, m_Quad, sizeof(cVertex));
+
+    const int count = sizeof cases / sizeof cases[0];
+    for (int pass = 0; pass < 2; pass++)
+        for (int i = 0; i < count; i++)
+        {
+            const auto& c = cases[pass == 0 ? i : count - 1 - i];
+            m_Device->SetTexture(0, c.m_Texture ? t : nullptr);
+            m_Device->SetTextureStageState(0, DXTSS_COLOROP, c.m_ColourOp);
+            m_Device->SetTextureStageState(0, DXTSS_COLORARG1, c.m_ColourArg1);
+            m_Device->SetTextureStageState(0, DXTSS_COLORARG2, c.m_ColourArg2);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, c.m_AlphaOp);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG1, c.m_AlphaArg1);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, c.m_AlphaArg2);
+            m_Device->SetRenderState(DXRS_ALPHATESTENABLE, c.m_AlphaFunc != 0);
+            m_Device->SetRenderState(DXRS_ALPHAFUNC, c.m_AlphaFunc ? c.m_AlphaFunc : DXCMP_ALWAYS);
+            m_Device->SetRenderState(DXRS_ALPHAREF, c.m_AlphaRef);
+            bool fog = c.m_FogVertexMode != DXFOG_NONE || c.m_FogTableMode != DXFOG_NONE;
+            m_Device->SetRenderState(DXRS_FOGENABLE, fog);
+            m_Device->SetRenderState(DXRS_FOGVERTEXMODE, c.m_FogVertexMode);
+            m_Device->SetRenderState(DXRS_FOGTABLEMODE, c.m_FogTableMode);
+            m_Device->SetRenderState(DXRS_FOGDENSITY, BitsOf(c.m_FogDensity));
+            m_Device->SetRenderState(DXRS_LIGHTING, c.m_Lighting);
+            m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, CLEARED, 1.0f, 0);
+            ASSERT_EQ(m_Device->DrawPrimitive(DXPT_TRIANGLELIST, 0, 2), DX_OK);
+            uint32_t got = Pixel(W / 2, H / 2);
+            EXPECT_TRUE(Near(got, c.m_Expected))
+                << c.m_What << (pass ? " (again)" : "") << ": " << std::hex << got << " for " << c.m_Expected;
+        }
+    m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
     t->Release();
 }
