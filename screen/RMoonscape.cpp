@@ -202,7 +202,7 @@ namespace
     const cRColour YELLOW(1.0f, 1.0f, 0.18f, 1.0f);
     const cRColour PALE(1.0f, 1.0f, 0.88f, 1.0f);
 
-    const cRVector MoonCentre() { return {0.0f, 0.0f, MOON_DISTANCE}; }
+    cRVector MoonCentre() { return {0.0f, 0.0f, MOON_DISTANCE}; }
 
     void ApplyCaption(cRBorder* border, const cRMoonCaption& caption)
     {
