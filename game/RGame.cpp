@@ -182,6 +182,11 @@ cRGame::cRGame()
     m_LevelSetsScreen.m_Links = {&m_Screen, &m_BorderManager, &m_LevelSet, &m_TitleScene, &m_Dimmer, &m_AutoStart,
                                  &m_OptionsReturnState, &m_TickCounter, &m_LevelSetsHost};
     m_SceneryHost.m_Game = this;
+    m_MoonscapeHost.m_Game = this;
+    m_Moonscape.m_Links = {&m_BodList,       &m_Level.m_Anchors[RANCHOR_WORLD], &m_Level,          &m_LevelSet,
+                           &m_LevelOverlay,  &m_Scenery,                        &m_Earth,          &m_AmbientSprites,
+                           &m_Screen,        &m_Overlay[0],                     &m_Effect,         m_Views,
+                           &m_BorderManager, &m_PlayerManager,                  &m_OptionCopy,     &m_MoonscapeHost};
     m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
                          &m_AmbientSprites};

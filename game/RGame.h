@@ -182,6 +182,7 @@ public:
     cRStoneBreaks m_StoneBreaks;
     cRSquareMarkers m_SquareMarkers;
     cRMoonscape m_Moonscape;
+    cRGameMoonscapeHost m_MoonscapeHost;
     cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;

@@ -313,6 +313,23 @@ void cRGameLevelSetHost::SetButtonCaption(int mode, int variant, cRBorder* butto
     m_Game->m_LevelSetsScreen.SetButtonCaption(mode, variant, button, set);
 }
 
+// --- the moonscape ---------------------------------------------------------------------
+
+bool cRGameMoonscapeHost::EditorTestPlay() { return m_Game->m_Screen.m_EditorTest || m_Game->m_EditorTestPlay; }
+bool cRGameMoonscapeHost::BonusUnlocked() { return m_Game->m_PlayScreen.m_End.m_BonusUnlocked != 0; }
+void cRGameMoonscapeHost::StartDropIn(int model) { m_Game->m_DropIn.Start(model); }
+void cRGameMoonscapeHost::StopDropIn() { m_Game->m_DropIn.Stop(); }
+void cRGameMoonscapeHost::PlaySound(int effect) { m_Game->m_LevelHost.PlaySound(effect); }
+
+void cRGameMoonscapeHost::ShowHudButtons(bool shown)
+{
+    const cRPlayHud& hud = m_Game->m_PlayScreen.m_Hud;
+    for (cRBorder* button : {hud.m_Title, hud.m_Exit, hud.m_Undo, hud.m_Solution, hud.m_ActionsWork, hud.m_Options})
+        RBorderSetShown(button, shown);
+    const cRLevel& level = m_Game->m_Level;
+    RBorderSetShown(hud.m_Pattern, shown && level.m_HasStary && level.m_StarryStepCount >= 1);
+}
+
 void cRGameLevelSetHost::SetLevelName(const char* name) { m_Game->m_Moonscape.SetLevelName(name); }
 void cRGameLevelSetHost::SwapGenderedWords(char* text, size_t size) { ::SwapGenderedWords(text, size); }
 void cRGameLevelSetHost::SetOptionsReturn(int state) { m_Game->m_OptionsReturnState = state; }

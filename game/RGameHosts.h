@@ -13,6 +13,7 @@
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
 #include "scenery/RScenery.h"
+#include "screen/RMoonscape.h"
 #include "screen/RSceneHost.h"
 #include "screen/RScreen.h"
 
@@ -243,6 +244,20 @@ class cRGameSceneryHost : public cRSceneryHost
 {
 public:
     void UpgradeApplied() override;
+
+    cRGame* m_Game;
+};
+
+// What the moonscape asks of the play screen, the editor and the warp column.
+class cRGameMoonscapeHost : public cRMoonscapeHost
+{
+public:
+    bool EditorTestPlay() override;
+    bool BonusUnlocked() override;
+    void StartDropIn(int model) override;
+    void StopDropIn() override;
+    void ShowHudButtons(bool shown) override;
+    void PlaySound(int effect) override;
 
     cRGame* m_Game;
 };

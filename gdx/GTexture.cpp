@@ -252,7 +252,11 @@ bool cGDX::LoadTextureEntry(int index)
         entry.m_Image = LoadHeldPicture(name, kind);
 
     uint32_t length = 0;
-    void* file = entry.m_Image ? nullptr : RShellLoadFileAlloc(name, &length);
+    // A disk entry is the working folder's file: an archive entry of the name never
+    // stands in for it.
+    void* file = entry.m_Image                       ? nullptr
+                 : (entry.m_Flags & RTEXTURE_DISK) ? RShellLoadDiskFileAlloc(name, &length)
+                                                     : RShellLoadFileAlloc(name, &length);
     const uint8_t* bytes = static_cast<const uint8_t*>(file);
     if (!entry.m_Image && !file)
     {

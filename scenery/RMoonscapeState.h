@@ -1,13 +1,13 @@
 #pragma once
-// What the scenery and the screens read of the moonscape between level sets: whether its
-// screen is up and whether it is making its moon picture. The moonscape screen itself
-// (screen/RMoonscape.h) is built on this record.
+// What the scenery and the screens read of the moonscape between levels: whether the
+// scenery is being laid out for its moon picture and which step of that picture it is on.
+// The moonscape itself (screen/RMoonscape.h) is built on this record.
 
 #include <cstdint>
 
 class cRMoonscapeState
 {
 public:
-    uint8_t m_Running;           // not 0 while the moon screen is shown
+    uint8_t m_Running;           // not 0 from the moon picture's scenery until its grab
     int32_t m_MoonPictureStep;   // 0 while no moon picture is being made
 };

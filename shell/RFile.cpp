@@ -450,6 +450,18 @@ void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut)
     return RShellLoadFile(path, nullptr, 0, lengthOut);
 }
 
+void* RShellLoadDiskFileAlloc(const char* path, uint32_t* lengthOut)
+{
+    if (gLoadPump)
+        gLoadPump();
+    if (lengthOut)
+        *lengthOut = 0;
+    if (!path || !*path)
+        return nullptr;
+    RShellLog("RShellLoadFile:%s\n", path);
+    return LoadFromDisk(path, nullptr, 0, lengthOut);
+}
+
 void* RShellReadFile(const char* path, void* buffer, uint32_t length)
 {
     if (gLoadPump)

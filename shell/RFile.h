@@ -35,6 +35,10 @@ void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t
 // RShellLoadFile into a new tracked block.
 void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut);
 
+// The disk file of that name into a new tracked block, whatever the archive holds; as
+// RShellLoadFile otherwise.
+void* RShellLoadDiskFileAlloc(const char* path, uint32_t* lengthOut);
+
 // The first length bytes of a file (an archive entry's stored bytes, whatever its usage)
 // into buffer, or into a new tracked zero-filled block of length bytes when buffer is
 // null; a shorter file fills what it has. Null when missing. Pumps the loading screen.

@@ -1,5 +1,6 @@
 // The running game takes nothing from the heap once it runs: the game loaded from the
-// shipped data, 600 ticks of the title scene behind the main menu and 600 of a level in play, each tick drawn as
+// shipped data, 600 ticks of the title scene behind the main menu, the moonscape's turn and
+// 600 ticks of a level in play, each tick drawn as
 // the main loop draws it on the fake device, with every allocation of the main thread
 // counted after the first ticks.
 
@@ -111,8 +112,35 @@ TEST_F(TickAllocationTest, ALevelInPlayAllocatesNothingPerTick)
     m_Game->m_Screen.m_CurrentLevel = 0;
     // The screen enters play as the level menu sends it there: the level starts on the next tick.
     m_Game->m_Screen.m_State = SCREEN_PLAY;
+    // The moonscape comes first: the level starts once it has gone.
+    for (int i = 0; i < 60 * 60 && (m_Game->m_Screen.GetState() != SCREEN_PLAY_RUN || m_Game->m_Moonscape.m_Active ||
+                                    m_Game->m_PlayScreen.m_PlayState == RPLAY_START);
+         i++)
+        TickAndDraw();
+    ASSERT_EQ(m_Game->m_Moonscape.m_Active, 0) << "the moonscape ended";
     int32_t processed = m_Game->m_PlayScreen.m_ProcessCounter;
     EXPECT_EQ(AllocationsInTicks(), 0);
     EXPECT_GT(m_Game->m_PlayScreen.m_ProcessCounter, processed) << "the level was played";
     m_Game->m_PlayScreen.LeaveLevel();
+}
+
+TEST_F(TickAllocationTest, TheMoonscapeAllocatesNothingPerTickOnceItsPictureIsMade)
+{
+    ASSERT_TRUE(m_Game->m_LevelSet.LoadSet(0, false));
+    m_Game->m_Screen.m_CurrentLevel = 1;
+    m_Game->m_Screen.m_State = SCREEN_PLAY;
+    cRMoonscape& moon = m_Game->m_Moonscape;
+    for (int i = 0; i < 600 && !(moon.m_Active && moon.m_MoonPictureStep == RMOON_REBUILD_NONE); i++)
+        TickAndDraw();
+    ASSERT_TRUE(moon.IsActive()) << "the moon is up";
+    // Its stars, markers and captions were made as it started; its turn takes nothing more.
+    TickAndDraw();
+    gAllocations = 0;
+    tCounting = true;
+    int ticks = 0;
+    for (; ticks < 100 && moon.IsActive(); ticks++)
+        TickAndDraw();
+    tCounting = false;
+    EXPECT_EQ(ticks, 100);
+    EXPECT_EQ(gAllocations.load(), 0);
 }

@@ -79,6 +79,22 @@ TEST_F(ArchiveTest, ArchiveIsAskedBeforeTheDisk)
     EXPECT_FALSE(RShellFileExists("Sprites/Nowhere.tga", true));
 }
 
+TEST_F(ArchiveTest, ADiskLoadReadsTheWorkingFolderWhateverTheArchiveHolds)
+{
+    WriteRaw("Data/Moon.tga", "rendered here");
+    Open({{"DATA\\MOON.TGA", "shipped picture"}});
+    uint32_t length = 99;
+    char* data = static_cast<char*>(RShellLoadDiskFileAlloc("Data/Moon.tga", &length));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data, length), "rendered here");
+    RShellFree(data);
+    // Missing from the disk, the archive's copy is not taken instead.
+    std::filesystem::remove("Data/Moon.tga");
+    EXPECT_EQ(RShellLoadDiskFileAlloc("Data/Moon.tga", &length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(Loaded("Data/Moon.tga"), "shipped picture");
+}
+
 TEST_F(ArchiveTest, LookupIgnoresLetterCaseAndSeparator)
 {
     Open({{"OBJECTS\\WORLD00\\ENV.TGA", "a"}, {"OBJECTS\\WORLD00\\FLOOR.TGA", "b"}, {"objects/world00/Mixed.tga", "c"}});

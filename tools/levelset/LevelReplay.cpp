@@ -70,7 +70,11 @@ namespace
             // Nothing is shown on the fake device: a window without the focus must not make
             // the loop wait as it does for a minimised game.
             gMainLoop.m_Minimised = false;
+            SkipToolMoonscape();
             m_Ticks++;
+            // Until the level is built the play screen still holds the last level's outcome.
+            if (play.m_PlayState == RPLAY_START && m_Ticks < RREPLAY_TICKS_MAX)
+                return false;
             // The solution is asked for as the star shop asks after a purchase; a cut-scene
             // has no actions: its scripts play it.
             const bool running = game.m_Screen.GetState() == SCREEN_PLAY_RUN;

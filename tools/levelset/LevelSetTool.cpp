@@ -667,6 +667,12 @@ void EnterToolLevel(int level)
     gGame->m_Screen.SetState(SCREEN_PLAY);
 }
 
+void SkipToolMoonscape()
+{
+    if (gGame->m_Moonscape.m_Active)
+        gGame->m_Moonscape.Stop();
+}
+
 cRToolBoard::cRToolBoard(cRToolLevel& grid)
     : m_Grid(grid), m_Play(std::make_unique<cRPlayScreen>()), m_Breaks(std::make_unique<cRStoneBreaks>())
 {

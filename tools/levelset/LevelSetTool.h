@@ -129,6 +129,9 @@ cRPlayer& ToolPlayer(const char* name);
 bool LoadToolSet(const char* player, const std::string& stem, const std::string& level, int& first, int& last);
 // The play screen entered on a level of the loaded set, as the level choice enters it.
 void EnterToolLevel(int level);
+// The replay and the solver go from level to level without the moonscape between them:
+// once the play screen has started it, it is ended at once.
+void SkipToolMoonscape();
 // Loads level index of the loaded set into the grid as the game does and builds its links,
 // networks and path segments; false when it did not decode.
 bool FillToolLevel(cRLevel& grid, int level);

@@ -81,6 +81,7 @@ namespace
             cRGame& game = *gGame;
             cRPlayScreen& play = game.m_PlayScreen;
             gMainLoop.m_Minimised = false;
+            SkipToolMoonscape();
             m_Ticks++;
             m_Result.m_Ticks++;
             switch (m_Phase)
