@@ -8,6 +8,7 @@
 // bytes, its capture byte and the two brush fields; the rest of the game reads its test-mode
 // word.
 
+#include "editor/RScriptEditor.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 
@@ -178,8 +179,10 @@ public:
     void KeyBrush(int key);
     static const char* BrushCaption(int brush);
 
-    // The script editor comes with its own dialog; until then only the slot asked for is kept.
-    void OpenScriptEditor(int slot) { m_ScriptSlot = slot; }
+    // The script editor panel on one of the level's script slots (0 to 31).
+    void OpenScriptEditor(int slot);
+    // The panel closed without writing, and the editor's painting back.
+    void CloseScriptEditor();
 
     uint8_t m_Mode;           // 1 while a level thumbnail is captured
     uint8_t m_Picture;        // the capture's pass
@@ -261,6 +264,9 @@ public:
 
     cRLevel* m_Level;         // the live grid
     cREditorHost* m_Host;     // never null once the game is built
+
+    // The script editor and the scripting help, open over the editor.
+    cRScriptEditor m_ScriptEditor;
 
 private:
     // Start's steps and Process's handlers.
