@@ -81,16 +81,15 @@ void cRTextBox::Place(float x, float y, float width)
 
 void cRTextBox::SetText(const char* text)
 {
-    m_Length = 0;
-    m_Text[0] = 0;
+    // The text may already stand in the box's own storage.
+    const size_t length = strnlen(text, (size_t)m_Limit);
+    memmove(m_Text, text, length);
+    m_Length = (int)length;
+    m_Text[m_Length] = 0;
     m_Caret = m_Anchor = 0;
     m_GoalColumn = -1;
     m_FirstLine = m_FirstColumn = 0;
     m_Blink = 0;
-    const size_t length = strnlen(text, (size_t)m_Limit);
-    memcpy(m_Text, text, length);
-    m_Length = (int)length;
-    m_Text[m_Length] = 0;
 }
 
 // --- lines -------------------------------------------------------------------------------
