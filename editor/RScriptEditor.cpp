@@ -107,10 +107,9 @@ namespace
     const char* const kTriggers[RSCRIPTEDIT_TRIGGERS] = {"Marker", "Question Mark", "Speech Quotes", "Automatic"};
     const char* const kActivators[RSCRIPTEDIT_ACTIVATORS] = {"Deraz", "Verezu", "Any Glimmet"};
     const char* const kEvents[RSCRIPTEDIT_EVENTS] = {"Any", "Move In", "Rest"};
-    const char* const kVariables[2] = {
-        "Text Variables>%s Player Name>%g Verezu>%P She>%p she>%H him>%h him",
-        ">%J Her>%j her>%D Goddess>%d goddess>%K Her(His)>%k her(his)>%i Star Points",
-    };
+    const char* const kVariables = "Text Variables:  %s Player Name   %g Verezu   %P She   %p she\r\n"
+                                   "%H him   %h him   %J Her   %j her   %D Goddess   %d goddess\r\n"
+                                   "%K Her(His)   %k her(his)   %i Star Points";
 
     // Column and row of each snippet button: the _G commands, the _S ones, the guest's.
     const struct
@@ -199,6 +198,8 @@ void cRScriptEditor::Open(const cRScriptTarget& target, const char* text, const 
     m_Focus = &m_Box;
     m_Numbers.Init(m_NumbersText, sizeof m_NumbersText, sizeof m_NumbersText - 1, RSCRIPTEDIT_LINES, true);
     m_HelpLine.Init(m_HelpLineText, sizeof m_HelpLineText, sizeof m_HelpLineText - 1, 2, true);
+    m_Variables.Init(m_VariablesText, sizeof m_VariablesText, sizeof m_VariablesText - 1, 3, true);
+    m_Variables.SetText(kVariables);
 
     char title[32];
     snprintf(title, sizeof title, "Script Editor %i", target.m_Slot);
@@ -210,17 +211,15 @@ void cRScriptEditor::Open(const cRScriptTarget& target, const char* text, const 
     m_Ok->SetToolTip("keep the script", RTOOLTIP_ABOVE, nullptr);
     ScriptPanelLabel(borders, &m_HelpButton, "Help", true);
     for (int i = 0; i < RSCRIPTEDIT_SNIPPET_BUTTONS; i++)
-        ScriptPanelLabel(borders, &m_Snippets[i], gScriptSnippetButtons[i].m_Caption, true, RSCRIPTPANEL_SMALL_STYLE);
+        ScriptPanelLabel(borders, &m_Snippets[i], gScriptSnippetButtons[i].m_Caption, true, true);
     for (cRBorder** border : {&m_Guest, &m_MoreSnippets, &m_Trigger, &m_Activator, &m_Event, &m_Persist,
                               &m_Background})
         ScriptPanelLabel(borders, border, "", true);
-    for (int i = 0; i < 2; i++)
-        ScriptPanelLabel(borders, &m_Variables[i], kVariables[i], false, RSCRIPTPANEL_SMALL_STYLE);
     for (cRBorder*& item : m_ListItems)
         item = nullptr;
 
     cRBodList& nodes = gPlayWorld->m_BodList;
-    for (cRTextBox* box : {&m_HelpLine, &m_Numbers, &m_Box})
+    for (cRTextBox* box : {&m_Variables, &m_HelpLine, &m_Numbers, &m_Box})
         nodes.AddAfter(box, &borders);
 
     float x = RSCRIPTEDIT_DEFAULT_X, y = RSCRIPTEDIT_DEFAULT_Y;
@@ -273,7 +272,7 @@ void cRScriptEditor::Close()
     CloseList();
     KillBorders();
     cRBodList& nodes = gPlayWorld->m_BodList;
-    for (cRTextBox* box : {&m_HelpLine, &m_Numbers, &m_Box})
+    for (cRTextBox* box : {&m_Variables, &m_HelpLine, &m_Numbers, &m_Box})
         if (box->m_Flags & RBOD_LINKED)
             nodes.Remove(box);
     gPlayWorld->m_BorderManager.PopModal();
@@ -285,8 +284,7 @@ void cRScriptEditor::KillBorders()
 {
     cRBorderManager& borders = gPlayWorld->m_BorderManager;
     for (cRBorder** border : {&m_Panel, &m_Title, &m_CloseBox, &m_Ok, &m_HelpButton, &m_Trigger, &m_Activator,
-                              &m_Event, &m_Persist, &m_Background, &m_Guest, &m_MoreSnippets, &m_Variables[0],
-                              &m_Variables[1]})
+                              &m_Event, &m_Persist, &m_Background, &m_Guest, &m_MoreSnippets})
         if (*border)
             borders.KillBorder(border);
     for (cRBorder*& border : m_Snippets)
@@ -326,8 +324,7 @@ void cRScriptEditor::Layout()
         ScriptPanelPlace(border, x + 346.0f, row);
         row += 15.0f;
     }
-    ScriptPanelPlace(m_Variables[0], x + 500.0f, y + 234.0f);
-    ScriptPanelPlace(m_Variables[1], x + 560.0f, y + 234.0f);
+    m_Variables.Place(x + 6.0f, y + 272.0f, 330.0f);
     for (int i = 0; i < RSCRIPTEDIT_MORE_SNIPPETS; i++)
         ScriptPanelPlace(m_ListItems[i], x + 346.0f + (i / 10) * RSCRIPTEDIT_LIST_COLUMN,
                          y + 22.0f + (i % 10) * RSCRIPTEDIT_LIST_ROW);
@@ -372,7 +369,10 @@ void cRScriptEditor::OpenList()
 {
     cRBorderManager& borders = gPlayWorld->m_BorderManager;
     for (int i = 0; i < RSCRIPTEDIT_MORE_SNIPPETS; i++)
-        ScriptPanelLabel(borders, &m_ListItems[i], gScriptMoreSnippets[i].m_Caption, true, RSCRIPTPANEL_SMALL_STYLE);
+        ScriptPanelLabel(borders, &m_ListItems[i], gScriptMoreSnippets[i].m_Caption, true);
+    // The list stands where the snippet buttons do.
+    for (cRBorder* button : m_Snippets)
+        RBorderSetShown(button, false);
     m_ListOpen = 1;
     Layout();
 }
@@ -383,6 +383,8 @@ void cRScriptEditor::CloseList()
     for (cRBorder*& item : m_ListItems)
         if (item)
             borders.KillBorder(&item);
+    for (cRBorder* button : m_Snippets)
+        RBorderSetShown(button, true);
     m_ListOpen = 0;
 }
 

@@ -102,11 +102,13 @@ public:
     cRTextBox m_Box;
     cRTextBox m_Numbers;
     cRTextBox m_HelpLine;
+    cRTextBox m_Variables;       // the text variables a quoted text may hold
     cRScriptHelp m_Help;
     cRTextBox* m_Focus;          // the box the keys go to
     char m_Text[RSCRIPTEDIT_TEXT_MAX + 1];
     char m_NumbersText[RSCRIPTEDIT_LINES * 6 + 1];
     char m_HelpLineText[512];
+    char m_VariablesText[256];
     cRScriptTarget m_Target;
     cRScriptFields m_Fields;
     cRScriptEditorInput m_Input;
@@ -132,7 +134,6 @@ public:
     cRBorder* m_Background;
     cRBorder* m_Guest;
     cRBorder* m_MoreSnippets;
-    cRBorder* m_Variables[2];
     cRBorder* m_Snippets[RSCRIPTEDIT_SNIPPET_BUTTONS];
     cRBorder* m_ListItems[RSCRIPTEDIT_MORE_SNIPPETS];
 

@@ -17,11 +17,11 @@ void ScriptPanelBorder(cRBorderManager& borders, cRBorder** owner, float width, 
     border->m_SpriteHeight = border->m_Height = height;
 }
 
-void ScriptPanelLabel(cRBorderManager& borders, cRBorder** owner, const char* caption, bool button, int style)
+void ScriptPanelLabel(cRBorderManager& borders, cRBorder** owner, const char* caption, bool button, bool plain)
 {
     *owner = borders.NewBorder(owner);
-    (*owner)->InitText(RSCRIPT_FLAGS | (button ? RSCRIPT_BUTTON : 0u), 0, caption, style, 0.0f, 0.0f,
-                       RBORDER_ALIGN_NONE, 0.0f);
+    const uint32_t flags = RSCRIPT_FLAGS | (button ? RSCRIPT_BUTTON : 0u) | (plain ? RBORDER_NO_FRAME : 0u);
+    (*owner)->InitText(flags, 0, caption, RSCRIPTPANEL_STYLE, 0.0f, 0.0f, RBORDER_ALIGN_NONE, 0.0f);
 }
 
 void ScriptPanelPlace(cRBorder* border, float x, float y)

@@ -8,13 +8,13 @@ class cRBorderManager;
 #define RSCRIPTPANEL_SCREEN_WIDTH 640.0f
 #define RSCRIPTPANEL_SCREEN_HEIGHT 480.0f
 #define RSCRIPTPANEL_STYLE 3              // the labels' and buttons' look
-#define RSCRIPTPANEL_SMALL_STYLE 54       // the snippet buttons' and the text variables'
 
 // The panel's background: width × height, no clicks.
 void ScriptPanelBorder(cRBorderManager& borders, cRBorder** owner, float width, float height);
-// A label, or a button clicked at once with either button.
+// A label, or a button clicked at once with either button; a plain one has no frame and
+// only lights up under the pointer.
 void ScriptPanelLabel(cRBorderManager& borders, cRBorder** owner, const char* caption, bool button,
-                      int style = RSCRIPTPANEL_STYLE);
+                      bool plain = false);
 // The border's top-left to (x, y).
 void ScriptPanelPlace(cRBorder* border, float x, float y);
 // The caption changed in place.

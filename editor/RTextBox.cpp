@@ -26,6 +26,9 @@ namespace
 
     bool Printable(char c) { return c >= 32 && c <= 126; }
 
+    // The font's colour switches take no room and draw nothing: in a box they are spaces.
+    bool ColourSwitch(char c) { return c == '{' || c == '}' || c == '[' || c == ']'; }
+
     // The length text takes once filtered: CR LF, a lone CR and a lone LF each become CR LF,
     // tabs and printable characters stay, the rest goes. Counting stops past most.
     int FilteredLength(const char* text, int most)
@@ -361,7 +364,7 @@ float cRTextBox::CharWidth(char c) const
         return 0.0f;
     if (c == '\t')
         return RTEXTBOX_TAB_SPACES * m_CharWidth(' ', RTEXTBOX_FONT, m_Size);
-    return m_CharWidth(c, RTEXTBOX_FONT, m_Size);
+    return m_CharWidth(ColourSwitch(c) ? ' ' : c, RTEXTBOX_FONT, m_Size);
 }
 
 void cRTextBox::ScrollToCaret()
@@ -437,6 +440,8 @@ void cRTextBox::DrawLine(int line, float y) const
     int count = 0;
     float width = 0.0f, selectLeft = -1.0f, selectRight = -1.0f, caretX = -1.0f;
     const int selectStart = SelectionStart(), selectEnd = SelectionEnd();
+    const cRFontFace* face = cRFont::Face(RTEXTBOX_FONT);
+    const float baseline = y + std::round(m_Size * (face ? face->m_CapHeight : RTEXTBOX_LINE_HEIGHT - 2.0f)) + 1.0f;
     int i = std::min(start + m_FirstColumn, end);
     for (; i < end && count < RTEXTBOX_DRAW_MAX; i++)
     {
@@ -454,8 +459,15 @@ void cRTextBox::DrawLine(int line, float y) const
         if (m_Text[i] == '\t')
             for (int s = 0; s < RTEXTBOX_TAB_SPACES && count < RTEXTBOX_DRAW_MAX; s++)
                 drawn[count++] = ' ';
+        else if (m_Text[i] == '_')
+        {
+            // The font has no underscore: a line under the space it takes.
+            drawn[count++] = ' ';
+            cRFont::QueueQuad(RTEXTBOX_SLOT_WHITE, m_X + RTEXTBOX_INSET + width, baseline, w, 1.5f, RBORDER_LAYER,
+                              kText, RTEXTBOX_BLEND, 0);
+        }
         else
-            drawn[count++] = m_Text[i];
+            drawn[count++] = ColourSwitch(m_Text[i]) ? ' ' : m_Text[i];
         width += w;
     }
     if (i == m_Caret && caretX < 0.0f)
