@@ -39,6 +39,7 @@ void cRScriptHelp::Open()
     ScriptPanelBorder(borders, &m_Panel, RSCRIPTHELP_WIDTH, RSCRIPTHELP_HEIGHT);
     ScriptPanelLabel(borders, &m_Title, "Quandrelix Scripting Help", false);
     ScriptPanelLabel(borders, &m_Ok, "OK", true);
+    m_Ok->SetToolTip("close the scripting help", RTOOLTIP_ABOVE, nullptr);
     gPlayWorld->m_BodList.AddAfter(&m_Box, &borders);
 
     float x = RSCRIPTHELP_DEFAULT_X, y = RSCRIPTHELP_DEFAULT_Y;
