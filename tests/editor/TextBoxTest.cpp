@@ -90,6 +90,8 @@ namespace
         {"AReadOnlyBoxMovesAndCopies", "abc", 0, 100, 5, true, "", "S+E COPY", "abc", 3, 0, 0, true, "abc"},
     };
 
+    void PrintTo(const Case& c, std::ostream* out) { *out << c.m_Name; }
+
     int KeyCode(const std::string& name)
     {
         static const struct
