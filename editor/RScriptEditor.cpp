@@ -579,20 +579,26 @@ void cRScriptEditor::StepButtons()
     if (ScriptPanelClicked(m_HelpButton))
         m_Help.Open();
 
-    const int steps[2] = {ScriptPanelClicked(m_Trigger) ? 1 : ScriptPanelRightClicked(m_Trigger) ? -1 : 0,
-                          ScriptPanelClicked(m_Activator) ? 1 : ScriptPanelRightClicked(m_Activator) ? -1 : 0};
-    if (steps[0])
-        m_Fields.m_Trigger = Cycle(m_Fields.m_Trigger, RSCRIPTEDIT_TRIGGERS, steps[0]);
-    if (steps[1])
-        m_Fields.m_Activator = Cycle(m_Fields.m_Activator, RSCRIPTEDIT_ACTIVATORS, steps[1]);
-    if (ScriptPanelClicked(m_Event) || ScriptPanelRightClicked(m_Event))
-        m_Fields.m_Event = Cycle(m_Fields.m_Event, RSCRIPTEDIT_EVENTS, 1);
-    if (ScriptPanelClicked(m_Persist) || ScriptPanelRightClicked(m_Persist))
+    // Left clicks step the lists forwards, right clicks back.
+    auto step = [](cRBorder* border) {
+        return ScriptPanelClicked(border) ? 1 : ScriptPanelRightClicked(border) ? -1 : 0;
+    };
+    const int trigger = step(m_Trigger), activator = step(m_Activator), event = step(m_Event);
+    const bool persist = step(m_Persist) != 0, background = step(m_Background) != 0;
+    if (trigger)
+        m_Fields.m_Trigger = Cycle(m_Fields.m_Trigger, RSCRIPTEDIT_TRIGGERS, trigger);
+    if (activator)
+        m_Fields.m_Activator = Cycle(m_Fields.m_Activator, RSCRIPTEDIT_ACTIVATORS, activator);
+    if (event)
+        m_Fields.m_Event = Cycle(m_Fields.m_Event, RSCRIPTEDIT_EVENTS, event);
+    if (persist)
         m_Fields.m_Persist = m_Fields.m_Persist == 1 ? 0 : 1;
-    if (ScriptPanelClicked(m_Background) || ScriptPanelRightClicked(m_Background))
+    if (background)
         m_Fields.m_Background = m_Fields.m_Background == 1 ? 0 : 1;
+    if (trigger || activator || event || persist || background)
+        ShowFields();
 
-    int guestStep = ScriptPanelClicked(m_Guest) ? 1 : ScriptPanelRightClicked(m_Guest) ? -1 : 0;
+    int guestStep = step(m_Guest);
     if (m_Input.m_Pointer.m_Wheel != 0.0f && ScriptPanelOver(m_Guest, m_Input.m_Pointer.m_X, m_Input.m_Pointer.m_Y))
         guestStep = m_Input.m_Pointer.m_Wheel > 0.0f ? -1 : 1;
     if (guestStep)
@@ -620,7 +626,6 @@ void cRScriptEditor::StepButtons()
             SnippetText(gScriptSnippetButtons[i], text, sizeof text);
             InsertSnippet(text, gScriptSnippetButtons[i].m_Offset);
         }
-    ShowFields();
 }
 
 void cRScriptEditor::StepPointer()
