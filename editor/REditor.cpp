@@ -202,6 +202,9 @@ void cREditor::Start()
     game.m_PlayScreen.m_StarField.Hide();
     screen.m_CameraControl.Reset();
     m_Host->SetTestPlay(false);
+    m_View.m_Mode = 0;
+    m_View.m_Editor = this;
+    m_EditingMessage = 0;
     level.LinkCellNodes();
 
     m_Preview.m_Editor = this;
@@ -278,6 +281,9 @@ void cREditor::ReadInput()
     m_Input.m_Key = RShellGetKey(false);
     if (m_ScriptEditor.IsOpen())
         m_ScriptEditor.ReadInput();
+    m_Input.m_Wheel = mouse.m_Wheel;
+    if (m_View.m_Mode)
+        m_View.ReadInput();
 }
 
 void cREditor::Process()
@@ -290,6 +296,7 @@ void cREditor::Step()
 {
     cRPlayWorld& game = *gPlayWorld;
     m_Refresh = 0;
+    FollowSettingLabels();
 
     // The script editor is modal: the editor's buttons, painting and keys rest under it.
     if (m_ScriptEditor.IsOpen())
@@ -307,6 +314,13 @@ void cREditor::Step()
     }
     LayoutPalette();
 
+    if (m_View.m_Mode)
+    {
+        m_View.Step();
+        return;
+    }
+    ProcessAreaTools();
+
     if (m_SavePending)
         FinishSave();
 
@@ -321,6 +335,11 @@ void cREditor::Step()
         m_Level->ClearUndo();
         LoadCurrentLevel();
         m_Refresh = REDITOR_REFRESH_EDIT;
+    }
+    if (Clicked(m_Camera))
+    {
+        ClearClicks(m_Camera);
+        StartCameraPlacement();
     }
     if (m_Undo)
     {
@@ -338,6 +357,7 @@ void cREditor::Step()
     }
 
     ProcessHelp();
+    ProcessLevelSettings();
 
     if (Clicked(m_Thumbnail))
     {
@@ -347,6 +367,7 @@ void cREditor::Step()
         return;
     }
 
+    ProcessWorldAndDifficulty();
     if (Clicked(m_LevelNumber))
     {
         ClearClicks(m_LevelNumber);
@@ -357,8 +378,15 @@ void cREditor::Step()
         ClearClicks(m_LevelNumber);
         StepLevel(false);
     }
+    if (Clicked(m_Fill))
+    {
+        ClearClicks(m_Fill);
+        Fill();
+    }
 
     ProcessBrushButtons();
+    ProcessScriptButtons();
+    ProcessPatternButtons();
     if (!Typing(m_LevelName) && !Typing(m_Message))
         KeyBrush(m_Input.m_Key);
 
@@ -377,7 +405,8 @@ void cREditor::Step()
         return;
     }
 
-    PaintWithMouse();
+    if (!CopyOrTurnArea())
+        PaintWithMouse();
     MarkGoldLeaders();
 
     // Only a script marker opens its script; other codes of a damaged level open nothing.
@@ -486,9 +515,9 @@ void cREditor::RefreshLabels(int code)
         cRBorder* button = m_PatternButtons[i];
         if (!button)
             continue;
-        if (stary)
+        if (stary && !m_View.m_Mode)
         {
-            button->m_SpriteSlot = level.m_StarryPattern[i] ? 208 : 176;
+            button->m_SpriteSlot = level.GetStarryCell(i % RSTARRY_SIZE, i / RSTARRY_SIZE) ? 208 : 176;
             button->Show();
         }
         else
@@ -497,7 +526,7 @@ void cREditor::RefreshLabels(int code)
     for (cRBorder* button : m_ScriptButtons)
         if (button)
         {
-            if (level.m_Flags2 & RLEVELFILE_HAS_SCRIPTS)
+            if ((level.m_Flags2 & RLEVELFILE_HAS_SCRIPTS) && !m_View.m_Mode)
                 button->Show();
             else
                 button->Hide();
@@ -517,10 +546,12 @@ void cREditor::RefreshLabels(int code)
     else
         snprintf(text, sizeof(text), "Diff %i", level.m_Difficulty);
     SetLabel(m_Difficulty, text);
-    if (m_LevelName)
+    // A name still being typed holds its caret: it reaches the level once it is finished.
+    if (m_LevelName && !Typing(m_LevelName))
         Rstrlcpy(level.m_Name, sizeof(level.m_Name), m_LevelName->m_Text);
     if (m_Solution)
         m_Solution->m_SpriteSlot = level.m_Solution.m_HasSolution ? REDITOR_SOLUTION_SLOT : REDITOR_NO_SOLUTION_SLOT;
+    RefreshSettingLabels();
 
     for (int x = 0; x < RLEVEL_SIZE_MAX; x++)
         for (int y = 0; y < RLEVEL_SIZE_MAX; y++)
@@ -592,6 +623,7 @@ void cREditor::LoadCurrentLevel()
     }
     else
         PlaySound(REDITOR_SOUND_FAILED);
+    m_View.m_SecondCamera = level.m_Camera;
     NameIntoLabel();
 }
 
@@ -614,6 +646,7 @@ void cREditor::StepLevel(bool next)
         }
         else
             PlaySound(REDITOR_SOUND_FAILED);
+        m_View.m_SecondCamera = level.m_Camera;
         NameIntoLabel();
     }
     else if (!next && level.m_CurrentLevel > 0)
@@ -627,6 +660,7 @@ void cREditor::StepLevel(bool next)
         }
         else
             PlaySound(REDITOR_SOUND_FAILED);
+        m_View.m_SecondCamera = level.m_Camera;
         NameIntoLabel();
     }
     m_Refresh = REDITOR_REFRESH_EDIT;

@@ -9,6 +9,7 @@
 // word.
 
 #include "editor/RScriptEditor.h"
+#include "editor/REditorView.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 
@@ -58,7 +59,7 @@ class cRTga;
 #define REDITOR_REFRESH_KEEP_AREA 2
 #define REDITOR_REFRESH_EDIT 3
 #define REDITOR_REFRESH_UNDO 7
-#define REDITOR_REFRESH_CLEAR_AREA 0x2
+#define REDITOR_REFRESH_CLEAR_AREA 0x1
 #define REDITOR_REFRESH_NO_UNDO 0x4
 
 // The preview's model nodes.
@@ -102,6 +103,7 @@ struct cREditorInput
     bool m_OverWidget;       // the pointer is over a border
     bool m_ClickPending;     // a delayed border click waits
     int32_t m_Key;           // this tick's key code
+    float m_Wheel;           // this tick's wheel step: above 0 forwards
 };
 
 class cREditor;
@@ -183,6 +185,50 @@ public:
     void OpenScriptEditor(int slot);
     // The panel closed without writing, and the editor's painting back.
     void CloseScriptEditor();
+
+    // --- area tools and level size (REditorArea.cpp) ---
+    // Width and depth, the four shifts and their flips, raise and lower (and the wheel).
+    void ProcessAreaTools();
+    // One edge grown (left click) or shrunk (right click), the contents kept centred.
+    void ResizeLevel(bool depth, bool grow);
+    void Fill();
+    // The target box of a copy (CTRL) or turn (ALT) and its click; true when the click
+    // took the tick's painting.
+    bool CopyOrTurnArea();
+
+    // --- level settings, messages and scripts (REditorSettings.cpp) ---
+    // The labels that follow the level every tick: shop item, petals, rainbow, level type.
+    void FollowSettingLabels();
+    // The labels the refresh sets: mode (with the board tip's arrows) and message.
+    void RefreshSettingLabels();
+    // The level name's entry, petals, rainbow, shop item, level type, mode, the messages and
+    // the solution tick.
+    void ProcessLevelSettings();
+    void ProcessWorldAndDifficulty();
+    void ProcessScriptButtons();
+    void ProcessPatternButtons();
+    void CycleLevelType();
+    void CycleMode();
+    void StepShopItem(int step);
+    void StepWorld(int step);
+    void StepDifficulty(int step);
+    // With CTRL, the stored solution removed; false when there was none to remove.
+    bool RemoveSolution();
+    // Every script slot emptied and every marker of the level removed.
+    void ClearScripts();
+    // Script slot k is in use: a square carries its marker or its text is not empty.
+    bool ScriptInUse(int k);
+    void StartMessageEdit();
+    void ProcessMessageEdit();
+    // Editing ends: with keep the entry's text becomes the message, else the backup returns.
+    void EndMessageEdit(bool keep);
+    void ShowMessagePreviews(int skipped);
+    void KillMessagePreviews();
+    // "Camera": the view is placed over the play HUD until ENTER or ESCAPE (REditorView.cpp).
+    void StartCameraPlacement();
+    // The HUD of the play screen, for placing against the play layout.
+    void BuildPlayHud();
+    void ReleasePlayHud();
 
     uint8_t m_Mode;           // 1 while a level thumbnail is captured
     uint8_t m_Picture;        // the capture's pass
@@ -267,6 +313,12 @@ public:
 
     // The script editor and the scripting help, open over the editor.
     cRScriptEditor m_ScriptEditor;
+    // Camera placement, messages and the area tools.
+    cREditorView m_View;
+    uint8_t m_EditingMessage; // the message button holds a text entry
+    uint8_t m_MessageFirstTick;   // the start and end messages are centred on the first tick
+    cRBorder* m_MessageHelp;
+    cRBorder* m_ViewHelp;     // the camera mode's key help
 
 private:
     // Start's steps and Process's handlers.

@@ -51,7 +51,7 @@ namespace
     };
 
     // Screens that write down the main menu's run.
-    class RecordingScreens : public cRScreenHost
+    class MainMenuScreens : public cRScreenHost
     {
     public:
         void MainMenuProcess() override { Note("screen"); }
@@ -161,7 +161,7 @@ namespace
         LogCapture m_Log;
         cRGame* m_Game = nullptr;
         std::vector<std::string> m_Events;
-        RecordingScreens m_Screens;
+        MainMenuScreens m_Screens;
         cRInputSlot m_SavedInput[2];
         std::vector<std::pair<int, cRSpriteRef>> m_SavedSlots;
         std::vector<std::unique_ptr<cRTexture>> m_Textures;

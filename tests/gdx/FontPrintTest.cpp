@@ -12,7 +12,7 @@ namespace
 {
     const float kLineHeight = 9.0f;
     const float kCapHeight = 6.0f;
-    const cRColour kWhite = {1.0f, 1.0f, 1.0f, 0.75f};
+    const cRColour kDimWhite = {1.0f, 1.0f, 1.0f, 0.75f};
 
     struct Out
     {
@@ -34,7 +34,7 @@ namespace
         {
             Out out;
             cRFont::Print(text, 0, size, x, y, &out.x, &out.y, &out.width, &out.height, false, alignment, alignX,
-                          0x01000000, kWhite, measureOnly, fade);
+                          0x01000000, kDimWhite, measureOnly, fade);
             return out;
         }
     };
@@ -133,7 +133,7 @@ namespace
         EXPECT_FLOAT_EQ(gold.r, 1.0f);
         EXPECT_FLOAT_EQ(gold.g, 1.0f);
         EXPECT_FLOAT_EQ(gold.b, 0.1835f);
-        EXPECT_FLOAT_EQ(gold.a, kWhite.a) << "alpha stays";
+        EXPECT_FLOAT_EQ(gold.a, kDimWhite.a) << "alpha stays";
 
         cRFont::ResetQueue();
         Print("plain>^Slight>still^q>^gdark>^steal");
@@ -157,7 +157,7 @@ namespace
             EXPECT_FLOAT_EQ(e.m_Colour1.r, lines[i].r) << lines[i].text;
             EXPECT_FLOAT_EQ(e.m_Colour1.g, lines[i].g) << lines[i].text;
             EXPECT_FLOAT_EQ(e.m_Colour1.b, lines[i].b) << lines[i].text;
-            EXPECT_FLOAT_EQ(e.m_Colour1.a, kWhite.a) << lines[i].text;
+            EXPECT_FLOAT_EQ(e.m_Colour1.a, kDimWhite.a) << lines[i].text;
         }
     }
 
@@ -231,7 +231,7 @@ namespace
             EXPECT_EQ(measured, printed) << c.text;
         }
         // Any out value may be left out.
-        cRFont::Print("abc", 0, 1.0f, 0, 0, nullptr, nullptr, nullptr, nullptr, false, 0, 0, 0, kWhite, true, false);
+        cRFont::Print("abc", 0, 1.0f, 0, 0, nullptr, nullptr, nullptr, nullptr, false, 0, 0, 0, kDimWhite, true, false);
     }
 
     TEST_F(FontPrintTest, FadeByHeightFadesLinesTowardTheScreenEdges)
@@ -277,7 +277,7 @@ namespace
     {
         Out out;
         cRFont::Print("abc>def", 2, 1.0f, 10.0f, 20.0f, &out.x, &out.y, &out.width, &out.height, false, 0, 0,
-                      0x01000000, kWhite, false, false);
+                      0x01000000, kDimWhite, false, false);
         EXPECT_EQ(out, (Out{10.0f, 20.0f, 0.0f, 0.0f}));
         EXPECT_EQ(cRFont::QueueCount(), 2) << "queued all the same; drawing shows nothing";
     }

@@ -75,6 +75,7 @@ namespace fontfixtures
     // 256 × 128 picture, band 12. Glyph n is 2 + n % 3 pixels wide (advance 10, 11 or 12
     // with the letter spacing 8), 6 rows high on its baseline; 'l' stands 8 rows high, 'p'
     // reaches 2 rows below the baseline, and 'b' has a faint column at its left.
+    const cRColour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
     const int kFullSpacing = 8;
     const int kFullBand = 12;
 

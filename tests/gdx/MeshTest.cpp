@@ -14,14 +14,6 @@
 
 namespace
 {
-    int Count(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            n++;
-        return n;
-    }
-
     // A corner as the screen sees it: position and texture coordinates.
     typedef std::tuple<float, float, float, float, float> tCorner;
     typedef std::array<tCorner, 3> tTriangle;
@@ -389,7 +381,7 @@ TEST_F(MeshTest, CornerNamingAMissingVertexIsReported)
     BuildGrid(m_Object, 1, 1, &m_A);
     m_Object.m_Faces[0].m_Index[2] = 40;
     Upload(m_Object);
-    EXPECT_EQ(Count(m_Log.Text(), "VertexRef out of Range"), 1);
+    EXPECT_EQ(m_Log.Count("VertexRef out of Range"), 1);
     EXPECT_EQ(m_Object.m_IndexCount, 6);
     for (int i = 0; i < 6; i++)
         EXPECT_LT(Indices(m_Object.m_IndexBuffer)[i], m_Object.m_BufferVertexCount);
@@ -401,7 +393,7 @@ TEST_F(MeshTest, MeshPastSixteenBitIndicesIsReportedAndNotUploaded)
     m_Object.AllocFaceQuads(1);
     SetTriangle(m_Object.m_Faces[0], 0, 1, 2, &m_A);
     Upload(m_Object);
-    EXPECT_EQ(Count(m_Log.Text(), "Run out of Object vertices"), 1);
+    EXPECT_EQ(m_Log.Count("Run out of Object vertices"), 1);
     EXPECT_FALSE(m_Object.IsUploaded());
     EXPECT_EQ(m_Object.m_VertexBuffer, nullptr);
 }
@@ -476,7 +468,7 @@ TEST_F(MeshTest, CloneSharesIndicesAndOwnsZeroedVertices)
     orphan.Clear();
     unbuilt.Clear();
     GDX.CloneObjectBuffers(&orphan, &unbuilt);
-    EXPECT_EQ(Count(m_Log.Text(), "Clone of an Object that is not uploaded"), 1);
+    EXPECT_EQ(m_Log.Count("Clone of an Object that is not uploaded"), 1);
     EXPECT_FALSE(orphan.IsUploaded());
 }
 

@@ -9,14 +9,6 @@
 
 namespace
 {
-    int Count(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            n++;
-        return n;
-    }
-
     class ObjectTest : public ::testing::Test
     {
     protected:
@@ -49,10 +41,10 @@ TEST_F(ObjectTest, ListHandsOutClearedObjectsInOrderAndReportsTheOneTooMany)
     EXPECT_EQ(second->m_Colour.a, 1.0f);
     for (int i = 2; i < ROBJECT_LIST_MAX; i++)
         ASSERT_EQ(list.Add("more"), &list.m_Objects[i]);
-    EXPECT_EQ(Count(m_Log.Text(), "Too many Objects"), 0);
+    EXPECT_EQ(m_Log.Count("Too many Objects"), 0);
 
     cRObject* spare = list.Add("one too many");
-    EXPECT_EQ(Count(m_Log.Text(), "Too many Objects - Increase ObjectList.Init(MAX) in G0"), 1);
+    EXPECT_EQ(m_Log.Count("Too many Objects - Increase ObjectList.Init(MAX) in G0"), 1);
     EXPECT_EQ(list.m_Count, ROBJECT_LIST_MAX);
     EXPECT_TRUE(spare < list.m_Objects || spare >= list.m_Objects + ROBJECT_LIST_MAX);
     // A builder may fill the spare again and again without the memory stack growing.
@@ -66,7 +58,7 @@ TEST_F(ObjectTest, ListHandsOutClearedObjectsInOrderAndReportsTheOneTooMany)
         again->AllocVertices(10);
     }
     EXPECT_EQ(gMemoryStack.m_Count, blocks);
-    EXPECT_EQ(Count(m_Log.Text(), "Too many Objects"), 4);
+    EXPECT_EQ(m_Log.Count("Too many Objects"), 4);
 }
 
 // --- allocation -------------------------------------------------------------------------
@@ -89,7 +81,7 @@ TEST_F(ObjectTest, VerticesGrowOnlyWithAReportAndComeWithWhiteColours)
         o.AllocVertices(c.m_Asked);
         EXPECT_EQ(o.m_VertexCount, c.m_Count);
         EXPECT_GE(o.m_VertexCapacity, c.m_Count);
-        EXPECT_EQ(Count(log.Text(), "Reallocation of Vertices impending\n"), c.m_Reported ? 1 : 0);
+        EXPECT_EQ(log.Count("Reallocation of Vertices impending\n"), c.m_Reported ? 1 : 0);
         EXPECT_TRUE(o.m_Flags & ROBJECT_COLOURS);
         for (int i = 0; i < o.m_VertexCount; i++)
             EXPECT_EQ(memcmp(&o.m_Colours[i], "\xFF\xFF\xFF\xFF", 4), 0);
@@ -115,10 +107,10 @@ TEST_F(ObjectTest, FaceArraysAreReusedWhenLargeEnough)
     m_Object.AllocFaceQuads(5);
     EXPECT_EQ(m_Object.m_Faces, array);
     EXPECT_EQ(m_Object.m_Faces[0].m_Index[0], 0);
-    EXPECT_EQ(Count(m_Log.Text(), "Reallocation of FaceQuads impending\n"), 0);
+    EXPECT_EQ(m_Log.Count("Reallocation of FaceQuads impending\n"), 0);
 
     m_Object.AllocFaceQuads(11);
-    EXPECT_EQ(Count(m_Log.Text(), "Reallocation of FaceQuads impending\n"), 1);
+    EXPECT_EQ(m_Log.Count("Reallocation of FaceQuads impending\n"), 1);
     EXPECT_EQ(m_Object.m_FaceCount, 11);
     EXPECT_EQ(m_Object.m_FaceCapacity, 11);
     m_Object.m_Faces[10].m_Index[0] = 1;   // the new array holds all eleven
@@ -132,9 +124,9 @@ TEST_F(ObjectTest, GroupArrayReservedAheadKeepsItsRoomAndGrowsWithAReport)
     EXPECT_EQ(m_Object.m_GroupEnds, array);
     EXPECT_EQ(m_Object.m_GroupCount, 3);
     EXPECT_EQ(m_Object.m_GroupCapacity, 5);
-    EXPECT_EQ(Count(m_Log.Text(), "Fixed FaceQuadTextureGroupsNumber too small"), 0);
+    EXPECT_EQ(m_Log.Count("Fixed FaceQuadTextureGroupsNumber too small"), 0);
     m_Object.AllocTextureGroups(8);
-    EXPECT_EQ(Count(m_Log.Text(), "Fixed FaceQuadTextureGroupsNumber too small"), 1);
+    EXPECT_EQ(m_Log.Count("Fixed FaceQuadTextureGroupsNumber too small"), 1);
     EXPECT_EQ(m_Object.m_GroupCount, 8);
     EXPECT_EQ(m_Object.m_GroupCapacity, 8);
     m_Object.m_GroupEnds[7] = 1;
@@ -263,7 +255,7 @@ TEST_F(ObjectTest, BadFaceIndexIsReportedAndUnusedVertexPointsUp)
     SetFace(m_Object.m_Faces[0], 0, 1, 2, 3, &m_A);
     SetFace(m_Object.m_Faces[1], 0, 1, 9, 3, &m_A);
     m_Object.ComputeNormals();
-    EXPECT_EQ(Count(m_Log.Text(), "Invalid Face Vertex Index"), 1);
+    EXPECT_EQ(m_Log.Count("Invalid Face Vertex Index"), 1);
     ExpectNear(m_Object.m_Normals[0], {0, 1, 0});
     ExpectNear(m_Object.m_Normals[4], {0, 1, 0});
     // Edges skip the bad face too.

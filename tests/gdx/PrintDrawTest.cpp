@@ -18,7 +18,6 @@ using namespace fontfixtures;
 
 namespace
 {
-    const cRColour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
     const uint32_t kLayer = 0x01000000;
     const uint32_t kView = 0x01000008;   // view 0 with the print-queue bit
 

@@ -12,7 +12,6 @@ namespace
 {
     using PrintQueueTest = FontTest;
 
-    const cRColour kWhite = {1.0f, 1.0f, 1.0f, 1.0f};
     const char* const kOverflow = "Font print buffer overflow Increase RFONT_PRINT_MAX in font";
 
     int Occurrences(const std::string& text, const std::string& what)

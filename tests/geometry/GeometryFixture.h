@@ -22,6 +22,10 @@
 
 #define GEOMETRY_TEST_OBJECTS 8
 
+// The first world's two wall pictures, which the wall and tile builders are tried on.
+const char* const WALL_A = "Objects/World00/WallA.tga";
+const char* const WALL_B = "Objects/World00/WallB.tga";
+
 // What rand hands out while scripted: the values in turn, then the last one again (or
 // 16,384, the middle, when none were given). Every draw is counted.
 struct cScriptedRand

@@ -5,6 +5,7 @@
 #include "shell/RArchive.h"
 #include "tests/geometry/GeometryFixture.h"
 #include "tests/geometry/TgaFiles.h"
+#include "tests/support/Pi.h"
 #include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 
 namespace
 {
-    const float PI = 3.1415927f;
 
     class ObjectScanTest : public GeometryFixture
     {
@@ -76,12 +76,12 @@ TEST_F(ObjectScanTest, ADiscGivesRingsAsWideAsItsRowsAndTwoHalvesThatCloseIntoAF
         float half = (right - left) * 0.5f;
         for (int j = 0; j <= s; j++)
         {
-            float a = j * PI / s;
+            float a = j * kPi / s;
             const cGDXVertex& v = f[r * (s + 1) + j];
             EXPECT_NEAR(v.x, -half * Rcos(a) * scale, 1e-5f) << j;
             EXPECT_NEAR(v.y, (stored - originRow) * scale, 1e-5f) << j;
             EXPECT_NEAR(v.z, 0.72f * half * Rsin(a) * scale, 1e-5f) << j;
-            EXPECT_NEAR(v.u, (DISC_X + half * std::fabs(a - PI) / PI) / DISC_SIZE, 1e-5f) << j;
+            EXPECT_NEAR(v.u, (DISC_X + half * std::fabs(a - kPi) / kPi) / DISC_SIZE, 1e-5f) << j;
             EXPECT_FLOAT_EQ(v.v, float(stored) / DISC_SIZE);
             EXPECT_EQ(v.m_Colour, 0xFFFFFFFFu);
             // The mirrored half: the same ring bulging the other way.
@@ -149,7 +149,7 @@ TEST_F(ObjectScanTest, RingsReadTheirRowsEvenlyFromTopToBottomAndAnEmptyRowGives
             else
             {
                 float half = (20 + fromTop % 3 - 10) * 0.5f, centre = (30 + fromTop % 3) * 0.5f - 6;
-                float a = j * PI / 4;
+                float a = j * kPi / 4;
                 EXPECT_NEAR(w.x, -(half * Rcos(a) + centre) * scale, 1e-5f) << j;
                 EXPECT_NEAR(w.z, 0.72f * half * Rsin(a) * scale, 1e-5f) << j;
             }
@@ -197,7 +197,7 @@ TEST_F(ObjectScanTest, OutlinesWithoutOriginOrShapeAreReportedAndBuiltAboutTheFa
             if (c.m_Shape)
             {
                 // Every ring reads stored row 4, from column 2 to column 7.
-                float a = (i % 3) * PI / 2, half = 2.5f, centre = 4.5f - originX;
+                float a = (i % 3) * kPi / 2, half = 2.5f, centre = 4.5f - originX;
                 EXPECT_NEAR(v[i].x, -(half * Rcos(a) + centre) * scale, 1e-5f) << i;
                 EXPECT_NEAR(v[i].y, (4 - originRow) * scale, 1e-5f) << i;
             }

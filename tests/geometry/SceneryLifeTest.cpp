@@ -10,6 +10,7 @@
 #include "gdx/RSprite.h"
 #include "tests/geometry/GeometryFixture.h"
 #include "tests/geometry/LandscapeFixture.h"
+#include "tests/support/Pi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,6 @@
 
 namespace
 {
-    const float PI = 3.1415927f;
 
     // The game's value for rand that makes RShellRandomSigned(m) give f × m.
     int Signed(float f) { return (int)std::lround(16384.0f + f * 16384.0f); }
@@ -307,8 +307,8 @@ TEST_F(SceneryLifeTest, TreesStandRoundTheLevelAwayFromTheCamera)
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     const cRVector p0 = At(first->m_Matrix), p1 = At(second->m_Matrix);
-    EXPECT_NEAR(std::atan2(p0.x, p0.z), 5.0f * PI / 8.0f, 1e-3f);
-    EXPECT_NEAR(std::atan2(p1.x, p1.z), 7.0f * PI / 8.0f, 1e-3f);
+    EXPECT_NEAR(std::atan2(p0.x, p0.z), 5.0f * kPi / 8.0f, 1e-3f);
+    EXPECT_NEAR(std::atan2(p1.x, p1.z), 7.0f * kPi / 8.0f, 1e-3f);
     const float d0 = cRVector({p0.x, 0, p0.z}).Length(), d1 = cRVector({p1.x, 0, p1.z}).Length();
     EXPECT_NEAR(d0, 4.0f + 4.0f + 1.0f, 1e-3f);
     EXPECT_NEAR(d1, d0 * 1.2f, 1e-3f);
@@ -475,7 +475,7 @@ TEST_F(SceneryLifeTest, TreesStepTheirPhaseTwiceAndWheatBendsAboutItsFoot)
 
     cRSceneryItem* wheat = m_Scenery->AddItem({2.0f, 0.3f, 5.0f}, RITEM_WHEAT);
     wheat->m_RestMatrix = wheat->m_Matrix;
-    wheat->m_Phase = PI / 2.0f - 0.001f;
+    wheat->m_Phase = kPi / 2.0f - 0.001f;
     wheat->m_PhaseStep = 0.001f;
     wheat->Process();
     const cRVector foot = cRVector{0, 0, 0}.Transformed(wheat->m_Matrix);

@@ -4,6 +4,7 @@
 #include "gdx/RObject.h"
 #include "shell/RRandom.h"
 #include "tests/geometry/GeometryFixture.h"
+#include "tests/support/Pi.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace
 {
-    const float PI = 3.1415927f;
 
     class SceneryMeshesTest : public GeometryFixture
     {
@@ -65,7 +65,7 @@ TEST_F(SceneryMeshesTest, ALatitudeSphereOfTwelveClosesOnItsCollapsedLastRing)
     EXPECT_EQ(v[0].y, a);
     EXPECT_EQ(v[144].y, -a);
     EXPECT_EQ(m_Object.m_Normals[144].y, -1.0f);
-    float lowest = a * Rcos(11 * PI / 13);
+    float lowest = a * Rcos(11 * kPi / 13);
     EXPECT_NEAR(lowest, -0.885f * a, 0.001f);
     for (int k = 0; k <= 12; k++)
     {
@@ -111,7 +111,7 @@ TEST_F(SceneryMeshesTest, ALatitudeSphereOfTwelveClosesOnItsCollapsedLastRing)
         EXPECT_NEAR(n.y * a, v[1 + r * 13 + 3].y, 0.002f);
     }
     EXPECT_FLOAT_EQ(v[1].u, 0.5f);
-    EXPECT_FLOAT_EQ(v[1].v, 0.5f + 0.19894367f * PI / 13);
+    EXPECT_FLOAT_EQ(v[1].v, 0.5f + 0.19894367f * kPi / 13);
 }
 
 TEST_F(SceneryMeshesTest, AJitteredSphereDrawsOnceForEveryRingVertexAndMovesItAlongItsNormal)
@@ -416,7 +416,7 @@ TEST_F(SceneryMeshesTest, ATreeTrunkBulgesGentlyAndRepeatsItsTextureRoundIt)
     for (int l = 0; l <= 8; l++)
     {
         SCOPED_TRACE(l);
-        float m = 6.2831855f * l / 8 + PI / 4;
+        float m = 6.2831855f * l / 8 + kPi / 4;
         float t = Rcos(m) * Rsin(m) * 0.333f + 1.0f;
         const cGDXVertex& w = v[l * 49];
         EXPECT_FLOAT_EQ(w.z, t);
@@ -508,7 +508,7 @@ TEST_F(SceneryMeshesTest, TheMoonIsALitBallWithItsTextureSqueezedToThreeQuarters
     EXPECT_EQ(v[0].u, 0.5f);
     for (int k : {0, 16, 40})
     {
-        float h = PI / 65, phi = 6.2831855f * k / 64;
+        float h = kPi / 65, phi = 6.2831855f * k / 64;
         EXPECT_NEAR(v[1 + k].u, 0.19894367f * h * Rsin(phi) * 0.75f + 0.5f, 1e-6f) << k;
         EXPECT_FLOAT_EQ(v[1 + k].v, 0.5f + 0.19894367f * h * Rcos(phi)) << k;
     }

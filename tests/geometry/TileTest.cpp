@@ -11,8 +11,6 @@ namespace
     const char* SLIDE = "Objects/World00/Slide.tga";
     const char* RAMP = "Objects/Universe/BasicsRamp.tga";
     const char* WALL = "Objects/World00/Wall.tga";
-    const char* WALL_A = "Objects/World00/WallA.tga";
-    const char* WALL_B = "Objects/World00/WallB.tga";
 
     class TileTest : public GeometryFixture
     {

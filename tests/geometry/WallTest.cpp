@@ -6,8 +6,6 @@
 
 namespace
 {
-    const char* WALL_A = "Objects/World00/WallA.tga";
-    const char* WALL_B = "Objects/World00/WallB.tga";
     const char* CURB = "Objects/World00/Curb.tga";
 
     class WallTest : public GeometryFixture

@@ -17,8 +17,6 @@
 
 namespace
 {
-    int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-    int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
     void Write32(uint8_t* p, int32_t v)
     {
         for (int i = 0; i < 4; i++)

@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+// Little-endian fields of a set file's bytes.
+inline int Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+inline int32_t Read32(const uint8_t* p) { return int32_t(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24)); }
+
 inline std::unique_ptr<cRLevelFile> NewLevel()
 {
     auto level = std::make_unique<cRLevelFile>();

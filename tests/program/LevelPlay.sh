@@ -31,7 +31,9 @@ replay() {
 replay quiet || exit 1
 busy=()
 for n in $(seq "$(nproc)"); do
-    (while :; do :; done) &
+    # At the lowest priority: the run is still cut into by them, while the tests running
+    # beside this one are not held up.
+    nice -n 19 bash -c 'while :; do :; done' &
     busy+=($!)
 done
 replay busy

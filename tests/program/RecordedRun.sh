@@ -58,7 +58,9 @@ for line in "126 key 42 down" "126 key 30 down" "130 key 30 up" "130 key 42 up" 
 done
 
 for n in $(seq "$(nproc)"); do
-    (while :; do :; done) &
+    # At the lowest priority: the run is still cut into by them, while the tests running
+    # beside this one are not held up.
+    nice -n 19 bash -c 'while :; do :; done' &
     busy+=($!)
 done
 play_in busy || { echo "the playback under load failed"; exit 1; }

@@ -42,17 +42,6 @@ namespace
         int m_Blocks = 0;
     };
 
-    std::string Loaded(const char* path)
-    {
-        uint32_t length = 99;
-        void* data = RShellLoadFileAlloc(path, &length);
-        if (!data)
-            return "<missing>";
-        std::string bytes(static_cast<char*>(data), length);
-        RShellFree(data);
-        return bytes;
-    }
-
     std::string Read(const char* path, uint32_t length)
     {
         char* data = static_cast<char*>(RShellReadFile(path, nullptr, length));
@@ -61,15 +50,6 @@ namespace
         std::string bytes(data, length);
         RShellFree(data);
         return bytes;
-    }
-
-    std::vector<std::string> Listed(const char* folder, const char* pattern)
-    {
-        std::vector<char> storage(64 * RSHELL_FILE_NAME_MAX);
-        auto rows = reinterpret_cast<char(*)[RSHELL_FILE_NAME_MAX]>(storage.data());
-        int count = -1;
-        RShellListFiles(folder, pattern, &count, rows, 64);
-        return std::vector<std::string>(rows, rows + count);
     }
 
     std::string Pattern(size_t length, int seed)

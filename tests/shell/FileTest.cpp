@@ -21,29 +21,6 @@ namespace
     {
     };
 
-    std::string Loaded(const char* path)
-    {
-        uint32_t length = 99;
-        void* data = RShellLoadFileAlloc(path, &length);
-        if (!data)
-            return "<missing>";
-        std::string bytes(static_cast<char*>(data), length);
-        RShellFree(data);
-        return bytes;
-    }
-
-    std::vector<std::string> Listed(const char* folder, const char* pattern, int capacity = 64)
-    {
-        std::vector<char> storage(capacity * RSHELL_FILE_NAME_MAX);
-        auto rows = reinterpret_cast<char(*)[RSHELL_FILE_NAME_MAX]>(storage.data());
-        int count = -1;
-        RShellListFiles(folder, pattern, &count, rows, capacity);
-        std::vector<std::string> names;
-        for (int i = 0; i < count; i++)
-            names.push_back(rows[i]);
-        return names;
-    }
-
     // Keeps a file-size limit for the life of the object, so writes past it fail the way
     // they fail on a full disk.
     class FileSizeLimit

@@ -2,6 +2,9 @@
 // A temporary working folder for the file tests: each test starts inside a fresh empty
 // folder and leaves it (and everything in it) behind when it ends.
 
+#include "shell/RFile.h"
+#include "shell/RMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,3 +63,28 @@ protected:
     std::filesystem::path m_Before;
     std::filesystem::path m_Folder;
 };
+
+// A file as the game's loader hands it over, or "<missing>".
+inline std::string Loaded(const char* path)
+{
+    uint32_t length = 99;
+    void* data = RShellLoadFileAlloc(path, &length);
+    if (!data)
+        return "<missing>";
+    std::string bytes(static_cast<char*>(data), length);
+    RShellFree(data);
+    return bytes;
+}
+
+// The names the game's lister finds, at most capacity of them.
+inline std::vector<std::string> Listed(const char* folder, const char* pattern, int capacity = 64)
+{
+    std::vector<char> storage(capacity * RSHELL_FILE_NAME_MAX);
+    auto rows = reinterpret_cast<char(*)[RSHELL_FILE_NAME_MAX]>(storage.data());
+    int count = -1;
+    RShellListFiles(folder, pattern, &count, rows, capacity);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; i++)
+        names.push_back(rows[i]);
+    return names;
+}

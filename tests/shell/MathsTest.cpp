@@ -1,4 +1,5 @@
 #include "shell/RMaths.h"
+#include "tests/support/Pi.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 namespace
 {
-    const float kPi = 3.1415927f;
 
     class MathsTest : public ::testing::Test
     {

@@ -14,7 +14,7 @@ using namespace fixtures;
 namespace
 {
     // A colour that differs per pixel and per row, so a misplaced row or pixel shows.
-    uint32_t Pattern(int x, int y) { return Pack(10 + x, 20 + y, 30 + x + y, 40 + 3 * x + y); }
+    uint32_t PixelPattern(int x, int y) { return Pack(10 + x, 20 + y, 30 + x + y, 40 + 3 * x + y); }
 
     bool Warned(LogCapture& log, const char* text)
     {
@@ -38,7 +38,7 @@ TEST(BmpTest, RowsAndPaddingAtBothDepths)
     };
     for (const Case& c : cases)
     {
-        Bytes file = MakeBmp(c.width, c.height, c.bits, Pattern);
+        Bytes file = MakeBmp(c.width, c.height, c.bits, PixelPattern);
         cRTga* picture = RShellReadBmp(file.data(), uint32_t(file.size()), "test.bmp");
         ASSERT_NE(picture, nullptr) << c.width << "x" << c.height << "@" << c.bits;
         EXPECT_EQ(picture->Width(), c.width);
@@ -48,7 +48,7 @@ TEST(BmpTest, RowsAndPaddingAtBothDepths)
         for (int y = 0; y < c.height; y++)
             for (int x = 0; x < c.width; x++)
             {
-                uint32_t expected = Pattern(x, y);
+                uint32_t expected = PixelPattern(x, y);
                 if (c.bits == 24)
                     expected = (expected & 0xFFFFFF) | 0xFF000000u;
                 // The file's first (bottom) row is the picture's first row.
@@ -60,11 +60,11 @@ TEST(BmpTest, RowsAndPaddingAtBothDepths)
 
 TEST(BmpTest, LastRowWithoutItsPaddingIsRead)
 {
-    Bytes file = MakeBmp(3, 2, 24, Pattern);
+    Bytes file = MakeBmp(3, 2, 24, PixelPattern);
     file.resize(file.size() - 3);
     cRTga* picture = RShellReadBmp(file.data(), uint32_t(file.size()), "short.bmp");
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(Bgra(picture, 2, 1), (Pattern(2, 1) & 0xFFFFFF) | 0xFF000000u);
+    EXPECT_EQ(Bgra(picture, 2, 1), (PixelPattern(2, 1) & 0xFFFFFF) | 0xFF000000u);
     RShellFree(picture);
 }
 
@@ -99,7 +99,7 @@ TEST(BmpTest, DamagedOrForeignFilesGiveAWarningAndNoPicture)
     for (const Case& c : cases)
     {
         LogCapture log;
-        Bytes file = MakeBmp(c.width, 2, c.bits, Pattern);
+        Bytes file = MakeBmp(c.width, 2, c.bits, PixelPattern);
         c.damage(file);
         int before = TrackedBlocks();
         EXPECT_EQ(RShellReadBmp(file.data(), uint32_t(file.size()), "bad.bmp"), nullptr) << c.what;
@@ -111,12 +111,12 @@ TEST(BmpTest, DamagedOrForeignFilesGiveAWarningAndNoPicture)
 TEST(BmpTest, LoadBmpReadsAFileAndFreesItsBytes)
 {
     WorkingFolder folder;
-    folder.Write("Data/Thumb.bmp", MakeBmp(3, 2, 24, Pattern));
+    folder.Write("Data/Thumb.bmp", MakeBmp(3, 2, 24, PixelPattern));
     int before = TrackedBlocks();
     cRTga* picture = RShellLoadBmp("Data/Thumb.bmp");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(TrackedBlocks(), before + 1);
-    EXPECT_EQ(picture->GetPixel(1, 1), (Pattern(1, 1) & 0xFFFFFF) | 0xFF000000u);
+    EXPECT_EQ(picture->GetPixel(1, 1), (PixelPattern(1, 1) & 0xFFFFFF) | 0xFF000000u);
     RShellFree(picture);
     EXPECT_EQ(RShellLoadBmp("Data/Missing.bmp"), nullptr);
     EXPECT_EQ(TrackedBlocks(), before);

@@ -40,6 +40,16 @@ public:
         return m_Before;
     }
 
+    // How many times the text holds what.
+    int Count(const std::string& what)
+    {
+        const std::string text = Text();
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            n++;
+        return n;
+    }
+
 private:
     std::string m_Path;
     std::string m_Before;
