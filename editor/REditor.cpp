@@ -6,6 +6,7 @@
 #include "level/level.h"
 #include "platform/win/Win.h"
 #include "play/RPlayWorld.h"
+#include "play/RScriptEngine.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RInput.h"
@@ -269,6 +270,7 @@ void cREditor::Stop()
 {
     cRPlayWorld& game = *gPlayWorld;
     cRScreen& screen = game.m_Screen;
+    m_ScriptEditor.Close();
     m_Active = 0;
     m_Host->SetEditorActive(false);
     game.m_LevelOverlay.Unlink();
@@ -299,6 +301,8 @@ void cREditor::ReadInput()
     m_Input.m_OverWidget = game.m_BorderManager.IsMouseOverAny();
     m_Input.m_ClickPending = game.m_BorderManager.ClickPending();
     m_Input.m_Key = RShellGetKey(false);
+    if (m_ScriptEditor.IsOpen())
+        m_ScriptEditor.ReadInput();
     m_Input.m_Wheel = mouse.m_Wheel;
     if (m_View.m_Mode)
         m_View.ReadInput();
@@ -315,6 +319,15 @@ void cREditor::Step()
     cRPlayWorld& game = *gPlayWorld;
     m_Refresh = 0;
     FollowSettingLabels();
+
+    // The script editor is modal: the editor's buttons, painting and keys rest under it.
+    if (m_ScriptEditor.IsOpen())
+    {
+        m_ScriptEditor.Step();
+        if (!m_ScriptEditor.IsOpen())
+            CloseScriptEditor();
+        return;
+    }
 
     if (Clicked(m_PaletteSwitch) || RightClicked(m_PaletteSwitch))
     {
@@ -623,6 +636,7 @@ void cREditor::NameIntoLabel()
 void cREditor::LoadCurrentLevel()
 {
     cRLevel& level = *m_Level;
+    m_ScriptEditor.Close();
     level.ClearErrorMarks();
     if (level.LoadLevel())
     {
@@ -640,6 +654,7 @@ void cREditor::LoadCurrentLevel()
 void cREditor::StepLevel(bool next)
 {
     cRLevel& level = *m_Level;
+    m_ScriptEditor.Close();
     const int count = gPlayWorld->m_LevelSet.LoadedLevelCount();
     if (next && level.m_CurrentLevel < count && level.m_CurrentLevel < RLEVELSET_LEVELS_MAX - 1)
     {
@@ -762,4 +777,34 @@ void cREditor::SetPainting(bool on)
 {
     m_Preview.m_PaintingEnabled = on ? 1 : 0;
     gPlayWorld->m_Screen.m_Picking = on;
+}
+
+// --- the script editor ---------------------------------------------------------------------
+
+void cREditor::OpenScriptEditor(int slot)
+{
+    if (slot < 0 || slot >= RLEVELFILE_SCRIPTS)
+        return;
+    m_ScriptSlot = slot;
+    const cRLevel& level = *m_Level;
+    const cRScript& script = level.m_File.m_Scripts[slot];
+    const cRScriptTarget target = {gPlayWorld->m_LevelSet.m_CurrentSet, level.m_CurrentLevel, level.m_LoadCount, slot};
+    const cRScriptFields fields = {script.m_Values[RSCRIPT_VALUE_TRIGGER], script.m_Values[RSCRIPT_VALUE_PERSIST],
+                                   script.m_Values[RSCRIPT_VALUE_ACTIVATOR], script.m_Values[RSCRIPT_VALUE_BACKGROUND],
+                                   script.m_Values[RSCRIPT_VALUE_EVENT]};
+    // The slot's text may lack its zero in a damaged record.
+    char text[RSCRIPTEDIT_TEXT_MAX + 1];
+    memcpy(text, script.m_Text, RSCRIPTEDIT_TEXT_MAX);
+    text[RSCRIPTEDIT_TEXT_MAX] = 0;
+    m_ScriptEditor.Open(target, text, fields);
+    SetPainting(false);
+}
+
+void cREditor::CloseScriptEditor()
+{
+    m_ScriptEditor.Close();
+    SetPainting(true);
+    ShowBrush();
+    m_Refresh = REDITOR_REFRESH_EDIT;
+    RefreshLabels(m_Refresh);
 }

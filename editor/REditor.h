@@ -8,6 +8,7 @@
 // bytes, its capture byte and the two brush fields; the rest of the game reads its test-mode
 // word.
 
+#include "editor/RScriptEditor.h"
 #include "editor/REditorView.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
@@ -188,8 +189,10 @@ public:
     void KeyBrush(int key);
     static const char* BrushCaption(int brush);
 
-    // The script editor comes with its own dialog; until then only the slot asked for is kept.
-    void OpenScriptEditor(int slot) { m_ScriptSlot = slot; }
+    // The script editor panel on one of the level's script slots (0 to 31).
+    void OpenScriptEditor(int slot);
+    // The panel closed without writing, and the editor's painting back.
+    void CloseScriptEditor();
 
     // --- area tools and level size (REditorArea.cpp) ---
     // Width and depth, the four shifts and their flips, raise and lower (and the wheel).
@@ -316,6 +319,8 @@ public:
     cRLevel* m_Level;         // the live grid
     cREditorHost* m_Host;     // never null once the game is built
 
+    // The script editor and the scripting help, open over the editor.
+    cRScriptEditor m_ScriptEditor;
     // Camera placement, messages and the area tools.
     cREditorView m_View;
     uint8_t m_EditingMessage; // the message button holds a text entry

@@ -6,7 +6,6 @@
 #include "game/RProgram.h"
 
 #include "core/RMainLoop.h"
-#include "editor/RScriptEditor.h"
 #include "game/RGame.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
@@ -139,7 +138,6 @@ static void SetPointerHost()
             gMainLoop.m_ButtonHeld[slot][button] = 0;
         }
     };
-    host.ScriptEditorOpen = IsScriptEditorOpen;
     RShellSetPointerHost(host);
 }
 

@@ -16,12 +16,16 @@ namespace
     char gTextBuffer[RFONT_TEXT_BUFFER];
     char* gTextPosition = gTextBuffer;
     char* const gTextEnd = gTextBuffer + RFONT_TEXT_BUFFER;
+    char gPageBuffer[RFONT_PAGE_BUFFER];
+    char* gPagePosition = gPageBuffer;
+    char* const gPageEnd = gPageBuffer + RFONT_PAGE_BUFFER;
 }
 
 void cRFont::ResetQueue()
 {
     gCount = 0;
     gTextPosition = gTextBuffer;
+    gPagePosition = gPageBuffer;
 }
 
 int cRFont::QueueCount() { return gCount; }
@@ -44,23 +48,35 @@ cRPrintEntry* cRFont::NewEntry(bool report)
 void cRFont::QueueText(const char* text, int font, float size, float x, float y, int alignment, float alignX,
                        uint32_t layer, const cRColour& colour, bool shadow)
 {
+    QueueLine(text, &gTextPosition, gTextEnd, font, size, x, y, alignment, alignX, layer, colour, shadow);
+}
+
+void cRFont::QueuePageText(const char* text, int font, float size, float x, float y, uint32_t layer,
+                           const cRColour& colour)
+{
+    QueueLine(text, &gPagePosition, gPageEnd, font, size, x, y, RFONT_ALIGN_NONE, 0.0f, layer, colour, false);
+}
+
+void cRFont::QueueLine(const char* text, char** position, char* end, int font, float size, float x, float y,
+                       int alignment, float alignX, uint32_t layer, const cRColour& colour, bool shadow)
+{
     cRPrintEntry* entry = NewEntry(false);
     if (!entry)
         return;
     // A text that does not fit with its zero closes the buffer for the rest of the tick.
-    char* write = gTextPosition;
+    char* write = *position;
     for (const char* c = text; *c; c++)
     {
-        if (write + 1 >= gTextEnd)
+        if (write + 1 >= end)
         {
-            gTextPosition = gTextEnd;
+            *position = end;
             return;
         }
         *write++ = *c;
     }
-    if (write >= gTextEnd)
+    if (write >= end)
     {
-        gTextPosition = gTextEnd;
+        *position = end;
         return;
     }
     *write++ = 0;
@@ -69,12 +85,12 @@ void cRFont::QueueText(const char* text, int font, float size, float x, float y,
     entry->m_Shadow = shadow;
     entry->m_Font = font;
     entry->m_Size = size;
-    entry->m_Text = gTextPosition;
+    entry->m_Text = *position;
     entry->m_Alignment = alignment;
     entry->m_AlignX = alignX;
     entry->m_Colour1 = colour;
     entry->m_Blend = RFONT_TEXT_BLEND;
-    gTextPosition = write;
+    *position = write;
     gCount++;
 }
 

@@ -27,6 +27,7 @@ class cRSpriteRef;
 #define RFONT_PRINT_MAX 2048
 #define RFONT_TEXT_BUFFER 2048   // the characters of a tick's texts, each with its zero
 #define RFONT_LINE_MAX 1024      // one printed line with its zero; longer lines are cut
+#define RFONT_PAGE_BUFFER 16384  // the characters of a tick's text-box pages, each line with its zero
 
 #define RFONT_SPACE_GLYPH 52     // space, and every character without a letter of its own
 #define RFONT_TEXT_BLEND 17
@@ -140,6 +141,10 @@ public:
     // buffer is full; once a text did not fit, the buffer stays closed for the tick.
     static void QueueText(const char* text, int font, float size, float x, float y, int alignment, float alignX,
                           uint32_t layer, const cRColour& colour, bool shadow);
+    // As QueueText, the characters kept in a buffer of their own: the pages of the text
+    // boxes would otherwise take the whole text buffer from the rest of the screen.
+    static void QueuePageText(const char* text, int font, float size, float x, float y, uint32_t layer,
+                              const cRColour& colour);
     // Turn: every quad drawn after this entry (queued before it) has its corners pulled
     // toward (cx, cy) by cos(ax) across and cos(ay) up and down.
     static void QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer);
@@ -181,6 +186,8 @@ public:
 
 private:
     static cRPrintEntry* NewEntry(bool report);
+    static void QueueLine(const char* text, char** position, char* end, int font, float size, float x, float y,
+                          int alignment, float alignX, uint32_t layer, const cRColour& colour, bool shadow);
     static cRPrintEntry* NewQuad(int slot, int frame, uint32_t kind, const cRSpriteRef** reference);
     static void DrawQuadEntry(const cRPrintEntry& entry);
 };

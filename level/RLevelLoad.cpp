@@ -66,6 +66,7 @@ int CompareDistance(const cRDistanceEntry& a, const cRDistanceEntry& b)
 
 bool cRLevel::LoadLevel()
 {
+    m_LoadCount++;
     Reset();
     ClearUndo();
     m_File.Reset();

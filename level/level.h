@@ -441,6 +441,7 @@ public:
     int32_t m_StarryStepCount;                  // star cells − 1
     int32_t m_StarrySteps[RSTARRY_CELLS][2];    // step m in pair m − 1: row, column
     int32_t m_CurrentLevel;
+    int32_t m_LoadCount;      // levels loaded into the grid so far: which load it holds
     int32_t m_Width;          // 1 to 26
     int32_t m_Depth;          // 1 to 26
     cRSolution m_Solution;    // the stored optimum

@@ -84,17 +84,17 @@ public:
     uint8_t m_PetalsAnimating;
     uint8_t m_ScriptEditorPlaced;
     uint8_t m_Pad137954[2];
-    int32_t m_ScriptEditorPlacement[12];
+    int32_t m_ScriptEditorPlacement[12];  // the panel's top-left in 0 and 1; 11 the list's snippet
     int32_t m_ProgressChecksumB;
     uint8_t m_ScriptHelpPlaced;
     uint8_t m_Pad138009[3];
-    int32_t m_ScriptHelpPlacement[11];
+    int32_t m_ScriptHelpPlacement[11];    // the panel's top-left in 0 and 1
     uint8_t m_Reserved138056[4];
     uint8_t m_Reserved138060;
     uint8_t m_Reserved138061[51];
-    uint8_t m_ScriptEditorSelectionByte;
+    uint8_t m_ScriptEditorSelectionByte;  // the scripting help was open when the script editor closed
     uint8_t m_Pad138113[3];
-    int32_t m_ScriptEditorSelection;
+    int32_t m_ScriptEditorSelection;      // the script editor's guest, 0 to 40
     int32_t m_MoonValuesA[RCONFIG_MOON_VALUES];
     int32_t m_MoonValuesB[RCONFIG_MOON_VALUES];
     int32_t m_Moonscape138192;

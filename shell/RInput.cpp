@@ -255,8 +255,19 @@ int RShellInitKeyboard(cWinWindow* window)
     return INPUT_OK;
 }
 
+namespace
+{
+    char gTypedText[INPUT_TEXT_MAX];
+}
+
+const char* RShellTypedText()
+{
+    return gTypedText;
+}
+
 void RShellPollKeyboard()
 {
+    gTypedText[0] = 0;
     if (!gKeyboard)
     {
         // Nothing to read; the pad word must not keep last tick's bits all the same.
@@ -274,6 +285,8 @@ void RShellPollKeyboard()
         if (result == INPUT_ERR_OTHERAPPHASPRIO || result == INPUT_ERR_NOTACQUIRED)
             memset(gKeyPrevious, 0, sizeof gKeyPrevious);
     }
+    else
+        InputGetText(gKeyboard, gTypedText, sizeof gTypedText, nullptr);
     BuildKeyboardPad();
 }
 

@@ -116,6 +116,11 @@ uint8_t RShellReadKey();
 // unless force is true.
 uint8_t RShellGetKey(bool force);
 
+// The characters typed since the last poll as the player's keyboard layout makes them:
+// printable ASCII only, at most INPUT_TEXT_MAX - 1; empty while the keys cannot be read.
+// Text boxes take their characters from here and their editing keys from the key states.
+const char* RShellTypedText();
+
 void RShellReleaseKeyboard();
 
 // Opens up to four attached joysticks (those that will not open are skipped), each

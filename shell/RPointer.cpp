@@ -164,7 +164,7 @@ void RShellUpdateMouse(cWinWindow* window)
     RShellTrackPointer(&gPointerSlots[0]);
     RShellTrackPointer(&gPointerSlots[1]);
 
-    if ((gHost.ScriptEditorOpen && gHost.ScriptEditorOpen()) || gCursorReleased.load())
+    if (gCursorReleased.load())
     {
         RShellShowCursor(true);
         RShellReleaseClip();

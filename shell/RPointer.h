@@ -77,8 +77,6 @@ struct cRPointerHost
     bool (*TakeRightButton)(int slot);
     bool (*TakeMiddleButton)(int slot);
     void (*ClearButtonLatches)(int slot);  // event and held latches of the three buttons
-    // The editor's script dialog is open: the mouse update leaves the system cursor to it.
-    bool (*ScriptEditorOpen)();
 };
 void RShellSetPointerHost(const cRPointerHost& host);
 
@@ -100,8 +98,8 @@ struct cRCursorSystem
 void RShellSetCursorSystem(const cRCursorSystem* system);
 
 // Once per tick after the joystick poll: reads the mouse, follows it with both slots'
-// accumulators and maps slot 0 onto the virtual screen. While the script editor is open
-// or the cursor is released, the cursor is shown and freed and slot 0 stays as it was.
+// accumulators and maps slot 0 onto the virtual screen. While the cursor is released, the
+// cursor is shown and freed and slot 0 stays as it was.
 void RShellUpdateMouse(cWinWindow* window);
 
 // Hidden pointer: the accumulator moves by RShellMouseSpeed × the mouse motion. Visible:

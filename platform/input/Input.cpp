@@ -274,6 +274,19 @@ int InputGetMouseState(cInputDevice* device, cInputMouseState* state)
     return result;
 }
 
+int InputGetText(cInputDevice* device, char* text, int size, int* count)
+{
+    int length = 0;
+    int result = size > 0 ? CheckAcquired(device, DEVICE_KEYBOARD) : INPUT_ERR_INVALIDPARAM;
+    if (result == INPUT_OK)
+        length = gBackend->ReadText(text, size);
+    if (size > 0)
+        text[length] = 0;
+    if (count)
+        *count = length;
+    return result;
+}
+
 int InputGetJoystickState(cInputDevice* device, cInputJoystickState* state)
 {
     int result = CheckAcquired(device, DEVICE_JOYSTICK);

@@ -240,6 +240,12 @@ int InputPoll(cInputDevice* device);
 int InputGetKeyboardState(cInputDevice* device, uint8_t keys[INPUT_KEY_COUNT]);
 int InputGetMouseState(cInputDevice* device, cInputMouseState* state);
 int InputGetJoystickState(cInputDevice* device, cInputJoystickState* state);
+// The characters typed on the keyboard since the last read, as the player's keyboard
+// layout makes them: printable ASCII only (32 to 126), zero-terminated, at most size - 1 of
+// them; the rest of a longer burst waits for the next read. *count (may be null) gets
+// how many. On failure the text is empty.
+#define INPUT_TEXT_MAX 64
+int InputGetText(cInputDevice* device, char* text, int size, int* count);
 
 // Unacquires and frees the device; null is allowed.
 void InputReleaseDevice(cInputDevice* device);
@@ -262,6 +268,9 @@ struct cInputJoystickRaw
 // reads it: keys by key code (INPUT_HELD when held), the mouse motion and wheel (a
 // read takes them and leaves 0), joysticks 0 to m_JoystickCount - 1; those with
 // m_JoystickFails set refuse to open, those with m_JoystickUnplugged set are pulled out.
+// Typed text is what a US keyboard makes of the keys newly held since the last text read
+// (none while Ctrl or Alt is held), after the characters put into m_Text, which a read
+// takes and empties.
 #define INPUT_FAKE_JOYSTICK_MAX 8
 struct cInputFake
 {
@@ -273,6 +282,8 @@ struct cInputFake
     bool m_JoystickFails[INPUT_FAKE_JOYSTICK_MAX];
     bool m_JoystickUnplugged[INPUT_FAKE_JOYSTICK_MAX];
     cInputJoystickRaw m_Joysticks[INPUT_FAKE_JOYSTICK_MAX];
+    char m_Text[INPUT_TEXT_MAX];
+    uint8_t m_TextKeys[INPUT_KEY_COUNT];  // the keys as the last text read saw them
 };
 
 // Installs a fake (null: back to the system). Switching releases every device and stops

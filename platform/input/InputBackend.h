@@ -15,6 +15,7 @@ struct cInputBackend
     void* (*OpenJoystick)(int index);                  // null when it will not open
     void (*CloseJoystick)(void* joystick);
     bool (*ReadJoystick)(void* joystick, cInputJoystickRaw* raw);   // false once pulled out
+    int (*ReadText)(char* text, int size);             // typed since the last read; its length
 };
 
 extern const cInputBackend kInputSdlBackend;

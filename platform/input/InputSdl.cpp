@@ -161,6 +161,22 @@ namespace
     // The wheel is no state the system keeps; count the notches as the events pass.
     int32_t gWheel = 0;
 
+    // Typed text waits here between reads; a burst longer than the ring loses its end.
+    char gTyped[4 * INPUT_TEXT_MAX];
+    int gTypedFirst = 0, gTypedCount = 0;
+
+    void KeepTyped(const char* text)
+    {
+        for (const char* c = text; *c; c++)
+        {
+            // Only printable ASCII: the bytes of other characters are dropped whole.
+            if (*c < 32 || *c > 126 || gTypedCount == (int)sizeof gTyped)
+                continue;
+            gTyped[(gTypedFirst + gTypedCount) % (int)sizeof gTyped] = *c;
+            gTypedCount++;
+        }
+    }
+
     int WatchWheel(void*, SDL_Event* event)
     {
         if (event->type == SDL_MOUSEWHEEL)
@@ -170,6 +186,8 @@ namespace
                 notches = -notches;
             gWheel += notches;
         }
+        else if (event->type == SDL_TEXTINPUT)
+            KeepTyped(event->text.text);
         return 1;
     }
 
@@ -178,7 +196,10 @@ namespace
         if (SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0)
             return false;
         gWheel = 0;
+        gTypedFirst = gTypedCount = 0;
         SDL_AddEventWatch(WatchWheel, nullptr);
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_StartTextInput();
         return true;
     }
 
@@ -215,6 +236,18 @@ namespace
         state->m_Buttons[1] = (buttons & SDL_BUTTON_RMASK) ? INPUT_HELD : 0;
         state->m_Buttons[2] = (buttons & SDL_BUTTON_MMASK) ? INPUT_HELD : 0;
         state->m_Buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? INPUT_HELD : 0;
+    }
+
+    int SdlReadText(char* text, int size)
+    {
+        int length = 0;
+        while (length < size - 1 && gTypedCount > 0)
+        {
+            text[length++] = gTyped[gTypedFirst];
+            gTypedFirst = (gTypedFirst + 1) % (int)sizeof gTyped;
+            gTypedCount--;
+        }
+        return length;
     }
 
     int SdlCountJoysticks()
@@ -259,5 +292,5 @@ static_assert(INPUT_HAT_DOWN == SDL_HAT_DOWN && INPUT_HAT_LEFT == SDL_HAT_LEFT);
 
 const cInputBackend kInputSdlBackend = {
     SdlStart, SdlStop, SdlHasFocus, SdlReadKeys, SdlReadMouse,
-    SdlCountJoysticks, SdlOpenJoystick, SdlCloseJoystick, SdlReadJoystick,
+    SdlCountJoysticks, SdlOpenJoystick, SdlCloseJoystick, SdlReadJoystick, SdlReadText,
 };

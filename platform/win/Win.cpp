@@ -637,8 +637,25 @@ void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWi
         fprintf(stderr, "[%s] %s\n", caption, text);
 }
 
+namespace
+{
+    bool gOwnClipboard = false;
+    char gClipboard[WIN_CLIPBOARD_MAX];
+}
+
+void WinUseOwnClipboard(bool own)
+{
+    gOwnClipboard = own;
+    gClipboard[0] = 0;
+}
+
 bool WinSetClipboardText(const char* text)
 {
+    if (gOwnClipboard)
+    {
+        snprintf(gClipboard, sizeof gClipboard, "%s", text);
+        return true;
+    }
     return gWin.m_Video && SDL_SetClipboardText(text) == 0;
 }
 
@@ -646,6 +663,11 @@ bool WinGetClipboardText(char* buffer, int size)
 {
     if (size > 0)
         buffer[0] = 0;
+    if (gOwnClipboard && size > 0)
+    {
+        snprintf(buffer, size, "%s", gClipboard);
+        return gClipboard[0] != 0;
+    }
     if (!gWin.m_Video || size <= 0 || !SDL_HasClipboardText())
         return false;
     char* text = SDL_GetClipboardText();

@@ -156,6 +156,10 @@ void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWi
 bool WinSetClipboardText(const char* text);
 // Copies the clipboard's text (cut to size - 1 bytes); false and "" when there is none.
 bool WinGetClipboardText(char* buffer, int size);
+// Tests: the clipboard becomes one of the process's own (emptied), holding up to
+// WIN_CLIPBOARD_MAX - 1 bytes, or the desktop's again.
+#define WIN_CLIPBOARD_MAX 16384
+void WinUseOwnClipboard(bool own);
 
 // --- second copy --------------------------------------------------------------------------
 // Takes the advisory lock named name for the rest of the process; false when another

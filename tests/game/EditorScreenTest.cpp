@@ -400,6 +400,9 @@ TEST_F(EditorScreenTest, EnterOnASquareOpensOnlyAScriptMarkersScript)
         input.m_OverWidget = true;
         Step(input);
         EXPECT_EQ(Editor().m_ScriptSlot, c.opened);
+        // The script editor opens over the editor; closed, the next case starts in the editor.
+        EXPECT_EQ(Editor().m_ScriptEditor.IsOpen(), c.opened >= 0);
+        Editor().CloseScriptEditor();
     }
 }
 

@@ -110,12 +110,20 @@ TEST_F(EditorSettingsTest, AScriptButtonChoosesItsMarkerAndARightClickOpensItsSc
     Click(Editor().m_ScriptButtons[9], true);
     EXPECT_EQ(Editor().m_Brush, REDITOR_BRUSH_SCRIPT + 9);
     EXPECT_EQ(Editor().m_ScriptSlot, 9);
+    // The script editor opens over the editor; closed, the editor's buttons work again.
+    EXPECT_TRUE(Editor().m_ScriptEditor.IsOpen());
+    EXPECT_EQ(Editor().m_ScriptEditor.m_Target.m_Slot, 9);
+    Editor().CloseScriptEditor();
     // "Script" opens the general script, either button, and leaves the brush.
     Click(Editor().m_ScriptButtons[0], true);
     EXPECT_EQ(Editor().m_ScriptSlot, 0);
+    EXPECT_EQ(Editor().m_ScriptEditor.m_Target.m_Slot, 0);
+    Editor().CloseScriptEditor();
     Editor().m_ScriptSlot = -1;
     Click(Editor().m_ScriptButtons[0]);
     EXPECT_EQ(Editor().m_ScriptSlot, 0);
+    EXPECT_TRUE(Editor().m_ScriptEditor.IsOpen());
+    Editor().CloseScriptEditor();
     EXPECT_EQ(Editor().m_Brush, REDITOR_BRUSH_SCRIPT + 9);
 }
 

@@ -132,6 +132,31 @@ namespace
         EXPECT_EQ(cRFont::QueueCount(), 1);
     }
 
+    // The text boxes' pages keep their characters apart: a full page leaves the queue's text
+    // buffer whole for the rest of the screen, and a page that no longer fits closes only its
+    // own buffer for the tick.
+    TEST_F(PrintQueueTest, PageTextsHaveABufferOfTheirOwn)
+    {
+        cRFont::ResetQueue();
+        const std::string line(200, 'p');
+        int pages = 0;
+        for (int i = 0; i < 100; i++)
+        {
+            cRFont::QueuePageText(line.c_str(), 0, 1.0f, 0, 0, 0x01000000, kWhite);
+            pages = cRFont::QueueCount();
+        }
+        EXPECT_EQ(pages, RFONT_PAGE_BUFFER / 201);
+        QueueLine(std::string(2047, 't').c_str());
+        ASSERT_EQ(cRFont::QueueCount(), pages + 1);
+        EXPECT_EQ(std::string(cRFont::Entry(pages).m_Text), std::string(2047, 't'));
+        EXPECT_EQ(std::string(cRFont::Entry(0).m_Text), line);
+        EXPECT_EQ(cRFont::Entry(0).m_Kind, 0x01000000u | RFONT_KIND_TEXT);
+        // A new tick has the whole page buffer again.
+        cRFont::ResetQueue();
+        cRFont::QueuePageText(std::string(RFONT_PAGE_BUFFER - 1, 'q').c_str(), 0, 1.0f, 0, 0, 0x01000000, kWhite);
+        EXPECT_EQ(cRFont::QueueCount(), 1);
+    }
+
     TEST_F(PrintQueueTest, QueuedTextIsACopy)
     {
         char text[] = "before";

@@ -499,3 +499,48 @@ TEST_F(ShellInputTest, ShellStartResetsBothSlots)
     }
     RShellUnInit();
 }
+
+// The typed text of a tick: what a US keyboard makes of the keys newly down, Shift giving the
+// shifted signs, nothing under Ctrl or Alt, after what the fake was handed as text, of
+// which only printable ASCII counts; once read it is gone.
+TEST_F(ShellInputTest, TypedTextIsWhatTheNewlyPressedKeysMake)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> keys;
+        const char* given;
+        const char* typed;
+    };
+    const std::vector<Case> cases = {
+        {"a letter", {INPUT_KEY_A}, "", "a"},
+        {"with Shift", {INPUT_KEY_LSHIFT, INPUT_KEY_A}, "", "A"},
+        {"a shifted sign", {INPUT_KEY_RSHIFT, INPUT_KEY_9}, "", "("},
+        {"two keys in key code order", {INPUT_KEY_W, INPUT_KEY_SEMICOLON}, "", "w;"},
+        {"the space bar", {INPUT_KEY_SPACE}, "", " "},
+        {"Ctrl types nothing", {INPUT_KEY_LCONTROL, INPUT_KEY_C}, "", ""},
+        {"Alt types nothing", {INPUT_KEY_LALT, INPUT_KEY_X}, "", ""},
+        {"editing keys type nothing", {INPUT_KEY_RETURN, INPUT_KEY_BACKSPACE, INPUT_KEY_LEFT}, "", ""},
+        {"given text first, its other bytes dropped", {INPUT_KEY_Q}, "h\xc3\xa9!\t", "h!q"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReleaseAll();
+        Tick();
+        Hold(c.keys);
+        snprintf(m_Fake.m_Text, sizeof m_Fake.m_Text, "%s", c.given);
+        Tick();
+        EXPECT_STREQ(RShellTypedText(), c.typed);
+        // Held on, nothing more is typed.
+        Tick();
+        EXPECT_STREQ(RShellTypedText(), "");
+    }
+    // Without the focus nothing is typed.
+    ReleaseAll();
+    Tick();
+    m_Fake.m_Focused = false;
+    Hold({INPUT_KEY_A});
+    Tick();
+    EXPECT_STREQ(RShellTypedText(), "");
+}
