@@ -1,7 +1,7 @@
 #pragma once
-// The level editor entered on the game loaded from the shipped data, on an empty own set,
-// with a player who has seen the welcome and turned the tips off. Clicks are the flags a
-// border's click leaves; a tick is the editor's step on the input given.
+// The level editor's tests on the game loaded from the shipped data: the game with its one
+// player, and the editor entered on an empty own set. Clicks are the flags a border's click
+// leaves; a tick is the editor's step on the input given.
 
 #include "editor/REditor.h"
 
@@ -15,7 +15,9 @@
 
 #include <string>
 
-class EditorFixture : public GameFixture
+// The game loaded from the shipped data with one player, Tamsin, in slot 0; the settings a
+// test changes are put back after it.
+class EditorGameFixture : public GameFixture
 {
 protected:
     void SetUp() override
@@ -29,10 +31,64 @@ protected:
         player.Reset(0);
         player.m_InUse = 1;
         Rstrlcpy(player.m_Name, sizeof(player.m_Name), "Tamsin");
+        gConfig.m_CurrentPlayer = 0;
+    }
+    void TearDown() override
+    {
+        gConfig = m_SavedConfig;
+        GameFixture::TearDown();
+    }
+
+    cRPlayer* Player() { return m_Game->m_PlayerManager.GetCurrentPlayer(); }
+    cREditor& Editor() { return m_Game->m_Editor; }
+    cRLevel& Level() { return m_Game->m_Level; }
+    cRLevelSet& Sets() { return m_Game->m_LevelSet; }
+    cRScreen& Screen() { return m_Game->m_Screen; }
+
+    // An own set of that many empty levels, listed; its header unlocks that many levels.
+    void MakeSet(const char* stem, int levels, uint8_t unlocked = 0)
+    {
+        const std::string path = std::string("Levels/") + stem + ".qzt";
+        uint8_t header[RLEVELSET_HEADER_SIZE] = {};
+        Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
+        header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
+        header[RLEVELSET_HEADER_UNLOCKED] = unlocked;
+        ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
+        ASSERT_TRUE(Sets().FindSets());
+        ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
+        for (int k = 0; k < levels; k++)
+        {
+            Level().Reset();
+            Level().m_CurrentLevel = k;
+            ASSERT_TRUE(Level().StoreLevel());
+        }
+        ASSERT_TRUE(Sets().SaveSet());
+    }
+    // The borders killed this tick freed, as their next tick would.
+    void FreeDying()
+    {
+        for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
+            if (border.m_BorderFlags & RBORDER_DYING)
+                border.Free();
+    }
+
+    cConfig m_SavedConfig;
+};
+
+// The editor entered on an empty own set, "Work", by a player who has seen the welcome and
+// turned the tips off.
+class EditorFixture : public EditorGameFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorGameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        cRPlayer& player = gConfig.m_Players[0];
         player.m_Editor16886 = 1;
         player.m_EditorOption16980 = 0;
         player.m_EditorOption16972 = 1;   // the editor's own sounds
-        gConfig.m_CurrentPlayer = 0;
         ASSERT_NO_FATAL_FAILURE(MakeSet("Work", 1));
         const int set = Sets().FindLevelSet("Work");
         player.m_EditorPosition = 1;
@@ -48,31 +104,7 @@ protected:
             Editor().Stop();
             FreeDying();
         }
-        gConfig = m_SavedConfig;
-        GameFixture::TearDown();
-    }
-
-    cREditor& Editor() { return m_Game->m_Editor; }
-    cRLevel& Level() { return m_Game->m_Level; }
-    cRLevelSet& Sets() { return m_Game->m_LevelSet; }
-    cRScreen& Screen() { return m_Game->m_Screen; }
-
-    void MakeSet(const char* stem, int levels)
-    {
-        const std::string path = std::string("Levels/") + stem + ".qzt";
-        uint8_t header[RLEVELSET_HEADER_SIZE] = {};
-        Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
-        header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
-        ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
-        ASSERT_TRUE(Sets().FindSets());
-        ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
-        for (int k = 0; k < levels; k++)
-        {
-            Level().Reset();
-            Level().m_CurrentLevel = k;
-            ASSERT_TRUE(Level().StoreLevel());
-        }
-        ASSERT_TRUE(Sets().SaveSet());
+        EditorGameFixture::TearDown();
     }
 
     // The editor entered and its first tick, which loads the level.
@@ -82,12 +114,6 @@ protected:
         Screen().SetState(SCREEN_EDITOR_RUN);
         Editor().Start();
         Step();
-    }
-    void FreeDying()
-    {
-        for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
-            if (border.m_BorderFlags & RBORDER_DYING)
-                border.Free();
     }
     void Step(const cREditorInput& input = {})
     {
@@ -130,6 +156,4 @@ protected:
     }
     bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
     std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
-
-    cConfig m_SavedConfig;
 };

@@ -9,7 +9,7 @@
 #include "shell/RFile.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,55 +28,24 @@ namespace
         return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    class EditorScreenTest : public GameFixture
+    class EditorScreenTest : public EditorGameFixture
     {
     protected:
         void SetUp() override
         {
-            GameFixture::SetUp();
+            EditorGameFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            ASSERT_NO_FATAL_FAILURE(LoadShipped());
-            m_SavedConfig = gConfig;
             cRPlayer& player = gConfig.m_Players[0];
-            player.Reset(0);
-            player.m_InUse = 1;
-            Rstrlcpy(player.m_Name, sizeof(player.m_Name), "Tamsin");
             player.m_Editor16886 = 1;       // welcome seen
             player.m_EditorOption16980 = 0; // no tips
-            gConfig.m_CurrentPlayer = 0;
             ASSERT_EQ(Player(), &player);
         }
         void TearDown() override
         {
             if (m_Game && m_Game->m_Editor.m_Active)
                 Leave();
-            gConfig = m_SavedConfig;
-            GameFixture::TearDown();
-        }
-
-        cRPlayer* Player() { return m_Game->m_PlayerManager.GetCurrentPlayer(); }
-        cREditor& Editor() { return m_Game->m_Editor; }
-        cRLevel& Level() { return m_Game->m_Level; }
-        cRLevelSet& Sets() { return m_Game->m_LevelSet; }
-
-        // An own set of that many empty levels, listed.
-        void MakeSet(const char* stem, int levels)
-        {
-            const std::string path = std::string("Levels/") + stem + ".qzt";
-            uint8_t header[RLEVELSET_HEADER_SIZE] = {};
-            Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
-            header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
-            ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
-            ASSERT_TRUE(Sets().FindSets());
-            ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
-            for (int k = 0; k < levels; k++)
-            {
-                Level().Reset();
-                Level().m_CurrentLevel = k;
-                ASSERT_TRUE(Level().StoreLevel());
-            }
-            ASSERT_TRUE(Sets().SaveSet());
+            EditorGameFixture::TearDown();
         }
 
         // The editor position as the player record keeps it.
@@ -103,12 +72,6 @@ namespace
             Editor().Stop();
             FreeDying();
         }
-        void FreeDying()
-        {
-            for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
-                if (border.m_BorderFlags & RBORDER_DYING)
-                    border.Free();
-        }
         void Step(const cREditorInput& input = {})
         {
             Editor().m_Input = input;
@@ -122,8 +85,6 @@ namespace
         }
         bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
         std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
-
-        cConfig m_SavedConfig;
     };
 }
 

@@ -12,7 +12,7 @@
 #include "shell/RFile.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/EditorFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +24,14 @@
 
 namespace
 {
-    class LevelSetManagerTest : public GameFixture
+    class LevelSetManagerTest : public EditorGameFixture
     {
     protected:
         void SetUp() override
         {
-            GameFixture::SetUp();
+            EditorGameFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            ASSERT_NO_FATAL_FAILURE(LoadShipped());
-            m_SavedConfig = gConfig;
-            cRPlayer& player = gConfig.m_Players[0];
-            player.Reset(0);
-            player.m_InUse = 1;
-            Rstrlcpy(player.m_Name, sizeof(player.m_Name), "Tamsin");
-            gConfig.m_CurrentPlayer = 0;
             gMailSent = 0;
             gMailFailed = 0;
         }
@@ -46,33 +39,11 @@ namespace
         {
             gMailSent = 0;
             gMailFailed = 0;
-            gConfig = m_SavedConfig;
-            GameFixture::TearDown();
+            EditorGameFixture::TearDown();
         }
 
-        cRPlayer* Player() { return m_Game->m_PlayerManager.GetCurrentPlayer(); }
-        cRLevelSet& Sets() { return m_Game->m_LevelSet; }
-        cRLevel& Level() { return m_Game->m_Level; }
-
-        // An own set file of that many fresh levels, listed.
-        void MakeSet(const char* stem, int levels)
-        {
-            const std::string path = std::string("Levels/") + stem + ".qzt";
-            uint8_t header[RLEVELSET_HEADER_SIZE] = {};
-            Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
-            header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
-            header[RLEVELSET_HEADER_UNLOCKED] = 6;
-            ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
-            ASSERT_TRUE(Sets().FindSets());
-            ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
-            for (int k = 0; k < levels; k++)
-            {
-                Level().Reset();
-                Level().m_CurrentLevel = k;
-                ASSERT_TRUE(Level().StoreLevel());
-            }
-            ASSERT_TRUE(Sets().SaveSet());
-        }
+        // An own set file of that many fresh levels, six of them unlocked, listed.
+        void MakeSet(const char* stem, int levels) { EditorGameFixture::MakeSet(stem, levels, 6); }
 
         // The manager built on that set, as state 9 builds it.
         void Open(const char* stem)
@@ -83,12 +54,6 @@ namespace
             m_Game->m_Screen.SetState(SCREEN_LEVELSET_MANAGER_RUN);
             Sets().StartManager(RLEVELCHOICE_MANAGER);
             Tick();
-        }
-        void FreeDying()
-        {
-            for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
-                if (border.m_BorderFlags & RBORDER_DYING)
-                    border.Free();
         }
         void Tick()
         {
@@ -115,7 +80,6 @@ namespace
         static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
         static bool Active(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_INACTIVE); }
 
-        cConfig m_SavedConfig;
     };
 }
 

@@ -7,12 +7,12 @@
 #include "editor/REditor.h"
 
 #include "game/RGame.h"
+#include "platform/win/Win.h"
 #include "play/RScriptEngine.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RString.h"
-#include "platform/win/Win.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +22,17 @@
 
 namespace
 {
-    class ScriptEditorTest : public GameFixture
+    class ScriptEditorTest : public EditorGameFixture
     {
     protected:
         void SetUp() override
         {
-            GameFixture::SetUp();
+            EditorGameFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            ASSERT_NO_FATAL_FAILURE(LoadShipped());
-            m_SavedConfig = gConfig;
             cRPlayer& player = gConfig.m_Players[0];
-            player.Reset(0);
-            player.m_InUse = 1;
-            Rstrlcpy(player.m_Name, sizeof(player.m_Name), "Tamsin");
             player.m_Editor16886 = 1;
             player.m_EditorOption16980 = 0;
-            gConfig.m_CurrentPlayer = 0;
             gConfig.m_ScriptEditorPlaced = 0;
             gConfig.m_ScriptHelpPlaced = 0;
             gConfig.m_ScriptEditorSelectionByte = 0;
@@ -64,39 +58,12 @@ namespace
                 FreeDying();
             }
             WinUseOwnClipboard(false);
-            gConfig = m_SavedConfig;
-            GameFixture::TearDown();
+            EditorGameFixture::TearDown();
         }
 
-        cREditor& Editor() { return m_Game->m_Editor; }
         cRScriptEditor& Panel() { return m_Game->m_Editor.m_ScriptEditor; }
-        cRLevel& Level() { return m_Game->m_Level; }
-        cRLevelSet& Sets() { return m_Game->m_LevelSet; }
         cRScript& Slot(int k) { return Level().m_File.m_Scripts[k]; }
 
-        void MakeSet(const char* stem, int levels)
-        {
-            const std::string path = std::string("Levels/") + stem + ".qzt";
-            uint8_t header[RLEVELSET_HEADER_SIZE] = {};
-            Rstrlcpy(reinterpret_cast<char*>(header), RLEVELSET_HEADER_NAME_SIZE, stem);
-            header[RLEVELSET_HEADER_KIND] = RLEVELSET_KIND_OWN;
-            ASSERT_TRUE(RShellSaveFile(path.c_str(), header, sizeof(header), false, false));
-            ASSERT_TRUE(Sets().FindSets());
-            ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet(stem), false));
-            for (int k = 0; k < levels; k++)
-            {
-                Level().Reset();
-                Level().m_CurrentLevel = k;
-                ASSERT_TRUE(Level().StoreLevel());
-            }
-            ASSERT_TRUE(Sets().SaveSet());
-        }
-        void FreeDying()
-        {
-            for (cRBorder& border : m_Game->m_BorderManager.m_Borders)
-                if (border.m_BorderFlags & RBORDER_DYING)
-                    border.Free();
-        }
         // One editor tick with this input for the panels.
         void Step(const cRScriptEditorInput& input = {})
         {
@@ -149,7 +116,6 @@ namespace
         }
         std::string BoxText() { return Panel().m_Box.Text(); }
 
-        cConfig m_SavedConfig;
     };
 }
 
