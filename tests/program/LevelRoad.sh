@@ -28,6 +28,8 @@ cp -r "$data/." "$home/"
 touch "$home/DebugLog.txt"
 # Scan codes: 28 Return, 1 Esc. A level's own name is its title border, shown once it is
 # built; the Tutorial's level pictures are the sprite slots 39 on, "Round the Corner" 40.
+# Every level, the story too, comes after the moonscape's two seconds and its fade: the story
+# is left once they are over.
 cat >"$home/road.rec" <<'REC'
 +60 down left
 +2 up left
@@ -44,7 +46,7 @@ cat >"$home/road.rec" <<'REC'
 +1 down left
 +2 up left
 +1 wait screen 5
-+120 key 1 down
++300 key 1 down
 +4 key 1 up
 +1 wait border Do you want to skip
 +30 border Yes
