@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 
 qx_install_packages
-qx_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+qx_build release "${QX_RELEASE_OPTIONS[@]}"
 
 home="${QUANDRELIX_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/quandrelix2}"
 mkdir -p "$home"

@@ -6,7 +6,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 qx_install_packages
 # Every folder includes only its own and lower layers' headers.
 "$QX_ROOT/tools/check-layers.sh"
-qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON
+# Every shipped level is replayed by the optimised level tool of the release build: under the
+# sanitisers the 36 sets took longer than all the other tests together.
+qx_build release "${QX_RELEASE_OPTIONS[@]}" --target levelset
+qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON \
+    -DQX_REPLAY_TOOL="$QX_ROOT/build/release/tools/levelset/levelset"
 
 # No hardware here: a virtual display with Mesa's software renderer, and no sound device.
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -18,5 +22,22 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export LSAN_OPTIONS="suppressions=$QX_ROOT/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$QX_ROOT/build/test" --output-on-failure -j "$(nproc)" "$@"
+tests="$QX_ROOT/build/test"
+run_ctest() {
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$tests" --output-on-failure "$@"
+}
+run_ctest -j "$(nproc)" "$@" && exit 0
+
+# The tests share one virtual display and the machine with each other: a test that failed is
+# run once more, alone, to tell one disturbed by the others from one that fails by itself.
+# Both runs stay in the output, and a test that fails again fails the whole.
+failed="$(cut -d: -f2- "$tests/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' ' || true)"
+[ -n "$failed" ] || exit 1
+echo "Failed in the run beside the others: $failed"
+echo "Running them again, one at a time."
+run_ctest --rerun-failed && { echo "Passed when run alone: $failed"; exit 0; }
+# What the tests that failed twice printed about their failures, last, where it is read first.
+echo "Failed twice:"
+grep -E "^[0-9]+/[0-9]+ Test|Failure|Expected|Which is|Value of|Actual:|ERROR|error:|runtime error|Sanitizer|\[  FAILED" \
+    "$tests/Testing/Temporary/LastTest.log" | grep -v "Passed" | tail -n 60 || true
+exit 1

@@ -2,7 +2,7 @@
 # Shared by play.sh and test.sh: installs the Debian packages the build needs
 # (only when one is missing) and builds the game in build/<kind>.
 #   qx_install_packages
-#   qx_build <kind> <cmake options...>
+#   qx_build <kind> <cmake options...> [--target T]...   (only those targets, when named)
 set -euo pipefail
 
 QX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -31,9 +31,22 @@ qx_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The release build, as play.sh plays it.
+QX_RELEASE_OPTIONS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
 qx_build() {
     local kind="$1"; shift
     local dir="$QX_ROOT/build/$kind"
-    cmake -S "$QX_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    local options=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--target" ]; then
+            targets+=(--target "$2")
+            shift 2
+        else
+            options+=("$1")
+            shift
+        fi
+    done
+    cmake -S "$QX_ROOT" -B "$dir" -G Ninja "${options[@]}" >/dev/null
+    cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 }
