@@ -183,7 +183,7 @@ void cRScriptEditor::Open(const cRScriptTarget& target, const char* text, const 
     gOpenEditor = this;
     m_Target = target;
     m_Fields = fields;
-    m_Dragging = m_Selecting = m_ListOpen = 0;
+    m_Drag.m_Dragging = m_Selecting = m_ListOpen = 0;
     m_ShownFirstLine = m_ShownCaret = m_ShownLength = -1;
 
     // A damaged settings file may name a guest or a snippet the lists do not have.
@@ -631,16 +631,9 @@ void cRScriptEditor::StepButtons()
 void cRScriptEditor::StepPointer()
 {
     const cRScriptPointer& pointer = m_Input.m_Pointer;
-    if (pointer.m_Pressed && ScriptPanelOver(m_Title, pointer.m_X, pointer.m_Y))
-    {
-        m_Dragging = 1;
-        m_DragX = pointer.m_X - m_X;
-        m_DragY = pointer.m_Y - m_Y;
-    }
-    if (m_Dragging && pointer.m_Held)
-        MoveTo(pointer.m_X - m_DragX, pointer.m_Y - m_DragY);
-    else
-        m_Dragging = 0;
+    float x, y;
+    if (m_Drag.Step(m_Title, pointer, m_X, m_Y, x, y))
+        MoveTo(x, y);
 
     // A press on a box gives it the keys; a press on the help's box took them there.
     cRTextBox* help = m_Help.IsOpen() ? &m_Help.m_Box : nullptr;

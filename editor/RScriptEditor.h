@@ -113,14 +113,13 @@ public:
     cRScriptFields m_Fields;
     cRScriptEditorInput m_Input;
     uint8_t m_Open;
-    uint8_t m_Dragging;
+    cRScriptDrag m_Drag;
     uint8_t m_Selecting;
     uint8_t m_ListOpen;          // the list of more snippets is shown
     int32_t m_ShownFirstLine;    // the line numbers as last drawn; -1 none
     int32_t m_ShownCaret;        // the caret the help line was found for
     int32_t m_ShownLength;
     float m_X, m_Y;
-    float m_DragX, m_DragY;
 
     cRBorder* m_Panel;
     cRBorder* m_Title;

@@ -13,6 +13,25 @@ namespace
     const cRScriptHelp* gOpenHelp = nullptr;
 }
 
+bool cRScriptDrag::Step(const cRBorder* title, const cRScriptPointer& pointer, float x, float y, float& toX,
+                        float& toY)
+{
+    if (pointer.m_Pressed && ScriptPanelOver(title, pointer.m_X, pointer.m_Y))
+    {
+        m_Dragging = 1;
+        m_DragX = pointer.m_X - x;
+        m_DragY = pointer.m_Y - y;
+    }
+    if (!m_Dragging || !pointer.m_Held)
+    {
+        m_Dragging = 0;
+        return false;
+    }
+    toX = pointer.m_X - m_DragX;
+    toY = pointer.m_Y - m_DragY;
+    return true;
+}
+
 bool IsScriptHelpOpen()
 {
     return gOpenHelp != nullptr;
@@ -25,7 +44,7 @@ void cRScriptHelp::Open()
     cRBorderManager& borders = gPlayWorld->m_BorderManager;
     m_Open = 1;
     gOpenHelp = this;
-    m_Dragging = m_Selecting = 0;
+    m_Drag.m_Dragging = m_Selecting = 0;
 
     m_Box.Init(m_Text, sizeof m_Text, sizeof m_Text - 1, RSCRIPTHELP_LINES, true);
     uint32_t length = 0;
@@ -93,16 +112,9 @@ void cRScriptHelp::Step(const cRScriptPointer& pointer)
         Close();
         return;
     }
-    if (pointer.m_Pressed && ScriptPanelOver(m_Title, pointer.m_X, pointer.m_Y))
-    {
-        m_Dragging = 1;
-        m_DragX = pointer.m_X - m_X;
-        m_DragY = pointer.m_Y - m_Y;
-    }
-    if (m_Dragging && pointer.m_Held)
-        MoveTo(pointer.m_X - m_DragX, pointer.m_Y - m_DragY);
-    else
-        m_Dragging = 0;
+    float x, y;
+    if (m_Drag.Step(m_Title, pointer, m_X, m_Y, x, y))
+        MoveTo(x, y);
 
     if (pointer.m_Pressed && m_Box.Contains(pointer.m_X, pointer.m_Y))
     {

@@ -28,6 +28,17 @@ struct cRScriptPointer
     float m_Wheel;         // above 0 up
 };
 
+// A panel dragged by its title: a press on the title takes hold, and while the button is
+// held the panel's top-left follows the pointer at the offset it was taken at.
+struct cRScriptDrag
+{
+    // Whether the panel is held this tick; (toX, toY) then its new top-left.
+    bool Step(const cRBorder* title, const cRScriptPointer& pointer, float x, float y, float& toX, float& toY);
+
+    uint8_t m_Dragging;      // the title is being dragged
+    float m_DragX, m_DragY;  // the pointer's offset from the top-left while dragging
+};
+
 class cRScriptHelp
 {
 public:
@@ -46,10 +57,9 @@ public:
     cRTextBox m_Box;
     char m_Text[RSCRIPTHELP_TEXT_MAX];
     uint8_t m_Open;
-    uint8_t m_Dragging;      // the title is being dragged
+    cRScriptDrag m_Drag;
     uint8_t m_Selecting;     // the left button went down on the box and is held
     float m_X, m_Y;          // the panel's top-left
-    float m_DragX, m_DragY;  // the pointer's offset from the top-left while dragging
     cRBorder* m_Panel;
     cRBorder* m_Title;
     cRBorder* m_Ok;
