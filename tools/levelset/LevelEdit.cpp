@@ -1,7 +1,7 @@
 #include "LevelEdit.h"
 
+#include "LevelRun.h"
 #include "LevelSetTool.h"
-#include "LevelView.h"
 
 #include "game/RGame.h"
 #include "game/RProgram.h"
@@ -13,15 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define REDIT_TOOL_AFTER 300
 #define REDIT_TOOL_NAME "Editor"
 
 namespace
 {
-    struct cREditOptions
+    struct cREditOptions : cRRunOptions
     {
-        std::string m_Set, m_Level = "0", m_Input, m_Record, m_Shot;
-        int m_After = REDIT_TOOL_AFTER;
+        std::string m_Set, m_Level = "0";
     };
 
     bool ReadOptions(const std::vector<std::string>& arguments, cREditOptions& options)
@@ -30,40 +28,15 @@ namespace
         size_t i = 1;
         if (i < arguments.size() && arguments[i].compare(0, 2, "--") != 0)
             options.m_Level = arguments[i++];
-        for (; i < arguments.size(); i += 2)
-        {
-            if (i + 1 >= arguments.size())
-                return false;
-            const std::string& name = arguments[i];
-            const std::string& value = arguments[i + 1];
-            if (name == "--input")
-                options.m_Input = value;
-            else if (name == "--record")
-                options.m_Record = value;
-            else if (name == "--shot")
-                options.m_Shot = value;
-            else if (name == "--after")
-            {
-                char* end = nullptr;
-                long n = strtol(value.c_str(), &end, 10);
-                if (*end || n < 0 || n > RRECORD_TICK_MAX)
-                    return false;
-                options.m_After = (int)n;
-            }
-            else
-                return false;
-        }
-        return true;
+        return ReadRunOptions(arguments, i, options);
     }
 
     // An editor session as a player starts one from the main menu, with the recording fed to
     // the input layer's fake and the input written down as it changes.
-    class cRLevelEditor : public cRProgramHooks
+    class cRLevelEditor : public cRToolRun
     {
     public:
-        explicit cRLevelEditor(const cREditOptions& options) : m_Options(options) {}
-
-        bool Prepare() { return m_Run.Open(m_Options.m_Input.c_str(), m_Options.m_Record.c_str()); }
+        explicit cRLevelEditor(const cREditOptions& options) : cRToolRun(options), m_Options(options) {}
 
         bool Loaded() override
         {
@@ -99,10 +72,7 @@ namespace
             game.m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
             game.m_Editor.m_ShowTip = 1;
             m_Saves = game.m_Editor.m_Saves;
-            game.m_Screen.SetState(SCREEN_EDITOR);
-            NoteScreen(SCREEN_EDITOR);
-            game.m_Screen.m_StateWatch = [](void* editor, int state) { static_cast<cRLevelEditor*>(editor)->NoteScreen(state); };
-            game.m_Screen.m_StateWatchContext = this;
+            EnterScreen(SCREEN_EDITOR);
             return true;
         }
 
@@ -111,8 +81,6 @@ namespace
             if (m_Tick >= 0)
                 m_Run.BeforePoll(m_Tick);
         }
-
-        void AfterPoll() override { m_Run.AfterPoll(); }
 
         bool AfterTick() override
         {
@@ -148,35 +116,10 @@ namespace
             return state == SCREEN_MAIN_MENU || state == SCREEN_MAIN_MENU_RUN;
         }
 
-        bool OneTickPerPass() override { return m_Run.Playing() || m_Run.Recording(); }
-        bool PacedToWallClock() override { return !m_Run.Playing(); }
-        int WarmUpCount(int wallClockCount) override { return m_Run.WarmUpCount(wallClockCount); }
-        void AfterFrame() override { m_Run.AfterFrame(); }
-
-        void BeforeShutdown() override
-        {
-            if (!m_Options.m_Shot.empty() && !SaveToolFrame(m_Options.m_Shot.c_str()))
-                m_ExitCode = 1;
-        }
-
-        int ExitCode() override { return m_Run.Failed() ? 1 : m_ExitCode; }
-
     private:
-        void NoteScreen(int state)
-        {
-            if (state == m_Screen)
-                return;
-            m_Screen = state;
-            printf("screen %d\n", state);
-            fflush(stdout);
-        }
-
         const cREditOptions& m_Options;
-        cRRecordedRun m_Run;
         int m_Tick = -1;          // ticks since the editor's first tick
-        int m_Screen = -1;
         int m_Saves = 0;
-        int m_ExitCode = 0;
         bool m_Completed = false;
     };
 }
@@ -192,7 +135,5 @@ int RunEdit(const std::vector<std::string>& arguments)
     cRLevelEditor editor(options);
     if (!editor.Prepare())
         return 1;
-    char name[] = "levelset";
-    char* argv[] = {name, nullptr};
-    return RunProgram(1, argv, editor);
+    return editor.Run();
 }

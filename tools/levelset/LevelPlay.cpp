@@ -1,7 +1,7 @@
 #include "LevelPlay.h"
 
+#include "LevelRun.h"
 #include "LevelSetTool.h"
-#include "LevelView.h"
 
 #include "core/RMainLoop.h"
 #include "game/RGame.h"
@@ -22,45 +22,20 @@
 #include <memory>
 #include <strings.h>
 
-#define RPLAY_TOOL_AFTER 300
 #define RPLAY_TOOL_NAME "Player"
 
 namespace
 {
-    struct cRPlayOptions
+    struct cRPlayOptions : cRRunOptions
     {
-        std::string m_Set, m_Level, m_Input, m_Record, m_Shot;
-        int m_After = RPLAY_TOOL_AFTER;
+        std::string m_Set, m_Level;
     };
 
     bool ReadOptions(const std::vector<std::string>& arguments, cRPlayOptions& options)
     {
         options.m_Set = arguments[0];
         options.m_Level = arguments[1];
-        for (size_t i = 2; i < arguments.size(); i += 2)
-        {
-            if (i + 1 >= arguments.size())
-                return false;
-            const std::string& name = arguments[i];
-            const std::string& value = arguments[i + 1];
-            if (name == "--input")
-                options.m_Input = value;
-            else if (name == "--record")
-                options.m_Record = value;
-            else if (name == "--shot")
-                options.m_Shot = value;
-            else if (name == "--after")
-            {
-                char* end = nullptr;
-                long n = strtol(value.c_str(), &end, 10);
-                if (*end || n < 0 || n > RRECORD_TICK_MAX)
-                    return false;
-                options.m_After = (int)n;
-            }
-            else
-                return false;
-        }
-        return true;
+        return ReadRunOptions(arguments, 2, options);
     }
 
     // Screens after which a played level is over: the main menu, the level choice, the editor.
@@ -73,12 +48,10 @@ namespace
 
     // The level played as a player plays it, with the recording fed to the input layer's
     // fake and the input written down as it changes.
-    class cRLevelPlayer : public cRProgramHooks
+    class cRLevelPlayer : public cRToolRun
     {
     public:
-        explicit cRLevelPlayer(const cRPlayOptions& options) : m_Options(options) {}
-
-        bool Prepare() { return m_Run.Open(m_Options.m_Input.c_str(), m_Options.m_Record.c_str()); }
+        explicit cRLevelPlayer(const cRPlayOptions& options) : cRToolRun(options), m_Options(options) {}
 
         bool Loaded() override
         {
@@ -104,11 +77,7 @@ namespace
             if (level < 0)
                 return false;
             game.m_Screen.m_CurrentLevel = level;
-            game.m_Screen.SetState(SCREEN_PLAY);
-            NoteScreen(SCREEN_PLAY);
-            // A screen that hands over to the next within one tick is reported all the same.
-            game.m_Screen.m_StateWatch = [](void* player, int state) { static_cast<cRLevelPlayer*>(player)->NoteScreen(state); };
-            game.m_Screen.m_StateWatchContext = this;
+            EnterScreen(SCREEN_PLAY);
             return true;
         }
 
@@ -117,8 +86,6 @@ namespace
             if (m_LevelTick >= 0)
                 m_Run.BeforePoll(m_LevelTick);
         }
-
-        void AfterPoll() override { m_Run.AfterPoll(); }
 
         bool AfterTick() override
         {
@@ -161,35 +128,10 @@ namespace
             return EndsThePlay(game.m_Screen.GetState());
         }
 
-        bool OneTickPerPass() override { return m_Run.Playing() || m_Run.Recording(); }
-        bool PacedToWallClock() override { return !m_Run.Playing(); }
-        int WarmUpCount(int wallClockCount) override { return m_Run.WarmUpCount(wallClockCount); }
-        void AfterFrame() override { m_Run.AfterFrame(); }
-
-        void BeforeShutdown() override
-        {
-            if (!m_Options.m_Shot.empty() && !SaveToolFrame(m_Options.m_Shot.c_str()))
-                m_ExitCode = 1;
-        }
-
-        int ExitCode() override { return m_Run.Failed() ? 1 : m_ExitCode; }
-
     private:
-        void NoteScreen(int state)
-        {
-            if (state == m_Screen)
-                return;
-            m_Screen = state;
-            printf("screen %d\n", state);
-            fflush(stdout);
-        }
-
         const cRPlayOptions& m_Options;
-        cRRecordedRun m_Run;
         int m_LevelTick = -1;     // ticks since the level first waited for an action
         int m_Remaining = -1;     // ticks left after completion
-        int m_Screen = -1;
-        int m_ExitCode = 0;
         bool m_Graded = false;
     };
 }
@@ -205,7 +147,5 @@ int RunPlay(const std::vector<std::string>& arguments)
     cRLevelPlayer player(options);
     if (!player.Prepare())
         return 1;
-    char name[] = "levelset";
-    char* argv[] = {name, nullptr};
-    return RunProgram(1, argv, player);
+    return player.Run();
 }
