@@ -9,72 +9,19 @@
 #include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
-#include "tests/shell/SoundTestSupport.h"
+#include "tests/game/ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-    class FrontEndScreensTest : public FakeSoundTest
+    class FrontEndScreensTest : public ScreensFixture
     {
     protected:
-        void SetUp() override
-        {
-            FakeSoundTest::SetUp();
-            RShellInitMaths();
-            m_Before = std::filesystem::current_path();
-            char pattern[] = "/tmp/qx-frontend-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            m_Folder = pattern;
-            std::filesystem::current_path(m_Folder);
-            m_SavedConfig = gConfig;
-            SetConfigDefaults(&gConfig);
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            m_Game->m_PlayerManager.m_ProgressTable.Init();
-            m_Game->m_BodList.Add(&m_Game->m_BorderManager);
-            m_Game->m_BorderManager.Init();
-            for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
-                gConfig.m_Players[slot].Reset(slot);
-            ClearKeys();
-        }
-        void TearDown() override
-        {
-            ClearKeys();
-            DeleteGame();
-            gConfig = m_SavedConfig;
-            std::filesystem::current_path(m_Before);
-            std::filesystem::remove_all(m_Folder);
-            FakeSoundTest::TearDown();
-        }
-
-        static void ClearKeys()
-        {
-            memset(gKeyCurrent, 0, sizeof gKeyCurrent);
-            RShellGetKey(true);
-        }
-
-        void Tick(int count = 1)
-        {
-            for (int i = 0; i < count; i++)
-            {
-                m_Game->m_BodList.ProcessAll();
-                m_Game->m_Screen.Process();
-            }
-        }
-
-        void AddPlayer(int slot, const char* name)
-        {
-            cRPlayer& player = gConfig.m_Players[slot];
-            player.m_InUse = 1;
-            Rstrlcpy(player.m_Name, sizeof player.m_Name, name);
-        }
-
         // The menu up with its logo landed, as after the intro.
         void OpenMenu()
         {
@@ -94,17 +41,6 @@ namespace
             for (int i = 0; i < 40 && m_Game->m_Screen.GetState() != until; i++)
                 Tick();
         }
-
-        static void Type(cRBorder* box, const char* text)
-        {
-            Rstrlcpy(box->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, text);
-            box->m_BorderFlags &= ~RBORDER_TEXT_ENTRY;
-            box->m_BorderFlags |= RBORDER_TEXT_FINISHED;
-        }
-
-        cRGame* m_Game = nullptr;
-        cConfig m_SavedConfig;
-        std::filesystem::path m_Before, m_Folder;
     };
 
     cRPlayer Player(int starPoints, int silver, int gold)

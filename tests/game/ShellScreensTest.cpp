@@ -8,7 +8,7 @@
 #include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
-#include "tests/shell/SoundTestSupport.h"
+#include "tests/game/ScreensFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,76 +17,12 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 namespace
 {
-    // A game whose node list holds the border manager, in a folder of its own for the
-    // settings it saves; the sound on the recording fake.
-    class ShellScreensTest : public FakeSoundTest
+    class ShellScreensTest : public ScreensFixture
     {
     protected:
-        void SetUp() override
-        {
-            FakeSoundTest::SetUp();
-            RShellInitMaths();
-            m_Before = std::filesystem::current_path();
-            char pattern[] = "/tmp/qx-screens-XXXXXX";
-            ASSERT_NE(mkdtemp(pattern), nullptr);
-            m_Folder = pattern;
-            std::filesystem::current_path(m_Folder);
-            m_SavedConfig = gConfig;
-            SetConfigDefaults(&gConfig);
-            ASSERT_TRUE(CreateGame());
-            m_Game = gGame;
-            m_Game->m_PlayerManager.m_ProgressTable.Init();
-            m_Game->m_BodList.Add(&m_Game->m_BorderManager);
-            m_Game->m_BorderManager.Init();
-            for (int slot = 0; slot < RPLAYER_SLOTS; slot++)
-                gConfig.m_Players[slot].Reset(slot);
-            ClearKeys();
-        }
-        void TearDown() override
-        {
-            ClearKeys();
-            DeleteGame();
-            gConfig = m_SavedConfig;
-            std::filesystem::current_path(m_Before);
-            std::filesystem::remove_all(m_Folder);
-            FakeSoundTest::TearDown();
-        }
-
-        static void ClearKeys()
-        {
-            memset(gKeyCurrent, 0, sizeof gKeyCurrent);
-            RShellGetKey(true);
-        }
-
-        // One world update as the game's tick runs it: the nodes, then the screens.
-        void Tick(int count = 1)
-        {
-            for (int i = 0; i < count; i++)
-            {
-                m_Game->m_BodList.ProcessAll();
-                m_Game->m_Screen.Process();
-            }
-        }
-
-        void AddPlayer(int slot, const char* name)
-        {
-            cRPlayer& player = gConfig.m_Players[slot];
-            player.m_InUse = 1;
-            Rstrlcpy(player.m_Name, sizeof player.m_Name, name);
-        }
-
-        // What a finished text entry leaves on a name box.
-        static void Type(cRBorder* name, const char* text)
-        {
-            Rstrlcpy(name->m_Text + REDIT_PLAIN_TEXT, RBORDER_EDIT_AREA, text);
-            name->m_BorderFlags &= ~RBORDER_TEXT_ENTRY;
-            name->m_BorderFlags |= RBORDER_TEXT_FINISHED;
-        }
-
         void OpenExitDialog(int mode)
         {
             cRExitDialog& dialog = m_Game->m_ExitDialog;
@@ -97,10 +33,6 @@ namespace
             m_Game->m_Screen.SetState(SCREEN_EXIT_DIALOG);
             Tick();
         }
-
-        cRGame* m_Game = nullptr;
-        cConfig m_SavedConfig;
-        std::filesystem::path m_Before, m_Folder;
     };
 }
 
