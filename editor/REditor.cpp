@@ -659,31 +659,14 @@ void cREditor::StepLevel(bool next)
     if (next && level.m_CurrentLevel < count && level.m_CurrentLevel < RLEVELSET_LEVELS_MAX - 1)
     {
         level.m_CurrentLevel++;
-        level.ClearErrorMarks();
         m_MessageIndex = 0;
-        if (level.LoadLevel())
-        {
-            gPlayWorld->m_Screen.m_Tint.Flash(kFlash);
-            PlaySound(REDITOR_SOUND_LOADED);
-        }
-        else
-            PlaySound(REDITOR_SOUND_FAILED);
-        m_View.m_SecondCamera = level.m_Camera;
-        NameIntoLabel();
+        LoadCurrentLevel();
     }
     else if (!next && level.m_CurrentLevel > 0)
     {
         level.m_CurrentLevel--;
         m_MessageIndex = 0;
-        if (level.LoadLevel())
-        {
-            gPlayWorld->m_Screen.m_Tint.Flash(kFlash);
-            PlaySound(REDITOR_SOUND_LOADED);
-        }
-        else
-            PlaySound(REDITOR_SOUND_FAILED);
-        m_View.m_SecondCamera = level.m_Camera;
-        NameIntoLabel();
+        LoadCurrentLevel();
     }
     m_Refresh = REDITOR_REFRESH_EDIT;
 }
