@@ -73,21 +73,12 @@ namespace
         if (border)
             border->Hide();
     }
-    void Activate(cRBorder* border, bool active)
-    {
-        if (!border)
-            return;
-        if (active)
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags |= RBORDER_INACTIVE;
-    }
     void Show(cRBorder* border, bool active)
     {
         if (!border)
             return;
         border->Show();
-        Activate(border, active);
+        RBorderSetActive(border, active);
     }
     void PlaceAt(cRBorder* border, float x, float y)
     {
@@ -554,7 +545,7 @@ void cREditor::OpenPanel(cRBorder* text, const char* caption)
     Rstrlcpy(text->m_Text, sizeof(text->m_Text), caption);
     text->Show();
     text->Layout();
-    Activate(text, true);
+    RBorderSetActive(text, true);
     SetPainting(false);
 }
 

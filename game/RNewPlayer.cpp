@@ -3,6 +3,7 @@
 
 #include "shell/RPlayer.h"
 
+#include "core/RBorder.h"
 #include "game/RGame.h"
 #include "shell/Config.h"
 #include "shell/RInput.h"
@@ -41,16 +42,6 @@ namespace
             return false;
         border->m_BorderFlags &= ~event;
         return true;
-    }
-
-    void SetActive(cRBorder* border, bool active)
-    {
-        if (!border)
-            return;
-        if (active)
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags |= RBORDER_INACTIVE;
     }
 
     void SetTips(cRBorder* nameBox, cRBorder* ok, const char* tip, const char* okTip)
@@ -140,7 +131,7 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_NewOk->InitText(BUTTON, 0, "OK", RNEW_STYLE, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewOk->PlaceBelow(m_NameBox);
     m_NewOk->SetToolTip("", 0, "Type in your name first.");
-    SetActive(m_NewOk, false);
+    RBorderSetActive(m_NewOk, false);
     m_NewCancel = borders.NewBorder(&m_NewCancel);
     m_NewCancel->InitText(BUTTON, 0, "Cancel", RNEW_STYLE, 0.0f, m_NewOk->m_RequestY, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewCancel->PlaceRightOf(m_NewOk);
@@ -229,7 +220,7 @@ void cRPlayerManager::ProcessNewPlayer()
     const char* typed = TypedName(m_NameBox);
     const bool taken = NameTaken(typed, slot);
     const bool acceptable = NameAcceptable(typed, slot);
-    SetActive(m_NewOk, acceptable);
+    RBorderSetActive(m_NewOk, acceptable);
     if (acceptable || typed[0] == 0 || typed[0] == ' ')
         SetTips(m_NameBox, m_NewOk, "Enter your name.", "Please type in your name.");
     else

@@ -3,6 +3,7 @@
 
 #include "shell/RPlayer.h"
 
+#include "core/RBorder.h"
 #include "game/RGame.h"
 #include "shell/Config.h"
 #include "shell/RLog.h"
@@ -73,16 +74,6 @@ namespace
     }
 
     void Play(int effect) { gSfx.Play(gGame->PickSound(effect)); }
-
-    void SetActive(cRBorder* border, bool active)
-    {
-        if (!border)
-            return;
-        if (active)
-            border->m_BorderFlags &= ~RBORDER_INACTIVE;
-        else
-            border->m_BorderFlags |= RBORDER_INACTIVE;
-    }
 
     void Show(cRBorder* border, bool shown)
     {
@@ -197,7 +188,7 @@ void cRPlayerManager::SelectNormal()
 {
     cRBorderManager& borders = gGame->m_BorderManager;
     const bool current = InUse(gConfig.m_CurrentPlayer);
-    SetActive(m_SelectMenu, current);
+    RBorderSetActive(m_SelectMenu, current);
     if (Take(m_SelectMenu, RBORDER_CLICKED))
     {
         if (current)
@@ -285,7 +276,7 @@ void cRPlayerManager::SelectNormal()
         SetCaption(m_SelectQuestion, question);
         for (cRBorder* border : {m_SelectQuestion, m_SelectYes, m_SelectNo})
         {
-            SetActive(border, true);
+            RBorderSetActive(border, true);
             Show(border, true);
         }
         m_SelectDialog = 1;
