@@ -410,6 +410,19 @@ namespace
         }
         return true;
     }
+
+    // What every load does first: the pump, no length yet and the log line; false for no path.
+    bool StartLoad(const char* path, uint32_t* lengthOut)
+    {
+        if (gLoadPump)
+            gLoadPump();
+        if (lengthOut)
+            *lengthOut = 0;
+        if (!path || !*path)
+            return false;
+        RShellLog("RShellLoadFile:%s\n", path);
+        return true;
+    }
 }
 
 void RShellSetLoadPump(void (*pump)())
@@ -419,13 +432,8 @@ void RShellSetLoadPump(void (*pump)())
 
 void* RShellLoadFile(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
 {
-    if (gLoadPump)
-        gLoadPump();
-    if (lengthOut)
-        *lengthOut = 0;
-    if (!path || !*path)
+    if (!StartLoad(path, lengthOut))
         return nullptr;
-    RShellLog("RShellLoadFile:%s\n", path);
 
     cRDatEntry entry;
     int index = RShellFindDatEntry(path);
@@ -452,13 +460,8 @@ void* RShellLoadFileAlloc(const char* path, uint32_t* lengthOut)
 
 void* RShellLoadDiskFileAlloc(const char* path, uint32_t* lengthOut)
 {
-    if (gLoadPump)
-        gLoadPump();
-    if (lengthOut)
-        *lengthOut = 0;
-    if (!path || !*path)
+    if (!StartLoad(path, lengthOut))
         return nullptr;
-    RShellLog("RShellLoadFile:%s\n", path);
     return LoadFromDisk(path, nullptr, 0, lengthOut);
 }
 
