@@ -197,20 +197,30 @@ namespace
         return true;
     }
 
-    void* LoadFromDisk(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
+    // The file opened to read, and its size; null after a warning when it is missing or
+    // cannot be sized.
+    FILE* OpenSized(const char* path, bool missingToStandardOutput, uint32_t* sizeOut)
     {
         FILE* file = OpenForReading(path);
         if (!file)
         {
-            LogMissing(path, false);
+            LogMissing(path, missingToStandardOutput);
             return nullptr;
         }
-        uint32_t size;
-        if (!SizeOfOpenFile(path, file, &size))
+        if (!SizeOfOpenFile(path, file, sizeOut))
         {
             fclose(file);
             return nullptr;
         }
+        return file;
+    }
+
+    void* LoadFromDisk(const char* path, void* buffer, uint32_t capacity, uint32_t* lengthOut)
+    {
+        uint32_t size;
+        FILE* file = OpenSized(path, false, &size);
+        if (!file)
+            return nullptr;
         uint32_t want = buffer ? FitToBuffer(path, size, capacity) : size;
         uint32_t got = 0;
         void* result = ReadOpenFile(file, buffer, want, &got);
@@ -738,18 +748,10 @@ void* RShellLoadScrambledFile(const char* path, void* buffer, uint32_t capacity,
 {
     if (lengthOut)
         *lengthOut = 0;
-    FILE* file = OpenForReading(path);
-    if (!file)
-    {
-        LogMissing(path, true);
-        return nullptr;
-    }
     uint32_t size;
-    if (!SizeOfOpenFile(path, file, &size))
-    {
-        fclose(file);
+    FILE* file = OpenSized(path, true, &size);
+    if (!file)
         return nullptr;
-    }
     uint32_t want = length ? length : size;
     if (buffer)
         want = FitToBuffer(path, want, capacity);
@@ -786,14 +788,10 @@ bool RShellSaveScrambledFile(const char* path, const void* data, uint32_t length
 
 uint32_t RShellDiskFileSize(const char* path)
 {
-    FILE* file = OpenForReading(path);
-    if (!file)
-    {
-        LogMissing(path, true);
-        return 0;
-    }
     uint32_t size;
-    SizeOfOpenFile(path, file, &size);
+    FILE* file = OpenSized(path, true, &size);
+    if (!file)
+        return 0;
     fclose(file);
     return size;
 }
