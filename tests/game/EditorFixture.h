@@ -35,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        if (m_Game && m_Game->m_Editor.m_Active)
+            Leave();
         gConfig = m_SavedConfig;
         GameFixture::TearDown();
     }
@@ -44,6 +46,43 @@ protected:
     cRLevel& Level() { return m_Game->m_Level; }
     cRLevelSet& Sets() { return m_Game->m_LevelSet; }
     cRScreen& Screen() { return m_Game->m_Screen; }
+
+    // The editor position as the player record keeps it.
+    void Position(int set, int level, const char* name)
+    {
+        cRPlayer& player = *Player();
+        player.m_EditorPosition = 1;
+        player.m_EditorSet = set;
+        player.m_EditorLevel = level;
+        Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), name);
+    }
+    // The editor entered and its first tick, which loads the level.
+    void Enter()
+    {
+        Editor().m_ReturnState = SCREEN_MAIN_MENU;
+        Screen().SetState(SCREEN_EDITOR_RUN);
+        Editor().Start();
+        Step();
+    }
+    // Stop, and the borders it killed freed as their next tick would.
+    void Leave()
+    {
+        Editor().Stop();
+        FreeDying();
+    }
+    void Step(const cREditorInput& input = {})
+    {
+        Editor().m_Input = input;
+        Editor().Step();
+    }
+    void Click(cRBorder* border, bool right = false, const cREditorInput& input = {})
+    {
+        ASSERT_NE(border, nullptr);
+        border->m_BorderFlags |= right ? RBORDER_RIGHT_CLICKED : RBORDER_CLICKED;
+        Step(input);
+    }
+    static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
+    static std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
 
     // An own set of that many empty levels, listed; its header unlocks that many levels.
     void MakeSet(const char* stem, int levels, uint8_t unlocked = 0)
@@ -90,42 +129,10 @@ protected:
         player.m_EditorOption16980 = 0;
         player.m_EditorOption16972 = 1;   // the editor's own sounds
         ASSERT_NO_FATAL_FAILURE(MakeSet("Work", 1));
-        const int set = Sets().FindLevelSet("Work");
-        player.m_EditorPosition = 1;
-        player.m_EditorSet = set;
-        player.m_EditorLevel = 0;
-        Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), "Work");
+        Position(Sets().FindLevelSet("Work"), 0, "Work");
         Enter();
     }
-    void TearDown() override
-    {
-        if (m_Game && m_Game->m_Editor.m_Active)
-        {
-            Editor().Stop();
-            FreeDying();
-        }
-        EditorGameFixture::TearDown();
-    }
 
-    // The editor entered and its first tick, which loads the level.
-    void Enter()
-    {
-        Editor().m_ReturnState = SCREEN_MAIN_MENU;
-        Screen().SetState(SCREEN_EDITOR_RUN);
-        Editor().Start();
-        Step();
-    }
-    void Step(const cREditorInput& input = {})
-    {
-        Editor().m_Input = input;
-        Editor().Step();
-    }
-    void Click(cRBorder* border, bool right = false, const cREditorInput& input = {})
-    {
-        ASSERT_NE(border, nullptr);
-        border->m_BorderFlags |= right ? RBORDER_RIGHT_CLICKED : RBORDER_CLICKED;
-        Step(input);
-    }
     static cREditorInput Ctrl()
     {
         cREditorInput input = {};
@@ -154,6 +161,4 @@ protected:
         Screen().m_PickedColumn = x;
         Screen().m_PickedRow = y;
     }
-    bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
-    std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
 };

@@ -41,50 +41,6 @@ namespace
             player.m_EditorOption16980 = 0; // no tips
             ASSERT_EQ(Player(), &player);
         }
-        void TearDown() override
-        {
-            if (m_Game && m_Game->m_Editor.m_Active)
-                Leave();
-            EditorGameFixture::TearDown();
-        }
-
-        // The editor position as the player record keeps it.
-        void Position(int set, int level, const char* name)
-        {
-            cRPlayer& player = *Player();
-            player.m_EditorPosition = 1;
-            player.m_EditorSet = set;
-            player.m_EditorLevel = level;
-            Rstrlcpy(player.m_CurrentSet, sizeof(player.m_CurrentSet), name);
-        }
-
-        // The editor entered, and its first tick, which loads the level.
-        void Enter()
-        {
-            Editor().m_ReturnState = SCREEN_MAIN_MENU;
-            m_Game->m_Screen.SetState(SCREEN_EDITOR_RUN);
-            Editor().Start();
-            Step();
-        }
-        // Stop, and the borders it killed freed as their next tick would.
-        void Leave()
-        {
-            Editor().Stop();
-            FreeDying();
-        }
-        void Step(const cREditorInput& input = {})
-        {
-            Editor().m_Input = input;
-            Editor().Step();
-        }
-        void Click(cRBorder* border, bool right = false)
-        {
-            ASSERT_NE(border, nullptr);
-            border->m_BorderFlags |= right ? RBORDER_RIGHT_CLICKED : RBORDER_CLICKED;
-            Step();
-        }
-        bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
-        std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
     };
 }
 

@@ -77,7 +77,6 @@ namespace
             caption->m_BorderFlags |= RBORDER_TEXT_FINISHED;
             Tick();
         }
-        static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
         static bool Active(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_INACTIVE); }
 
     };

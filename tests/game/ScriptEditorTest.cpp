@@ -40,11 +40,7 @@ namespace
             gConfig.m_ScriptEditorPlacement[11] = 0;
             WinUseOwnClipboard(true);
             ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 3));
-            cRPlayer& p = *m_Game->m_PlayerManager.GetCurrentPlayer();
-            p.m_EditorPosition = 1;
-            p.m_EditorSet = Sets().FindLevelSet("Mine");
-            p.m_EditorLevel = 1;
-            Rstrlcpy(p.m_CurrentSet, sizeof(p.m_CurrentSet), "Mine");
+            Position(Sets().FindLevelSet("Mine"), 1, "Mine");
             Editor().m_ReturnState = SCREEN_MAIN_MENU;
             m_Game->m_Screen.SetState(SCREEN_EDITOR_RUN);
             Editor().Start();
@@ -53,10 +49,7 @@ namespace
         void TearDown() override
         {
             if (m_Game && m_Game->m_Editor.m_Active)
-            {
-                Editor().Stop();
-                FreeDying();
-            }
+                Leave();
             WinUseOwnClipboard(false);
             EditorGameFixture::TearDown();
         }
