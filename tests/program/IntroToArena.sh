@@ -4,14 +4,9 @@
 # splash to the main menu over the arena; the three frames differ and the title logo's colours
 # are counted in the log.
 set -uo pipefail
+source "$(dirname "$0")/GameFolder.sh"
 game="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
-export ASAN_OPTIONS="detect_leaks=0"
-
-cp -r "$data/." "$home/"
+make_home "$2"
 touch "$home/DebugLog.txt"
 cat >"$home/run.rec" <<'REC'
 100 shot intro.bmp

@@ -11,20 +11,13 @@
 # player file then holds the solved and perfect first level, one gold star worth two stars,
 # and the story marked as seen.
 set -uo pipefail
+source "$(dirname "$0")/GameFolder.sh"
 # A display of its own: the pointer the playback moves is the display's, which the other
 # tests' games move too on a shared display.
-if [ -z "${QX_OWN_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QX_OWN_DISPLAY=1 "$0" "$@"
-fi
+own_display "$@"
 game="$(realpath "$1")"
 tool="$(realpath "$2")"
-data="$(realpath "$3")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
-export ASAN_OPTIONS="detect_leaks=0"
-
-cp -r "$data/." "$home/"
+make_home "$3"
 touch "$home/DebugLog.txt"
 # Scan codes: 28 Return, 1 Esc. A level's own name is its title border, shown once it is
 # built; the Tutorial's level pictures are the sprite slots 39 on, "Round the Corner" 40.

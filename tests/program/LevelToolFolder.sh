@@ -1,17 +1,12 @@
 # Sourced by the levelset tool's program tests, which are called with the tool and the data
 # folder the build made.
+source "$(dirname "${BASH_SOURCE[0]}")/GameFolder.sh"
 
 # Sets $tool and enters a fresh working folder ($home, removed when the test exits) holding
 # a copy of the data; the tool's fixture set is written to the file named by $3, if given.
 enter_tool_folder() {
     tool="$(realpath "$1")"
-    local data
-    data="$(realpath "$2")"
-    home="$(mktemp -d)"
-    trap 'rm -rf "$home"' EXIT
-    # Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
-    export ASAN_OPTIONS="detect_leaks=0"
-    cp -r "$data/." "$home/"
+    make_home "$2"
     cd "$home" || exit 1
     [ -n "${3:-}" ] || return 0
     mkdir -p "$(dirname "$3")"

@@ -7,19 +7,12 @@
 # menu, the options and the bank differ. A second run in the same home finds the player and
 # the changed options where the first left them.
 set -uo pipefail
+source "$(dirname "$0")/GameFolder.sh"
 # A display of its own: the pointer the playback moves is the display's, which the other
 # tests' games move too on a shared display.
-if [ -z "${QX_OWN_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QX_OWN_DISPLAY=1 "$0" "$@"
-fi
+own_display "$@"
 game="$(realpath "$1")"
-data="$(realpath "$2")"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-# Leaks the graphics driver keeps after it is unloaded have no module name to suppress.
-export ASAN_OPTIONS="detect_leaks=0"
-
-cp -r "$data/." "$home/"
+make_home "$2"
 touch "$home/DebugLog.txt"
 # Scan codes: 28 Return, 1 Esc.
 cat >"$home/round.rec" <<'REC'

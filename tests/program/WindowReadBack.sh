@@ -6,10 +6,9 @@
 # game's own frame of the same pose, and less than half of the picture is near-white: the
 # title domes let the backdrop through.
 set -uo pipefail
+source "$(dirname "$0")/GameFolder.sh"
 # A display of its own: the other tests' windows would cover this one on a shared display.
-if [ -z "${QX_OWN_DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QX_OWN_DISPLAY=1 "$0" "$@"
-fi
+own_display "$@"
 game="$(realpath "$1")"
 data="$(realpath "$2")"
 work="$(mktemp -d)"
