@@ -10,6 +10,7 @@
 #include "tests/support/FakeMailProgram.h"
 #include "tests/support/LoopbackHttp.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -179,7 +180,11 @@ TEST_F(LevelWebToolTest, AFetchKilledWhileItImportsLeavesNoSetOrAWholeOne)
         }
         int status = 0;
         bool ended = false;
-        while (!std::filesystem::exists("Levels/_WCastle.txt") && !ended)
+        // A child forked beside the server's thread can stall on a lock that thread held at
+        // the fork: after a minute it is killed wherever it stands, which the checks below
+        // take as well as any other moment.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!std::filesystem::exists("Levels/_WCastle.txt") && !ended && std::chrono::steady_clock::now() < giveUp)
         {
             ended = waitpid(child, &status, WNOHANG) == child;
             usleep(100);
