@@ -133,6 +133,7 @@ void cRLoadingScreen::Init()
         m_Drawn[b] = 0;
         m_LastRedraw[b] = now;
     }
+    m_Held = 0;
     m_NextBuffer = 0;
 }
 
@@ -188,9 +189,10 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
         m_Vertices->Lock(&data);
         m_Write = static_cast<cGDXVertex*>(data);
         m_Pending = 0;
-        for (int v = m_Drawn[b]; v < target; v++)
+        // The picture already holds the points the other buffer's last redraw reached.
+        for (int v = m_Held; v < target; v++)
         {
-            // A buffer that starts from nothing gets the whole grey picture first.
+            // A picture that starts from nothing gets the whole grey picture first.
             if (v == 0)
                 DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
             int index = m_Reveal[v].m_Index;
@@ -201,11 +203,12 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
             m_Pending += 6;
             if (m_Pending > RLOADING_FLUSH_VERTICES)
                 DrawPending();
-            m_Drawn[b]++;
         }
         DrawPending();
         m_Vertices->Unlock();
         m_Write = nullptr;
+        m_Drawn[b] = target;
+        m_Held = std::max(m_Held, target);
         drew = true;
     }
     device->EndScene();
@@ -244,6 +247,7 @@ void cRLoadingScreen::DrawQuad(float x, float y, float width, float height, cD3D
 void cRLoadingScreen::Repaint()
 {
     m_Drawn[0] = m_Drawn[1] = 0;
+    m_Held = 0;
 }
 
 void cRLoadingScreen::Release()

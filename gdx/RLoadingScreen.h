@@ -5,9 +5,10 @@
 // the mesh building and upload) pumps it once, and each pump reveals the share of the
 // pixels that the loads so far make of the expected number.
 //
-// The back buffer keeps its picture across Present, so each of the two buffers the redraws
-// alternate between only needs the points it has not been given yet. Main thread only; the
-// pump dispatches the window's messages from inside the loaders.
+// The redraws alternate between two back buffers, each counting the points it has been
+// given, which rations the redraws and presents. The device's back buffer is one picture
+// kept across Present, so a point already in it is not drawn again for the other buffer.
+// Main thread only; the pump dispatches the window's messages from inside the loaders.
 
 #include <cstdint>
 
@@ -46,6 +47,7 @@ public:
     int32_t m_PointCount;
     int32_t m_Petals;
     int32_t m_Drawn[2];        // points already drawn into each back buffer
+    int32_t m_Held;            // points the device's one kept picture holds
     int64_t m_LastRedraw[2];   // whole seconds of the runtime clock
     int32_t m_NextBuffer;      // the back buffer drawn next, 0 or 1
     cD3DTexture* m_Colour;

@@ -241,9 +241,9 @@ namespace
         EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
     }
 
-    // The first redraw of a buffer paints the grey picture (two triangles) and then two
-    // triangles per point, in draws of at most 2,004 vertices; later redraws of that
-    // buffer paint only the points it has not had.
+    // The first redraw paints the grey picture (two triangles) and then two triangles per
+    // point, in draws of at most 2,004 vertices. The device keeps one picture across
+    // Present, so a redraw of either buffer paints only the points the picture lacks.
     TEST_F(LoadingScreenTest, RedrawsPaintGreyFirstThenOnlyNewPoints)
     {
         Show();
@@ -257,23 +257,33 @@ namespace
         EXPECT_EQ(draws[1], 668u);   // 334 points: 2,004 vertices, the first past 2,000
 
         m_Fake->ClearCounts();
-        Pump(1);   // 40 loads: buffer 1 is 3,216 points behind, grey first again
+        Pump(1);   // 40 loads: buffer 1 is 3,216 points behind; the picture only 80
         draws = Draws();
-        ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(draws[0], 2u);
-        EXPECT_EQ(Sum(draws, 1), 2u * 3216);
+        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
+        EXPECT_EQ(draws, std::vector<uint32_t>{2u * 80});
         EXPECT_EQ(gLoadingScreen.m_Drawn[1], 3216);
+        EXPECT_EQ(gLoadingScreen.m_Held, 3216);
 
         m_Fake->ClearCounts();
         Pump(37);   // 77 loads: buffer 0 is 6,192 - 3,136 = 3,056 behind, not enough
         EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 0);
-        Pump(1);    // 78 loads: 6,272, and only the points buffer 0 has not had
+        Pump(1);    // 78 loads: 6,272, and only the points the picture has not had
         draws = Draws();
         ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(Sum(draws, 0), 2u * (6272 - 3136));
+        EXPECT_EQ(Sum(draws, 0), 2u * (6272 - 3216));
         EXPECT_NE(draws[0], 2u);
         EXPECT_EQ(gLoadingScreen.m_Drawn[0], 6272);
         EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
+
+        // The other buffer's turn with no point the picture lacks: shown again all the same.
+        m_Fake->ClearCounts();
+        gLoadingScreen.m_LoadCount--;   // the next pump counts 78 loads again
+        gLoadingScreen.m_LastRedraw[1] = static_cast<int64_t>(time(nullptr)) - 1;
+        Pump(1);
+        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
+        EXPECT_EQ(m_Fake->m_Calls[DXCALL_DRAWPRIMITIVE], 0);
+        EXPECT_EQ(gLoadingScreen.m_Drawn[1], 6272);
+        EXPECT_EQ(gLoadingScreen.m_NextBuffer, 0);
     }
 
     TEST_F(LoadingScreenTest, RepaintStartsBothBuffersAgainFromGrey)
@@ -285,6 +295,7 @@ namespace
         gLoadingScreen.Repaint();
         EXPECT_EQ(gLoadingScreen.m_Drawn[0], 0);
         EXPECT_EQ(gLoadingScreen.m_Drawn[1], 0);
+        EXPECT_EQ(gLoadingScreen.m_Held, 0);
         m_Fake->ClearCounts();
         Pump(1);   // 79 loads, every point from 0 is new
         std::vector<uint32_t> draws = Draws();
@@ -375,6 +386,21 @@ namespace
             EXPECT_NEAR(got[1], g, 2) << x << ", " << y;
             EXPECT_NEAR(got[2], r, 2) << x << ", " << y;
         }
+        // Every pixel shows the picture or its grey copy, by its place in the order.
+        void ExpectRevealed(int drawn)
+        {
+            std::vector<uint8_t> frame(640 * 480 * 4);
+            ASSERT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, 640, 480, frame.data()), DX_OK);
+            int wrong = 0;
+            for (int v = 0; v < RLOADING_POINTS; v++)
+            {
+                int index = gLoadingScreen.m_Reveal[v].m_Index;
+                bool grey = frame[index * 4] >= 120 && frame[index * 4 + 1] >= 120;
+                bool coloured = frame[index * 4] < 120 && frame[index * 4 + 1] < 120;
+                wrong += !(v < drawn ? coloured : grey);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
     };
 
     TEST_F(LoadingScreenGLTest, PartlyLoadedFrameReadBack)
@@ -393,16 +419,25 @@ namespace
             ExpectPixel(x, y, 200, 40, 40);
         ExpectPixel(320, 240, 200, 200, 200);
         ExpectPixel(321, 240, 200, 200, 200);
-        // Every pixel shows the one or the other, by its place in the order.
-        std::vector<uint8_t> frame(640 * 480 * 4);
-        ASSERT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, 640, 480, frame.data()), DX_OK);
-        int wrong = 0;
-        for (int v = 0; v < RLOADING_POINTS; v++)
-        {
-            int index = gLoadingScreen.m_Reveal[v].m_Index;
-            int green = frame[index * 4 + 1];
-            wrong += (v < drawn) != (green < 120);
-        }
-        EXPECT_EQ(wrong, 0);
+        ExpectRevealed(drawn);
+    }
+
+    // Redraws of the two buffers take turns on the one kept picture; after a repaint (the
+    // window was minimised and its picture may be gone) the whole picture comes back.
+    TEST_F(LoadingScreenGLTest, TurnsAndARepaintKeepTheWholePicture)
+    {
+        WriteFile("Sprites/Loading.tga", SolidTga(200, 40, 40));
+        gLoadingScreen.Init();
+        FreezeClock();
+        Pump(200);
+        ASSERT_GT(gLoadingScreen.m_Drawn[0], 0);
+        ASSERT_GT(gLoadingScreen.m_Drawn[1], 0);
+        ExpectRevealed(gLoadingScreen.m_Held);
+
+        GDX.m_Device->Clear(DXCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        gLoadingScreen.Repaint();
+        Pump(1);
+        ASSERT_EQ(gLoadingScreen.m_Held, gLoadingScreen.Target());
+        ExpectRevealed(gLoadingScreen.m_Held);
     }
 }
