@@ -134,6 +134,7 @@ void cRLoadingScreen::Init()
         m_LastRedraw[b] = now;
     }
     m_Held = 0;
+    memset(m_Fresh, 0, sizeof m_Fresh);
     m_NextBuffer = 0;
 }
 
@@ -190,16 +191,29 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
         m_Write = static_cast<cGDXVertex*>(data);
         m_Pending = 0;
         // The picture already holds the points the other buffer's last redraw reached.
+        // The new points are drawn as runs of neighbours in a row, one rectangle each: the
+        // rectangle covers the pixels and picture coordinates its points would one by one.
+        if (m_Held == 0)
+            DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
+        for (int v = m_Held; v < target; v++)
+            m_Fresh[m_Reveal[v].m_Index] = 1;
         for (int v = m_Held; v < target; v++)
         {
-            // A picture that starts from nothing gets the whole grey picture first.
-            if (v == 0)
-                DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
             int index = m_Reveal[v].m_Index;
-            float px = static_cast<float>(index % RLOADING_WIDTH);
-            float py = static_cast<float>(index / RLOADING_WIDTH);
-            PutRectangle(m_Write + m_Pending, px, py, px + 1.0f, py + 1.0f, px / RLOADING_WIDTH,
-                         py / RLOADING_HEIGHT, (px + 1.0f) / RLOADING_WIDTH, (py + 1.0f) / RLOADING_HEIGHT);
+            if (!m_Fresh[index])
+                continue;   // in a run drawn already
+            int rowStart = index - index % RLOADING_WIDTH;
+            int first = index, last = index;
+            while (first > rowStart && m_Fresh[first - 1])
+                first--;
+            while (last + 1 < rowStart + RLOADING_WIDTH && m_Fresh[last + 1])
+                last++;
+            memset(m_Fresh + first, 0, static_cast<size_t>(last - first + 1));
+            float x0 = static_cast<float>(first - rowStart);
+            float x1 = static_cast<float>(last - rowStart + 1);
+            float y = static_cast<float>(index / RLOADING_WIDTH);
+            PutRectangle(m_Write + m_Pending, x0, y, x1, y + 1.0f, x0 / RLOADING_WIDTH, y / RLOADING_HEIGHT,
+                         x1 / RLOADING_WIDTH, (y + 1.0f) / RLOADING_HEIGHT);
             m_Pending += 6;
             if (m_Pending > RLOADING_FLUSH_VERTICES)
                 DrawPending();
@@ -265,4 +279,5 @@ void cRLoadingScreen::Release()
     m_Active = 0;
     // The reveal table's megabytes are done with until the next Init builds it again.
     RShellReleasePages(m_Reveal, sizeof m_Reveal);
+    RShellReleasePages(m_Fresh, sizeof m_Fresh);
 }

@@ -56,6 +56,7 @@ public:
     cGDXVertex* m_Write;       // the locked buffer while a redraw fills it
     int32_t m_Pending;         // vertices written and not drawn yet
     cRRevealPoint m_Reveal[RLOADING_POINTS];
+    uint8_t m_Fresh[RLOADING_POINTS];   // by pixel: 1 while a redraw has the point still to draw
 
     // Builds and sorts the reveal table, makes the two textures, prepares the device
     // (2D pass on the 640 × 480 screen, clamped colour texture), clears and presents both
