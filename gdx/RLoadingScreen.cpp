@@ -30,12 +30,16 @@ namespace
     }
 
     // Larger distances first; equal ones by pixel, so the order is the same on every run.
-    bool RevealsEarlier(const cRRevealPoint& a, const cRRevealPoint& b)
+    // A type of its own rather than a function pointer, so the sort inlines it.
+    struct cRevealsEarlier
     {
-        if (a.m_Distance != b.m_Distance)
-            return a.m_Distance > b.m_Distance;
-        return a.m_Index < b.m_Index;
-    }
+        bool operator()(const cRRevealPoint& a, const cRRevealPoint& b) const
+        {
+            if (a.m_Distance != b.m_Distance)
+                return a.m_Distance > b.m_Distance;
+            return a.m_Index < b.m_Index;
+        }
+    };
 
     void PutVertex(cGDXVertex* v, float x, float y, float u, float tv)
     {
@@ -67,7 +71,7 @@ void cRLoadingScreen::BuildRevealTable()
         float angle = Ratan2(tx, ty);
         m_Reveal[i] = {i, tx, ty, angle, PetalDistance(tx, ty, angle)};
     }
-    std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, RevealsEarlier);
+    std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, cRevealsEarlier());
 }
 
 void cRLoadingScreen::Init()
