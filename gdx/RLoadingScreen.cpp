@@ -137,7 +137,6 @@ void cRLoadingScreen::Init()
         m_Drawn[b] = 0;
         m_LastRedraw[b] = now;
     }
-    m_Held = 0;
     memset(m_Fresh, 0, sizeof m_Fresh);
     m_NextBuffer = 0;
 }
@@ -194,14 +193,13 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
         m_Vertices->Lock(&data);
         m_Write = static_cast<cGDXVertex*>(data);
         m_Pending = 0;
-        // The picture already holds the points the other buffer's last redraw reached.
         // The new points are drawn as runs of neighbours in a row, one rectangle each: the
         // rectangle covers the pixels and picture coordinates its points would one by one.
-        if (m_Held == 0)
+        if (m_Drawn[b] == 0)
             DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
-        for (int v = m_Held; v < target; v++)
+        for (int v = m_Drawn[b]; v < target; v++)
             m_Fresh[m_Reveal[v].m_Index] = 1;
-        for (int v = m_Held; v < target; v++)
+        for (int v = m_Drawn[b]; v < target; v++)
         {
             int index = m_Reveal[v].m_Index;
             if (!m_Fresh[index])
@@ -225,8 +223,9 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
         DrawPending();
         m_Vertices->Unlock();
         m_Write = nullptr;
-        m_Drawn[b] = target;
-        m_Held = std::max(m_Held, target);
+        // The device's back buffer is one picture kept across Present: both buffers hold
+        // what was drawn, and the next redraw waits for enough points new to it.
+        m_Drawn[0] = m_Drawn[1] = target;
         drew = true;
     }
     device->EndScene();
@@ -265,7 +264,6 @@ void cRLoadingScreen::DrawQuad(float x, float y, float width, float height, cD3D
 void cRLoadingScreen::Repaint()
 {
     m_Drawn[0] = m_Drawn[1] = 0;
-    m_Held = 0;
 }
 
 void cRLoadingScreen::Release()

@@ -7,8 +7,9 @@
 //
 // The redraws alternate between two back buffers, each counting the points it has been
 // given, which rations the redraws and presents. The device's back buffer is one picture
-// kept across Present, so a point already in it is not drawn again for the other buffer.
-// Main thread only; the pump dispatches the window's messages from inside the loaders.
+// kept across Present, so the two hold the same points: each point is drawn once, and a
+// redraw waits for enough points new to the picture. Main thread only; the pump dispatches
+// the window's messages from inside the loaders.
 
 #include <cstdint>
 
@@ -47,7 +48,6 @@ public:
     int32_t m_PointCount;
     int32_t m_Petals;
     int32_t m_Drawn[2];        // points already drawn into each back buffer
-    int32_t m_Held;            // points the device's one kept picture holds
     int64_t m_LastRedraw[2];   // whole seconds of the runtime clock
     int32_t m_NextBuffer;      // the back buffer drawn next, 0 or 1
     cD3DTexture* m_Colour;

@@ -243,8 +243,9 @@ namespace
             EXPECT_EQ(m_Fake->m_Calls[DXCALL_BEGINSCENE], 0);
             Pump(1);
             EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
+            // The one picture the device keeps is both buffers'.
             EXPECT_EQ(gLoadingScreen.m_Drawn[0], gLoadingScreen.Target());
-            EXPECT_EQ(gLoadingScreen.m_Drawn[1], 0);
+            EXPECT_EQ(gLoadingScreen.m_Drawn[1], gLoadingScreen.Target());
             EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
             gLoadingScreen.Release();
         }
@@ -272,8 +273,8 @@ namespace
 
     // The first redraw paints the grey picture (two triangles) and then the new points, two
     // triangles for each run of neighbours in a row, in draws of at most 2,004 vertices. The
-    // device keeps one picture across Present, so a redraw of either buffer paints only the
-    // points the picture lacks.
+    // device keeps one picture across Present, so the next redraw, of the other buffer, waits
+    // for enough points new to that picture and paints only those.
     TEST_F(LoadingScreenTest, RedrawsPaintGreyFirstThenOnlyNewPoints)
     {
         Show();
@@ -287,31 +288,14 @@ namespace
             EXPECT_LE(draws[i], 668u);   // 2,004 vertices, the first count past 2,000
 
         m_Fake->ClearCounts();
-        Pump(1);   // 40 loads: buffer 1 is 3,216 points behind; the picture only 80
-        draws = Draws();
-        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
-        ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(Sum(draws, 0), RunTriangles(3136, 3216));
-        EXPECT_EQ(gLoadingScreen.m_Drawn[1], 3216);
-        EXPECT_EQ(gLoadingScreen.m_Held, 3216);
-
-        m_Fake->ClearCounts();
-        Pump(37);   // 77 loads: buffer 0 is 6,192 - 3,136 = 3,056 behind, not enough
+        Pump(38);   // 77 loads: 6,192 - 3,136 = 3,056 new points, not enough
         EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 0);
         Pump(1);    // 78 loads: 6,272, and only the points the picture has not had
+        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
         draws = Draws();
         ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(Sum(draws, 0), RunTriangles(3216, 6272));
+        EXPECT_EQ(Sum(draws, 0), RunTriangles(3136, 6272));
         EXPECT_EQ(gLoadingScreen.m_Drawn[0], 6272);
-        EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
-
-        // The other buffer's turn with no point the picture lacks: shown again all the same.
-        m_Fake->ClearCounts();
-        gLoadingScreen.m_LoadCount--;   // the next pump counts 78 loads again
-        gLoadingScreen.m_LastRedraw[1] = static_cast<int64_t>(time(nullptr)) - 1;
-        Pump(1);
-        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
-        EXPECT_EQ(m_Fake->m_Calls[DXCALL_DRAWPRIMITIVE], 0);
         EXPECT_EQ(gLoadingScreen.m_Drawn[1], 6272);
         EXPECT_EQ(gLoadingScreen.m_NextBuffer, 0);
     }
@@ -319,13 +303,12 @@ namespace
     TEST_F(LoadingScreenTest, RepaintStartsBothBuffersAgainFromGrey)
     {
         Show();
-        Pump(78);   // both buffers drawn once
+        Pump(78);   // two redraws
         ASSERT_GT(gLoadingScreen.m_Drawn[0], 0);
         ASSERT_GT(gLoadingScreen.m_Drawn[1], 0);
         gLoadingScreen.Repaint();
         EXPECT_EQ(gLoadingScreen.m_Drawn[0], 0);
         EXPECT_EQ(gLoadingScreen.m_Drawn[1], 0);
-        EXPECT_EQ(gLoadingScreen.m_Held, 0);
         m_Fake->ClearCounts();
         Pump(1);   // 79 loads, every point from 0 is new
         std::vector<uint32_t> draws = Draws();
@@ -466,12 +449,12 @@ namespace
         Pump(200);
         ASSERT_GT(gLoadingScreen.m_Drawn[0], 0);
         ASSERT_GT(gLoadingScreen.m_Drawn[1], 0);
-        ExpectRevealed(gLoadingScreen.m_Held, StripeColour);
+        ExpectRevealed(gLoadingScreen.m_Drawn[0], StripeColour);
 
         GDX.m_Device->Clear(DXCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
         gLoadingScreen.Repaint();
         Pump(1);
-        ASSERT_EQ(gLoadingScreen.m_Held, gLoadingScreen.Target());
-        ExpectRevealed(gLoadingScreen.m_Held, StripeColour);
+        ASSERT_EQ(gLoadingScreen.m_Drawn[0], gLoadingScreen.Target());
+        ExpectRevealed(gLoadingScreen.m_Drawn[0], StripeColour);
     }
 }
