@@ -30,12 +30,16 @@ namespace
     }
 
     // Larger distances first; equal ones by pixel, so the order is the same on every run.
-    bool RevealsEarlier(const cRRevealPoint& a, const cRRevealPoint& b)
+    // A type of its own rather than a function pointer, so the sort inlines it.
+    struct cRevealsEarlier
     {
-        if (a.m_Distance != b.m_Distance)
-            return a.m_Distance > b.m_Distance;
-        return a.m_Index < b.m_Index;
-    }
+        bool operator()(const cRRevealPoint& a, const cRRevealPoint& b) const
+        {
+            if (a.m_Distance != b.m_Distance)
+                return a.m_Distance > b.m_Distance;
+            return a.m_Index < b.m_Index;
+        }
+    };
 
     void PutVertex(cGDXVertex* v, float x, float y, float u, float tv)
     {
@@ -67,7 +71,7 @@ void cRLoadingScreen::BuildRevealTable()
         float angle = Ratan2(tx, ty);
         m_Reveal[i] = {i, tx, ty, angle, PetalDistance(tx, ty, angle)};
     }
-    std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, RevealsEarlier);
+    std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, cRevealsEarlier());
 }
 
 void cRLoadingScreen::Init()
@@ -133,6 +137,7 @@ void cRLoadingScreen::Init()
         m_Drawn[b] = 0;
         m_LastRedraw[b] = now;
     }
+    memset(m_Fresh, 0, sizeof m_Fresh);
     m_NextBuffer = 0;
 }
 
@@ -188,24 +193,39 @@ void cRLoadingScreen::Redraw(int b, int target, int64_t now)
         m_Vertices->Lock(&data);
         m_Write = static_cast<cGDXVertex*>(data);
         m_Pending = 0;
+        // The new points are drawn as runs of neighbours in a row, one rectangle each: the
+        // rectangle covers the pixels and picture coordinates its points would one by one.
+        if (m_Drawn[b] == 0)
+            DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
+        for (int v = m_Drawn[b]; v < target; v++)
+            m_Fresh[m_Reveal[v].m_Index] = 1;
         for (int v = m_Drawn[b]; v < target; v++)
         {
-            // A buffer that starts from nothing gets the whole grey picture first.
-            if (v == 0)
-                DrawQuad(0.0f, 0.0f, RLOADING_WIDTH, RLOADING_HEIGHT, m_Grey);
             int index = m_Reveal[v].m_Index;
-            float px = static_cast<float>(index % RLOADING_WIDTH);
-            float py = static_cast<float>(index / RLOADING_WIDTH);
-            PutRectangle(m_Write + m_Pending, px, py, px + 1.0f, py + 1.0f, px / RLOADING_WIDTH,
-                         py / RLOADING_HEIGHT, (px + 1.0f) / RLOADING_WIDTH, (py + 1.0f) / RLOADING_HEIGHT);
+            if (!m_Fresh[index])
+                continue;   // in a run drawn already
+            int rowStart = index - index % RLOADING_WIDTH;
+            int first = index, last = index;
+            while (first > rowStart && m_Fresh[first - 1])
+                first--;
+            while (last + 1 < rowStart + RLOADING_WIDTH && m_Fresh[last + 1])
+                last++;
+            memset(m_Fresh + first, 0, static_cast<size_t>(last - first + 1));
+            float x0 = static_cast<float>(first - rowStart);
+            float x1 = static_cast<float>(last - rowStart + 1);
+            float y = static_cast<float>(index / RLOADING_WIDTH);
+            PutRectangle(m_Write + m_Pending, x0, y, x1, y + 1.0f, x0 / RLOADING_WIDTH, y / RLOADING_HEIGHT,
+                         x1 / RLOADING_WIDTH, (y + 1.0f) / RLOADING_HEIGHT);
             m_Pending += 6;
             if (m_Pending > RLOADING_FLUSH_VERTICES)
                 DrawPending();
-            m_Drawn[b]++;
         }
         DrawPending();
         m_Vertices->Unlock();
         m_Write = nullptr;
+        // The device's back buffer is one picture kept across Present: both buffers hold
+        // what was drawn, and the next redraw waits for enough points new to it.
+        m_Drawn[0] = m_Drawn[1] = target;
         drew = true;
     }
     device->EndScene();
@@ -261,4 +281,5 @@ void cRLoadingScreen::Release()
     m_Active = 0;
     // The reveal table's megabytes are done with until the next Init builds it again.
     RShellReleasePages(m_Reveal, sizeof m_Reveal);
+    RShellReleasePages(m_Fresh, sizeof m_Fresh);
 }

@@ -5,9 +5,11 @@
 // the mesh building and upload) pumps it once, and each pump reveals the share of the
 // pixels that the loads so far make of the expected number.
 //
-// The back buffer keeps its picture across Present, so each of the two buffers the redraws
-// alternate between only needs the points it has not been given yet. Main thread only; the
-// pump dispatches the window's messages from inside the loaders.
+// The redraws alternate between two back buffers, each counting the points it has been
+// given, which rations the redraws and presents. The device's back buffer is one picture
+// kept across Present, so the two hold the same points: each point is drawn once, and a
+// redraw waits for enough points new to the picture. Main thread only; the pump dispatches
+// the window's messages from inside the loaders.
 
 #include <cstdint>
 
@@ -54,6 +56,7 @@ public:
     cGDXVertex* m_Write;       // the locked buffer while a redraw fills it
     int32_t m_Pending;         // vertices written and not drawn yet
     cRRevealPoint m_Reveal[RLOADING_POINTS];
+    uint8_t m_Fresh[RLOADING_POINTS];   // by pixel: 1 while a redraw has the point still to draw
 
     // Builds and sorts the reveal table, makes the two textures, prepares the device
     // (2D pass on the 640 × 480 screen, clamped colour texture), clears and presents both

@@ -8,6 +8,7 @@
 #include "tests/gdx/GdxFixture.h"
 
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,23 @@ namespace
             file[p + 1] = static_cast<char>(g);
             file[p + 2] = static_cast<char>(r);
             file[p + 3] = static_cast<char>(255);
+        }
+        return file;
+    }
+
+    // A 640 × 480 32-bit picture whose colour changes along every row, as a TGA file.
+    uint32_t StripeColour(int x)
+    {
+        return 0xFF000000u | (100u + x % 128) << 16 | 40u << 8 | (40u + x / 5 % 64);
+    }
+    std::string StripesTga()
+    {
+        std::string file(RTGA_HEADER_SIZE + 640 * 480 * 4, '\0');
+        reinterpret_cast<cRTga*>(file.data())->InitHeader(640, 480, 32);
+        for (int p = 0; p < 640 * 480; p++)
+        {
+            uint32_t c = StripeColour(p % 640);
+            memcpy(&file[RTGA_HEADER_SIZE + p * 4], &c, 4);
         }
         return file;
     }
@@ -163,6 +181,17 @@ namespace
                     draws.push_back(m_Fake->m_History[i].m_C);
             return draws;
         }
+        // Two triangles for each run of neighbouring pixels in a row among points from..to - 1.
+        static uint32_t RunTriangles(int from, int to)
+        {
+            std::vector<bool> fresh(RLOADING_POINTS, false);
+            for (int v = from; v < to; v++)
+                fresh[gLoadingScreen.m_Reveal[v].m_Index] = true;
+            uint32_t runs = 0;
+            for (int i = 0; i < RLOADING_POINTS; i++)
+                runs += fresh[i] && (i % RLOADING_WIDTH == 0 || !fresh[i - 1]);
+            return 2 * runs;
+        }
         static uint32_t Sum(const std::vector<uint32_t>& draws, size_t from)
         {
             uint32_t sum = 0;
@@ -214,8 +243,9 @@ namespace
             EXPECT_EQ(m_Fake->m_Calls[DXCALL_BEGINSCENE], 0);
             Pump(1);
             EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
+            // The one picture the device keeps is both buffers'.
             EXPECT_EQ(gLoadingScreen.m_Drawn[0], gLoadingScreen.Target());
-            EXPECT_EQ(gLoadingScreen.m_Drawn[1], 0);
+            EXPECT_EQ(gLoadingScreen.m_Drawn[1], gLoadingScreen.Target());
             EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
             gLoadingScreen.Release();
         }
@@ -241,9 +271,10 @@ namespace
         EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
     }
 
-    // The first redraw of a buffer paints the grey picture (two triangles) and then two
-    // triangles per point, in draws of at most 2,004 vertices; later redraws of that
-    // buffer paint only the points it has not had.
+    // The first redraw paints the grey picture (two triangles) and then the new points, two
+    // triangles for each run of neighbours in a row, in draws of at most 2,004 vertices. The
+    // device keeps one picture across Present, so the next redraw, of the other buffer, waits
+    // for enough points new to that picture and paints only those.
     TEST_F(LoadingScreenTest, RedrawsPaintGreyFirstThenOnlyNewPoints)
     {
         Show();
@@ -251,35 +282,28 @@ namespace
         std::vector<uint32_t> draws = Draws();
         ASSERT_FALSE(draws.empty());
         EXPECT_EQ(draws[0], 2u);
-        EXPECT_EQ(Sum(draws, 1), 2u * 3136);
+        EXPECT_EQ(Sum(draws, 1), RunTriangles(0, 3136));
+        EXPECT_LT(Sum(draws, 1), 2u * 3136);   // the outer rows come in long runs
         for (size_t i = 1; i < draws.size(); i++)
-            EXPECT_LE(draws[i], 668u);
-        EXPECT_EQ(draws[1], 668u);   // 334 points: 2,004 vertices, the first past 2,000
+            EXPECT_LE(draws[i], 668u);   // 2,004 vertices, the first count past 2,000
 
         m_Fake->ClearCounts();
-        Pump(1);   // 40 loads: buffer 1 is 3,216 points behind, grey first again
-        draws = Draws();
-        ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(draws[0], 2u);
-        EXPECT_EQ(Sum(draws, 1), 2u * 3216);
-        EXPECT_EQ(gLoadingScreen.m_Drawn[1], 3216);
-
-        m_Fake->ClearCounts();
-        Pump(37);   // 77 loads: buffer 0 is 6,192 - 3,136 = 3,056 behind, not enough
+        Pump(38);   // 77 loads: 6,192 - 3,136 = 3,056 new points, not enough
         EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 0);
-        Pump(1);    // 78 loads: 6,272, and only the points buffer 0 has not had
+        Pump(1);    // 78 loads: 6,272, and only the points the picture has not had
+        EXPECT_EQ(m_Fake->m_Calls[DXCALL_PRESENT], 1);
         draws = Draws();
         ASSERT_FALSE(draws.empty());
-        EXPECT_EQ(Sum(draws, 0), 2u * (6272 - 3136));
-        EXPECT_NE(draws[0], 2u);
+        EXPECT_EQ(Sum(draws, 0), RunTriangles(3136, 6272));
         EXPECT_EQ(gLoadingScreen.m_Drawn[0], 6272);
-        EXPECT_EQ(gLoadingScreen.m_NextBuffer, 1);
+        EXPECT_EQ(gLoadingScreen.m_Drawn[1], 6272);
+        EXPECT_EQ(gLoadingScreen.m_NextBuffer, 0);
     }
 
     TEST_F(LoadingScreenTest, RepaintStartsBothBuffersAgainFromGrey)
     {
         Show();
-        Pump(78);   // both buffers drawn once
+        Pump(78);   // two redraws
         ASSERT_GT(gLoadingScreen.m_Drawn[0], 0);
         ASSERT_GT(gLoadingScreen.m_Drawn[1], 0);
         gLoadingScreen.Repaint();
@@ -290,7 +314,7 @@ namespace
         std::vector<uint32_t> draws = Draws();
         ASSERT_FALSE(draws.empty());
         EXPECT_EQ(draws[0], 2u);
-        EXPECT_EQ(Sum(draws, 1), 2u * gLoadingScreen.Target());
+        EXPECT_EQ(Sum(draws, 1), RunTriangles(0, gLoadingScreen.Target()));
     }
 
     TEST_F(LoadingScreenTest, PumpCountsNothingWhenNotShown)
@@ -375,6 +399,25 @@ namespace
             EXPECT_NEAR(got[1], g, 2) << x << ", " << y;
             EXPECT_NEAR(got[2], r, 2) << x << ", " << y;
         }
+        // Every pixel shows the picture (colour of x) or its grey copy, by its place in the
+        // order.
+        template <class Colour> void ExpectRevealed(int drawn, Colour colour)
+        {
+            std::vector<uint8_t> frame(640 * 480 * 4);
+            ASSERT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, 640, 480, frame.data()), DX_OK);
+            auto near = [](int a, int b) { return a - b <= 2 && b - a <= 2; };
+            int wrong = 0;
+            for (int v = 0; v < RLOADING_POINTS; v++)
+            {
+                int index = gLoadingScreen.m_Reveal[v].m_Index;
+                const uint8_t* got = &frame[index * 4];
+                uint32_t c = colour(index % 640);
+                bool shown = near(got[0], c & 0xFF) && near(got[1], c >> 8 & 0xFF) && near(got[2], c >> 16 & 0xFF);
+                bool grey = near(got[0], got[1]) && near(got[1], got[2]);
+                wrong += !(v < drawn ? shown : grey);
+            }
+            EXPECT_EQ(wrong, 0);
+        }
     };
 
     TEST_F(LoadingScreenGLTest, PartlyLoadedFrameReadBack)
@@ -393,16 +436,25 @@ namespace
             ExpectPixel(x, y, 200, 40, 40);
         ExpectPixel(320, 240, 200, 200, 200);
         ExpectPixel(321, 240, 200, 200, 200);
-        // Every pixel shows the one or the other, by its place in the order.
-        std::vector<uint8_t> frame(640 * 480 * 4);
-        ASSERT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, 640, 480, frame.data()), DX_OK);
-        int wrong = 0;
-        for (int v = 0; v < RLOADING_POINTS; v++)
-        {
-            int index = gLoadingScreen.m_Reveal[v].m_Index;
-            int green = frame[index * 4 + 1];
-            wrong += (v < drawn) != (green < 120);
-        }
-        EXPECT_EQ(wrong, 0);
+        ExpectRevealed(drawn, [](int) { return 0xFFC82828u; });
+    }
+
+    // Redraws of the two buffers take turns on the one kept picture; after a repaint (the
+    // window was minimised and its picture may be gone) the whole picture comes back.
+    TEST_F(LoadingScreenGLTest, TurnsAndARepaintKeepTheWholePicture)
+    {
+        WriteFile("Sprites/Loading.tga", StripesTga());
+        gLoadingScreen.Init();
+        FreezeClock();
+        Pump(200);
+        ASSERT_GT(gLoadingScreen.m_Drawn[0], 0);
+        ASSERT_GT(gLoadingScreen.m_Drawn[1], 0);
+        ExpectRevealed(gLoadingScreen.m_Drawn[0], StripeColour);
+
+        GDX.m_Device->Clear(DXCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        gLoadingScreen.Repaint();
+        Pump(1);
+        ASSERT_EQ(gLoadingScreen.m_Drawn[0], gLoadingScreen.Target());
+        ExpectRevealed(gLoadingScreen.m_Drawn[0], StripeColour);
     }
 }
