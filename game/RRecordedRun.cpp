@@ -107,6 +107,9 @@ bool cRRecordedRun::Open(const char* playback, const char* record)
         memset(m_Fake.get(), 0, sizeof(cInputFake));
         m_Fake->m_Focused = true;
         InputUseFake(m_Fake.get());
+        // The pointer is the recording's from the first tick, (320, 240) until it moves: the
+        // display's own pointer stands elsewhere on every display.
+        m_Pointed = true;
     }
     if (record && *record)
     {

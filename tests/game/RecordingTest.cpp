@@ -3,14 +3,18 @@
 #include "core/RBorder.h"
 #include "core/RRecording.h"
 #include "game/RRecordedRun.h"
+#include "shell/RInput.h"
 #include "shell/RString.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -212,4 +216,36 @@ TEST(RecordingTest, AHandMadeBorderNameIsTheCaptionItsFirstLineOrTheTooltipsFirs
         Rstrlcpy(border->m_ToolTip.m_Text, sizeof border->m_ToolTip.m_Text, c.tooltip);
         EXPECT_EQ(RecordingNamesBorder(*border, c.name), c.named);
     }
+}
+
+// A playback's pointer is the recording's from its first tick, whatever the display's own
+// pointer says: the middle of the screen until a line moves it.
+TEST(RecordingTest, APlaybackPointsAtTheMiddleUntilALineMovesIt)
+{
+    char folder[] = "/tmp/qx-recording-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/run.rec";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("0 key 57 down\n+2 point 100 50\n+1 end\n", file);
+    fclose(file);
+
+    RShellResetInputSlots();
+    {
+        cRRecordedRun run;
+        ASSERT_TRUE(run.Open(path.c_str(), nullptr));
+        for (int tick = 0; tick < 3; tick++)
+        {
+            gInputSlots[0].m_PointerX = 600.0f;   // where the display's pointer stands
+            gInputSlots[0].m_PointerY = 20.0f;
+            run.BeforePoll(tick);
+            run.AfterPoll();
+            const float x = tick < 2 ? 320.0f : 100.0f, y = tick < 2 ? 240.0f : 50.0f;
+            EXPECT_EQ(gInputSlots[0].m_PointerX, x) << tick;
+            EXPECT_EQ(gInputSlots[0].m_PointerY, y) << tick;
+        }
+    }
+    RShellResetInputSlots();
+    std::remove(path.c_str());
+    rmdir(folder);
 }
