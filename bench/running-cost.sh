@@ -8,9 +8,9 @@
 #   frames     frames presented per CPU second (user + system) at the title scene, and in the
 #              largest built-in level (by squares: "The Last Home" of set _31) played by the
 #              levelset tool, which starts it as the play screen does and waits for the player
-# Given another build folder (the release build of another tree: BUILD/quandrelix2 and
-# BUILD/data), the same for it, run by run in turn with this tree's, and the ratios this
-# tree / the other. Without one, also the CPU of the title scene with the main loop yielding
+# Given another build folder (the release build of another tree: BUILD/quandrelix2,
+# BUILD/tools/levelset/levelset and BUILD/data), the same for it, run by run in turn with
+# this tree's, and the ratios this tree / the other. Without one, also the CPU of the title scene with the main loop yielding
 # in zero sleeps instead of waiting (QUANDRELIX_ZERO_SLEEP=1), against the waiting loop's.
 #   bench/running-cost.sh [OTHER_BUILD] [SECONDS] [RUNS]
 set -euo pipefail
@@ -163,7 +163,8 @@ qx_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 builds=("$QX_ROOT/build/release")
 if [ -n "$other" ]; then
     other="$(realpath "$other")"
-    [ -x "$other/quandrelix2" ] && [ -d "$other/data" ] || { echo "no game and data in $other" >&2; exit 1; }
+    [ -x "$other/quandrelix2" ] && [ -x "$other/tools/levelset/levelset" ] && [ -d "$other/data" ] ||
+        { echo "no game, level tool and data in $other" >&2; exit 1; }
     builds+=("$other")
 fi
 
