@@ -5,10 +5,12 @@
 #              shutdown), best of RUNS: the first start in a fresh copy of the data, which
 #              unpacks the archive, and the next one in the same folder
 #   memory     peak resident memory at the title scene
-#   frames     frames presented per CPU second (user + system) at the title scene
-# Given another build folder (the release build of another tree: BUILD/quandrelix2 and
-# BUILD/data), the same for it, run by run in turn with this tree's, and the ratios this
-# tree / the other. Without one, also the CPU of the title scene with the main loop yielding
+#   frames     frames presented per CPU second (user + system) at the title scene, and in the
+#              largest built-in level (by squares: "The Last Home" of set _31) played by the
+#              levelset tool, which starts it as the play screen does and waits for the player
+# Given another build folder (the release build of another tree: BUILD/quandrelix2,
+# BUILD/tools/levelset/levelset and BUILD/data), the same for it, run by run in turn with
+# this tree's, and the ratios this tree / the other. Without one, also the CPU of the title scene with the main loop yielding
 # in zero sleeps instead of waiting (QUANDRELIX_ZERO_SLEEP=1), against the waiting loop's.
 #   bench/running-cost.sh [OTHER_BUILD] [SECONDS] [RUNS]
 set -euo pipefail
@@ -43,15 +45,18 @@ if [ "${1:-}" = "--start" ]; then
     exit 0
 fi
 
-# The title scene for SECONDS, printed as "cpu-per-wall frames-per-cpu-second peak-kb".
+# The title scene (SCENE "title") or the largest built-in level (SCENE "level") for SECONDS,
+# printed as "cpu-per-wall frames-per-cpu-second peak-kb".
 if [ "${1:-}" = "--title" ]; then
-    build="$2" home="$3" seconds="$4" zero="$5"
+    build="$2" home="$3" seconds="$4" zero="$5" scene="${6:-title}"
     rm -rf "$home"
     mkdir -p "$home"
     cp -r "$build/data/." "$home/"
     cd "$home"
     touch DebugLog.txt   # the game logs only in debug mode
-    QUANDRELIX_ZERO_SLEEP="$zero" "$build/quandrelix2" >game.txt 2>&1 &
+    command=("$build/quandrelix2")
+    [ "$scene" = "level" ] && command=("$build/tools/levelset/levelset" play _31 "The Last Home")
+    QUANDRELIX_ZERO_SLEEP="$zero" "${command[@]}" >game.txt 2>&1 &
     pid=$!
     # The clock starts once the main loop runs: start-up logs the count of nodes just before
     # (on standard error, which is not buffered as the log file is), and the first frames
@@ -92,12 +97,16 @@ if [ "${1:-}" = "--inside" ]; then
     scratch="$(mktemp -d)"
     trap 'rm -rf "$scratch"' EXIT
     me="$(realpath "${BASH_SOURCE[0]}")"
-    # Pinned to one core where the machine allows, so the builds meet the same machine.
+    # Pinned to one core where the machine allows, so the builds meet the same machine: the
+    # first of the cores this script was given, so a run kept off some cores stays off them.
     pin=()
-    command -v taskset >/dev/null && taskset -c 0 true 2>/dev/null && pin=(taskset -c 0)
+    if command -v taskset >/dev/null; then
+        core=$(taskset -pc $$ 2>/dev/null | sed 's/.*: *//' | cut -d , -f 1 | cut -d - -f 1)
+        [ -n "$core" ] && taskset -c "$core" true 2>/dev/null && pin=(taskset -c "$core")
+    fi
     echo "load average at the start: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     # Each of the four start-up figures is the least of the runs.
-    declare -A best title
+    declare -A best title level
     for ((r = 0; r < runs; r++)); do
         for i in "${!builds[@]}"; do
             read -r -a s <<<"$("${pin[@]}" "$me" --start "${builds[$i]}" "$scratch/home$i")"
@@ -110,24 +119,28 @@ if [ "${1:-}" = "--inside" ]; then
     done
     for i in "${!builds[@]}"; do
         title[$i]=$("${pin[@]}" "$me" --title "${builds[$i]}" "$scratch/home$i" "$seconds" 0)
+        level[$i]=$("${pin[@]}" "$me" --title "${builds[$i]}" "$scratch/home$i" "$seconds" 0 level)
     done
     echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     for i in "${!builds[@]}"; do
         read -r cpu fpc peak <<<"${title[$i]}"
-        printf '%-40s start-up %.3f s (CPU %.3f s), again %.3f s (CPU %.3f s), peak resident %.1f MiB, %.1f frames per CPU second (CPU %.3f s per wall second)\n' \
+        read -r lcpu lfpc _ <<<"${level[$i]}"
+        printf '%-40s start-up %.3f s (CPU %.3f s), again %.3f s (CPU %.3f s), peak resident %.1f MiB, %.1f frames per CPU second (CPU %.3f s per wall second), in the level %.1f (CPU %.3f)\n' \
             "${builds[$i]}:" "${best[$i,0]}" "${best[$i,1]}" "${best[$i,2]}" "${best[$i,3]}" \
-            "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$fpc" "$cpu"
+            "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$fpc" "$cpu" "$lfpc" "$lcpu"
     done
     if [ "${#builds[@]}" -eq 2 ]; then
         read -r _ fpc0 peak0 <<<"${title[0]}"
         read -r _ fpc1 peak1 <<<"${title[1]}"
+        read -r _ lfpc0 _ <<<"${level[0]}"
+        read -r _ lfpc1 _ <<<"${level[1]}"
         awk -v s0="${best[0,0]}" -v s1="${best[1,0]}" -v c0="${best[0,1]}" -v c1="${best[1,1]}" \
             -v a0="${best[0,2]}" -v a1="${best[1,2]}" -v d0="${best[0,3]}" -v d1="${best[1,3]}" \
-            -v m0="$peak0" -v m1="$peak1" -v f0="$fpc0" -v f1="$fpc1" '
+            -v m0="$peak0" -v m1="$peak1" -v f0="$fpc0" -v f1="$fpc1" -v l0="$lfpc0" -v l1="$lfpc1" '
             function ratio(a, b) { return b > 0 ? a / b : 0 }
             BEGIN {
-                printf "ratios, this tree / the other: start-up %.3f (CPU %.3f), again %.3f (CPU %.3f), peak memory %.3f, frames per CPU second %.3f\n",
-                    ratio(s0, s1), ratio(c0, c1), ratio(a0, a1), ratio(d0, d1), ratio(m0, m1), ratio(f0, f1)
+                printf "ratios, this tree / the other: start-up %.3f (CPU %.3f), again %.3f (CPU %.3f), peak memory %.3f, frames per CPU second %.3f, in the level %.3f\n",
+                    ratio(s0, s1), ratio(c0, c1), ratio(a0, a1), ratio(d0, d1), ratio(m0, m1), ratio(f0, f1), ratio(l0, l1)
             }'
     else
         read -r wait_cpu _ _ <<<"${title[0]}"
@@ -150,7 +163,8 @@ qx_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 builds=("$QX_ROOT/build/release")
 if [ -n "$other" ]; then
     other="$(realpath "$other")"
-    [ -x "$other/quandrelix2" ] && [ -d "$other/data" ] || { echo "no game and data in $other" >&2; exit 1; }
+    [ -x "$other/quandrelix2" ] && [ -x "$other/tools/levelset/levelset" ] && [ -d "$other/data" ] ||
+        { echo "no game, level tool and data in $other" >&2; exit 1; }
     builds+=("$other")
 fi
 

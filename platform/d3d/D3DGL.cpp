@@ -189,6 +189,63 @@ void main()
         uint64_t m_Key;
         GLuint m_Name;   // 0 where the program for the key could not be made
         GLint m_Uniforms[U_COUNT];
+        // What each uniform was last given: a draw sends only the values that changed, the
+        // driver taking every value sent as new state to take in.
+        uint8_t m_Values[U_COUNT][16 * sizeof(float)];
+        bool m_Known[U_COUNT];
+    };
+
+    // Whether uniform U of the program needs BYTES of VALUE sent, noting them as sent.
+    bool Changed(cGLProgram* program, int u, const void* value, size_t bytes)
+    {
+        if (program->m_Uniforms[u] < 0)
+            return false;
+        if (program->m_Known[u] && memcmp(program->m_Values[u], value, bytes) == 0)
+            return false;
+        memcpy(program->m_Values[u], value, bytes);
+        program->m_Known[u] = true;
+        return true;
+    }
+
+    void SetMatrix(cGLProgram* program, int u, const float* m)
+    {
+        if (Changed(program, u, m, 16 * sizeof(float)))
+            glUniformMatrix4fv(program->m_Uniforms[u], 1, GL_FALSE, m);
+    }
+
+    void SetVector(cGLProgram* program, int u, const float* v)
+    {
+        if (Changed(program, u, v, 4 * sizeof(float)))
+            glUniform4fv(program->m_Uniforms[u], 1, v);
+    }
+
+    void SetFloat(cGLProgram* program, int u, float f)
+    {
+        if (Changed(program, u, &f, sizeof f))
+            glUniform1f(program->m_Uniforms[u], f);
+    }
+
+    void SetInt(cGLProgram* program, int u, GLint i)
+    {
+        if (Changed(program, u, &i, sizeof i))
+            glUniform1i(program->m_Uniforms[u], i);
+    }
+
+    // The fixed-function state a draw sets in GL, kept as last set so that only what
+    // changed is set again.
+    struct cGLFixed
+    {
+        GLint m_Viewport[4];
+        float m_MinZ, m_MaxZ;
+        GLenum m_DepthTest, m_DepthMask, m_DepthFunc, m_Cull, m_CullFace, m_PolygonMode, m_Blend, m_Src, m_Dest;
+        GLint m_WrapS, m_WrapT, m_Mag, m_Min;
+    };
+
+    // Where the vertices are read from, as last set.
+    struct cGLLayout
+    {
+        GLuint m_Texture, m_Buffer;
+        uint32_t m_Stride, m_Format;
     };
 
     float BitsFloat(uint32_t u)
@@ -372,7 +429,8 @@ void main()
         }
         void SetClipOrigin();
         uint64_t StateKey() const;
-        const cGLProgram* ProgramFor(uint64_t key);
+        cGLProgram* ProgramFor(uint64_t key);
+        void ApplyFixed(const cGLFixed& wanted);
 
         cWinWindow* m_Window = nullptr;
         void* m_Context = nullptr;
@@ -381,7 +439,13 @@ void main()
         cGLProgram m_General = {};
         cGLProgram m_Programs[MAX_PROGRAMS] = {};
         uint32_t m_ProgramCount = 0;
-        const cGLProgram* m_Current = nullptr;
+        cGLProgram* m_Current = nullptr;
+        // What GL holds of the fixed-function state and the vertex layout; unknown after
+        // anything else that sets them.
+        cGLFixed m_Fixed = {};
+        bool m_FixedKnown = false;
+        cGLLayout m_Layout = {};
+        bool m_LayoutKnown = false;
         uint32_t m_Width = 0, m_Height = 0;
         bool m_ClipControl = false;   // the window origin can be put at the top
         bool m_WindowKeeps = false;   // the window keeps its back buffer across a swap
@@ -790,6 +854,8 @@ void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
     if (buffer->m_Name)
         glDeleteBuffers(1, &buffer->m_Name);
     buffer->m_Name = 0;
+    // A name GL hands out again must not pass for the layout set with the one deleted.
+    m_LayoutKnown = false;
 }
 
 DXRESULT cD3DGLDevice::SetRenderState(int state, uint32_t value)
@@ -910,7 +976,7 @@ uint64_t cD3DGLDevice::StateKey() const
 }
 
 // Each key's program is made the first time the key is drawn with, and kept.
-const cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
+cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
 {
     for (uint32_t i = 0; i < m_ProgramCount; i++)
         if (m_Programs[i].m_Key == key)
@@ -926,52 +992,80 @@ const cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
     return Link(defines, program) ? program : &m_General;
 }
 
+void cD3DGLDevice::ApplyFixed(const cGLFixed& w)
+{
+    cGLFixed& f = m_Fixed;
+    const bool all = !m_FixedKnown;
+    if (all || memcmp(f.m_Viewport, w.m_Viewport, sizeof f.m_Viewport) != 0)
+        glViewport(w.m_Viewport[0], w.m_Viewport[1], w.m_Viewport[2], w.m_Viewport[3]);
+    if (all || f.m_MinZ != w.m_MinZ || f.m_MaxZ != w.m_MaxZ)
+        glDepthRange(w.m_MinZ, w.m_MaxZ);
+    if (all || f.m_DepthTest != w.m_DepthTest)
+        w.m_DepthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    if (all || f.m_DepthMask != w.m_DepthMask)
+        glDepthMask(static_cast<GLboolean>(w.m_DepthMask));
+    if (all || f.m_DepthFunc != w.m_DepthFunc)
+        glDepthFunc(w.m_DepthFunc);
+    if (all || f.m_Cull != w.m_Cull)
+        w.m_Cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    if (all || f.m_CullFace != w.m_CullFace)
+        glCullFace(w.m_CullFace);
+    if (all || f.m_PolygonMode != w.m_PolygonMode)
+        glPolygonMode(GL_FRONT_AND_BACK, w.m_PolygonMode);
+    if (all || f.m_Blend != w.m_Blend)
+        w.m_Blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    if (all || f.m_Src != w.m_Src || f.m_Dest != w.m_Dest)
+        glBlendFunc(w.m_Src, w.m_Dest);
+    if (all || f.m_WrapS != w.m_WrapS)
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, w.m_WrapS);
+    if (all || f.m_WrapT != w.m_WrapT)
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, w.m_WrapT);
+    if (all || f.m_Mag != w.m_Mag)
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, w.m_Mag);
+    if (all || f.m_Min != w.m_Min)
+        glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, w.m_Min);
+    f = w;
+    m_FixedKnown = true;
+}
+
 void cD3DGLDevice::ApplyStates()
 {
     const uint32_t* rs = m_RenderStates;
-    const cGLProgram* program = ProgramFor(StateKey());
+    cGLProgram* program = ProgramFor(StateKey());
     if (program != m_Current)
     {
         glUseProgram(program->m_Name);
         m_Current = program;
     }
-    glViewport(m_Viewport.m_X, GLRow(m_Viewport.m_Y, m_Viewport.m_Height), m_Viewport.m_Width, m_Viewport.m_Height);
-    glDepthRange(m_Viewport.m_MinZ, m_Viewport.m_MaxZ);
 
-    if (rs[DXRS_ZENABLE])
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
-    glDepthMask(rs[DXRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
-    glDepthFunc(CompareFunc(rs[DXRS_ZFUNC]));
+    cGLFixed w = {};
+    w.m_Viewport[0] = static_cast<GLint>(m_Viewport.m_X);
+    w.m_Viewport[1] = GLRow(m_Viewport.m_Y, m_Viewport.m_Height);
+    w.m_Viewport[2] = static_cast<GLint>(m_Viewport.m_Width);
+    w.m_Viewport[3] = static_cast<GLint>(m_Viewport.m_Height);
+    w.m_MinZ = m_Viewport.m_MinZ;
+    w.m_MaxZ = m_Viewport.m_MaxZ;
+    w.m_DepthTest = rs[DXRS_ZENABLE] != 0;
+    w.m_DepthMask = rs[DXRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE;
+    w.m_DepthFunc = CompareFunc(rs[DXRS_ZFUNC]);
     // On screen clockwise is anticlockwise to GL here, because the target's row 0 is its
-    // top row: GL's front faces are the device's clockwise ones.
-    if (rs[DXRS_CULLMODE] == DXCULL_CW)
-    {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-    }
-    else if (rs[DXRS_CULLMODE] == DXCULL_CCW)
-    {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    }
-    else
-        glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, rs[DXRS_FILLMODE] == DXFILL_WIREFRAME ? GL_LINE
-                                     : rs[DXRS_FILLMODE] == DXFILL_POINT   ? GL_POINT
-                                                                           : GL_FILL);
-    if (rs[DXRS_ALPHABLENDENABLE])
-    {
-        glEnable(GL_BLEND);
-        glBlendFunc(BlendFactor(rs[DXRS_SRCBLEND]), BlendFactor(rs[DXRS_DESTBLEND]));
-    }
-    else
-        glDisable(GL_BLEND);
+    // top row: GL's front faces are the device's clockwise ones. Where nothing is culled the
+    // face to cull keeps what it was.
+    w.m_Cull = rs[DXRS_CULLMODE] == DXCULL_CW || rs[DXRS_CULLMODE] == DXCULL_CCW;
+    w.m_CullFace = rs[DXRS_CULLMODE] == DXCULL_CW    ? GL_FRONT
+                   : rs[DXRS_CULLMODE] == DXCULL_CCW ? GL_BACK
+                   : m_FixedKnown                    ? m_Fixed.m_CullFace
+                                                     : GL_BACK;
+    w.m_PolygonMode = rs[DXRS_FILLMODE] == DXFILL_WIREFRAME ? GL_LINE
+                      : rs[DXRS_FILLMODE] == DXFILL_POINT   ? GL_POINT
+                                                            : GL_FILL;
+    w.m_Blend = rs[DXRS_ALPHABLENDENABLE] != 0;
+    w.m_Src = w.m_Blend ? BlendFactor(rs[DXRS_SRCBLEND]) : m_FixedKnown ? m_Fixed.m_Src : GL_ONE;
+    w.m_Dest = w.m_Blend ? BlendFactor(rs[DXRS_DESTBLEND]) : m_FixedKnown ? m_Fixed.m_Dest : GL_ZERO;
 
     const uint32_t* st = m_StageStates[0];
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_S, Address(st[DXTSS_ADDRESSU]));
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_WRAP_T, Address(st[DXTSS_ADDRESSV]));
+    w.m_WrapS = Address(st[DXTSS_ADDRESSU]);
+    w.m_WrapT = Address(st[DXTSS_ADDRESSV]);
     bool magPoint = st[DXTSS_MAGFILTER] == DXTEXF_POINT || st[DXTSS_MAGFILTER] == DXTEXF_NONE;
     bool minPoint = st[DXTSS_MINFILTER] == DXTEXF_POINT || st[DXTSS_MINFILTER] == DXTEXF_NONE;
     GLint minFilter = minPoint ? GL_NEAREST : GL_LINEAR;
@@ -979,49 +1073,47 @@ void cD3DGLDevice::ApplyStates()
         minFilter = minPoint ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
     else if (st[DXTSS_MIPFILTER] >= DXTEXF_LINEAR)
         minFilter = minPoint ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_MAG_FILTER, magPoint ? GL_NEAREST : GL_LINEAR);
-    glSamplerParameteri(m_Sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    w.m_Mag = magPoint ? GL_NEAREST : GL_LINEAR;
+    w.m_Min = minFilter;
+    ApplyFixed(w);
 
-    const GLint* u = program->m_Uniforms;
-    glUniformMatrix4fv(u[U_WORLD], 1, GL_FALSE, m_Transforms[DXTS_WORLD]);
-    glUniformMatrix4fv(u[U_VIEW], 1, GL_FALSE, m_Transforms[DXTS_VIEW]);
-    glUniformMatrix4fv(u[U_PROJECTION], 1, GL_FALSE, m_Transforms[DXTS_PROJECTION]);
-    glUniformMatrix4fv(u[U_TEXMATRIX], 1, GL_FALSE, m_Transforms[DXTS_TEXTURE0]);
-    glUniform1i(u[U_HASCOLOUR], (m_VertexFormat & DXFVF_DIFFUSE) != 0);
-    glUniform1i(u[U_HASTEXCOORD], (m_VertexFormat & DXFVF_TEX1) != 0);
-    glUniform1i(u[U_TEXTRANSFORM], st[DXTSS_TEXTURETRANSFORMFLAGS] == DXTTFF_COUNT2);
-    glUniform1i(u[U_LIGHTING], rs[DXRS_LIGHTING] != 0);
+    SetMatrix(program, U_WORLD, m_Transforms[DXTS_WORLD]);
+    SetMatrix(program, U_VIEW, m_Transforms[DXTS_VIEW]);
+    SetMatrix(program, U_PROJECTION, m_Transforms[DXTS_PROJECTION]);
+    SetMatrix(program, U_TEXMATRIX, m_Transforms[DXTS_TEXTURE0]);
+    SetInt(program, U_HASCOLOUR, (m_VertexFormat & DXFVF_DIFFUSE) != 0);
+    SetInt(program, U_HASTEXCOORD, (m_VertexFormat & DXFVF_TEX1) != 0);
+    SetInt(program, U_TEXTRANSFORM, st[DXTSS_TEXTURETRANSFORMFLAGS] == DXTTFF_COUNT2);
+    SetInt(program, U_LIGHTING, rs[DXRS_LIGHTING] != 0);
     float c[4];
     ColourOf(rs[DXRS_AMBIENT], c);
-    glUniform4fv(u[U_AMBIENT], 1, c);
-    glUniform4fv(u[U_MATDIFFUSE], 1, &m_Material.m_Diffuse.r);
-    glUniform4fv(u[U_MATAMBIENT], 1, &m_Material.m_Ambient.r);
-    glUniform4fv(u[U_MATEMISSIVE], 1, &m_Material.m_Emissive.r);
+    SetVector(program, U_AMBIENT, c);
+    SetVector(program, U_MATDIFFUSE, &m_Material.m_Diffuse.r);
+    SetVector(program, U_MATAMBIENT, &m_Material.m_Ambient.r);
+    SetVector(program, U_MATEMISSIVE, &m_Material.m_Emissive.r);
     uint32_t fogMode = rs[DXRS_FOGTABLEMODE] != DXFOG_NONE ? rs[DXRS_FOGTABLEMODE] : rs[DXRS_FOGVERTEXMODE];
     bool fog = rs[DXRS_FOGENABLE] && fogMode != DXFOG_NONE;
-    glUniform1i(u[U_FOGMODE], fog ? static_cast<GLint>(fogMode) : 0);
-    glUniform1i(u[U_FOG], fog);
-    glUniform1f(u[U_FOGSTART], BitsFloat(rs[DXRS_FOGSTART]));
-    glUniform1f(u[U_FOGEND], BitsFloat(rs[DXRS_FOGEND]));
-    glUniform1f(u[U_FOGDENSITY], BitsFloat(rs[DXRS_FOGDENSITY]));
+    SetInt(program, U_FOGMODE, fog ? static_cast<GLint>(fogMode) : 0);
+    SetInt(program, U_FOG, fog);
+    SetFloat(program, U_FOGSTART, BitsFloat(rs[DXRS_FOGSTART]));
+    SetFloat(program, U_FOGEND, BitsFloat(rs[DXRS_FOGEND]));
+    SetFloat(program, U_FOGDENSITY, BitsFloat(rs[DXRS_FOGDENSITY]));
     ColourOf(rs[DXRS_FOGCOLOR], c);
-    glUniform4fv(u[U_FOGCOLOUR], 1, c);
-    glUniform1i(u[U_HASTEXTURE], m_Textures[0] != nullptr);
-    glUniform1i(u[U_COLOUROP], st[DXTSS_COLOROP]);
-    glUniform1i(u[U_COLOURARG1], st[DXTSS_COLORARG1]);
-    glUniform1i(u[U_COLOURARG2], st[DXTSS_COLORARG2]);
-    glUniform1i(u[U_ALPHAOP], st[DXTSS_ALPHAOP]);
-    glUniform1i(u[U_ALPHAARG1], st[DXTSS_ALPHAARG1]);
-    glUniform1i(u[U_ALPHAARG2], st[DXTSS_ALPHAARG2]);
-    glUniform1i(u[U_ALPHATEST], rs[DXRS_ALPHATESTENABLE] != 0);
-    glUniform1i(u[U_ALPHAFUNC], rs[DXRS_ALPHAFUNC]);
-    glUniform1f(u[U_ALPHAREF], static_cast<float>(rs[DXRS_ALPHAREF] & 0xFF));
-    glUniform4f(u[U_TFACTOR], 1, 1, 1, 1);
+    SetVector(program, U_FOGCOLOUR, c);
+    SetInt(program, U_HASTEXTURE, m_Textures[0] != nullptr);
+    SetInt(program, U_COLOUROP, st[DXTSS_COLOROP]);
+    SetInt(program, U_COLOURARG1, st[DXTSS_COLORARG1]);
+    SetInt(program, U_COLOURARG2, st[DXTSS_COLORARG2]);
+    SetInt(program, U_ALPHAOP, st[DXTSS_ALPHAOP]);
+    SetInt(program, U_ALPHAARG1, st[DXTSS_ALPHAARG1]);
+    SetInt(program, U_ALPHAARG2, st[DXTSS_ALPHAARG2]);
+    SetInt(program, U_ALPHATEST, rs[DXRS_ALPHATESTENABLE] != 0);
+    SetInt(program, U_ALPHAFUNC, rs[DXRS_ALPHAFUNC]);
+    SetFloat(program, U_ALPHAREF, static_cast<float>(rs[DXRS_ALPHAREF] & 0xFF));
+    const float white[4] = {1, 1, 1, 1};
+    SetVector(program, U_TFACTOR, white);
     // The pixel shader's part: the picture and colour times constant 0.
-    if (m_PixelShader)
-        glUniform4fv(u[U_TINT], 1, m_PixelConstants[0]);
-    else
-        glUniform4f(u[U_TINT], 1, 1, 1, 1);
+    SetVector(program, U_TINT, m_PixelShader ? m_PixelConstants[0] : white);
     m_Dirty = false;
 }
 
@@ -1031,8 +1123,19 @@ bool cD3DGLDevice::PrepareDraw()
         return false;
     if (m_Dirty)
         ApplyStates();
+    const cGLLayout wanted = {m_Textures[0] ? m_Textures[0]->m_Name : 0, m_Stream->m_Name, m_Stride, m_VertexFormat};
+    if (m_LayoutKnown && wanted.m_Buffer == m_Layout.m_Buffer && wanted.m_Stride == m_Layout.m_Stride &&
+        wanted.m_Format == m_Layout.m_Format)
+    {
+        if (wanted.m_Texture != m_Layout.m_Texture)
+            glBindTexture(GL_TEXTURE_2D, wanted.m_Texture);
+        m_Layout.m_Texture = wanted.m_Texture;
+        return true;
+    }
+    m_Layout = wanted;
+    m_LayoutKnown = true;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_Textures[0] ? m_Textures[0]->m_Name : 0);
+    glBindTexture(GL_TEXTURE_2D, wanted.m_Texture);
     glBindBuffer(GL_ARRAY_BUFFER, m_Stream->m_Name);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, m_Stride, nullptr);
@@ -1111,6 +1214,7 @@ DXRESULT cD3DGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t)
     {
         glClearDepth(z);
         glDepthMask(GL_TRUE);
+        m_Fixed.m_DepthMask = GL_TRUE;
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     // A clear covers the viewport only.
@@ -1176,6 +1280,7 @@ DXRESULT cD3DGLDevice::Present()
         {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDepthMask(GL_TRUE);
+            m_Fixed.m_DepthMask = GL_TRUE;
             glClearDepth(1.0);
             glClear(GL_DEPTH_BUFFER_BIT);
         }
@@ -1232,6 +1337,7 @@ DXRESULT cD3DGLDevice::ReadSurface(cD3DSurface* surface, uint8_t* pixels)
     // into it is finished first: a driver drawing on threads of its own can still be at it,
     // and the texture read back would show part of the frame, or none.
     glFinish();
+    m_LayoutKnown = false;
     glBindTexture(GL_TEXTURE_2D, t->m_Name);
     glGetTexImage(GL_TEXTURE_2D, surface->m_Level, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     return DX_OK;
@@ -1263,6 +1369,7 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
         }
     }
     glGenTextures(1, &t->m_Name);
+    m_LayoutKnown = false;
     glBindTexture(GL_TEXTURE_2D, t->m_Name);
     while (glGetError() != GL_NO_ERROR)
     {
@@ -1392,6 +1499,7 @@ DXRESULT cD3DGLDevice::SetPixelShaderConstant(uint32_t reg, const float* values,
 void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
 {
     const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
+    m_LayoutKnown = false;
     glBindTexture(GL_TEXTURE_2D, texture->m_Name);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, d.m_Width, d.m_Height, GL_BGRA, GL_UNSIGNED_BYTE,
                     texture->m_Pixels[level]);
@@ -1410,6 +1518,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
         return false;
     if (!(flags & DXLOCK_DISCARD))
     {
+        m_LayoutKnown = false;
         glBindTexture(GL_TEXTURE_2D, texture->m_Name);
         glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, texture->m_Pixels[level]);
     }
@@ -1429,6 +1538,7 @@ void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
     if (texture->m_Name)
         glDeleteTextures(1, &texture->m_Name);
     texture->m_Name = 0;
+    m_LayoutKnown = false;
 }
 
 void cD3DGLDevice::ForgetSurface(cD3DSurface* surface)

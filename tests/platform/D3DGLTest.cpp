@@ -156,6 +156,46 @@ TEST_F(D3DGLTest, NearerDepthWinsAndDepthRunsZeroToOne)
     EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u);
 }
 
+// The device sets again only the states that changed since its last draw: what a clear, a
+// Present or a change of target sets behind its back must not pass for what it set itself.
+TEST_F(D3DGLTest, StatesSetBehindTheDrawsStillDrawAsAskedFor)
+{
+    const float nearer[3][3] = {{-1, 1, 0.1f}, {0, 1, 0.1f}, {-1, 0, 0.1f}};
+    const float farther[3][3] = {{-1, 1, 0.9f}, {0, 1, 0.9f}, {-1, 0, 0.9f}};
+    struct
+    {
+        const char* m_Between;   // what comes between the first draw and the two that count
+        int m_Step;
+    } cases[] = {{"nothing", 0}, {"a clear of the depth", 1}, {"a Present", 2}, {"a texture made and lost", 3}};
+    m_Device->SetRenderState(DXRS_ZFUNC, DXCMP_LESSEQUAL);
+    for (const auto& c : cases)
+    {
+        // Without depth writes the farther triangle drawn after the nearer one still shows.
+        m_Device->SetRenderState(DXRS_ZWRITEENABLE, 0);
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Triangle(nearer, 0xFF0000FF);
+        if (c.m_Step == 1)
+            m_Device->Clear(DXCLEAR_ZBUFFER, 0, 1.0f, 0);
+        if (c.m_Step == 2)
+            m_Device->Present();
+        if (c.m_Step == 3)
+        {
+            cD3DTexture* t = nullptr;
+            ASSERT_EQ(m_Device->CreateTexture(2, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+            t->Release();
+        }
+        Triangle(nearer, 0xFFFF0000);
+        Triangle(farther, 0xFF00FF00);
+        EXPECT_EQ(Pixel(2, 2), 0xFF00FF00u) << "after " << c.m_Between;
+        // With them the nearer one hides it again.
+        m_Device->SetRenderState(DXRS_ZWRITEENABLE, 1);
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        Triangle(nearer, 0xFFFF0000);
+        Triangle(farther, 0xFF00FF00);
+        EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u) << "after " << c.m_Between;
+    }
+}
+
 TEST_F(D3DGLTest, ClearCoversOnlyTheViewportAndThePictureSurvivesPresent)
 {
     cDXViewport whole = {0, 0, W, H, 0, 1};
@@ -413,6 +453,53 @@ TEST_F(D3DGLPictureTest, ThePixelShaderMultipliesByConstantZero)
         uint32_t got = Pixel(2, 2);
         EXPECT_NEAR(int((got >> 16) & 0xFF), int((c.m_Expected >> 16) & 0xFF), 1) << std::hex << got;
         EXPECT_EQ(got & 0xFF00FFFF, c.m_Expected & 0xFF00FFFF) << std::hex << got;
+    }
+    EXPECT_EQ(m_Device->DeletePixelShader(shader), DX_OK);
+}
+
+// A texture made after another was lost may get its name from GL: drawn with, it shows its
+// own pixels; and each program keeps the values it was last given apart from the others'.
+TEST_F(D3DGLPictureTest, ANewTextureAndEachProgramsValuesDrawAsSet)
+{
+    const uint32_t colours[2] = {0xFFFF0000, 0xFF00FF00};
+    for (uint32_t colour : colours)
+    {
+        cD3DTexture* t = nullptr;
+        ASSERT_EQ(m_Device->CreateTexture(2, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+        cDXLockedRect r;
+        ASSERT_EQ(t->LockRect(0, &r, 0), DX_OK);
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 2; x++)
+                memcpy(r.m_Bits + y * r.m_Pitch + x * 4, &colour, 4);
+        ASSERT_EQ(t->UnlockRect(0), DX_OK);
+        m_Device->SetTexture(0, t);
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        DrawQuad();
+        EXPECT_EQ(Pixel(2, 2), colour);
+        t->Release();
+    }
+
+    const char text[] = "ps.1.1\ntex t0\nmul r0, t0, v0\nmul r0, r0, c0\n";
+    cDXShaderCode code;
+    ASSERT_EQ(DXAssembleShader(text, sizeof text - 1, &code), DX_OK);
+    uint32_t shader = 0;
+    ASSERT_EQ(m_Device->CreatePixelShader(code, &shader), DX_OK);
+    // The tint changes while the program without it draws; its own comes back with the new one.
+    struct
+    {
+        uint32_t m_Shader;
+        float m_Green;
+        uint32_t m_Expected;
+    } cases[] = {{shader, 1.0f, 0xFF00FFFF}, {0, 0.0f, 0xFFFFFFFF}, {shader, 0.0f, 0xFF0000FF},
+                 {shader, 1.0f, 0xFF00FFFF}};
+    for (const auto& c : cases)
+    {
+        const float tint[4] = {0.0f, c.m_Green, 1.0f, 1.0f};
+        m_Device->SetPixelShaderConstant(0, tint, 1);
+        m_Device->SetPixelShader(c.m_Shader);
+        m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        DrawQuad();
+        EXPECT_EQ(Pixel(2, 2), c.m_Expected) << "shader " << c.m_Shader << " green " << c.m_Green;
     }
     EXPECT_EQ(m_Device->DeletePixelShader(shader), DX_OK);
 }
