@@ -41,6 +41,13 @@ protected:
         GameFixture::TearDown();
     }
 
+    // The player has seen the editor's welcome and turned its tips off.
+    static void SkipWelcomeAndTips(cRPlayer& player)
+    {
+        player.m_Editor16886 = 1;
+        player.m_EditorOption16980 = 0;
+    }
+
     cRPlayer* Player() { return m_Game->m_PlayerManager.GetCurrentPlayer(); }
     cREditor& Editor() { return m_Game->m_Editor; }
     cRLevel& Level() { return m_Game->m_Level; }
@@ -125,8 +132,7 @@ protected:
         if (HasFatalFailure())
             return;
         cRPlayer& player = gConfig.m_Players[0];
-        player.m_Editor16886 = 1;
-        player.m_EditorOption16980 = 0;
+        SkipWelcomeAndTips(player);
         player.m_EditorOption16972 = 1;   // the editor's own sounds
         ASSERT_NO_FATAL_FAILURE(MakeSet("Work", 1));
         Position(Sets().FindLevelSet("Work"), 0, "Work");

@@ -37,8 +37,7 @@ namespace
             if (HasFatalFailure())
                 return;
             cRPlayer& player = gConfig.m_Players[0];
-            player.m_Editor16886 = 1;       // welcome seen
-            player.m_EditorOption16980 = 0; // no tips
+            SkipWelcomeAndTips(player);
             ASSERT_EQ(Player(), &player);
         }
     };

@@ -30,9 +30,7 @@ namespace
             EditorGameFixture::SetUp();
             if (HasFatalFailure())
                 return;
-            cRPlayer& player = gConfig.m_Players[0];
-            player.m_Editor16886 = 1;
-            player.m_EditorOption16980 = 0;
+            SkipWelcomeAndTips(gConfig.m_Players[0]);
             gConfig.m_ScriptEditorPlaced = 0;
             gConfig.m_ScriptHelpPlaced = 0;
             gConfig.m_ScriptEditorSelectionByte = 0;
