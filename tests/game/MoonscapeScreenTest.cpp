@@ -115,7 +115,9 @@ TEST_F(MoonscapeScreenTest, TheMoonPictureIsMadeOnDrawnTicksOnlyAndWrittenToTheW
         suppressed.push_back(GDX.m_SuppressPresent);
         laidOut.push_back(Moon().m_Running);
         if (Moon().m_MoonPictureStep != RMOON_REBUILD_NONE)
+        {
             EXPECT_STREQ(GDX.m_MotionBlurOwner, RMOON_BLUR_OWNER);
+        }
     }
     EXPECT_EQ(steps, want);
     for (size_t i = 0; i < suppressed.size(); i++)
