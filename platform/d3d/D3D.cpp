@@ -31,6 +31,8 @@ DXRESULT cD3DBuffer::Lock(uint32_t offset, uint32_t size, uint8_t** data, uint32
         size = offset < m_Length ? m_Length - offset : 0;
     if (m_Locked || offset > m_Length || size > m_Length - offset)
         return DXERR_INVALIDCALL;
+    if (!m_Data && !m_Device->FetchBuffer(this, flags))
+        return DXERR_OUTOFMEMORY;
     m_Locked = true;
     m_LockOffset = offset;
     m_LockSize = size;
@@ -73,6 +75,9 @@ bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint3
     buffer->m_Locked = false;
     buffer->m_LockOffset = buffer->m_LockSize = buffer->m_LockFlags = 0;
     buffer->m_Name = 0;
+    buffer->m_KeepCopy = (usage & DXUSAGE_DYNAMIC) != 0;
+    buffer->m_Listed = false;
+    buffer->m_WrittenFrame = 0;
     if (pool == DXPOOL_DEFAULT)
         device->m_DefaultPoolBuffers++;
     return true;

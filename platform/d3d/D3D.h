@@ -274,6 +274,8 @@ public:
     void Release();
 
     cD3DDevice* m_Device;
+    // The memory copy of the bytes; a back end that keeps them on the card may drop it
+    // between locks (null then), and the next lock has the device make it again.
     uint8_t* m_Data;
     uint32_t m_Length;
     uint32_t m_Usage;
@@ -282,6 +284,11 @@ public:
     bool m_Locked;
     uint32_t m_LockOffset, m_LockSize, m_LockFlags;
     uint32_t m_Name;     // the back end's own handle
+    // Kept between locks for good: a dynamic buffer, or one written again after its copy
+    // was dropped (the back end's choice).
+    bool m_KeepCopy;
+    bool m_Listed;              // on the back end's list of copies to drop
+    uint32_t m_WrittenFrame;    // the back end's frame count at the last lock
 };
 class cD3DVertexBuffer : public cD3DBuffer {};
 class cD3DIndexBuffer : public cD3DBuffer {};
@@ -411,6 +418,9 @@ public:
     // A buffer tells its device when it is unlocked and released, a texture when a level
     // is unlocked and when it or a depth surface dies.
     virtual void UploadBuffer(cD3DBuffer* buffer) = 0;
+    // Makes the memory copy a lock of a buffer without one needs (the card's bytes unless
+    // the lock discards them); false when memory runs out.
+    virtual bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) = 0;
     virtual void ForgetBuffer(cD3DBuffer* buffer) = 0;
     virtual void UploadTexture(cD3DTexture* texture, uint32_t level) = 0;
     // Makes the memory copy a lock of a level without one needs (the card's pixels unless
@@ -531,6 +541,7 @@ public:
     DXRESULT ReadSurface(cD3DSurface* surface, uint8_t* pixels) override;
     void Release() override;
     void UploadBuffer(cD3DBuffer* buffer) override;
+    bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) override;
     void ForgetBuffer(cD3DBuffer* buffer) override;
     void UploadTexture(cD3DTexture* texture, uint32_t level) override;
     bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;

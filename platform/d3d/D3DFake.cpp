@@ -472,6 +472,12 @@ void cD3DFakeDevice::UploadBuffer(cD3DBuffer* buffer)
     Note(DXCALL_UPLOAD, buffer->m_LockOffset, buffer->m_LockSize, 0);
 }
 
+// The fake's buffers keep their bytes in memory from the start.
+bool cD3DFakeDevice::FetchBuffer(cD3DBuffer*, uint32_t)
+{
+    return false;
+}
+
 void cD3DFakeDevice::ForgetBuffer(cD3DBuffer* buffer)
 {
     if (m_Stream == buffer)

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint32_t usage, uint32_t format,
                   int32_t pool);
@@ -407,7 +408,9 @@ void main()
         DXRESULT ReadSurface(cD3DSurface* surface, uint8_t* pixels) override;
         void Release() override;
         void UploadBuffer(cD3DBuffer* buffer) override;
+        bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
+        void DropQuietCopies();
         void UploadTexture(cD3DTexture* texture, uint32_t level) override;
         bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
         void ForgetTexture(cD3DTexture* texture) override;
@@ -478,6 +481,11 @@ void main()
         // From calloc, so its pages are the system's shared zero page until written (never).
         uint8_t* m_Zeros = nullptr;
         size_t m_ZeroBytes = 0;
+        // The buffers whose memory copy goes at the first Present after a frame that did
+        // not write them: GL holds their bytes, and a buffer written once (a model's
+        // vertices) then lives there only. One written again keeps its copy for good.
+        std::vector<cD3DBuffer*> m_Copies;
+        uint32_t m_Frame = 0;   // Presents so far
     };
 
     class cD3DGL : public cD3D
@@ -682,6 +690,7 @@ void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
 bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parameters)
 {
     m_Window = window;
+    m_Copies.reserve(1024);
     m_Context = WinCreateGLContext(window);
     if (!m_Context)
         return false;
@@ -843,10 +852,57 @@ void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
     glBufferSubData(GL_COPY_WRITE_BUFFER, buffer->m_LockOffset, buffer->m_LockSize,
                     buffer->m_Data + buffer->m_LockOffset);
+    buffer->m_WrittenFrame = m_Frame;
+    if (!buffer->m_KeepCopy && !buffer->m_Listed)
+    {
+        m_Copies.push_back(buffer);
+        buffer->m_Listed = true;
+    }
+}
+
+bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
+{
+    buffer->m_Data = static_cast<uint8_t*>(malloc(buffer->m_Length));
+    if (!buffer->m_Data)
+        return false;
+    if (!(flags & DXLOCK_DISCARD))
+    {
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, buffer->m_Data);
+    }
+    buffer->m_KeepCopy = true;
+    return true;
+}
+
+void cD3DGLDevice::DropQuietCopies()
+{
+    for (size_t i = 0; i < m_Copies.size();)
+    {
+        cD3DBuffer* b = m_Copies[i];
+        if (b->m_Locked || b->m_WrittenFrame == m_Frame)
+        {
+            i++;
+            continue;
+        }
+        free(b->m_Data);
+        b->m_Data = nullptr;
+        b->m_Listed = false;
+        m_Copies[i] = m_Copies.back();
+        m_Copies.pop_back();
+    }
+    m_Frame++;
 }
 
 void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
 {
+    if (buffer->m_Listed)
+        for (cD3DBuffer*& listed : m_Copies)
+            if (listed == buffer)
+            {
+                listed = m_Copies.back();
+                m_Copies.pop_back();
+                break;
+            }
     if (m_Stream == buffer)
         m_Stream = nullptr;
     if (m_Indices == buffer)
@@ -1244,6 +1300,7 @@ DXRESULT cD3DGLDevice::EndScene()
 
 DXRESULT cD3DGLDevice::Present()
 {
+    DropQuietCopies();
     int w, h;
     WinGetGLDrawableSize(m_Window, &w, &h);
     if (w <= 0 || h <= 0)

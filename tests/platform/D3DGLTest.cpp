@@ -231,6 +231,146 @@ TEST_F(D3DGLTest, BuffersKeepWhatWasWrittenAndLocksStayInside)
     EXPECT_EQ(data, nullptr);
 }
 
+namespace
+{
+    const uint32_t FVF = DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1;
+
+    // The whole screen in one colour, as two triangles.
+    void WriteScreenQuad(cVertex* v, uint32_t colour)
+    {
+        const float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, 1}, {1, -1}, {-1, -1}};
+        for (int i = 0; i < 6; i++)
+            v[i] = {corners[i][0], corners[i][1], 0.5f, colour, 0, 0};
+    }
+
+    class D3DGLBufferTest : public D3DGLTest
+    {
+    protected:
+        cD3DVertexBuffer* ScreenQuad(uint32_t usage, uint32_t colour)
+        {
+            cD3DVertexBuffer* b = nullptr;
+            EXPECT_EQ(m_Device->CreateVertexBuffer(sizeof(cVertex) * 6, usage, FVF, DXPOOL_MANAGED, &b), DX_OK);
+            if (!b)
+                return nullptr;
+            uint8_t* data;
+            EXPECT_EQ(b->Lock(0, 0, &data, 0), DX_OK);
+            WriteScreenQuad(reinterpret_cast<cVertex*>(data), colour);
+            EXPECT_EQ(b->Unlock(), DX_OK);
+            return b;
+        }
+        // The colour the buffer's quad draws at the middle of a cleared screen.
+        uint32_t Drawn(cD3DVertexBuffer* b)
+        {
+            m_Device->SetVertexShader(FVF);
+            m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
+            m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            m_Device->SetStreamSource(0, b, sizeof(cVertex));
+            EXPECT_EQ(m_Device->DrawPrimitive(DXPT_TRIANGLELIST, 0, 2), DX_OK);
+            m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
+            return Pixel(W / 2, H / 2);
+        }
+    };
+
+    const uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00;
+}
+
+// A buffer written once lives on the card only once a frame has left it alone: draws still
+// show it, a lock finds the card's bytes unless it discards them, and a buffer written again
+// keeps its copy from then on, so a buffer written now and then costs no fetch a frame.
+TEST_F(D3DGLBufferTest, ABufferLeftAloneForAFrameLivesOnTheCardAndALockFindsItsBytes)
+{
+    struct
+    {
+        const char* m_What;
+        uint32_t m_Flags;
+        bool m_Writes;
+        bool m_ShowsOld;   // the lock's memory holds the card's bytes
+    } cases[] = {
+        {"read", DXLOCK_READONLY, false, true},
+        {"write over", 0, true, true},
+        {"discard", DXLOCK_DISCARD, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        cD3DVertexBuffer* b = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_NE(b->m_Data, nullptr) << c.m_What << ": the frame it was written in keeps the copy";
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_EQ(b->m_Data, nullptr) << c.m_What << ": a frame that left it alone drops the copy";
+        EXPECT_EQ(Drawn(b), RED) << c.m_What;
+
+        uint8_t* data;
+        ASSERT_EQ(b->Lock(0, 0, &data, c.m_Flags), DX_OK);
+        ASSERT_NE(data, nullptr);
+        cVertex* v = reinterpret_cast<cVertex*>(data);
+        if (c.m_ShowsOld)
+        {
+            for (int i = 0; i < 6; i++)
+                EXPECT_EQ(v[i].colour, RED) << c.m_What << " vertex " << i;
+        }
+        if (c.m_Writes)
+            WriteScreenQuad(v, GREEN);
+        ASSERT_EQ(b->Unlock(), DX_OK);
+        EXPECT_EQ(Drawn(b), c.m_Writes ? GREEN : RED) << c.m_What;
+
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_NE(b->m_Data, nullptr) << c.m_What << ": locked again, it keeps its copy";
+        EXPECT_EQ(Drawn(b), c.m_Writes ? GREEN : RED) << c.m_What;
+        b->Release();
+    }
+
+    cD3DVertexBuffer* dynamic = ScreenQuad(DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, GREEN);
+    ASSERT_NE(dynamic, nullptr);
+    for (int i = 0; i < 3; i++)
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+    EXPECT_NE(dynamic->m_Data, nullptr) << "a dynamic buffer keeps its copy";
+    dynamic->Release();
+    // A buffer released while its copy waits to be dropped leaves nothing behind to drop.
+    cD3DVertexBuffer* brief = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+    ASSERT_NE(brief, nullptr);
+    brief->Release();
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+}
+
+// A reset keeps the managed buffers: one whose bytes live on the card only reads them back
+// after it and still draws.
+TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
+{
+    cD3DVertexBuffer* b = ScreenQuad(DXUSAGE_WRITEONLY, GREEN);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(b->m_Data, nullptr);
+    cDXPresentParameters p = {};
+    p.m_BackBufferWidth = W;
+    p.m_BackBufferHeight = H;
+    p.m_Windowed = 1;
+    p.m_SwapEffect = DXSWAPEFFECT_COPY;
+    p.m_DeviceWindow = m_Window;
+    p.m_EnableAutoDepthStencil = 1;
+    p.m_AutoDepthStencilFormat = DXFMT_D16;
+    ASSERT_EQ(m_Device->Reset(p), DX_OK);
+    uint8_t* data;
+    ASSERT_EQ(b->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
+    cVertex expected[6];
+    WriteScreenQuad(expected, GREEN);
+    EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
+    ASSERT_EQ(b->Unlock(), DX_OK);
+    // The reset put every state back: the fixture's states again.
+    for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
+        m_Device->SetTransform(t, IDENTITY);
+    m_Device->SetRenderState(DXRS_LIGHTING, 0);
+    m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
+    m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
+    m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
+    m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+    EXPECT_EQ(Drawn(b), GREEN);
+    b->Release();
+}
+
 TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
 {
     cD3DVertexBuffer* dynamic = nullptr;
@@ -565,8 +705,10 @@ TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
         ASSERT_NE(r.m_Bits, nullptr);
         EXPECT_EQ(r.m_Pitch, 16);
         if (c.m_ShowsOld)
+        {
             for (int y = 0; y < 2; y++)
                 EXPECT_EQ(memcmp(r.m_Bits + y * r.m_Pitch, &before[size_t(y) * 4], 16), 0) << c.m_What << " row " << y;
+        }
         cDXLockedRect again;
         EXPECT_EQ(t->LockRect(0, &again, c.m_Flags), DXERR_INVALIDCALL) << c.m_What << ": locked twice";
         if (c.m_Writes)
