@@ -34,24 +34,10 @@ namespace
             DXSelectBackEnd(DXBACKEND_GL);
             m_D3D = DXCreate(DX_SDK_VERSION);
             ASSERT_NE(m_D3D, nullptr);
-            cDXPresentParameters p = {};
-            p.m_BackBufferWidth = W;
-            p.m_BackBufferHeight = H;
-            p.m_Windowed = 1;
-            p.m_SwapEffect = DXSWAPEFFECT_COPY;
-            p.m_DeviceWindow = m_Window;
-            p.m_EnableAutoDepthStencil = 1;
-            p.m_AutoDepthStencilFormat = DXFMT_D16;
+            cDXPresentParameters p = Parameters();
             ASSERT_EQ(m_D3D->CreateDevice(0, DXDEVTYPE_HAL, m_Window, DXCREATE_HARDWARE_VERTEXPROCESSING, &p, &m_Device),
                       DX_OK);
-            for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
-                m_Device->SetTransform(t, IDENTITY);
-            m_Device->SetRenderState(DXRS_LIGHTING, 0);
-            m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
-            m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
-            m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
-            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
-            m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
+            PlainStates();
             ASSERT_EQ(m_Device->CreateVertexBuffer(sizeof(cVertex) * 3, DXUSAGE_WRITEONLY,
                                                    DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1, DXPOOL_MANAGED, &m_Buffer),
                       DX_OK);
@@ -68,6 +54,32 @@ namespace
             // SDL video stays up: closing the display would unload the GL driver, whose
             // own leftovers could then no longer be told apart from ours.
             WinDestroyWindow(m_Window);
+        }
+        // The window's W x H back buffer with a depth buffer.
+        cDXPresentParameters Parameters() const
+        {
+            cDXPresentParameters p = {};
+            p.m_BackBufferWidth = W;
+            p.m_BackBufferHeight = H;
+            p.m_Windowed = 1;
+            p.m_SwapEffect = DXSWAPEFFECT_COPY;
+            p.m_DeviceWindow = m_Window;
+            p.m_EnableAutoDepthStencil = 1;
+            p.m_AutoDepthStencilFormat = DXFMT_D16;
+            return p;
+        }
+        // Untransformed positions, no lighting, the vertex colour as it is: the states the
+        // tests start from, and that a reset takes back.
+        void PlainStates()
+        {
+            for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
+                m_Device->SetTransform(t, IDENTITY);
+            m_Device->SetRenderState(DXRS_LIGHTING, 0);
+            m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
+            m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
+            m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+            m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
         }
         // A triangle in device coordinates (x right, y up, z 0..1) of one colour.
         void Triangle(const float (&p)[3][3], uint32_t colour)
@@ -272,6 +284,20 @@ namespace
     };
 
     const uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00;
+
+    // The three kinds of lock a texture level or a buffer takes.
+    struct cLockCase
+    {
+        const char* m_What;
+        uint32_t m_Flags;
+        bool m_Writes;
+        bool m_ShowsOld;   // the lock's memory holds what the card holds
+    };
+    const cLockCase LOCK_CASES[] = {
+        {"read", DXLOCK_READONLY, false, true},
+        {"write over", 0, true, true},
+        {"discard", DXLOCK_DISCARD, true, false},
+    };
 }
 
 // A buffer written once lives on the card only once a frame has left it alone: draws still
@@ -279,18 +305,7 @@ namespace
 // keeps its copy from then on, so a buffer written now and then costs no fetch a frame.
 TEST_F(D3DGLBufferTest, ABufferLeftAloneForAFrameLivesOnTheCardAndALockFindsItsBytes)
 {
-    struct
-    {
-        const char* m_What;
-        uint32_t m_Flags;
-        bool m_Writes;
-        bool m_ShowsOld;   // the lock's memory holds the card's bytes
-    } cases[] = {
-        {"read", DXLOCK_READONLY, false, true},
-        {"write over", 0, true, true},
-        {"discard", DXLOCK_DISCARD, true, false},
-    };
-    for (const auto& c : cases)
+    for (const cLockCase& c : LOCK_CASES)
     {
         cD3DVertexBuffer* b = ScreenQuad(DXUSAGE_WRITEONLY, RED);
         ASSERT_NE(b, nullptr);
@@ -344,15 +359,7 @@ TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
     ASSERT_EQ(m_Device->Present(), DX_OK);
     ASSERT_EQ(m_Device->Present(), DX_OK);
     ASSERT_EQ(b->m_Data, nullptr);
-    cDXPresentParameters p = {};
-    p.m_BackBufferWidth = W;
-    p.m_BackBufferHeight = H;
-    p.m_Windowed = 1;
-    p.m_SwapEffect = DXSWAPEFFECT_COPY;
-    p.m_DeviceWindow = m_Window;
-    p.m_EnableAutoDepthStencil = 1;
-    p.m_AutoDepthStencilFormat = DXFMT_D16;
-    ASSERT_EQ(m_Device->Reset(p), DX_OK);
+    ASSERT_EQ(m_Device->Reset(Parameters()), DX_OK);
     uint8_t* data;
     ASSERT_EQ(b->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
     cVertex expected[6];
@@ -360,13 +367,7 @@ TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
     EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
     ASSERT_EQ(b->Unlock(), DX_OK);
     // The reset put every state back: the fixture's states again.
-    for (int t = DXTS_WORLD; t <= DXTS_PROJECTION; t++)
-        m_Device->SetTransform(t, IDENTITY);
-    m_Device->SetRenderState(DXRS_LIGHTING, 0);
-    m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG2);
-    m_Device->SetTextureStageState(0, DXTSS_ALPHAOP, DXTOP_SELECTARG2);
-    m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
+    PlainStates();
     EXPECT_EQ(Drawn(b), GREEN);
     b->Release();
 }
@@ -680,19 +681,8 @@ namespace
 // the card holds after it, and that no copy stays in memory once the level is unlocked.
 TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
 {
-    struct
-    {
-        const char* m_What;
-        uint32_t m_Flags;
-        bool m_Writes;
-        bool m_ShowsOld;   // the lock's memory holds the card's pixels
-    } cases[] = {
-        {"read", DXLOCK_READONLY, false, true},
-        {"write over", 0, true, true},
-        {"discard", DXLOCK_DISCARD, true, false},
-    };
     const std::vector<uint32_t> before = Pattern(1), after = Pattern(7);
-    for (const auto& c : cases)
+    for (const cLockCase& c : LOCK_CASES)
     {
         cD3DTexture* t = nullptr;
         ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
@@ -752,13 +742,7 @@ TEST_F(D3DGLPictureTest, ALockAfterAResetFindsThePixelsWrittenBefore)
         memcpy(r.m_Bits + y * r.m_Pitch, CORNERS[y], 8);
     ASSERT_EQ(t->UnlockRect(0), DX_OK);
 
-    cDXPresentParameters p = {};
-    p.m_BackBufferWidth = W;
-    p.m_BackBufferHeight = H;
-    p.m_Windowed = 1;
-    p.m_SwapEffect = DXSWAPEFFECT_COPY;
-    p.m_DeviceWindow = m_Window;
-    ASSERT_EQ(m_Device->Reset(p), DX_OK);
+    ASSERT_EQ(m_Device->Reset(Parameters()), DX_OK);
 
     ASSERT_EQ(t->LockRect(0, &r, DXLOCK_READONLY), DX_OK);
     for (int y = 0; y < 2; y++)
@@ -766,13 +750,8 @@ TEST_F(D3DGLPictureTest, ALockAfterAResetFindsThePixelsWrittenBefore)
     ASSERT_EQ(t->UnlockRect(0), DX_OK);
 
     // The reset put every state back: the picture's states again.
-    for (int s = DXTS_WORLD; s <= DXTS_PROJECTION; s++)
-        m_Device->SetTransform(s, IDENTITY);
-    m_Device->SetRenderState(DXRS_LIGHTING, 0);
+    PlainStates();
     m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
-    m_Device->SetVertexShader(DXFVF_XYZ | DXFVF_DIFFUSE | DXFVF_TEX1);
-    m_Device->SetTextureStageState(0, DXTSS_COLORARG2, DXTA_DIFFUSE);
-    m_Device->SetTextureStageState(0, DXTSS_ALPHAARG2, DXTA_DIFFUSE);
     m_Device->SetTexture(0, t);
     m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     DrawQuad();
