@@ -220,7 +220,9 @@ TEST_F(DropInTest, TheColumnFadesInLandsWithOneSoundAtHeightTwoAndEndsAfterFourS
         if (!landedOn && !gSounds.empty())
             landedOn = ticks;
         if (ticks == 60)
+        {
             EXPECT_NEAR(drop.m_Alpha, 0.4917f, 0.001f);
+        }
     }
     EXPECT_EQ(gSounds, (std::vector<int>{RDROPIN_LANDING_SOUND}));
     EXPECT_EQ(landedOn, 121);

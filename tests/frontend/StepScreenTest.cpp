@@ -452,7 +452,9 @@ namespace
             EXPECT_EQ(m_Bank->m_HasPicture != 0, c.map != 0);
             EXPECT_EQ(m_Bank->m_MapCount, c.map);
             if (c.map)
+            {
                 EXPECT_GT(m_Bank->m_Level, 0.0f);
+            }
             int stars[2] = {0, 0};
             for (const cRSprite* sprite = gSpriteManager.m_LayerHeads[1]; sprite; sprite = sprite->m_Next)
             {

@@ -165,7 +165,9 @@ TEST(PaletteHelpersTest, OnlyAbove252UsedColoursAreEntries255And254Merged)
                 ASSERT_LE(picture.m_Palette[e][k], 253);
         // With 253 the merged entries were already black and unused: every pixel stays.
         if (c.used <= 253)
+        {
             EXPECT_EQ(Entries(picture, size_t(c.used)), pixels);
+        }
         // The darkest used entry, entry 0 (red 1), goes black; with all 256 used the merged
         // entries are already the blackest of the count.
         EXPECT_EQ(IsBlack(picture, 0), c.used <= 253);

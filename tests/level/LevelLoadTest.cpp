@@ -370,7 +370,7 @@ namespace
             m_Calls += "start ";
             m_Level->Square(0, 0)->m_Glimmet = RGLIMMET_GOLD;
             m_Level->Square(2, 0)->m_Glimmet = RGLIMMET_NONE;
-            m_Position = {0, 0, 1, 1};
+            m_Position = {0, 0, 1, 1, 0};
         }
         void Reapply() override
         {
@@ -396,7 +396,7 @@ TEST_F(LevelLoadTest, AFirstSolutionIsStoredWithTheLevelInItsStartPositionAndSav
 
     FakeRing ring;
     ring.m_Level = m_Level.get();
-    ring.m_Position = {1, 4, 7, 9};
+    ring.m_Position = {1, 4, 7, 9, 0};
     m_Host.m_Ring = &ring;
     int level = AddNamed("route-straight");
     ASSERT_TRUE(Load(level));
