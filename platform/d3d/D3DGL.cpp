@@ -1,10 +1,10 @@
 // The OpenGL 3.3 core back end. One GLSL program stands in for the fixed-function states
 // the renderer sets. Draws land with row 0 of the target at GL's row 0, so a render
 // target's rows run from the top, as a picture's. The back buffer is a framebuffer object
-// copied (turned over, scaled where the sizes differ) to the window on Present; where GL
-// can put its window origin at the top (clip control), the back buffer's rows run from the
-// bottom as the window's do, and when the window also keeps its picture across a swap and
-// has the back buffer's size, the window's own buffers are the back buffer and Present only
+// copied (turned over, scaled where the sizes differ) to the window on Present. Where the
+// window keeps its picture across a swap and GL can put its window origin at the top (clip
+// control), the back buffer's rows run from the bottom as the window's do, and once the
+// window has the back buffer's size its own buffers are the back buffer and Present only
 // swaps. A texture's pixels live on the card; only a lock, or a texture made for locking
 // every frame, holds a copy in memory.
 
@@ -31,6 +31,11 @@ namespace
 {
     // The smallest picture size every supported card must offer.
     const uint32_t MAX_TEXTURE = 4096;
+
+    // Pictures are GL's unsized RGBA filled with BGRA bytes, so the driver keeps them in the
+    // byte order the device hands over, which is the window's: uploads, read-backs and the
+    // copy to the window move the bytes as they stand.
+    const GLint PICTURE_FORMAT = GL_RGBA;
 
     // The programs are made from one text: each name below stands for a uniform in the
     // program that serves every state, and for a constant in one made for a state key, where
@@ -455,6 +460,10 @@ void main()
         bool m_Direct = false;        // the window's buffers are the back buffer
         bool m_BackAlpha = false;     // the back buffer's format keeps alpha, which the window has not
         bool m_BottomFirst = false;   // the current target holds its rows from the bottom
+        // The back buffer holds its rows from the bottom, as the window does, where the
+        // window may become the back buffer; elsewhere from the top, as a render target's,
+        // which GL copies to the window in one move when their sizes agree.
+        bool m_BackBottomFirst = false;
         bool m_InScene = false;
         bool m_Dirty = true;
         uint32_t m_RenderStates[DXRS_COUNT] = {};
@@ -604,15 +613,19 @@ bool cD3DGLDevice::MakeBackBuffer(const cDXPresentParameters& parameters)
     if (!m_Framebuffer)
     {
         glGenFramebuffers(1, &m_Framebuffer);
-        glGenRenderbuffers(1, &m_Colour);
+        glGenTextures(1, &m_Colour);
         glGenRenderbuffers(1, &m_Depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    // The colour is a picture of the window's own layout, so that Present is a plain copy
+    // where the sizes agree.
+    glBindTexture(GL_TEXTURE_2D, m_Colour);
+    m_LayoutKnown = false;
+    glTexImage2D(GL_TEXTURE_2D, 0, PICTURE_FORMAT, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_Colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
@@ -635,7 +648,7 @@ void cD3DGLDevice::TargetBackBuffer()
     m_TargetWidth = m_Width;
     m_TargetHeight = m_Height;
     glBindFramebuffer(GL_FRAMEBUFFER, BackFramebuffer());
-    m_BottomFirst = m_ClipControl;
+    m_BottomFirst = m_BackBottomFirst;
     SetClipOrigin();
     m_Viewport = {0, 0, m_Width, m_Height, 0.0f, 1.0f};
     m_Dirty = true;
@@ -643,7 +656,7 @@ void cD3DGLDevice::TargetBackBuffer()
 
 bool cD3DGLDevice::BindTarget(cD3DSurface* colour, cD3DSurface* depth)
 {
-    m_BottomFirst = m_ClipControl && colour->m_Kind == DXSURFACE_BACKBUFFER;
+    m_BottomFirst = m_BackBottomFirst && colour->m_Kind == DXSURFACE_BACKBUFFER;
     SetClipOrigin();
     if (colour == &m_BackBuffer && depth == &m_BackDepth)
     {
@@ -656,13 +669,8 @@ bool cD3DGLDevice::BindTarget(cD3DSurface* colour, cD3DSurface* depth)
     if (!m_Offscreen)
         glGenFramebuffers(1, &m_Offscreen);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Offscreen);
-    if (colour->m_Kind == DXSURFACE_BACKBUFFER)
-    {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
-    }
-    else
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->m_Texture->m_Name, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                           colour->m_Kind == DXSURFACE_BACKBUFFER ? m_Colour : colour->m_Texture->m_Name, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->m_Name : 0);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -716,6 +724,7 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     for (GLint i = 0; i < extensions && !m_ClipControl; i++)
         m_ClipControl = strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i)), "GL_ARB_clip_control") == 0;
     m_WindowKeeps = m_ClipControl && WinKeepGLBackBuffer();
+    m_BackBottomFirst = m_WindowKeeps;
     if (!MakeBackBuffer(parameters))
         return false;
     DefaultStates();
@@ -735,7 +744,7 @@ void cD3DGLDevice::Release()
         if (m_Framebuffer)
         {
             glDeleteFramebuffers(1, &m_Framebuffer);
-            glDeleteRenderbuffers(1, &m_Colour);
+            glDeleteTextures(1, &m_Colour);
             glDeleteRenderbuffers(1, &m_Depth);
         }
         if (m_Sampler)
@@ -1323,7 +1332,7 @@ DXRESULT cD3DGLDevice::Present()
     // Rows from the top go to the window's top: GL counts the window from the bottom.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, m_ClipControl ? 0 : h, w, m_ClipControl ? h : 0, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, m_BackBottomFirst ? 0 : h, w, m_BackBottomFirst ? h : 0, GL_COLOR_BUFFER_BIT,
                       fits ? GL_NEAREST : GL_LINEAR);
     if (fits && m_WindowKeeps && !m_BackAlpha)
     {
@@ -1355,7 +1364,7 @@ DXRESULT cD3DGLDevice::ReadBackBuffer(int x, int y, int width, int height, uint8
         static_cast<uint32_t>(y + height) > m_Height)
         return DXERR_INVALIDCALL;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, BackFramebuffer());
-    if (!m_ClipControl)
+    if (!m_BackBottomFirst)
     {
         glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
         return DX_OK;
@@ -1432,7 +1441,7 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
     {
     }
     for (uint32_t l = 0; l < t->m_Levels; l++)
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
+        glTexImage2D(GL_TEXTURE_2D, l, PICTURE_FORMAT, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
                      GL_BGRA, GL_UNSIGNED_BYTE,
                      t->m_Pixels[l] ? t->m_Pixels[l] : (usage & DXUSAGE_RENDERTARGET) ? nullptr : m_Zeros);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t->m_Levels - 1);
