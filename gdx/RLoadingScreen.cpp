@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -40,6 +41,52 @@ namespace
             return a.m_Index < b.m_Index;
         }
     };
+
+    // The reveal order's sort key: distances are never negative, so their bits order as
+    // they do, and turned over the larger come first.
+    uint32_t RevealKey(const cRRevealPoint& point)
+    {
+        uint32_t bits;
+        memcpy(&bits, &point.m_Distance, sizeof bits);
+        return ~bits;
+    }
+
+    // Sorts the points by the key a byte at a time, lowest byte first. Each pass keeps the
+    // order of equal bytes, so equal distances stay in the pixel order they were built in:
+    // the order cRevealsEarlier gives, in four passes over the table instead of a
+    // comparison sort's twenty. False, with the points unsorted, when there is no memory
+    // for the passes.
+    bool SortByKey(cRRevealPoint* points, int count)
+    {
+        cRRevealPoint* other = static_cast<cRRevealPoint*>(malloc(sizeof(cRRevealPoint) * size_t(count)));
+        if (!other)
+            return false;
+        uint32_t counts[4][256] = {};
+        for (int i = 0; i < count; i++)
+        {
+            uint32_t key = RevealKey(points[i]);
+            for (int b = 0; b < 4; b++)
+                counts[b][(key >> (8 * b)) & 0xFF]++;
+        }
+        cRRevealPoint* from = points;
+        cRRevealPoint* to = other;
+        for (int b = 0; b < 4; b++)
+        {
+            uint32_t start = 0;
+            for (uint32_t& c : counts[b])
+            {
+                uint32_t n = c;
+                c = start;
+                start += n;
+            }
+            for (int i = 0; i < count; i++)
+                to[counts[b][(RevealKey(from[i]) >> (8 * b)) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        // An even number of passes ends where it began.
+        free(other);
+        return true;
+    }
 
     void PutVertex(cGDXVertex* v, float x, float y, float u, float tv)
     {
@@ -71,7 +118,8 @@ void cRLoadingScreen::BuildRevealTable()
         float angle = Ratan2(tx, ty);
         m_Reveal[i] = {i, tx, ty, angle, PetalDistance(tx, ty, angle)};
     }
-    std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, cRevealsEarlier());
+    if (!SortByKey(m_Reveal, RLOADING_POINTS))
+        std::sort(m_Reveal, m_Reveal + RLOADING_POINTS, cRevealsEarlier());
 }
 
 void cRLoadingScreen::Init()

@@ -608,18 +608,16 @@ void WinSetArrow(bool shown)
 {
     if (!gWin.m_Video)
         return;
-    if (shown)
-    {
-        SDL_SetCursor(SDL_GetDefaultCursor());
-        return;
-    }
-    if (!gWin.m_Blank)
+    if (!shown && !gWin.m_Blank)
     {
         const Uint8 nothing[1] = {0};
         gWin.m_Blank = SDL_CreateCursor(nothing, nothing, 8, 1, 0, 0);   // one byte: 8 clear pixels
     }
-    if (gWin.m_Blank)
-        SDL_SetCursor(gWin.m_Blank);
+    SDL_Cursor* wanted = shown ? SDL_GetDefaultCursor() : gWin.m_Blank;
+    // Setting a cursor talks to the display, and the pointer asks for one every frame and
+    // every load: only a change is passed on.
+    if (wanted && SDL_GetCursor() != wanted)
+        SDL_SetCursor(wanted);
 }
 
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon)
