@@ -62,23 +62,24 @@ namespace
 
     sf_count_t GrowTell(void* user) { return ((cGrowingFile*)user)->m_Position; }
 
-    // A mono tone of the given length, encoded in the given format.
-    std::vector<uint8_t> MakeTone(int format, int rate, double seconds)
+    // A tone of the given length and channels (the same in each), encoded in the given format.
+    std::vector<uint8_t> MakeTone(int format, int rate, double seconds, int channels = 1)
     {
         SF_VIRTUAL_IO io = {GrowLength, GrowSeek, GrowRead, GrowWrite, GrowTell};
         cGrowingFile file;
         SF_INFO info = {};
         info.samplerate = rate;
-        info.channels = 1;
+        info.channels = channels;
         info.format = format;
         SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &file);
         EXPECT_NE(out, nullptr) << sf_strerror(nullptr);
         if (!out)
             return {};
-        std::vector<short> pcm((size_t)(rate * seconds));
+        size_t frames = (size_t)(rate * seconds);
+        std::vector<short> pcm(frames * channels);
         for (size_t i = 0; i < pcm.size(); i++)
-            pcm[i] = (short)(8000.0 * sin(i * 2.0 * M_PI * 440.0 / rate));
-        sf_writef_short(out, pcm.data(), (sf_count_t)pcm.size());
+            pcm[i] = (short)(8000.0 * sin(double(i / channels) * 2.0 * M_PI * 440.0 / rate));
+        sf_writef_short(out, pcm.data(), (sf_count_t)frames);
         sf_close(out);
         return file.m_Bytes;
     }
@@ -233,6 +234,35 @@ TEST_F(AudioTest, ANewPlaybackAtTheCapReplacesTheOneThatPlayedLongest)
     AudioHandle capped = m_Audio->SampleLoad(true, tone.data(), 0, (uint32_t)tone.size(), 1, 0);
     ASSERT_TRUE(m_Audio->ChannelPlay(m_Audio->SampleGetChannel(capped, false), true));
     EXPECT_EQ(m_Audio->SampleGetChannel(capped, false), 0u);
+}
+
+// The context is made with room for the voices and the streams only: all of them play at
+// once, a stereo stream among them.
+TEST_F(AudioTest, SixtyFourPlaybacksAndFourStreamsPlayTogether)
+{
+    std::vector<uint8_t> tone = MakeTone(kWav, 8000, 5.0);
+    AudioHandle sample = m_Audio->SampleLoad(true, tone.data(), 0, (uint32_t)tone.size(), 64, 0);
+    ASSERT_NE(sample, 0u);
+    std::vector<AudioHandle> playing;
+    for (int i = 0; i < 64; i++)
+    {
+        AudioHandle channel = m_Audio->SampleGetChannel(sample, true);
+        ASSERT_NE(channel, 0u) << i;
+        ASSERT_TRUE(m_Audio->ChannelPlay(channel, true)) << i;
+        playing.push_back(channel);
+    }
+    std::vector<uint8_t> tune = MakeTone(kOgg, 22050, 2.0);
+    std::vector<uint8_t> stereo = MakeTone(kOgg, 22050, 2.0, 2);
+    for (int i = 0; i < 4; i++)
+    {
+        const std::vector<uint8_t>& file = i == 0 ? stereo : tune;
+        AudioHandle stream = m_Audio->StreamCreateFile(true, file.data(), 0, file.size(), 0);
+        ASSERT_NE(stream, 0u) << i;
+        ASSERT_TRUE(m_Audio->ChannelPlay(stream, false)) << i;
+        EXPECT_EQ(m_Audio->ChannelIsActive(stream), (uint32_t)AUDIO_ACTIVE_PLAYING) << i;
+    }
+    for (AudioHandle channel : playing)
+        EXPECT_EQ(m_Audio->ChannelIsActive(channel), (uint32_t)AUDIO_ACTIVE_PLAYING);
 }
 
 TEST_F(AudioTest, AStreamPlaysToItsEndAndCallsBackFromTheLibrarysThread)
