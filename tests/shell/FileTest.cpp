@@ -211,6 +211,37 @@ TEST_F(FileTest, ScramblesMaskEachPositionAndUndoThemselves)
     EXPECT_EQ(record, zeros);
 }
 
+// A range is scrambled sixteen bytes at a time and the rest one by one: every length,
+// start in memory and position (one running past the top of the count) gets the masks of
+// RShellScrambleMask, and nothing outside the range changes.
+TEST_F(FileTest, ARangeOfAnyLengthAndPlaceGetsEachPositionsMask)
+{
+    struct cRangeCase
+    {
+        uint32_t m_Length;
+        uint32_t m_Position;
+        uint32_t m_Offset;   // where the range starts in the buffer
+    };
+    const cRangeCase cases[] = {{0, 5, 0},   {1, 0, 0},   {15, 7, 1},         {16, 0, 0},         {17, 3, 3},
+                                {33, 100, 5}, {1000, 12345, 7}, {40, 0xFFFFFFF0u, 2}, {4099, 0x7FFFFFFFu, 0}};
+    for (const cRangeCase& c : cases)
+    {
+        std::vector<uint8_t> bytes(c.m_Length + 16);
+        for (size_t i = 0; i < bytes.size(); i++)
+            bytes[i] = uint8_t(i * 7);
+        std::vector<uint8_t> before = bytes;
+        RShellScrambleRange(bytes.data() + c.m_Offset, c.m_Length, c.m_Position);
+        int wrong = 0;
+        for (size_t i = 0; i < bytes.size(); i++)
+        {
+            bool inside = i >= c.m_Offset && i < c.m_Offset + c.m_Length;
+            uint8_t mask = inside ? RShellScrambleMask(c.m_Position + uint32_t(i - c.m_Offset)) : 0;
+            wrong += bytes[i] != (before[i] ^ mask);
+        }
+        EXPECT_EQ(wrong, 0) << c.m_Length << " bytes at " << c.m_Position;
+    }
+}
+
 TEST_F(FileTest, TruncatedScrambledFileReadsWhatIsThereWithAWarning)
 {
     std::vector<uint8_t> data(200, 0x5A);

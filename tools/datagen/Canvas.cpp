@@ -186,7 +186,11 @@ bool cCanvas::WritePng(const std::string& path, bool forceRgb, std::string* erro
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 3);
+    // Each row as the difference from the one above: the game unpacks every picture on its
+    // first start, and this filter costs the least there while packing smaller than the
+    // library's choice of filter per row.
+    png_set_compression_level(png, 6);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(m_Width), png_uint_32(m_Height), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
