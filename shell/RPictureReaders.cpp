@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
 
 // libjpeg and libpng report errors by jumping back to the caller, so the functions that
@@ -336,6 +337,71 @@ namespace
         return png_sig_cmp(signature, 0, 8) == 0;
     }
 
+    uint32_t Big32(const uint8_t* p)
+    {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    }
+
+    // The chunks the quick reader passes over: they change no pixel of its pictures.
+    bool QuietPngChunk(const uint8_t* type)
+    {
+        static const char* const kQuiet[] = {"tEXt", "zTXt", "iTXt", "tIME", "pHYs"};
+        for (const char* quiet : kQuiet)
+            if (memcmp(type, quiet, 4) == 0)
+                return true;
+        return false;
+    }
+
+    // Undoes the rows' filters: each filtered row is its filter's byte and stride bytes.
+    // False for a filter PNG does not have.
+    bool UnfilterPng(const uint8_t* filtered, uint8_t* rows, uint32_t height, size_t stride, size_t step)
+    {
+        for (uint32_t y = 0; y < height; y++)
+        {
+            const uint8_t* __restrict in = filtered + (stride + 1) * y + 1;
+            uint8_t* __restrict out = rows + stride * y;
+            const uint8_t* __restrict up = y > 0 ? out - stride : nullptr;
+            size_t first = step < stride ? step : stride;   // the bytes with no pixel to their left
+            switch (in[-1])
+            {
+            case 0: memcpy(out, in, stride); break;
+            case 1:
+                memcpy(out, in, first);
+                for (size_t i = first; i < stride; i++)
+                    out[i] = uint8_t(in[i] + out[i - step]);
+                break;
+            case 2:
+                if (up)
+                    for (size_t i = 0; i < stride; i++)
+                        out[i] = uint8_t(in[i] + up[i]);
+                else
+                    memcpy(out, in, stride);
+                break;
+            case 3:
+                for (size_t i = 0; i < stride; i++)
+                {
+                    unsigned left = i >= step ? out[i - step] : 0;
+                    unsigned above = up ? up[i] : 0;
+                    out[i] = uint8_t(in[i] + ((left + above) >> 1));
+                }
+                break;
+            case 4:
+                for (size_t i = 0; i < stride; i++)
+                {
+                    int a = i >= step ? out[i - step] : 0;
+                    int b = up ? up[i] : 0;
+                    int c = up && i >= step ? up[i - step] : 0;
+                    int p = a + b - c;
+                    int pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+                    out[i] = uint8_t(in[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+                }
+                break;
+            default: return false;
+            }
+        }
+        return true;
+    }
+
     // The PNG after its signature, see RShellLoadPng. With data null only the header is
     // read: the size and channels the rows would have.
     int DecodePng(cRPictureSource* source, unsigned char** data, int* width, int* height, int* channels,
@@ -474,6 +540,104 @@ int RShellLoadPng(const char* path, unsigned char** data, int* width, int* heigh
     return ok;
 }
 
+int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** rows, int* width, int* height,
+                           int* channels)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (length < 8 || png_sig_cmp(bytes, 0, 8) != 0)
+        return 0;
+    // First the chunks: every check value, the header first, the picture data in one run.
+    uint32_t w = 0, h = 0, packed = 0;
+    int c = 0;
+    bool inData = false, dataDone = false;
+    uint32_t at = 8;
+    for (;;)
+    {
+        if (length - at < 12)
+            return 0;
+        uint32_t size = Big32(bytes + at);
+        if (size > length - at - 12)
+            return 0;
+        const uint8_t* type = bytes + at + 4;
+        const uint8_t* body = type + 4;
+        if (libdeflate_crc32(0, type, size + 4) != Big32(body + size))
+            return 0;
+        if (at == 8)
+        {
+            if (memcmp(type, "IHDR", 4) != 0 || size != 13 || body[8] != 8 || (body[9] != 2 && body[9] != 6) ||
+                body[10] != 0 || body[11] != 0 || body[12] != 0)
+                return 0;
+            w = Big32(body);
+            h = Big32(body + 4);
+            c = body[9] == 6 ? 4 : 3;
+            if (w == 0 || h == 0 || w > RTGA_DIMENSION_MAX || h > RTGA_DIMENSION_MAX || !RShellTgaFits(w, h, c * 8))
+                return 0;
+        }
+        else if (memcmp(type, "IDAT", 4) == 0)
+        {
+            if (dataDone || size > 0xFFFFFFFFu - packed)
+                return 0;
+            inData = true;
+            packed += size;
+        }
+        else
+        {
+            dataDone = inData;
+            if (memcmp(type, "IEND", 4) == 0)
+                break;
+            if (!QuietPngChunk(type))
+                return 0;
+        }
+        at += 12 + size;
+    }
+    if (packed == 0)
+        return 0;
+
+    size_t stride = size_t(w) * c;
+    size_t filteredSize = (stride + 1) * h;
+    // Deflate makes at most about 1,032 bytes of each: rows that the data cannot fill are
+    // not asked of memory here.
+    if (filteredSize / 1100 > packed)
+        return 0;
+    uint8_t* joined = static_cast<uint8_t*>(malloc(packed));
+    uint8_t* filtered = static_cast<uint8_t*>(malloc(filteredSize));
+    uint8_t* out = static_cast<uint8_t*>(malloc(stride * h));
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    bool ok = joined && filtered && out && inflater;
+    if (ok)
+    {
+        uint32_t joinedAt = 0;
+        for (at = 8; joinedAt < packed;)
+        {
+            uint32_t size = Big32(bytes + at);
+            if (memcmp(bytes + at + 4, "IDAT", 4) == 0)
+            {
+                memcpy(joined + joinedAt, bytes + at + 8, size);
+                joinedAt += size;
+            }
+            at += 12 + size;
+        }
+        size_t got = 0;
+        ok = libdeflate_zlib_decompress(inflater, joined, packed, filtered, filteredSize, &got) ==
+                 LIBDEFLATE_SUCCESS &&
+             got == filteredSize && UnfilterPng(filtered, out, h, stride, size_t(c));
+    }
+    if (inflater)
+        libdeflate_free_decompressor(inflater);
+    free(joined);
+    free(filtered);
+    if (!ok)
+    {
+        free(out);
+        return 0;
+    }
+    *rows = out;
+    *width = int(w);
+    *height = int(h);
+    *channels = c;
+    return 1;
+}
+
 int RShellDecodePng(const void* data, uint32_t length, const char* name, unsigned char** rows, int* width,
                     int* height, int* channels)
 {
@@ -482,6 +646,8 @@ int RShellDecodePng(const void* data, uint32_t length, const char* name, unsigne
     *width = 0;
     *height = 0;
     *channels = 0;
+    if (RShellDecodePngQuickly(data, length, rows, width, height, channels))
+        return 1;
     cRPictureSource source = MemorySource(data, length, name);
     if (!PngSignature(&source))
     {

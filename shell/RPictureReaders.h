@@ -44,9 +44,19 @@ int RShellLoadPng(const char* path, unsigned char** data, int* width, int* heigh
                   unsigned char* background, long offset);
 
 // RShellLoadPng of a PNG held in memory (name only for the warnings), without the
-// background report; 0 with a warning when it is not a PNG.
+// background report; 0 with a warning when it is not a PNG. The common picture goes
+// through RShellDecodePngQuickly, every other one through libpng.
 int RShellDecodePng(const void* data, uint32_t length, const char* name, unsigned char** rows, int* width,
                     int* height, int* channels);
+
+// The common PNG held in memory (8 bits a sample, colour or colour with alpha, not
+// interlaced, no chunk but its header, its picture data, its end and texts, times and pixel
+// sizes) decoded with one inflate of all its picture data, rows from the top as
+// RShellDecodePng gives them. Returns 1 with *rows (malloc) and the size set; 0 with
+// nothing set and nothing reported for any other or any damaged file, which libpng then
+// reads or reports. *rows must be null.
+int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** rows, int* width, int* height,
+                           int* channels);
 
 // Reads only the header of a PNG held in memory: true with the size and the channels (3 or
 // 4) its decoded rows would have, or false with a warning.

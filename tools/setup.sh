@@ -13,7 +13,7 @@ QX_PACKAGES=(
     libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
     x11-apps x11-utils netpbm python3
     libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev
-    zlib1g-dev libpng-dev libjpeg-dev
+    zlib1g-dev libpng-dev libjpeg-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -175,6 +175,10 @@ namespace fixtures
         bool m_HasBackground;
         png_color_16 m_Background;
         double m_Gamma;   // 0: no gamma chunk
+        int m_Filters = 0;            // png_set_filter's choice of row filters; 0: the library's own
+        size_t m_DataChunk = 0;       // picture data in chunks of at most this many bytes; 0: the library's
+        bool m_Text = false;          // a text chunk after the header
+        bool m_BlackIsClear = false;  // a colour picture's transparency chunk: black is see-through
     };
 
     inline void AppendPng(png_structp png, png_bytep data, png_size_t length)
@@ -204,6 +208,23 @@ namespace fixtures
             png_set_bKGD(png, info, &layout.m_Background);
         if (layout.m_Gamma != 0)
             png_set_gAMA(png, info, layout.m_Gamma);
+        if (layout.m_BlackIsClear)
+        {
+            png_color_16 black = {};
+            png_set_tRNS(png, info, nullptr, 0, &black);
+        }
+        png_text text = {};
+        if (layout.m_Text)
+        {
+            text.compression = PNG_TEXT_COMPRESSION_NONE;
+            text.key = const_cast<char*>("Comment");
+            text.text = const_cast<char*>("made for a test");
+            png_set_text(png, info, &text, 1);
+        }
+        if (layout.m_Filters != 0)
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.m_Filters);
+        if (layout.m_DataChunk != 0)
+            png_set_compression_buffer_size(png, layout.m_DataChunk);
         png_write_info(png, info);
 
         int channels = png_get_channels(png, info);

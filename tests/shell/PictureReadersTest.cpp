@@ -506,6 +506,130 @@ TEST(PngTest, DamagedFilesGiveAWarningAndNoPicture)
     }
 }
 
+// A PNG in memory is read by the quick reader when it is the common kind and by libpng
+// otherwise; either way the rows are those libpng gives the same file on the disk. Each
+// filter is made to appear on its own, the picture data split into many chunks, and a
+// picture one pixel wide leaves nothing to the left of any byte.
+TEST(PngTest, PicturesInMemoryDecodeAsLibpngDecodesThem)
+{
+    struct Case
+    {
+        const char* what;
+        int width;
+        PngLayout layout;
+        bool quick;   // the quick reader takes it
+    };
+    auto layout = [](int type, int filters, size_t chunk = 0) {
+        PngLayout l = {type, 8, false, {}, {}, false, {}, 0};
+        l.m_Filters = filters;
+        l.m_DataChunk = chunk;
+        return l;
+    };
+    PngLayout text = layout(PNG_COLOR_TYPE_RGB, 0);
+    text.m_Text = true;
+    PngLayout gamma = layout(PNG_COLOR_TYPE_RGB, 0);
+    gamma.m_Gamma = 1.0 / 1.8;
+    PngLayout clear = layout(PNG_COLOR_TYPE_RGB, 0);
+    clear.m_BlackIsClear = true;
+    const Case cases[] = {
+        {"colour, no filter", 37, layout(PNG_COLOR_TYPE_RGB, PNG_FILTER_NONE), true},
+        {"colour with alpha, left", 37, layout(PNG_COLOR_TYPE_RGBA, PNG_FILTER_SUB), true},
+        {"colour, above", 37, layout(PNG_COLOR_TYPE_RGB, PNG_FILTER_UP), true},
+        {"colour with alpha, average", 37, layout(PNG_COLOR_TYPE_RGBA, PNG_FILTER_AVG), true},
+        {"colour, Paeth", 37, layout(PNG_COLOR_TYPE_RGB, PNG_FILTER_PAETH), true},
+        {"one pixel wide, Paeth", 1, layout(PNG_COLOR_TYPE_RGBA, PNG_FILTER_PAETH), true},
+        {"one pixel wide, average", 1, layout(PNG_COLOR_TYPE_RGB, PNG_FILTER_AVG), true},
+        {"the library's filters in small chunks", 37, layout(PNG_COLOR_TYPE_RGBA, 0, 64), true},
+        {"a text chunk", 37, text, true},
+        {"gamma", 37, gamma, false},
+        {"a transparent colour", 37, clear, false},
+        {"grey", 37, layout(PNG_COLOR_TYPE_GRAY, 0), false},
+        {"palette", 37, {PNG_COLOR_TYPE_PALETTE, 8, false, kPalette, {}, false, {}, 0}, false},
+        {"16 bits", 37, {PNG_COLOR_TYPE_RGB, 16, false, {}, {}, false, {}, 0}, false},
+        {"interlaced", 37, {PNG_COLOR_TYPE_RGB, 8, true, {}, {}, false, {}, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        bool palette = c.layout.m_ColourType == PNG_COLOR_TYPE_PALETTE;
+        // A slope down the diagonal, where the Paeth predictor's left and above neighbours
+        // tie, with bumps scattered over it.
+        Bytes file = MakePng(c.width, 23, c.layout, [&](int x, int y, int k) {
+            unsigned v = unsigned(128 + (y - x) * 10 + k * 50 + ((x * 7 + y * 3) % 5 == 0 ? 17 * (x + k) : 0));
+            return palette ? v % 4 : c.layout.m_BitDepth == 16 ? (v & 0xFF) * 257 : v & 0xFF;
+        });
+        unsigned char* quick = nullptr;
+        int w = 0, h = 0, channels = 0;
+        EXPECT_EQ(RShellDecodePngQuickly(file.data(), uint32_t(file.size()), &quick, &w, &h, &channels),
+                  c.quick ? 1 : 0)
+            << c.what;
+        free(quick);
+
+        WorkingFolder folder;
+        folder.Write("0.png", file);
+        Png disk;
+        ASSERT_EQ(disk.Load("0.png"), 1) << c.what;
+        unsigned char* rows = nullptr;
+        ASSERT_EQ(RShellDecodePng(file.data(), uint32_t(file.size()), "0.png", &rows, &w, &h, &channels), 1)
+            << c.what;
+        EXPECT_EQ(w, disk.m_Width) << c.what;
+        EXPECT_EQ(h, disk.m_Height) << c.what;
+        EXPECT_EQ(channels, disk.m_Channels) << c.what;
+        if (w == disk.m_Width && h == disk.m_Height && channels == disk.m_Channels)
+        {
+            EXPECT_EQ(memcmp(rows, disk.m_Data, size_t(w) * h * channels), 0) << c.what;
+        }
+        free(rows);
+    }
+}
+
+// Damage the quick reader finds is left to libpng, which reports it as it always has.
+TEST(PngTest, DamagedPicturesInMemoryAreReportedByLibpng)
+{
+    auto sound = [] {
+        PngLayout l = {PNG_COLOR_TYPE_RGBA, 8, false, {}, {}, false, {}, 0};
+        l.m_DataChunk = 256;
+        return MakePng(16, 16, l, [](int x, int y, int c) { return unsigned((x * 7 + y * 13 + c * 31) & 0xFF); });
+    };
+    auto firstData = [](const Bytes& b) {
+        size_t i = 8;
+        while (memcmp(&b[i + 4], "IDAT", 4) != 0)
+            i += 12 + ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]);
+        return i;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<Bytes()> make;
+    };
+    const Case cases[] = {
+        {"a picture data byte changed", [&] { Bytes b = sound(); b[firstData(b) + 20] ^= 1; return b; }},
+        {"cut in half", [&] { Bytes b = sound(); b.resize(b.size() / 2); return b; }},
+        {"taller than its data", [&] { Bytes b = sound(); PatchChunk(b, "IHDR", 4, {0, 0, 1, 0}); return b; }},
+        {"no picture data",
+         [&] {
+             Bytes b = sound();
+             size_t at = firstData(b);
+             Bytes end(b.end() - 12, b.end());   // IEND
+             b.resize(at);
+             b.insert(b.end(), end.begin(), end.end());
+             return b;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes file = c.make();
+        unsigned char* rows = nullptr;
+        int w = -1, h = -1, channels = -1;
+        EXPECT_EQ(RShellDecodePngQuickly(file.data(), uint32_t(file.size()), &rows, &w, &h, &channels), 0) << c.what;
+        EXPECT_EQ(rows, nullptr) << c.what;
+        LogCapture log;
+        EXPECT_EQ(RShellDecodePng(file.data(), uint32_t(file.size()), "bad.png", &rows, &w, &h, &channels), 0)
+            << c.what;
+        EXPECT_EQ(rows, nullptr) << c.what;
+        EXPECT_TRUE(Warned(log, "PNG : damaged picture bad.png")) << c.what << ": " << log.Text();
+    }
+}
+
 TEST(PngTest, MissingFileIsSilent)
 {
     WorkingFolder folder;
