@@ -352,21 +352,23 @@ namespace
         return false;
     }
 
-    // Undoes the rows' filters: each filtered row is its filter's byte and stride bytes.
+    // Undoes the rows' filters in place: the buffer holds each row as its filter's byte and
+    // stride bytes, and ends with the rows alone, each moved down to its place. A row's
+    // bytes are read before its place takes them, and the row above is already in its own.
     // False for a filter PNG does not have.
-    bool UnfilterPng(const uint8_t* filtered, uint8_t* rows, uint32_t height, size_t stride, size_t step)
+    bool UnfilterPng(uint8_t* buffer, uint32_t height, size_t stride, size_t step)
     {
         for (uint32_t y = 0; y < height; y++)
         {
-            const uint8_t* __restrict in = filtered + (stride + 1) * y + 1;
-            uint8_t* __restrict out = rows + stride * y;
-            const uint8_t* __restrict up = y > 0 ? out - stride : nullptr;
+            const uint8_t* in = buffer + (stride + 1) * y + 1;
+            uint8_t* out = buffer + stride * y;
+            const uint8_t* up = y > 0 ? out - stride : nullptr;
             size_t first = step < stride ? step : stride;   // the bytes with no pixel to their left
             switch (in[-1])
             {
-            case 0: memcpy(out, in, stride); break;
+            case 0: memmove(out, in, stride); break;
             case 1:
-                memcpy(out, in, first);
+                memmove(out, in, first);
                 for (size_t i = first; i < stride; i++)
                     out[i] = uint8_t(in[i] + out[i - step]);
                 break;
@@ -375,7 +377,7 @@ namespace
                     for (size_t i = 0; i < stride; i++)
                         out[i] = uint8_t(in[i] + up[i]);
                 else
-                    memcpy(out, in, stride);
+                    memmove(out, in, stride);
                 break;
             case 3:
                 for (size_t i = 0; i < stride; i++)
@@ -547,7 +549,7 @@ int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** ro
     if (length < 8 || png_sig_cmp(bytes, 0, 8) != 0)
         return 0;
     // First the chunks: every check value, the header first, the picture data in one run.
-    uint32_t w = 0, h = 0, packed = 0;
+    uint32_t w = 0, h = 0, packed = 0, dataChunks = 0, firstData = 0;
     int c = 0;
     bool inData = false, dataDone = false;
     uint32_t at = 8;
@@ -579,6 +581,8 @@ int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** ro
                 return 0;
             inData = true;
             packed += size;
+            if (dataChunks++ == 0)
+                firstData = at + 8;
         }
         else
         {
@@ -599,12 +603,12 @@ int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** ro
     // not asked of memory here.
     if (filteredSize / 1100 > packed)
         return 0;
-    uint8_t* joined = static_cast<uint8_t*>(malloc(packed));
-    uint8_t* filtered = static_cast<uint8_t*>(malloc(filteredSize));
-    uint8_t* out = static_cast<uint8_t*>(malloc(stride * h));
+    // Picture data in one chunk is inflated where it lies; in several, joined first.
+    uint8_t* joined = dataChunks > 1 ? static_cast<uint8_t*>(malloc(packed)) : nullptr;
+    uint8_t* out = static_cast<uint8_t*>(malloc(filteredSize));
     libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-    bool ok = joined && filtered && out && inflater;
-    if (ok)
+    bool ok = (joined || dataChunks == 1) && out && inflater;
+    if (ok && joined)
     {
         uint32_t joinedAt = 0;
         for (at = 8; joinedAt < packed;)
@@ -617,20 +621,25 @@ int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** ro
             }
             at += 12 + size;
         }
+    }
+    if (ok)
+    {
         size_t got = 0;
-        ok = libdeflate_zlib_decompress(inflater, joined, packed, filtered, filteredSize, &got) ==
-                 LIBDEFLATE_SUCCESS &&
-             got == filteredSize && UnfilterPng(filtered, out, h, stride, size_t(c));
+        ok = libdeflate_zlib_decompress(inflater, joined ? joined : bytes + firstData, packed, out, filteredSize,
+                                        &got) == LIBDEFLATE_SUCCESS &&
+             got == filteredSize && UnfilterPng(out, h, stride, size_t(c));
     }
     if (inflater)
         libdeflate_free_decompressor(inflater);
     free(joined);
-    free(filtered);
     if (!ok)
     {
         free(out);
         return 0;
     }
+    // The rows take the buffer's first bytes: the filters' bytes are handed back.
+    if (uint8_t* fitted = static_cast<uint8_t*>(realloc(out, stride * h)))
+        out = fitted;
     *rows = out;
     *width = int(w);
     *height = int(h);

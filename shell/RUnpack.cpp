@@ -213,17 +213,33 @@ namespace
         picture->InitHeader(width, height, bits);
         uint8_t* out = picture->Pixels();
         int step = bits / 8;
-        for (int y = 0; y < height; y++)
+        // One loop for each pair of layouts, so that none decides per pixel.
+        for (int y = 0; y < height; y++, out += size_t(width) * step)
         {
             const unsigned char* in = rows + size_t(height - 1 - y) * width * channels;
-            for (int x = 0; x < width; x++, in += channels, out += step)
-            {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                if (step == 4)
-                    out[3] = channels == 4 ? in[3] : alpha;
-            }
+            if (step == 3)
+                for (int x = 0; x < width; x++)
+                {
+                    out[3 * x] = in[channels * x + 2];
+                    out[3 * x + 1] = in[channels * x + 1];
+                    out[3 * x + 2] = in[channels * x];
+                }
+            else if (channels == 4)
+                for (int x = 0; x < width; x++)
+                {
+                    out[4 * x] = in[4 * x + 2];
+                    out[4 * x + 1] = in[4 * x + 1];
+                    out[4 * x + 2] = in[4 * x];
+                    out[4 * x + 3] = in[4 * x + 3];
+                }
+            else
+                for (int x = 0; x < width; x++)
+                {
+                    out[4 * x] = in[3 * x + 2];
+                    out[4 * x + 1] = in[3 * x + 1];
+                    out[4 * x + 2] = in[3 * x];
+                    out[4 * x + 3] = alpha;
+                }
         }
         return nullptr;
     }

@@ -191,6 +191,8 @@ bool cCanvas::WritePng(const std::string& path, bool forceRgb, std::string* erro
     // library's choice of filter per row.
     png_set_compression_level(png, 6);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    // All the picture data in one chunk, which the game inflates where it lies.
+    png_set_compression_buffer_size(png, (size_t(m_Width) * size_t(channels) + 1) * size_t(m_Height) + 1024);
     png_set_IHDR(png, info, png_uint_32(m_Width), png_uint_32(m_Height), 8,
                  rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
