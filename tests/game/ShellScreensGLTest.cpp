@@ -17,16 +17,6 @@
 #include <set>
 #include <vector>
 
-// A process that ran these tests ends with the GL library's raster and compile threads still
-// waiting, and on some machines the leak checker crashed while stopping them at exit, after
-// the tests had passed. Such a process skips the checker's exit pass; the game's memory on
-// these screens is checked by the same screens' tests on the fake device, which keep it.
-bool gExitLeakCheckOff = false;
-extern "C" int __lsan_is_turned_off()
-{
-    return gExitLeakCheckOff ? 1 : 0;
-}
-
 namespace
 {
     class ShellScreensGLTest : public GameFixture
@@ -35,7 +25,6 @@ namespace
         void OpenDevice() override { OpenGLWindow(); }
         void SetUp() override
         {
-            gExitLeakCheckOff = true;
             GameFixture::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;

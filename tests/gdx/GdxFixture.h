@@ -6,6 +6,7 @@
 #include "gdx/G0.h"
 #include "shell/Config.h"
 #include "shell/RTimer.h"
+#include "tests/support/ExitLeakCheck.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ protected:
     // when there is no display. Callers return when the test was skipped or failed here.
     void OpenGLWindow()
     {
+        SkipExitLeakCheck();
         if (!WinInit())
             GTEST_SKIP() << "no display";
         WinSetHeadless(true);

@@ -3,6 +3,7 @@
 #include "gdx/GPictures.h"
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
+#include "tests/support/ExitLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ namespace
     protected:
         void SetUp() override
         {
+            SkipExitLeakCheck();
             if (!WinInit())
                 GTEST_SKIP() << "no display";
             m_Window = WinCreateWindow("device", 0, 0, W, H, false, nullptr);
