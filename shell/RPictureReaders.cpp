@@ -572,7 +572,7 @@ int RShellDecodePngQuickly(const void* data, uint32_t length, unsigned char** ro
             w = Big32(body);
             h = Big32(body + 4);
             c = body[9] == 6 ? 4 : 3;
-            if (w == 0 || h == 0 || w > RTGA_DIMENSION_MAX || h > RTGA_DIMENSION_MAX || !RShellTgaFits(w, h, c * 8))
+            if (!RShellTgaFits(w, h, c * 8))
                 return 0;
         }
         else if (memcmp(type, "IDAT", 4) == 0)

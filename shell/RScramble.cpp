@@ -2,12 +2,18 @@
 
 // Both masks mix the position through a multiply-xorshift so that neighbouring bytes get
 // unrelated masks. Stored files depend on these constants: never change them.
+namespace
+{
+    const uint32_t kMaskMultiply = 0x9E3779B1u, kMaskAdd = 0x7F4A7C15u, kMaskMix = 0x85EBCA6Bu;
+    const int kMaskShiftA = 15, kMaskShiftB = 13;
+}
+
 uint8_t RShellScrambleMask(uint32_t position)
 {
-    uint32_t x = position * 0x9E3779B1u + 0x7F4A7C15u;
-    x ^= x >> 15;
-    x *= 0x85EBCA6Bu;
-    x ^= x >> 13;
+    uint32_t x = position * kMaskMultiply + kMaskAdd;
+    x ^= x >> kMaskShiftA;
+    x *= kMaskMix;
+    x ^= x >> kMaskShiftB;
     return (uint8_t)(x >> 24);
 }
 
@@ -28,10 +34,11 @@ namespace
     // RShellScrambleMask for eight positions at once: each lane's mask in its low byte.
     __attribute__((target("avx2"))) __m256i WideMasks(__m256i x)
     {
-        x = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int(0x9E3779B1u))), _mm256_set1_epi32(0x7F4A7C15));
-        x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 15));
-        x = _mm256_mullo_epi32(x, _mm256_set1_epi32(int(0x85EBCA6Bu)));
-        x = _mm256_xor_si256(x, _mm256_srli_epi32(x, 13));
+        x = _mm256_add_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(int(kMaskMultiply))),
+                             _mm256_set1_epi32(int(kMaskAdd)));
+        x = _mm256_xor_si256(x, _mm256_srli_epi32(x, kMaskShiftA));
+        x = _mm256_mullo_epi32(x, _mm256_set1_epi32(int(kMaskMix)));
+        x = _mm256_xor_si256(x, _mm256_srli_epi32(x, kMaskShiftB));
         return _mm256_srli_epi32(x, 24);
     }
 
