@@ -133,6 +133,10 @@ void cRLogoScreen::Draw()
     for (int i = 0; i < RLOGO_GRID; i++)
         for (int j = 0; j < RLOGO_GRID; j++)
         {
+            // A quad whose corners are all clear adds nothing to the picture behind it:
+            // the wipe's still hidden part is left out of the frame.
+            if (grid[i][j] == 0.0f && grid[i + 1][j] == 0.0f && grid[i + 1][j + 1] == 0.0f && grid[i][j + 1] == 0.0f)
+                continue;
             const float u0 = i / float(RLOGO_GRID), v0 = j / float(RLOGO_GRID);
             const float u1 = (i + 1) / float(RLOGO_GRID), v1 = (j + 1) / float(RLOGO_GRID);
             cRFont::QueueGradientQuad(m_Slot, i * width, j * height, width, height, RLOGO_LAYER,

@@ -41,7 +41,8 @@ class cRLogoScreen
 public:
     void Start(const char* fileName);
     void Process();
-    // Queues the picture as a grid whose corner alphas make the circular wipe.
+    // Queues the picture as a grid whose corner alphas make the circular wipe; the quads
+    // still wholly clear are not queued.
     void Draw();
     void KillButton();
     // The wipe's alpha at grid point (i, j), 0 to 16 each way.

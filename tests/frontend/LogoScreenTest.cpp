@@ -158,4 +158,43 @@ namespace
             EXPECT_NEAR(m_Splash.GridAlpha(0, 16), c.corner, 1e-4);
         }
     }
+
+    // Only the quads the wipe has reached are queued: none before it starts, all of them
+    // once it is done, and part of the grid on the way (the centre first fading in, the
+    // corners last fading out).
+    TEST_F(LogoScreenTest, TheWipeQueuesOnlyTheQuadsItHasReached)
+    {
+        const struct
+        {
+            int phase;
+            float alpha;
+            int least, most;
+        } cases[] = {
+            {RLOGO_FADE_IN, 0.0f, 0, 0},
+            {RLOGO_FADE_IN, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1},
+            {RLOGO_HOLD, 1.0f, RLOGO_GRID * RLOGO_GRID, RLOGO_GRID * RLOGO_GRID},
+            {RLOGO_FADE_OUT, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1},
+            {RLOGO_FADE_OUT, 0.0f, 0, 0},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.phase << " " << c.alpha);
+            m_Splash.m_Phase = c.phase;
+            m_Splash.m_Alpha = c.alpha;
+            m_Splash.m_Slot = RLOGO_SLOT;
+            cRFont::ResetQueue();
+            m_Splash.Draw();
+            EXPECT_GE(cRFont::QueueCount(), c.least);
+            EXPECT_LE(cRFont::QueueCount(), c.most);
+            // Every quad left out has four clear corners.
+            int queued = 0;
+            for (int i = 0; i < RLOGO_GRID; i++)
+                for (int j = 0; j < RLOGO_GRID; j++)
+                    if (m_Splash.GridAlpha(i, j) > 0.0f || m_Splash.GridAlpha(i + 1, j) > 0.0f ||
+                        m_Splash.GridAlpha(i + 1, j + 1) > 0.0f || m_Splash.GridAlpha(i, j + 1) > 0.0f)
+                        queued++;
+            EXPECT_EQ(cRFont::QueueCount(), queued);
+        }
+        cRFont::ResetQueue();
+    }
 }
