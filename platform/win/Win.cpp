@@ -33,9 +33,15 @@ namespace
         cWinMessage m_Posted[WIN_POSTED_MAX];
         int m_PostedFirst;
         int m_PostedCount;
+        Uint64 m_LastPump;   // the performance counter at the last ask of the display
     };
 
-    cWinState gWin = {false, -1, 0, nullptr, false, {0, 0, 0, 0}, {}, {}, 0, 0};
+    cWinState gWin = {false, -1, 0, nullptr, false, {0, 0, 0, 0}, {}, {}, 0, 0, 0};
+
+    // The display is asked for new events at most this often; what SDL queued itself
+    // (window changes the game made) is taken at once. Loading asks thousands of times a
+    // second, and each ask is a round of system calls.
+    const Uint64 WIN_PUMP_INTERVAL_US = 2000;
 
     cWinWindow* FromSdlId(Uint32 id)
     {
@@ -167,6 +173,7 @@ bool WinInit()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     gWin.m_Video = true;
+    gWin.m_LastPump = 0;
     gWin.m_CursorCount = 0;
     return true;
 }
@@ -409,6 +416,17 @@ cWinWindow* WinMainWindow()
     return nullptr;
 }
 
+namespace
+{
+    // Whether SDL's OpenGL goes through EGL: everywhere but on X11, where it is GLX unless
+    // asked otherwise.
+    bool UsesEgl()
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !driver || strcmp(driver, "x11") != 0 || SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+    }
+}
+
 void* WinCreateGLContext(cWinWindow* window)
 {
     if (!Alive(window))
@@ -417,9 +435,11 @@ void* WinCreateGLContext(cWinWindow* window)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The device draws straight into the window where it can, so the window has the
-    // depth buffer of a back buffer.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // The device draws straight into the window only where the window can keep its back
+    // buffer across a swap, which takes EGL: there the window has the depth buffer of a
+    // back buffer. Elsewhere it only receives the finished picture, and a depth buffer
+    // would be memory for nothing that also keeps a software driver off its quick copy.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, UsesEgl() ? 24 : 0);
     SDL_GLContext context = SDL_GL_CreateContext(window->m_Sdl);
     return context;
 }
@@ -487,10 +507,20 @@ bool WinPeekMessage(cWinMessage* message)
     if (!gWin.m_Video)
         return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
-        if (Translate(e, message))
-            return true;
-    return false;
+    bool pumped = false;
+    for (;;)
+    {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+            if (Translate(e, message))
+                return true;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const Uint64 interval = SDL_GetPerformanceFrequency() * WIN_PUMP_INTERVAL_US / 1000000;
+        if (pumped || (gWin.m_LastPump != 0 && now - gWin.m_LastPump < interval))
+            return false;
+        SDL_PumpEvents();
+        gWin.m_LastPump = now;
+        pumped = true;
+    }
 }
 
 void WinDispatchMessage(const cWinMessage& message)

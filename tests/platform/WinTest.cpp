@@ -1,5 +1,6 @@
 #include "platform/win/Win.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -85,6 +86,26 @@ TEST_F(WinTest, QuitIsTakenButNeverDispatched)
     EXPECT_EQ(m.m_Window, nullptr);
     WinDispatchMessage(m);
     EXPECT_TRUE(gSeen.empty());
+}
+
+// The display is asked for its events at most every few milliseconds, but what SDL holds
+// already is taken at once: drained again and again, the queue still hands over each
+// event pushed in between, and none twice.
+TEST_F(WinTest, EventsSdlHoldsAreTakenAtOnceBetweenAsksOfTheDisplay)
+{
+    WinCreateWindow("a", 0, 0, 64, 48, false, Record);
+    for (int round = 0; round < 50; round++)
+    {
+        SCOPED_TRACE(round);
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 1);
+        cWinMessage m;
+        int quits = 0;
+        while (WinPeekMessage(&m))
+            quits += m.m_Type == WINMSG_QUIT;
+        EXPECT_EQ(quits, 1);
+    }
 }
 
 TEST_F(WinTest, MessagesForADestroyedWindowGoNowhere)
