@@ -306,6 +306,20 @@ void main()
         return a == DXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == DXTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : GL_REPEAT;
     }
 
+    // Whether the window's own framebuffer has a depth buffer, as a back buffer needs.
+    bool WindowHasDepth()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint type = GL_NONE, bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        return bits > 0;
+    }
+
     GLuint Compile(GLenum kind, const char* defines, const char* source)
     {
         GLuint shader = glCreateShader(kind);
@@ -723,7 +737,7 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
     for (GLint i = 0; i < extensions && !m_ClipControl; i++)
         m_ClipControl = strcmp(reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i)), "GL_ARB_clip_control") == 0;
-    m_WindowKeeps = m_ClipControl && WinKeepGLBackBuffer();
+    m_WindowKeeps = m_ClipControl && WindowHasDepth() && WinKeepGLBackBuffer();
     m_BackBottomFirst = m_WindowKeeps;
     if (!MakeBackBuffer(parameters))
         return false;
