@@ -306,6 +306,14 @@ void main()
         return a == DXTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : a == DXTADDRESS_MIRROR ? GL_MIRRORED_REPEAT : GL_REPEAT;
     }
 
+    // Forgets the errors GL holds, so the next glGetError tells of the calls after it.
+    void ClearGLErrors()
+    {
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+
     // Whether the window's own framebuffer has a depth buffer, as a back buffer needs.
     bool WindowHasDepth()
     {
@@ -314,9 +322,7 @@ void main()
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
         if (type != GL_NONE)
             glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
+        ClearGLErrors();
         return bits > 0;
     }
 
@@ -799,9 +805,7 @@ uint32_t cD3DGLDevice::GetAvailableTextureMem()
     const GLenum GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX = 0x9049;
     const GLenum TEXTURE_FREE_MEMORY_ATI = 0x87FC;
     GLint kib[4] = {0, 0, 0, 0};
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGLErrors();
     glGetIntegerv(GPU_MEMORY_INFO_CURRENT_AVAILABLE_VIDMEM_NVX, kib);
     if (glGetError() != GL_NO_ERROR || kib[0] <= 0)
     {
@@ -830,9 +834,7 @@ DXRESULT cD3DGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint3
     }
     glGenBuffers(1, &b->m_Name);
     glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGLErrors();
     glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     if (glGetError() == GL_OUT_OF_MEMORY)
     {
@@ -857,9 +859,7 @@ DXRESULT cD3DGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, int32_
     }
     glGenBuffers(1, &b->m_Name);
     glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGLErrors();
     glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     if (glGetError() == GL_OUT_OF_MEMORY)
     {
@@ -1352,9 +1352,7 @@ DXRESULT cD3DGLDevice::Present()
     {
         // The window holds the picture now and keeps it: it is the back buffer from here
         // on, with the depth it had (cleared where the formats do not let it be copied).
-        while (glGetError() != GL_NO_ERROR)
-        {
-        }
+        ClearGLErrors();
         glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         if (glGetError() != GL_NO_ERROR)
         {
@@ -1451,9 +1449,7 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
     glGenTextures(1, &t->m_Name);
     m_LayoutKnown = false;
     glBindTexture(GL_TEXTURE_2D, t->m_Name);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGLErrors();
     for (uint32_t l = 0; l < t->m_Levels; l++)
         glTexImage2D(GL_TEXTURE_2D, l, PICTURE_FORMAT, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
                      GL_BGRA, GL_UNSIGNED_BYTE,
@@ -1478,9 +1474,7 @@ DXRESULT cD3DGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height
     DXInitDepthSurface(s, this, width, height, format);
     glGenRenderbuffers(1, &s->m_Name);
     glBindRenderbuffer(GL_RENDERBUFFER, s->m_Name);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    ClearGLErrors();
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
     if (glGetError() == GL_OUT_OF_MEMORY)
     {

@@ -438,7 +438,7 @@ void* WinCreateGLContext(cWinWindow* window)
     // The device draws straight into the window only where the window can keep its back
     // buffer across a swap, which takes EGL: there the window has the depth buffer of a
     // back buffer. Elsewhere it only receives the finished picture, and a depth buffer
-    // would be memory for nothing that also keeps a software driver off its quick copy.
+    // would be memory for nothing.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, UsesEgl() ? 24 : 0);
     SDL_GLContext context = SDL_GL_CreateContext(window->m_Sdl);
     return context;
