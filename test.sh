@@ -12,7 +12,10 @@ qx_build release "${QX_RELEASE_OPTIONS[@]}" --target levelset
 qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON \
     -DQX_REPLAY_TOOL="$QX_ROOT/build/release/tools/levelset/levelset"
 
-# No hardware here: a virtual display with Mesa's software renderer, and no sound device.
+# No hardware here: a virtual display with Mesa's software renderer, and no sound device. The
+# display has the game's own 800 x 600, where full screen shows the picture as drawn: on a
+# larger one every frame is scaled up to the screen, a third of a frame's work for the
+# software renderer. The test of that scaling has a display of its own.
 export LIBGL_ALWAYS_SOFTWARE=1
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
@@ -24,7 +27,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 tests="$QX_ROOT/build/test"
 run_ctest() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$tests" --output-on-failure "$@"
+    xvfb-run -a -s "-screen 0 800x600x24" ctest --test-dir "$tests" --output-on-failure "$@"
 }
 run_ctest -j "$(nproc)" "$@" && exit 0
 

@@ -1,10 +1,12 @@
 // The level tool's recordings: the events they hold, the lines that are refused, the lines
 // the tool writes reading back as the same events, and the borders a hand-made line names.
 #include "core/RBorder.h"
+#include "core/RMainLoop.h"
 #include "core/RRecording.h"
 #include "game/RRecordedRun.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,34 @@ namespace
             *error = reason;
         return events;
     }
+
+    // A playback file holding TEXT in a folder of its own, both gone with the object.
+    class PlaybackFile
+    {
+    public:
+        explicit PlaybackFile(const char* text)
+        {
+            EXPECT_NE(mkdtemp(m_Folder), nullptr);
+            m_Path = std::string(m_Folder) + "/run.rec";
+            FILE* file = fopen(m_Path.c_str(), "wb");
+            EXPECT_NE(file, nullptr);
+            if (file)
+            {
+                fputs(text, file);
+                fclose(file);
+            }
+        }
+        ~PlaybackFile()
+        {
+            std::remove(m_Path.c_str());
+            rmdir(m_Folder);
+        }
+        const char* Path() const { return m_Path.c_str(); }
+
+    private:
+        char m_Folder[32] = "/tmp/qx-recording-XXXXXX";
+        std::string m_Path;
+    };
 }
 
 TEST(RecordingTest, EveryKindOfEventReads)
@@ -222,18 +252,11 @@ TEST(RecordingTest, AHandMadeBorderNameIsTheCaptionItsFirstLineOrTheTooltipsFirs
 // pointer says: the middle of the screen until a line moves it.
 TEST(RecordingTest, APlaybackPointsAtTheMiddleUntilALineMovesIt)
 {
-    char folder[] = "/tmp/qx-recording-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/run.rec";
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fputs("0 key 57 down\n+2 point 100 50\n+1 end\n", file);
-    fclose(file);
-
+    PlaybackFile file("0 key 57 down\n+2 point 100 50\n+1 end\n");
     RShellResetInputSlots();
     {
         cRRecordedRun run;
-        ASSERT_TRUE(run.Open(path.c_str(), nullptr));
+        ASSERT_TRUE(run.Open(file.Path(), nullptr));
         for (int tick = 0; tick < 3; tick++)
         {
             gInputSlots[0].m_PointerX = 600.0f;   // where the display's pointer stands
@@ -246,6 +269,32 @@ TEST(RecordingTest, APlaybackPointsAtTheMiddleUntilALineMovesIt)
         }
     }
     RShellResetInputSlots();
-    std::remove(path.c_str());
-    rmdir(folder);
+}
+
+// A hand-made wait for a screen that never comes holds the run for its ticks, then gives up
+// once, saying so, and ends the run as failed, which quits the game with exit code 1.
+TEST(RecordingTest, AWaitNeverMetGivesUpAfterItsTicksAndFailsTheRun)
+{
+    PlaybackFile file("5 wait screen 99\n+1 end\n");
+    LogCapture log;
+    RShellResetInputSlots();
+    gMainLoop.m_Quit = false;
+    {
+        cRRecordedRun run;
+        ASSERT_TRUE(run.Open(file.Path(), nullptr));
+        const int32_t last = 5 + RRECORD_WAIT_TICKS;
+        for (int32_t tick = 0; tick < last; tick++)
+        {
+            run.BeforePoll(tick);
+            ASSERT_FALSE(run.Failed()) << tick;
+        }
+        EXPECT_FALSE(gMainLoop.m_Quit);
+        run.BeforePoll(last);
+        EXPECT_TRUE(run.Failed());
+        EXPECT_TRUE(run.Ended());
+        EXPECT_TRUE(gMainLoop.m_Quit);
+        EXPECT_EQ(log.Count("gave up on \"5 wait screen 99\" after 3600 ticks"), 1) << log.Text();
+    }
+    gMainLoop.m_Quit = false;
+    RShellResetInputSlots();
 }

@@ -2,10 +2,11 @@
 # folder holding the data the build made.
 
 # Runs the test again, with the arguments given, on a virtual display of its own, unless it
-# already has one.
+# already has one: $display_size (WxH) when set, else the game's own 800 x 600, where full
+# screen shows the picture as drawn instead of scaling every frame up to the screen.
 own_display() {
     [ -n "${QX_OWN_DISPLAY:-}" ] && return 0
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" env QX_OWN_DISPLAY=1 "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 ${display_size:-800x600}x24" env QX_OWN_DISPLAY=1 "$0" "$@"
 }
 
 # Sets $home to a fresh folder, removed when the test exits, holding a copy of the data

@@ -3,8 +3,8 @@
 # hand-made playback of frames, keys, the pointer and an end runs to exit 0 with frames that
 # differ, and three runs of it, one with a busy process on every core, print the same lines,
 # write the same recording and save the same frames. A playback that does not read stops
-# before the game starts; a border that is not shown is reported and skipped; a wait that is
-# never met gives up with exit 1.
+# before the game starts; a border that is not shown is reported and skipped. (A wait that is
+# never met holds the run for a minute of ticks before it gives up: RecordingTest checks it.)
 set -uo pipefail
 game="$(realpath "$1")"
 data="$(realpath "$2")"
@@ -80,8 +80,4 @@ play_in bad bad.rec && { echo "a bad playback was played"; exit 1; }
 grep -q "line 2" "$work/bad/out.txt" "$work/bad/err.txt" "$work/bad/DebugLog.txt" || { echo "no line named for the bad playback"; exit 1; }
 [ -e "$work/bad/first.bmp" ] && { echo "the bad playback ran the game"; exit 1; }
 
-# A screen that never comes: the wait gives up, and the run fails.
-printf '0 wait screen 99\n+1 end\n' >"$work/stuck.rec"
-play_in stuck stuck.rec && { echo "a wait that was never met ended well"; exit 1; }
-grep -q "gave up" "$work/stuck/out.txt" "$work/stuck/err.txt" "$work/stuck/DebugLog.txt" || { echo "the wait did not say it gave up"; exit 1; }
 exit 0

@@ -7,7 +7,9 @@
 # title domes let the backdrop through.
 set -uo pipefail
 source "$(dirname "$0")/GameFolder.sh"
-# A display of its own: the other tests' windows would cover this one on a shared display.
+# A display of its own, larger than the picture, which full screen scales up to it: the other
+# tests' windows would cover this one on a shared display.
+display_size=1280x1024
 own_display "$@"
 game="$(realpath "$1")"
 data="$(realpath "$2")"
