@@ -2,7 +2,7 @@
 # CTest file with one test a suite (NAME running --gtest_filter=NAME.*), each run in
 # WORKING_DIRECTORY with TIMEOUT seconds.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${PROGRAM} --gtest_list_tests
-                OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} could not list its tests (${result}):\n${listing}")
 endif()
