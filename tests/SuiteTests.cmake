@@ -1,7 +1,7 @@
 # One CTest test for each test suite (a TEST's first name) of a GoogleTest program, running
 # that suite's tests in one process. A process of the sanitised build costs about half a
 # second to start and to leave (loading the libraries, the leak check's scan of the
-# program's 80 MB of globals), which one process a test paid 1,700 times a run.
+# program's globals): paid once a suite, not once a test.
 #   qx_add_suite_tests(TARGET TIMEOUT)
 # After each build of TARGET the program lists its tests; ctest reads the list it leaves.
 function(qx_add_suite_tests target timeout)
