@@ -111,6 +111,7 @@ cRGame::cRGame()
             gGame->m_LevelHost.PlaySound(effect);
     };
     m_Screen.SetHost(&m_ScreenHost);
+    m_ScreenTable.Register(*this);
     m_SceneHost.m_Game = this;
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;
     m_BorderHost.m_Game = this;

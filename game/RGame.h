@@ -16,6 +16,7 @@
 #include "frontend/RTitleLogo.h"
 #include "game/RExitDialog.h"
 #include "game/RGameHosts.h"
+#include "game/RGameScreens.h"
 #include "game/RGameThumbnail.h"
 #include "game/RRenderPort.h"
 #include "gdx/G0.h"
@@ -154,6 +155,7 @@ public:
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1
     cRScreen m_Screen;
     cRGameScreenHost m_ScreenHost;
+    cRGameScreens m_ScreenTable;   // the screen machine's screens
     cRGameSceneHost m_SceneHost;  // in gSceneHost while the game exists
     cRBodList m_BodList;
     cRView m_Views[RGAME_VIEWS];

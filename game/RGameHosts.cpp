@@ -23,62 +23,9 @@ bool cRGameScreenHost::BorderManagerClickPending() { return m_Game->m_BorderMana
 void cRGameScreenHost::BackdropSetState(int state) { m_Game->m_Backdrop.m_State = state; }
 cRBod* cRGameScreenHost::OutlineNode() { return &m_Game->m_Level.m_OutlineNode; }
 
-void cRGameScreenHost::MainMenuStart() { m_Game->m_MainMenu.Start(); }
-void cRGameScreenHost::MainMenuProcess() { m_Game->m_MainMenu.Process(); }
-void cRGameScreenHost::OptionsScreenStart() { m_Game->m_OptionsScreen.Start(); }
-void cRGameScreenHost::OptionsScreenProcess() { m_Game->m_OptionsScreen.Process(); }
-
-void cRGameScreenHost::PlayerManagerStartSelect() { m_Game->m_PlayerManager.StartSelect(); }
-void cRGameScreenHost::PlayerManagerProcessSelect() { m_Game->m_PlayerManager.ProcessSelect(); }
-void cRGameScreenHost::PlayerManagerStartNewPlayer(int slot, int fromMenu)
-{
-    m_Game->m_PlayerManager.StartNewPlayer(slot, fromMenu);
-}
-void cRGameScreenHost::PlayerManagerProcessNewPlayer() { m_Game->m_PlayerManager.ProcessNewPlayer(); }
-void cRGameScreenHost::ExitDialogStart() { m_Game->m_ExitDialog.Start(); }
-void cRGameScreenHost::ExitDialogProcess() { m_Game->m_ExitDialog.Process(); }
-void cRGameScreenHost::PauseScreenBuild() { m_Game->m_PauseScreen.Build(); }
-void cRGameScreenHost::PauseScreenProcess() { m_Game->m_PauseScreen.Process(); }
-void cRGameScreenHost::RestartScreenBuild() { m_Game->m_RestartScreen.Build(); }
-void cRGameScreenHost::RestartScreenProcess() { m_Game->m_RestartScreen.Process(); }
-
-void cRGameScreenHost::LogoScreenStart(const char* picture, int /*flag*/) { m_Game->m_LogoScreen.Start(picture); }
-void cRGameScreenHost::LogoScreenProcess() { m_Game->m_LogoScreen.Process(); }
-
-void cRGameScreenHost::LevelSetsScreenStart(int from) { m_Game->m_LevelSetsScreen.Start(from); }
-void cRGameScreenHost::LevelSetsScreenProcess() { m_Game->m_LevelSetsScreen.Process(); }
-void cRGameScreenHost::LevelSetStartManager(int choice) { m_Game->m_LevelSet.StartManager(choice); }
-void cRGameScreenHost::LevelSetProcessLevelChoice() { m_Game->m_LevelSet.ProcessLevelChoice(); }
-void cRGameScreenHost::LevelSetProcessManager() { m_Game->m_LevelSet.ProcessManager(); }
-void cRGameScreenHost::EditorOptionsStart() { m_Game->m_EditorOptions.Start(); }
-void cRGameScreenHost::EditorOptionsProcess() { m_Game->m_EditorOptions.Process(); }
-
-void cRGameScreenHost::CreditsStart() { m_Game->m_Credits.Start(); }
-void cRGameScreenHost::CreditsProcess() { m_Game->m_Credits.Process(); }
-void cRGameScreenHost::BankStart() { m_Game->m_Bank.Start(); }
-void cRGameScreenHost::BankProcess() { m_Game->m_Bank.Process(); }
-
-// The first time, the camera jumps to the intro's pose as the title scene starts.
-void cRGameScreenHost::IntroStart(int replay)
-{
-    if (!m_Game->m_TitleScene.m_Running)
-        m_Game->m_Intro.m_Jump = 1;
-    m_Game->m_Intro.Start(replay);
-}
-
-void cRGameScreenHost::IntroProcess() { m_Game->m_Intro.Process(); }
-void cRGameScreenHost::PlayScreenEnter() { m_Game->m_PlayScreen.Enter(); }
-void cRGameScreenHost::PlayScreenProcess() { m_Game->m_PlayScreen.Process(); }
-void cRGameScreenHost::FinaleBuild() { m_Game->m_Finale.Build(); }
-void cRGameScreenHost::FinaleProcess() { m_Game->m_Finale.Process(); }
 int cRGameScreenHost::BoardTipState() { return m_Game->m_PlayScreen.m_BoardTip.m_State; }
 bool cRGameScreenHost::PointerOverBoardTip() { return m_Game->m_PlayScreen.m_BoardTip.PointerOverButtons(); }
 void cRGameScreenHost::BoardTipProcess() { m_Game->m_PlayScreen.m_BoardTip.Process(); }
-void cRGameScreenHost::ThumbnailStart(int first, int last) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, first, last); }
-void cRGameScreenHost::ThumbnailProcess() { m_Game->m_Thumbnail.Process(); }
-void cRGameScreenHost::GameThumbnailProcess() { m_Game->m_GameThumbnail.Process(); }
-void cRGameScreenHost::EditorStart() { m_Game->m_Editor.Start(); }
-void cRGameScreenHost::EditorProcess() { m_Game->m_Editor.Process(); }
 
 // --- the main menu ----------------------------------------------------------------------
 

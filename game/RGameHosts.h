@@ -1,8 +1,8 @@
 #pragma once
 // What the screen state machine, the scene round every screen, the borders, the level, the
 // scenery and the level scripts reach of the rest of the game, forwarded to the game
-// object's members. Screens that are not built yet keep the state machine's do-nothing
-// operations.
+// object's members. The screens themselves the machine reaches through its table
+// (game/RGameScreens.h).
 
 #include "core/RBorderManager.h"
 #include "editor/REditor.h"
@@ -29,54 +29,10 @@ public:
     bool BorderManagerClickPending() override;
     void BackdropSetState(int state) override;
     cRBod* OutlineNode() override;
-    void MainMenuStart() override;
-    void MainMenuProcess() override;
-    void OptionsScreenStart() override;
-    void OptionsScreenProcess() override;
-    // The level editor.
-    void EditorStart() override;
-    void EditorProcess() override;
-    void PlayerManagerStartSelect() override;
-    void PlayerManagerProcessSelect() override;
-    void PlayerManagerStartNewPlayer(int slot, int fromMenu) override;
-    void PlayerManagerProcessNewPlayer() override;
-    void ExitDialogStart() override;
-    void ExitDialogProcess() override;
-    void PauseScreenBuild() override;
-    void PauseScreenProcess() override;
-    void RestartScreenBuild() override;
-    void RestartScreenProcess() override;
-    void LogoScreenStart(const char* picture, int flag) override;
-    void LogoScreenProcess() override;
-    void LevelSetsScreenStart(int from) override;
-    void LevelSetsScreenProcess() override;
-    // The level choice and the level-set manager.
-    void LevelSetStartManager(int choice) override;
-    void LevelSetProcessLevelChoice() override;
-    void LevelSetProcessManager() override;
-    // The editor options over the manager.
-    void EditorOptionsStart() override;
-    void EditorOptionsProcess() override;
-    void CreditsStart() override;
-    void CreditsProcess() override;
-    void BankStart() override;
-    void BankProcess() override;
-    void IntroStart(int replay) override;
-    void IntroProcess() override;
-    void PlayScreenEnter() override;
-    void PlayScreenProcess() override;
-    // The finale after the last level.
-    void FinaleBuild() override;
-    void FinaleProcess() override;
     // The board tip of tip levels.
     int BoardTipState() override;
     bool PointerOverBoardTip() override;
     void BoardTipProcess() override;
-    // The level thumbnails of the built-in sets.
-    void ThumbnailStart(int first, int last) override;
-    void ThumbnailProcess() override;
-    // The editor's capture of its level's ground pictures.
-    void GameThumbnailProcess() override;
 
     cRGame* m_Game;
 };

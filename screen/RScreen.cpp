@@ -5,12 +5,13 @@
 #include "level/level.h"
 #include "shell/Config.h"
 #include "shell/RInput.h"
+#include "shell/RLog.h"
 #include "shell/RRandom.h"
+
+static_assert(SCREEN_STATE_MAX < 64, "the missing-screen mask holds one bit a state");
 
 namespace
 {
-    cRScreenHost gNoScreens;
-
     // The pointer ray's depth: the virtual screen's half width over the tangent of half the
     // screen camera's field of view.
     const float SCREEN_RAY_DEPTH = 686.2535f;
@@ -78,12 +79,66 @@ cRScreen::cRScreen()
     m_EditorTest = 0;
     for (int i = 0; i < SCREEN_MARKER_MESHES; i++)
         m_MarkerMeshes[i] = nullptr;
-    m_Host = &gNoScreens;
+    m_Host = nullptr;
+    for (int i = 0; i <= SCREEN_STATE_MAX; i++)
+        m_Screens[i] = nullptr;
+    m_Reported = 0;
+    m_ReportedOther = SCREEN_NONE;
 }
 
 void cRScreen::SetHost(cRScreenHost* host)
 {
-    m_Host = host ? host : &gNoScreens;
+    m_Host = host;
+}
+
+void cRScreen::SetScreen(int state, cRScreenHandler* screen)
+{
+    if (state >= 0 && state <= SCREEN_STATE_MAX)
+        m_Screens[state] = screen;
+}
+
+cRScreenHandler* cRScreen::ScreenOf(int state) const
+{
+    return state >= 0 && state <= SCREEN_STATE_MAX ? m_Screens[state] : nullptr;
+}
+
+cRScreenHandler* cRScreen::ScreenFor(int state)
+{
+    cRScreenHandler* screen = ScreenOf(state);
+    if (!screen)
+        NoScreen(state);
+    return screen;
+}
+
+void cRScreen::StartScreen(int state, int argument)
+{
+    if (cRScreenHandler* screen = ScreenFor(state))
+        screen->Start(argument);
+}
+
+void cRScreen::RunScreen(int state)
+{
+    if (cRScreenHandler* screen = ScreenFor(state))
+        screen->Process();
+}
+
+// A state that shows nothing stays, as it always did; it is said once, not every tick.
+void cRScreen::NoScreen(int state)
+{
+    if (state >= 0 && state <= SCREEN_STATE_MAX)
+    {
+        const uint64_t bit = (uint64_t)1 << state;
+        if (m_Reported & bit)
+            return;
+        m_Reported |= bit;
+    }
+    else
+    {
+        if (state == m_ReportedOther)
+            return;
+        m_ReportedOther = state;
+    }
+    RShellError("Screen state %d has no screen", state);
 }
 
 void cRScreen::ShufflePlayOrder(int count)
@@ -142,24 +197,23 @@ void cRScreen::Process()
 // re-run flag; the others overwrite whatever their start set.
 void cRScreen::RunState(int state)
 {
-    cRScreenHost& host = *m_Host;
     switch (state)
     {
     case SCREEN_MAIN_MENU_RUN:
-        host.MainMenuProcess();
+        RunScreen(SCREEN_MAIN_MENU_RUN);
         // The menu may also write the state directly.
         if (m_State != SCREEN_MAIN_MENU_RUN)
             m_ReRun = true;
         break;
     case SCREEN_MAIN_MENU:
         StopPicking();
-        host.MainMenuStart();
+        StartScreen(SCREEN_MAIN_MENU, 0);
         m_State = SCREEN_MAIN_MENU_RUN;
         RunState(SCREEN_MAIN_MENU_RUN);
         break;
 
     case SCREEN_EDITOR_RUN:
-        host.EditorProcess();
+        RunScreen(SCREEN_EDITOR_RUN);
         break;
     case SCREEN_EDITOR:
         m_State = SCREEN_EDITOR_RUN;
@@ -167,12 +221,12 @@ void cRScreen::RunState(int state)
         m_Picking = true;
         ShowMarker(true);
         m_AreaState = SCREEN_AREA_READY;
-        host.EditorStart();
+        StartScreen(SCREEN_EDITOR, 0);
         RunState(SCREEN_EDITOR_RUN);
         break;
 
     case SCREEN_PLAY_RUN:
-        host.PlayScreenProcess();
+        RunScreen(SCREEN_PLAY_RUN);
         break;
     case SCREEN_PLAY:
         m_State = SCREEN_PLAY_RUN;
@@ -180,52 +234,52 @@ void cRScreen::RunState(int state)
         m_Picking = false;
         m_AreaState = SCREEN_AREA_OFF;
         ShowMarker(false);
-        host.PlayScreenEnter();
+        StartScreen(SCREEN_PLAY, 0);
         RunState(SCREEN_PLAY_RUN);
         break;
 
     case SCREEN_GAME_THUMBNAIL_RUN:
         m_Pointer.Show(false, true);
-        host.GameThumbnailProcess();
+        RunScreen(SCREEN_GAME_THUMBNAIL_RUN);
         break;
     case SCREEN_GAME_THUMBNAIL:
-        host.BorderManagerPushModal();
+        m_Host->BorderManagerPushModal();
         m_Tint.Clear();
         m_Pointer.Show(false, true);
         StopPicking();
-        host.BackdropSetState(2);
-        if (cRBod* outline = host.OutlineNode())
+        m_Host->BackdropSetState(2);
+        if (cRBod* outline = m_Host->OutlineNode())
             outline->m_Flags &= ~RBOD_ACTIVE;
         m_State = SCREEN_GAME_THUMBNAIL_RUN;
         RunState(SCREEN_GAME_THUMBNAIL_RUN);
         break;
 
     case SCREEN_LEVELSET_MANAGER:
-        host.LevelSetStartManager(0);
+        StartScreen(SCREEN_LEVELSET_MANAGER, 0);
         m_State = SCREEN_LEVELSET_MANAGER_RUN;
         RunState(SCREEN_LEVELSET_MANAGER_RUN);
         break;
     case SCREEN_LEVELSET_MANAGER_RUN:
-        host.LevelSetProcessManager();
+        RunScreen(SCREEN_LEVELSET_MANAGER_RUN);
         break;
     case SCREEN_LEVEL_CHOICE:
-        host.LevelSetStartManager(1);
+        StartScreen(SCREEN_LEVEL_CHOICE, 1);
         m_State = SCREEN_LEVEL_CHOICE_RUN;
         RunState(SCREEN_LEVEL_CHOICE_RUN);
         break;
     case SCREEN_LEVEL_CHOICE_RUN:
-        host.LevelSetProcessLevelChoice();
+        RunScreen(SCREEN_LEVEL_CHOICE_RUN);
         break;
     case SCREEN_LEVEL_CHOICE_ALT:
-        host.LevelSetStartManager(2);
+        StartScreen(SCREEN_LEVEL_CHOICE_ALT, 2);
         m_State = SCREEN_LEVEL_CHOICE_ALT_RUN;
         RunState(SCREEN_LEVEL_CHOICE_ALT_RUN);
         break;
     case SCREEN_LEVEL_CHOICE_ALT_RUN:
-        host.LevelSetProcessLevelChoice();
+        RunScreen(SCREEN_LEVEL_CHOICE_ALT_RUN);
         break;
     case SCREEN_FADE_TO_LEVEL_CHOICE:
-        host.BorderManagerFadeIn();
+        m_Host->BorderManagerFadeIn();
         m_State = SCREEN_LEVEL_CHOICE;   // next tick
         break;
     case 14:
@@ -236,33 +290,33 @@ void cRScreen::RunState(int state)
         m_State = SCREEN_PLAYER_SELECT_RUN;
         m_Pointer.Show(true, false);
         StopPicking();
-        host.PlayerManagerStartSelect();
+        StartScreen(SCREEN_PLAYER_SELECT, 0);
         RunState(SCREEN_PLAYER_SELECT_RUN);
         break;
     case SCREEN_PLAYER_SELECT_RUN:
-        host.PlayerManagerProcessSelect();
+        RunScreen(SCREEN_PLAYER_SELECT_RUN);
         break;
 
     case SCREEN_OPTIONS:
         m_State = SCREEN_OPTIONS_RUN;
-        host.OptionsScreenStart();
+        StartScreen(SCREEN_OPTIONS, 0);
         RunState(SCREEN_OPTIONS_RUN);
         break;
     case SCREEN_OPTIONS_RUN:
-        host.OptionsScreenProcess();
+        RunScreen(SCREEN_OPTIONS_RUN);
         break;
 
     case SCREEN_EXIT_DIALOG:
-        host.ExitDialogStart();
+        StartScreen(SCREEN_EXIT_DIALOG, 0);
         m_State = SCREEN_EXIT_DIALOG_RUN;
         RunState(SCREEN_EXIT_DIALOG_RUN);
         break;
     case SCREEN_EXIT_DIALOG_RUN:
-        host.ExitDialogProcess();
+        RunScreen(SCREEN_EXIT_DIALOG_RUN);
         break;
 
     case SCREEN_LOGO:
-        host.LogoScreenStart(SCREEN_LOGO_PICTURE, 0);
+        StartScreen(SCREEN_LOGO, 0);
         if (m_ReRun || m_State != SCREEN_LOGO)
         {
             // The splash moved on by itself: that state starts next tick.
@@ -273,120 +327,115 @@ void cRScreen::RunState(int state)
         RunState(SCREEN_LOGO_RUN);
         break;
     case SCREEN_LOGO_RUN:
-        host.LogoScreenProcess();
+        RunScreen(SCREEN_LOGO_RUN);
         break;
 
     case SCREEN_LEVEL_SETS:
-        host.LevelSetsScreenStart(0);
+        StartScreen(SCREEN_LEVEL_SETS, 0);
         m_State = SCREEN_LEVEL_SETS_RUN;
         RunState(SCREEN_LEVEL_SETS_RUN);
         break;
     case SCREEN_LEVEL_SETS_FROM_MANAGER:
-        host.LevelSetsScreenStart(1);
+        StartScreen(SCREEN_LEVEL_SETS_FROM_MANAGER, 1);
         m_State = SCREEN_LEVEL_SETS_RUN;
         RunState(SCREEN_LEVEL_SETS_RUN);
         break;
     case SCREEN_LEVEL_SETS_RUN:
-        host.LevelSetsScreenProcess();
-        break;
-
-    case SCREEN_CONFIRM_FULLSCREEN:
-        host.ConfirmFullscreenBuild();
-        m_State = SCREEN_CONFIRM_FULLSCREEN_RUN;   // next tick
-        break;
-    case SCREEN_CONFIRM_FULLSCREEN_RUN:
-        host.ConfirmFullscreenProcess();
+        RunScreen(SCREEN_LEVEL_SETS_RUN);
         break;
 
     case SCREEN_PAUSE:
-        host.PauseScreenBuild();
+        StartScreen(SCREEN_PAUSE, 0);
         m_State = SCREEN_PAUSE_RUN;   // next tick
         break;
     case SCREEN_PAUSE_RUN:
-        host.PauseScreenProcess();
+        RunScreen(SCREEN_PAUSE_RUN);
         break;
 
     case SCREEN_RESTART_LEVEL:
-        host.RestartScreenBuild();
+        StartScreen(SCREEN_RESTART_LEVEL, 0);
         m_State = SCREEN_RESTART_LEVEL_RUN;
         RunState(SCREEN_RESTART_LEVEL_RUN);
         break;
     case SCREEN_RESTART_LEVEL_RUN:
-        host.RestartScreenProcess();
+        RunScreen(SCREEN_RESTART_LEVEL_RUN);
         break;
 
     case SCREEN_GAME_COMPLETE:
-        host.FinaleBuild();
+        StartScreen(SCREEN_GAME_COMPLETE, 0);
         m_State = SCREEN_GAME_COMPLETE_RUN;
         RunState(SCREEN_GAME_COMPLETE_RUN);
         break;
     case SCREEN_GAME_COMPLETE_RUN:
-        host.FinaleProcess();
+        RunScreen(SCREEN_GAME_COMPLETE_RUN);
         break;
 
     case SCREEN_CREDITS:
-        host.CreditsStart();
+        StartScreen(SCREEN_CREDITS, 0);
         m_State = SCREEN_CREDITS_RUN;
         RunState(SCREEN_CREDITS_RUN);
         break;
     case SCREEN_CREDITS_RUN:
-        host.CreditsProcess();
+        RunScreen(SCREEN_CREDITS_RUN);
         break;
 
     case SCREEN_BANK:
-        host.BankStart();
+        StartScreen(SCREEN_BANK, 0);
         m_State = SCREEN_BANK_RUN;
         RunState(SCREEN_BANK_RUN);
         break;
     case SCREEN_BANK_RUN:
-        host.BankProcess();
+        RunScreen(SCREEN_BANK_RUN);
         break;
 
     case SCREEN_INTRO:
-        host.IntroStart(0);
+        StartScreen(SCREEN_INTRO, 0);
         SetState(SCREEN_INTRO_RUN);
         break;
     case SCREEN_INTRO_REPLAY:
         // The replay's first tick runs the intro twice: once here and once again.
-        host.IntroStart(1);
+        StartScreen(SCREEN_INTRO_REPLAY, 1);
         SetState(SCREEN_INTRO_RUN);
         RunState(SCREEN_INTRO_RUN);
         break;
     case SCREEN_INTRO_RUN:
-        host.IntroProcess();
+        RunScreen(SCREEN_INTRO_RUN);
         break;
 
     case SCREEN_EDITOR_OPTIONS:
         m_State = SCREEN_EDITOR_OPTIONS_RUN;
-        host.EditorOptionsStart();
+        StartScreen(SCREEN_EDITOR_OPTIONS, 0);
         RunState(SCREEN_EDITOR_OPTIONS_RUN);
         break;
     case SCREEN_EDITOR_OPTIONS_RUN:
-        host.EditorOptionsProcess();
+        RunScreen(SCREEN_EDITOR_OPTIONS_RUN);
         break;
 
     case SCREEN_LEVEL_THUMBNAIL:
         // The capture returns to the state it was started from: the main menu's.
         m_State = SCREEN_MAIN_MENU;
-        host.ThumbnailStart(0, RLEVELSET_BUILTIN_SETS - 1);
+        StartScreen(SCREEN_LEVEL_THUMBNAIL, 0);
         break;
     case SCREEN_LEVEL_THUMBNAIL_RUN:
-        host.ThumbnailProcess();
+        RunScreen(SCREEN_LEVEL_THUMBNAIL_RUN);
         break;
 
     case SCREEN_NEW_PLAYER:
         m_State = SCREEN_NEW_PLAYER_RUN;
         m_Pointer.Show(true, false);
         StopPicking();
-        host.PlayerManagerStartNewPlayer(0, 1);
+        StartScreen(SCREEN_NEW_PLAYER, 0);   // into slot 0
         RunState(SCREEN_NEW_PLAYER_RUN);
         break;
     case SCREEN_NEW_PLAYER_RUN:
-        host.PlayerManagerProcessNewPlayer();
+        RunScreen(SCREEN_NEW_PLAYER_RUN);
         break;
 
+    case SCREEN_NONE:
+        break;
     default:
-        // SCREEN_NONE, the unused numbers and anything outside the table.
+        // The unused numbers and anything outside the table.
+        NoScreen(state);
         break;
     }
 }

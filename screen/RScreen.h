@@ -26,7 +26,8 @@ class cRLevel;
 class cRSquare;
 class cRObject;
 
-// Screen states. 14 has no name; 21, 22, 36, 46 and 47 are not used.
+// Screen states. 14 has no name; 21, 22, 27, 28, 36, 46 and 47 are not used (27 and 28 were
+// kept for a full-screen confirmation that the game does not have).
 #define SCREEN_MAIN_MENU_RUN 0
 #define SCREEN_MAIN_MENU 1
 #define SCREEN_NONE 2
@@ -51,8 +52,6 @@ class cRObject;
 #define SCREEN_LOGO_RUN 24
 #define SCREEN_LEVEL_SETS 25
 #define SCREEN_LEVEL_SETS_RUN 26
-#define SCREEN_CONFIRM_FULLSCREEN 27
-#define SCREEN_CONFIRM_FULLSCREEN_RUN 28
 #define SCREEN_PAUSE 29
 #define SCREEN_PAUSE_RUN 30
 #define SCREEN_RESTART_LEVEL 31
@@ -95,69 +94,35 @@ static_assert(RLEVELCHOICE_SCREEN_MAIN_MENU == SCREEN_MAIN_MENU && RLEVELCHOICE_
 
 #define SCREEN_SHUFFLE_SWAPS 100   // swaps of the idle demo's play order
 
-// What the machine calls and reads of the rest of the game: the screens by the operation
-// each state calls, and the few objects of other screens it touches. The game object
-// forwards them to its members; each one here does nothing, so a screen that is not built
-// yet is a state that shows nothing.
+// One screen the machine runs: its start state calls Start once, with the state's argument
+// (0 unless the state table below gives another), and its run state calls Process every
+// tick. The game fills the machine's table with one for each state at start-up.
+class cRScreenHandler
+{
+public:
+    virtual ~cRScreenHandler() = default;
+    virtual void Start(int argument) = 0;
+    virtual void Process() = 0;
+};
+
+// What the machine reads and does of the rest of the game besides the screens.
 class cRScreenHost
 {
 public:
     virtual ~cRScreenHost() = default;
 
     // The live level grid (picking reads it) and the game's copy of the option word.
-    virtual cRLevel* Level() { return nullptr; }
-    virtual uint32_t OptionCopy() { return 0; }
+    virtual cRLevel* Level() = 0;
+    virtual uint32_t OptionCopy() = 0;
 
-    virtual void MainMenuStart() {}
-    virtual void MainMenuProcess() {}
-    virtual void EditorStart() {}
-    virtual void EditorProcess() {}
-    virtual void PlayScreenEnter() {}
-    virtual void PlayScreenProcess() {}
-    virtual void GameThumbnailProcess() {}
-    virtual void LevelSetStartManager(int /*choice: 0 manager, 1 level choice, 2 without Scenery toggles*/) {}
-    virtual void LevelSetProcessManager() {}
-    virtual void LevelSetProcessLevelChoice() {}
-    virtual void PlayerManagerStartSelect() {}
-    virtual void PlayerManagerProcessSelect() {}
-    virtual void PlayerManagerStartNewPlayer(int /*slot*/, int /*fromMenu*/) {}
-    virtual void PlayerManagerProcessNewPlayer() {}
-    virtual void OptionsScreenStart() {}
-    virtual void OptionsScreenProcess() {}
-    virtual void ExitDialogStart() {}
-    virtual void ExitDialogProcess() {}
-    virtual void LogoScreenStart(const char* /*picture*/, int /*flag*/) {}
-    virtual void LogoScreenProcess() {}
-    virtual void LevelSetsScreenStart(int /*from: 0 main menu, 1 manager*/) {}
-    virtual void LevelSetsScreenProcess() {}
-    virtual void ConfirmFullscreenBuild() {}
-    virtual void ConfirmFullscreenProcess() {}
-    virtual void PauseScreenBuild() {}
-    virtual void PauseScreenProcess() {}
-    virtual void RestartScreenBuild() {}
-    virtual void RestartScreenProcess() {}
-    virtual void FinaleBuild() {}
-    virtual void FinaleProcess() {}
-    virtual void CreditsStart() {}
-    virtual void CreditsProcess() {}
-    virtual void BankStart() {}
-    virtual void BankProcess() {}
-    virtual void IntroStart(int /*replay*/) {}
-    virtual void IntroProcess() {}
-    virtual void EditorOptionsStart() {}
-    virtual void EditorOptionsProcess() {}
-    // The level thumbnails of sets first to last; the capture sets its own run state.
-    virtual void ThumbnailStart(int /*first*/, int /*last*/) {}
-    virtual void ThumbnailProcess() {}
-
-    virtual void BorderManagerFadeIn() {}
-    virtual void BorderManagerPushModal() {}
-    virtual bool BorderManagerClickPending() { return false; }   // a delayed click waits
-    virtual void BackdropSetState(int /*visibility state*/) {}
-    virtual cRBod* OutlineNode() { return nullptr; }
-    virtual int BoardTipState() { return 0; }                     // 0 off, 1 idle, 2 tilting
-    virtual bool PointerOverBoardTip() { return false; }          // over one of its four borders
-    virtual void BoardTipProcess() {}
+    virtual void BorderManagerFadeIn() = 0;
+    virtual void BorderManagerPushModal() = 0;
+    virtual bool BorderManagerClickPending() = 0;   // a delayed click waits
+    virtual void BackdropSetState(int state) = 0;   // the backdrop's visibility state
+    virtual cRBod* OutlineNode() = 0;
+    virtual int BoardTipState() = 0;                 // 0 off, 1 idle, 2 tilting
+    virtual bool PointerOverBoardTip() = 0;          // over one of its four borders
+    virtual void BoardTipProcess() = 0;
 };
 
 // A spare node of the screen that holds a mesh; no work of its own.
@@ -170,8 +135,11 @@ class cRScreen : public cRBodMatrix
 public:
     cRScreen();
 
-    // Null gives back the host that does nothing.
     void SetHost(cRScreenHost* host);
+    // The screen a state runs; a start state and its run state name the same one. A state
+    // left without a screen is an error, logged once, when it comes up.
+    void SetScreen(int state, cRScreenHandler* screen);
+    cRScreenHandler* ScreenOf(int state) const;   // null for none
 
     // The new state's code runs in this tick, after the code that set it.
     void SetState(int state);
@@ -221,6 +189,10 @@ public:
 
 private:
     void RunState(int state);
+    void StartScreen(int state, int argument);
+    void RunScreen(int state);
+    cRScreenHandler* ScreenFor(int state);
+    void NoScreen(int state);
     void StopPicking();            // picking off, nothing picked, marker hidden
     void ShowMarker(bool shown);
     void Pick();
@@ -232,4 +204,7 @@ private:
     void PlaceCamera();
 
     cRScreenHost* m_Host;
+    cRScreenHandler* m_Screens[SCREEN_STATE_MAX + 1];
+    uint64_t m_Reported;           // states 0 to 63 whose missing screen was logged
+    int32_t m_ReportedOther;       // the last state outside those that was
 };

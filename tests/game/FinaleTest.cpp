@@ -71,9 +71,11 @@ namespace
     };
 }
 
-TEST_F(FinaleTest, TheScreenHostBuildsTheFinaleAndFillsTheSkyFirst)
+TEST_F(FinaleTest, TheScreenTableBuildsTheFinaleAndFillsTheSkyFirst)
 {
-    m_Game->m_ScreenHost.FinaleBuild();
+    cRScreenHandler* screen = m_Game->m_Screen.ScreenOf(SCREEN_GAME_COMPLETE);
+    ASSERT_NE(screen, nullptr);
+    screen->Start(0);
     const cRFinale& f = Finale();
     EXPECT_EQ(f.m_Running, 1);
     // 500 volley steps: a volley on the 61st and every 60th after, none gone yet.
@@ -85,7 +87,7 @@ TEST_F(FinaleTest, TheScreenHostBuildsTheFinaleAndFillsTheSkyFirst)
     EXPECT_EQ(f.m_Backdrop->m_Position.z, 30.0f);
     EXPECT_NE(f.m_Node.m_Flags & RBOD_LINKED, 0u);
     EXPECT_FALSE(m_Game->m_Screen.m_Pointer.IsVisible());
-    m_Game->m_ScreenHost.FinaleProcess();
+    screen->Process();
     EXPECT_EQ(f.m_TextY, 479.5f);
 }
 

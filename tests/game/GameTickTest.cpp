@@ -50,11 +50,12 @@ namespace
         void (*m_Then)() = nullptr;
     };
 
-    // Screens that write down the main menu's run.
-    class MainMenuScreens : public cRScreenHost
+    // A main menu that writes down its run.
+    class MainMenuScreen : public cRScreenHandler
     {
     public:
-        void MainMenuProcess() override { Note("screen"); }
+        void Start(int /*argument*/) override {}
+        void Process() override { Note("screen"); }
     };
 
     // On the fake device, so loading builds and uploads the models as the game does.
@@ -122,10 +123,10 @@ namespace
             EXPECT_EQ(m_Game->m_RenderHoldOff, RGAME_RENDER_HOLD_OFF);
         }
 
-        // Runs the main menu's screen through the recording host.
+        // Runs the recording main menu in place of the game's.
         void RecordScreens()
         {
-            m_Game->m_Screen.SetHost(&m_Screens);
+            m_Game->m_Screen.SetScreen(SCREEN_MAIN_MENU_RUN, &m_Screens);
             m_Game->m_Screen.m_State = SCREEN_MAIN_MENU_RUN;
         }
 
@@ -161,7 +162,7 @@ namespace
         LogCapture m_Log;
         cRGame* m_Game = nullptr;
         std::vector<std::string> m_Events;
-        MainMenuScreens m_Screens;
+        MainMenuScreen m_Screens;
         cRInputSlot m_SavedInput[2];
         std::vector<std::pair<int, cRSpriteRef>> m_SavedSlots;
         std::vector<std::unique_ptr<cRTexture>> m_Textures;

@@ -5,6 +5,7 @@
 #include "level/level.h"
 #include "shell/Config.h"
 #include "shell/RInput.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,63 +17,74 @@
 
 namespace
 {
-    // Screens that write down every operation the machine calls, and do whatever a test
-    // hangs on an operation's name.
+    class RecordingScreens;
+
+    // One screen of the table: its start and run are written down by their names.
+    class RecordingScreen : public cRScreenHandler
+    {
+    public:
+        RecordingScreen(RecordingScreens* calls, const char* start, bool withArgument, const char* process)
+            : m_Calls(calls), m_StartName(start), m_WithArgument(withArgument), m_ProcessName(process)
+        {
+        }
+        void Start(int argument) override;
+        void Process() override;
+
+        RecordingScreens* m_Calls;
+        std::string m_StartName;
+        bool m_WithArgument;
+        std::string m_ProcessName;
+    };
+
+    // The host and a table of screens that write down every operation the machine calls,
+    // and do whatever a test hangs on an operation's name.
     class RecordingScreens : public cRScreenHost
     {
     public:
         cRLevel* Level() override { return m_Level; }
         uint32_t OptionCopy() override { return m_Options; }
 
-        void MainMenuStart() override { Call("MainMenuStart"); }
-        void MainMenuProcess() override { Call("MainMenuProcess"); }
-        void EditorStart() override { Call("EditorStart"); }
-        void EditorProcess() override { Call("EditorProcess"); }
-        void PlayScreenEnter() override { Call("PlayScreenEnter"); }
-        void PlayScreenProcess() override { Call("PlayScreenProcess"); }
-        void GameThumbnailProcess() override { Call("GameThumbnailProcess"); }
-        void LevelSetStartManager(int choice) override { Call("LevelSetStartManager " + std::to_string(choice)); }
-        void LevelSetProcessManager() override { Call("LevelSetProcessManager"); }
-        void LevelSetProcessLevelChoice() override { Call("LevelSetProcessLevelChoice"); }
-        void PlayerManagerStartSelect() override { Call("PlayerManagerStartSelect"); }
-        void PlayerManagerProcessSelect() override { Call("PlayerManagerProcessSelect"); }
-        void PlayerManagerStartNewPlayer(int slot, int fromMenu) override
+        // The game's table, each screen under the names of the operations it stands for.
+        void Register(cRScreen& screen)
         {
-            Call("PlayerManagerStartNewPlayer " + std::to_string(slot) + " " + std::to_string(fromMenu));
+            struct Entry
+            {
+                int start;
+                int run;
+                RecordingScreen* screen;
+            };
+            const Entry table[] = {
+                {SCREEN_MAIN_MENU, SCREEN_MAIN_MENU_RUN, &m_MainMenu},
+                {SCREEN_EDITOR, SCREEN_EDITOR_RUN, &m_Editor},
+                {SCREEN_PLAY, SCREEN_PLAY_RUN, &m_Play},
+                {SCREEN_GAME_THUMBNAIL, SCREEN_GAME_THUMBNAIL_RUN, &m_GroundCapture},
+                {SCREEN_LEVELSET_MANAGER, SCREEN_LEVELSET_MANAGER_RUN, &m_Manager},
+                {SCREEN_LEVEL_CHOICE, SCREEN_LEVEL_CHOICE_RUN, &m_LevelChoice},
+                {SCREEN_LEVEL_CHOICE_ALT, SCREEN_LEVEL_CHOICE_ALT_RUN, &m_LevelChoice},
+                {SCREEN_PLAYER_SELECT, SCREEN_PLAYER_SELECT_RUN, &m_PlayerSelect},
+                {SCREEN_NEW_PLAYER, SCREEN_NEW_PLAYER_RUN, &m_NewPlayer},
+                {SCREEN_OPTIONS, SCREEN_OPTIONS_RUN, &m_OptionsScreen},
+                {SCREEN_EXIT_DIALOG, SCREEN_EXIT_DIALOG_RUN, &m_ExitDialog},
+                {SCREEN_LOGO, SCREEN_LOGO_RUN, &m_Logo},
+                {SCREEN_LEVEL_SETS, SCREEN_LEVEL_SETS_RUN, &m_LevelSets},
+                {SCREEN_LEVEL_SETS_FROM_MANAGER, SCREEN_LEVEL_SETS_RUN, &m_LevelSets},
+                {SCREEN_PAUSE, SCREEN_PAUSE_RUN, &m_Pause},
+                {SCREEN_RESTART_LEVEL, SCREEN_RESTART_LEVEL_RUN, &m_Restart},
+                {SCREEN_GAME_COMPLETE, SCREEN_GAME_COMPLETE_RUN, &m_Finale},
+                {SCREEN_CREDITS, SCREEN_CREDITS_RUN, &m_Credits},
+                {SCREEN_BANK, SCREEN_BANK_RUN, &m_Bank},
+                {SCREEN_INTRO, SCREEN_INTRO_RUN, &m_Intro},
+                {SCREEN_INTRO_REPLAY, SCREEN_INTRO_RUN, &m_Intro},
+                {SCREEN_EDITOR_OPTIONS, SCREEN_EDITOR_OPTIONS_RUN, &m_EditorOptions},
+                {SCREEN_LEVEL_THUMBNAIL, SCREEN_LEVEL_THUMBNAIL_RUN, &m_Thumbnails},
+            };
+            for (const Entry& entry : table)
+            {
+                screen.SetScreen(entry.start, entry.screen);
+                screen.SetScreen(entry.run, entry.screen);
+            }
         }
-        void PlayerManagerProcessNewPlayer() override { Call("PlayerManagerProcessNewPlayer"); }
-        void OptionsScreenStart() override { Call("OptionsScreenStart"); }
-        void OptionsScreenProcess() override { Call("OptionsScreenProcess"); }
-        void ExitDialogStart() override { Call("ExitDialogStart"); }
-        void ExitDialogProcess() override { Call("ExitDialogProcess"); }
-        void LogoScreenStart(const char* picture, int flag) override
-        {
-            Call("LogoScreenStart " + std::string(picture) + " " + std::to_string(flag));
-        }
-        void LogoScreenProcess() override { Call("LogoScreenProcess"); }
-        void LevelSetsScreenStart(int from) override { Call("LevelSetsScreenStart " + std::to_string(from)); }
-        void LevelSetsScreenProcess() override { Call("LevelSetsScreenProcess"); }
-        void ConfirmFullscreenBuild() override { Call("ConfirmFullscreenBuild"); }
-        void ConfirmFullscreenProcess() override { Call("ConfirmFullscreenProcess"); }
-        void PauseScreenBuild() override { Call("PauseScreenBuild"); }
-        void PauseScreenProcess() override { Call("PauseScreenProcess"); }
-        void RestartScreenBuild() override { Call("RestartScreenBuild"); }
-        void RestartScreenProcess() override { Call("RestartScreenProcess"); }
-        void FinaleBuild() override { Call("FinaleBuild"); }
-        void FinaleProcess() override { Call("FinaleProcess"); }
-        void CreditsStart() override { Call("CreditsStart"); }
-        void CreditsProcess() override { Call("CreditsProcess"); }
-        void BankStart() override { Call("BankStart"); }
-        void BankProcess() override { Call("BankProcess"); }
-        void IntroStart(int replay) override { Call("IntroStart " + std::to_string(replay)); }
-        void IntroProcess() override { Call("IntroProcess"); }
-        void EditorOptionsStart() override { Call("EditorOptionsStart"); }
-        void EditorOptionsProcess() override { Call("EditorOptionsProcess"); }
-        void ThumbnailStart(int first, int last) override
-        {
-            Call("ThumbnailStart " + std::to_string(first) + " " + std::to_string(last));
-        }
-        void ThumbnailProcess() override { Call("ThumbnailProcess"); }
+
         void BorderManagerFadeIn() override { Call("BorderManagerFadeIn"); }
         void BorderManagerPushModal() override { Call("BorderManagerPushModal"); }
         bool BorderManagerClickPending() override { return m_ClickPending; }
@@ -103,7 +115,35 @@ namespace
         bool m_OverTip = false;
         bool m_ClickPending = false;
         cRBod m_Starry;
+
+        RecordingScreen m_MainMenu{this, "MainMenuStart", false, "MainMenuProcess"};
+        RecordingScreen m_Editor{this, "EditorStart", false, "EditorProcess"};
+        RecordingScreen m_Play{this, "PlayScreenEnter", false, "PlayScreenProcess"};
+        RecordingScreen m_GroundCapture{this, "GameThumbnailStart", false, "GameThumbnailProcess"};
+        RecordingScreen m_Manager{this, "LevelSetStartManager", true, "LevelSetProcessManager"};
+        RecordingScreen m_LevelChoice{this, "LevelSetStartManager", true, "LevelSetProcessLevelChoice"};
+        RecordingScreen m_PlayerSelect{this, "PlayerManagerStartSelect", false, "PlayerManagerProcessSelect"};
+        RecordingScreen m_NewPlayer{this, "PlayerManagerStartNewPlayer", true, "PlayerManagerProcessNewPlayer"};
+        RecordingScreen m_OptionsScreen{this, "OptionsScreenStart", false, "OptionsScreenProcess"};
+        RecordingScreen m_ExitDialog{this, "ExitDialogStart", false, "ExitDialogProcess"};
+        RecordingScreen m_Logo{this, "LogoScreenStart", false, "LogoScreenProcess"};
+        RecordingScreen m_LevelSets{this, "LevelSetsScreenStart", true, "LevelSetsScreenProcess"};
+        RecordingScreen m_Pause{this, "PauseScreenBuild", false, "PauseScreenProcess"};
+        RecordingScreen m_Restart{this, "RestartScreenBuild", false, "RestartScreenProcess"};
+        RecordingScreen m_Finale{this, "FinaleBuild", false, "FinaleProcess"};
+        RecordingScreen m_Credits{this, "CreditsStart", false, "CreditsProcess"};
+        RecordingScreen m_Bank{this, "BankStart", false, "BankProcess"};
+        RecordingScreen m_Intro{this, "IntroStart", true, "IntroProcess"};
+        RecordingScreen m_EditorOptions{this, "EditorOptionsStart", false, "EditorOptionsProcess"};
+        RecordingScreen m_Thumbnails{this, "ThumbnailStart", true, "ThumbnailProcess"};
     };
+
+    void RecordingScreen::Start(int argument)
+    {
+        m_Calls->Call(m_WithArgument ? m_StartName + " " + std::to_string(argument) : m_StartName);
+    }
+
+    void RecordingScreen::Process() { m_Calls->Call(m_ProcessName); }
 
     using Calls = std::vector<std::string>;
 
@@ -116,6 +156,7 @@ namespace
         {
             m_Screen = std::make_unique<cRScreen>();
             m_Screen->SetHost(&m_Screens);
+            m_Screens.Register(*m_Screen);
             m_Mouse = {};
             m_Mouse.m_X = 320.0f;
             m_Mouse.m_Y = 240.0f;
@@ -186,12 +227,10 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         {SCREEN_OPTIONS_RUN, {"OptionsScreenProcess"}, 18, {"OptionsScreenProcess"}},
         {SCREEN_EXIT_DIALOG, {"ExitDialogStart", "ExitDialogProcess"}, 20, {"ExitDialogProcess"}},
         {SCREEN_EXIT_DIALOG_RUN, {"ExitDialogProcess"}, 20, {"ExitDialogProcess"}},
-        {SCREEN_LOGO, {"LogoScreenStart Logos/CompanyLogo.jpg 0", "LogoScreenProcess"}, 24, {"LogoScreenProcess"}},
+        {SCREEN_LOGO, {"LogoScreenStart", "LogoScreenProcess"}, 24, {"LogoScreenProcess"}},
         {SCREEN_LOGO_RUN, {"LogoScreenProcess"}, 24, {"LogoScreenProcess"}},
         {SCREEN_LEVEL_SETS, {"LevelSetsScreenStart 0", "LevelSetsScreenProcess"}, 26, {"LevelSetsScreenProcess"}},
         {SCREEN_LEVEL_SETS_RUN, {"LevelSetsScreenProcess"}, 26, {"LevelSetsScreenProcess"}},
-        {SCREEN_CONFIRM_FULLSCREEN, {"ConfirmFullscreenBuild"}, 28, {"ConfirmFullscreenProcess"}},
-        {SCREEN_CONFIRM_FULLSCREEN_RUN, {"ConfirmFullscreenProcess"}, 28, {"ConfirmFullscreenProcess"}},
         {SCREEN_PAUSE, {"PauseScreenBuild"}, 30, {"PauseScreenProcess"}},
         {SCREEN_PAUSE_RUN, {"PauseScreenProcess"}, 30, {"PauseScreenProcess"}},
         {SCREEN_RESTART_LEVEL, {"RestartScreenBuild", "RestartScreenProcess"}, 32, {"RestartScreenProcess"}},
@@ -211,14 +250,16 @@ TEST_F(ScreenTest, EveryStateRunsItsOperationsInTheTickTheTableGives)
         {SCREEN_EDITOR_OPTIONS_RUN, {"EditorOptionsProcess"}, 49, {"EditorOptionsProcess"}},
         // The capture of every built-in set sets its own run state and comes back to the
         // main menu; without one the menu starts at once.
-        {SCREEN_LEVEL_THUMBNAIL, {"ThumbnailStart 0 35"}, 1, {"MainMenuStart", "MainMenuProcess"}},
+        {SCREEN_LEVEL_THUMBNAIL, {"ThumbnailStart 0"}, 1, {"MainMenuStart", "MainMenuProcess"}},
         {SCREEN_LEVEL_THUMBNAIL_RUN, {"ThumbnailProcess"}, 51, {"ThumbnailProcess"}},
-        {SCREEN_NEW_PLAYER, {"PlayerManagerStartNewPlayer 0 1", "PlayerManagerProcessNewPlayer"}, 53,
+        {SCREEN_NEW_PLAYER, {"PlayerManagerStartNewPlayer 0", "PlayerManagerProcessNewPlayer"}, 53,
          {"PlayerManagerProcessNewPlayer"}},
         {SCREEN_NEW_PLAYER_RUN, {"PlayerManagerProcessNewPlayer"}, 53, {"PlayerManagerProcessNewPlayer"}},
-        // Unused numbers and numbers outside the table do nothing and stay.
+        // Unused numbers and numbers outside the table show nothing and stay.
         {21, {}, 21, {}},
         {22, {}, 22, {}},
+        {27, {}, 27, {}},
+        {28, {}, 28, {}},
         {36, {}, 36, {}},
         {46, {}, 46, {}},
         {47, {}, 47, {}},
@@ -259,8 +300,8 @@ TEST_F(ScreenTest, ScreensThatChangeTheStateHaveTheNewStateRunInTheSameTick)
         {"a start with its run state set first", SCREEN_EDITOR, "EditorStart", SCREEN_OPTIONS,
          {"EditorStart", "EditorProcess", "OptionsScreenStart", "OptionsScreenProcess"}, 18,
          {"OptionsScreenProcess"}},
-        {"the new player's start", SCREEN_NEW_PLAYER, "PlayerManagerStartNewPlayer 0 1", SCREEN_MAIN_MENU,
-         {"PlayerManagerStartNewPlayer 0 1", "PlayerManagerProcessNewPlayer", "MainMenuStart", "MainMenuProcess"},
+        {"the new player's start", SCREEN_NEW_PLAYER, "PlayerManagerStartNewPlayer 0", SCREEN_MAIN_MENU,
+         {"PlayerManagerStartNewPlayer 0", "PlayerManagerProcessNewPlayer", "MainMenuStart", "MainMenuProcess"},
          0, {"MainMenuProcess"}},
         // Any other start has its state overwritten by its run state, which then runs
         // once more through the re-run flag.
@@ -269,8 +310,8 @@ TEST_F(ScreenTest, ScreensThatChangeTheStateHaveTheNewStateRunInTheSameTick)
         {"a next-tick start overwritten", SCREEN_PAUSE, "PauseScreenBuild", SCREEN_PLAY,
          {"PauseScreenBuild", "PauseScreenProcess"}, 30, {"PauseScreenProcess"}},
         // The splash may move on at once: that state then starts next tick.
-        {"the splash moving on", SCREEN_LOGO, "LogoScreenStart Logos/CompanyLogo.jpg 0", SCREEN_MAIN_MENU,
-         {"LogoScreenStart Logos/CompanyLogo.jpg 0"}, 1, {"MainMenuStart", "MainMenuProcess"}},
+        {"the splash moving on", SCREEN_LOGO, "LogoScreenStart", SCREEN_MAIN_MENU,
+         {"LogoScreenStart"}, 1, {"MainMenuStart", "MainMenuProcess"}},
         {"an intro that ends in its first tick", SCREEN_INTRO, "IntroProcess", SCREEN_MAIN_MENU,
          {"IntroStart 0", "IntroProcess", "MainMenuStart", "MainMenuProcess"}, 0, {"MainMenuProcess"}},
     };
@@ -471,16 +512,31 @@ TEST_F(ScreenTest, AVisiblePointerFollowsTheMouseAndAHiddenOneStays)
 }
 
 // Without screens the machine still runs every state and shows nothing.
-TEST_F(ScreenTest, WithoutAHostEveryStateRuns)
+// With an empty table every state runs and shows nothing; each but SCREEN_NONE is said once,
+// and a state of the table once however often it comes up.
+TEST_F(ScreenTest, WithoutScreensEveryStateRunsAndIsLoggedOnce)
 {
     cRScreen screen;
+    screen.SetHost(&m_Screens);
+    LogCapture log;
     for (int state = -1; state <= SCREEN_STATE_MAX + 1; state++)
     {
         screen.SetState(state);
         screen.Process();
         screen.Process();
     }
+    for (int state = 0; state <= SCREEN_STATE_MAX; state++)
+    {
+        screen.SetState(state);
+        screen.Process();
+    }
     EXPECT_EQ(screen.m_Marker.m_Flags & RBOD_ACTIVE, 0u);
+    // 8 runs its run state's screen alone, and 13 and 14 only lead to the level choice.
+    EXPECT_EQ(log.Count("has no screen"), SCREEN_STATE_MAX + 2 - 3);
+    for (int state : {8, 13, 14})
+        EXPECT_EQ(log.Count("Screen state " + std::to_string(state) + " has"), 0);
+    EXPECT_EQ(log.Count("Screen state 2 has"), 0);
+    EXPECT_EQ(log.Count("Screen state -1 has no screen"), 1);
 }
 
 // --- the camera ----------------------------------------------------------------------------
@@ -1007,4 +1063,43 @@ TEST_F(AreaTest, ReleasingOffTheBoardStillFinishesTheArea)
     Tick();
     EXPECT_EQ(m_Screen->m_AreaState, SCREEN_AREA_FINISHED);
     EXPECT_EQ(Corners(), "1,2 to 3,4");
+}
+
+// --- states without a screen ---------------------------------------------------------------
+
+TEST_F(ScreenTest, AStateWithoutAScreenShowsNothingAndIsLoggedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int state;
+        int stateAfter;
+        const char* error;   // null: nothing logged
+    };
+    const Case cases[] = {
+        {"a screen the game left out", SCREEN_CREDITS, SCREEN_CREDITS_RUN, "Screen state 39 has no screen"},
+        {"an unused number", 21, 21, "Screen state 21 has no screen"},
+        {"the old full-screen confirmation", 27, 27, "Screen state 27 has no screen"},
+        {"a number outside the table", 1000, 1000, "Screen state 1000 has no screen"},
+        {"the state that shows nothing", SCREEN_NONE, SCREEN_NONE, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        m_Screen->SetScreen(SCREEN_CREDITS, nullptr);
+        m_Screen->SetScreen(SCREEN_CREDITS_RUN, nullptr);
+        LogCapture log;
+        m_Screen->SetState(c.state);
+        for (int tick = 0; tick < 3; tick++)
+            EXPECT_EQ(Tick(), Calls{});
+        EXPECT_EQ(m_Screen->GetState(), c.stateAfter);
+        if (c.error)
+        {
+            EXPECT_EQ(log.Count(c.error), 1);
+            EXPECT_EQ(log.Count("***** ERROR *****"), c.stateAfter == c.state ? 1 : 2);
+        }
+        else
+            EXPECT_EQ(log.Count("ERROR"), 0);
+    }
 }
