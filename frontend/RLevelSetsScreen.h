@@ -37,15 +37,15 @@ class cRTitleScene;
 #define RLEVELSETS_SCENERY 6
 
 // What the chooser needs of the game that the links do not hold: sounds, the level
-// pictures of a downloaded set and the editor's way back. Each does nothing here.
+// pictures of a downloaded set and the editor's way back.
 class cRLevelSetsHost
 {
 public:
     virtual ~cRLevelSetsHost() = default;
-    virtual void PlaySound(int /*effect*/, int /*frequency*/) {}
+    virtual void PlaySound(int effect, int frequency) = 0;
     // Starts the capture of the level pictures of one set.
-    virtual void CaptureThumbnails(int /*set*/) {}
-    virtual void SetEditorReturn(int /*state*/) {}
+    virtual void CaptureThumbnails(int set) = 0;
+    virtual void SetEditorReturn(int state) = 0;
 };
 
 // Set by the game at start-up.

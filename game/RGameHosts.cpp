@@ -472,6 +472,10 @@ bool cRGameLevelHost::ThumbnailLook()
     return (m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1) || m_Game->m_Editor.m_CellModelLook != 0;
 }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
+int cRGameLevelHost::OrbSparkleSlot(int orb) { return cOrbInfo::Row(orb).m_Icon; }
+// Nothing turns the level as a whole, so the homes sway about their own heading.
+float cRGameLevelHost::BaseHeading() { return 0.0f; }
+float cRGameLevelHost::GlobalPhase() { return m_Game->m_MusicBeat.m_Phase; }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
 

@@ -166,6 +166,7 @@ public:
     int PickSound(int effect) override;
     cRTga* SpriteImage(int slot) override;
     void UploadSpriteImage(int slot) override;
+    int OrbSparkleSlot(int orb) override;
     const char* PlayerName() override;
     bool Frozen() override;
     int32_t ScreenState() override;
@@ -185,6 +186,8 @@ public:
     cRVector LightDirection() override;
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
+    float BaseHeading() override;
+    float GlobalPhase() override;
     bool ThumbnailLook() override;
     void UploadTexture(cRTexture* texture) override;
     void UploadMesh(cRObject* mesh) override;
