@@ -200,13 +200,10 @@ public:
     const cRFixedTextures* FixedTextures() override;
     int PlayerCharacter() override;
     void ClearBallPools() override;
-    void StopSound(int channel) override;
     int32_t TickCounter() override;
     cRMatrix* GameCamera() override;
     int TransitionState() override;
     void StartTransition() override;
-    // The Glimmets' looks.
-    bool DebugMode() override;
     void MarkOrbActivated(int orb) override;
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
@@ -260,7 +257,6 @@ public:
     void StartDropIn(int model) override;
     void StopDropIn() override;
     void ShowHudButtons(bool shown) override;
-    void PlaySound(int effect) override;
 
     cRGame* m_Game;
 };
@@ -269,7 +265,7 @@ public:
 class cRGameLevelSetHost : public cRLevelSetHost
 {
 public:
-    void PlaySound(int effect) override;
+    void PlaySound(int effect, int frequency) override;
     cRLevelScriptEngine* ScriptEngine() override;
     bool StartMail(const cRMailJob& job) override;
     void KillAllBorders() override;
@@ -302,7 +298,6 @@ public:
     const cRColour* ButtonColours() override;
     void SelectBackdrop() override;
     void HideStarField() override;
-    void PlaySoundPitch(int effect, int frequency) override;
     void SetEditorOptionsReturn(int state) override;
 
     cRGame* m_Game;
@@ -312,9 +307,7 @@ public:
 class cRGameLevelSetsHost : public cRLevelSetsHost
 {
 public:
-    void PlaySound(int effect, int frequency) override;
     void CaptureThumbnails(int set) override;
-    void SetEditorReturn(int state) override;
 
     cRGame* m_Game;
 };

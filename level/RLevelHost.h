@@ -95,7 +95,6 @@ public:
     virtual const cRFixedTextures* FixedTextures() = 0;
     // The current player's chosen Glimmet, 0 or 1, as the play screen keeps it.
     virtual int PlayerCharacter() = 0;
-    virtual void StopSound(int channel) = 0;
     virtual int32_t TickCounter() = 0;         // the game's ticks since start-up
     // The game camera the final home flies; null for none.
     virtual cRMatrix* GameCamera() = 0;
@@ -103,10 +102,8 @@ public:
     virtual int TransitionState() = 0;
     virtual void StartTransition() = 0;
 
-    // The Glimmets' looks: the debug checks of the eye matrices run in debug mode; the power
-    // stars mark an orb activated for the current player, bring a scenery orb, and pick the
-    // shop homes' look by the variant of an orb row.
-    virtual bool DebugMode() = 0;
+    // The power stars mark an orb activated for the current player, bring a scenery orb,
+    // and pick the shop homes' look by the variant of an orb row.
     virtual void MarkOrbActivated(int orb) = 0;
     virtual void PowerOrbArrived(int orb) = 0;
     virtual int OrbVariant(int orb) = 0;

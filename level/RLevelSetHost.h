@@ -34,8 +34,9 @@ class cRLevelSetHost
 public:
     virtual ~cRLevelSetHost() = default;
 
-    // Plays a sound effect, mapped through the game's sound choice.
-    virtual void PlaySound(int effect) = 0;
+    // Plays a sound effect, mapped through the game's sound choice, at that frequency (0: the
+    // sound's own).
+    virtual void PlaySound(int effect, int frequency) = 0;
     // The parser that reads a level's script for the ground picture it names; null for none.
     virtual cRLevelScriptEngine* ScriptEngine() = 0;
     // Starts the mail worker on a copy of the job; the mail-running flag is set first.
@@ -87,6 +88,5 @@ public:
     // The backdrop picture of the current set is shown.
     virtual void SelectBackdrop() = 0;
     virtual void HideStarField() = 0;
-    virtual void PlaySoundPitch(int effect, int frequency) = 0;
     virtual void SetEditorOptionsReturn(int state) = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// Hosts that answer every call of the level grid, the level sets and the script engine
-// with nothing: no node list, no sound, no screen, a player with no progress. A test or a
-// tool derives from one and overrides only what it looks at.
+// Hosts that answer every call of the level grid, the level sets, the script engine and the
+// Level Sets chooser with nothing: no node list, no sound, no screen, a player with no
+// progress. A test or a tool derives from one and overrides only what it looks at.
 
+#include "frontend/RLevelSetsScreen.h"
 #include "level/RLevelHost.h"
 #include "level/RLevelSetHost.h"
 #include "play/RScriptEngine.h"
@@ -51,12 +52,10 @@ public:
     void LoadShopHomeTexture(int /*orb*/) override {}
     const cRFixedTextures* FixedTextures() override { return nullptr; }
     int PlayerCharacter() override { return 0; }
-    void StopSound(int /*channel*/) override {}
     int32_t TickCounter() override { return 0; }
     cRMatrix* GameCamera() override { return nullptr; }
     int TransitionState() override { return 0; }
     void StartTransition() override {}
-    bool DebugMode() override { return false; }
     void MarkOrbActivated(int /*orb*/) override {}
     void PowerOrbArrived(int /*orb*/) override {}
     int OrbVariant(int /*orb*/) override { return 0; }
@@ -65,7 +64,7 @@ public:
 class cRNullLevelSetHost : public cRLevelSetHost
 {
 public:
-    void PlaySound(int /*effect*/) override {}
+    void PlaySound(int /*effect*/, int /*frequency*/) override {}
     cRLevelScriptEngine* ScriptEngine() override { return nullptr; }
     bool StartMail(const cRMailJob& /*job*/) override { return false; }
     void RebuildManager() override {}
@@ -96,7 +95,6 @@ public:
     const cRColour* ButtonColours() override { return nullptr; }
     void SelectBackdrop() override {}
     void HideStarField() override {}
-    void PlaySoundPitch(int /*effect*/, int /*frequency*/) override {}
     void SetEditorOptionsReturn(int /*state*/) override {}
 
     int32_t m_Level = 0;
@@ -145,4 +143,10 @@ public:
     bool FileExists(const char* /*path*/) override { return false; }
     void ErrorBox(const char* /*caption*/, const char* /*text*/) override {}
     cRSpeech* Speech() override { return nullptr; }
+};
+
+class cRNullLevelSetsHost : public cRLevelSetsHost
+{
+public:
+    void CaptureThumbnails(int /*set*/) override {}
 };
