@@ -8,6 +8,7 @@
 #include "play/RPlayScreen.h"
 #include "shell/RBod.h"
 #include "shell/RMathsTables.h"
+#include "tests/support/NullHosts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@
 
 namespace
 {
-    class cBenchLevelHost : public cRLevelHost
+    class cBenchLevelHost : public cRNullLevelHost
     {
     public:
         cRBodList* NodeList() override { return &m_List; }

@@ -47,7 +47,7 @@ public:
     // Waits on the window's messages: returns when one arrives or after that many ms.
     virtual void WaitMessage(int milliseconds) = 0;
     // After a frame was presented (a recorded run saves it there).
-    virtual void AfterFrame() {}
+    virtual void AfterFrame() = 0;
 
 protected:
     ~cRMainLoopHost() = default;

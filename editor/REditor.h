@@ -89,12 +89,12 @@ class cREditorHost
 public:
     virtual ~cREditorHost() = default;
 
-    virtual void SetEditorActive(bool /*active*/) {}
+    virtual void SetEditorActive(bool active) = 0;
     // The game's and the screen's test-play bytes, which the level end and the exit dialog read.
-    virtual void SetTestPlay(bool /*on*/) {}
-    virtual void StopTitleScene() {}
-    virtual void FadeMusicOut() {}
-    virtual void FadeMusicIn() {}
+    virtual void SetTestPlay(bool on) = 0;
+    virtual void StopTitleScene() = 0;
+    virtual void FadeMusicOut() = 0;
+    virtual void FadeMusicIn() = 0;
 };
 
 // What the editor read of the input this tick; the painting works from it alone.

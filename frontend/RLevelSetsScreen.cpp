@@ -546,8 +546,7 @@ void cRLevelSetsScreen::Process()
     {
         Release();
         screen.SetState(SCREEN_EDITOR);
-        if (m_Links.m_Host)
-            m_Links.m_Host->SetEditorReturn(SCREEN_LEVEL_SETS);
+        m_Links.m_LevelSet->m_Host->SetEditorReturn(SCREEN_LEVEL_SETS);
         return;
     }
     if (Clicked(m_Back))
@@ -607,8 +606,8 @@ void cRLevelSetsScreen::DLPrint(const char* text, bool newLine)
     }
     Rstrlcpy(m_Lines[m_LineCount - 1], sizeof(m_Lines[0]), text);
     RebuildPanelText();
-    if (m_Links.m_Host)
-        m_Links.m_Host->PlaySound(RLEVELSETS_SFX_LINE, 2000 + RShellRandomInt(301));
+    if (m_Links.m_Borders)
+        m_Links.m_Borders->m_Host->PlaySound(RLEVELSETS_SFX_LINE, 2000 + RShellRandomInt(301));
 }
 
 void cRLevelSetsScreen::RebuildPanelText()
@@ -760,8 +759,8 @@ void cRLevelSetsScreen::ProcessDownload()
             snprintf(line, sizeof(line), count == 1 ? "You have %i new Level Set to Play" : "You have %i new Level Sets to Play",
                      count);
             DLPrint(line, true);
-            if (m_Links.m_Host)
-                m_Links.m_Host->PlaySound(RLEVELSETS_SFX_DONE, 0);
+            if (m_Links.m_Borders)
+                m_Links.m_Borders->m_Host->PlaySound(RLEVELSETS_SFX_DONE, 0);
             DLPrint("Click'OK' to finish.", true);
             break;
         }

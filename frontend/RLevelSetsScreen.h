@@ -36,16 +36,15 @@ class cRTitleScene;
 #define RLEVELSETS_STORY 5
 #define RLEVELSETS_SCENERY 6
 
-// What the chooser needs of the game that the links do not hold: sounds, the level
-// pictures of a downloaded set and the editor's way back. Each does nothing here.
+// What the chooser needs of the game that the links do not hold: the level pictures of a
+// downloaded set. Its sounds go through the borders' host, the editor's way back through
+// the level sets'.
 class cRLevelSetsHost
 {
 public:
     virtual ~cRLevelSetsHost() = default;
-    virtual void PlaySound(int /*effect*/, int /*frequency*/) {}
     // Starts the capture of the level pictures of one set.
-    virtual void CaptureThumbnails(int /*set*/) {}
-    virtual void SetEditorReturn(int /*state*/) {}
+    virtual void CaptureThumbnails(int set) = 0;
 };
 
 // Set by the game at start-up.

@@ -228,7 +228,7 @@ void cRGameLevelHost::UploadSpriteImage(int slot)
         GDX.UploadTextureImage(index);
 }
 
-void cRGameLevelSetHost::PlaySound(int effect) { gSfx.Play(m_Game->PickSound(effect)); }
+void cRGameLevelSetHost::PlaySound(int effect, int frequency) { m_Game->m_BorderHost.PlaySound(effect, frequency); }
 cRLevelScriptEngine* cRGameLevelSetHost::ScriptEngine() { return &m_Game->m_ScriptEngine; }
 bool cRGameLevelSetHost::StartMail(const cRMailJob& job) { return StartMailThread(job); }
 void cRGameLevelSetHost::KillAllBorders() { m_Game->m_BorderManager.KillAll(); }
@@ -266,7 +266,6 @@ bool cRGameMoonscapeHost::EditorTestPlay() { return m_Game->m_Screen.m_EditorTes
 bool cRGameMoonscapeHost::BonusUnlocked() { return m_Game->m_PlayScreen.m_End.m_BonusUnlocked != 0; }
 void cRGameMoonscapeHost::StartDropIn(int model) { m_Game->m_DropIn.Start(model); }
 void cRGameMoonscapeHost::StopDropIn() { m_Game->m_DropIn.Stop(); }
-void cRGameMoonscapeHost::PlaySound(int effect) { m_Game->m_LevelHost.PlaySound(effect); }
 
 void cRGameMoonscapeHost::ShowHudButtons(bool shown)
 {
@@ -301,16 +300,9 @@ const cRColour* cRGameLevelSetHost::ButtonColours() { return m_Game->m_Editor.m_
 void cRGameLevelSetHost::SelectBackdrop() { m_Game->m_Backdrop.SelectForLevelSet(0); }
 void cRGameLevelSetHost::HideStarField() { m_Game->m_PlayScreen.m_StarField.Hide(); }
 
-void cRGameLevelSetHost::PlaySoundPitch(int effect, int frequency)
-{
-    gSfx.PlayPitch(m_Game->PickSound(effect), frequency);
-}
-
 void cRGameLevelSetHost::SetEditorOptionsReturn(int state) { m_Game->m_EditorOptions.m_ReturnState = state; }
 
-void cRGameLevelSetsHost::PlaySound(int effect, int frequency) { m_Game->m_BorderHost.PlaySound(effect, frequency); }
 void cRGameLevelSetsHost::CaptureThumbnails(int set) { m_Game->m_Thumbnail.Start(&m_Game->m_ThumbnailHost, set, -1); }
-void cRGameLevelSetsHost::SetEditorReturn(int state) { m_Game->m_Editor.m_ReturnState = state; }
 
 const char* cRGameLevelHost::PlayerName()
 {
@@ -419,6 +411,10 @@ bool cRGameLevelHost::ThumbnailLook()
     return (m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1) || m_Game->m_Editor.m_CellModelLook != 0;
 }
 int cRGameLevelHost::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
+int cRGameLevelHost::OrbSparkleSlot(int orb) { return cOrbInfo::Row(orb).m_Icon; }
+// Nothing turns the level as a whole, so the homes sway about their own heading.
+float cRGameLevelHost::BaseHeading() { return 0.0f; }
+float cRGameLevelHost::GlobalPhase() { return m_Game->m_MusicBeat.m_Phase; }
 void cRGameLevelHost::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameLevelHost::FixedTextures() { return &m_Game->m_FixedTextures; }
 
@@ -431,13 +427,10 @@ void cRGameLevelHost::ClearBallPools()
     m_Game->m_StoneBreaks.Clear();
 }
 
-void cRGameLevelHost::StopSound(int channel) { gSfx.Stop(AudioHandle(channel)); }
 int32_t cRGameLevelHost::TickCounter() { return m_Game->m_TickCounter; }
 cRMatrix* cRGameLevelHost::GameCamera() { return &m_Game->m_Screen.m_Matrix; }
 int cRGameLevelHost::TransitionState() { return m_Game->m_Effect.m_State; }
 void cRGameLevelHost::StartTransition() { m_Game->m_Effect.Start(); }
-
-bool cRGameLevelHost::DebugMode() { return gMainLoop.m_Debug; }
 
 void cRGameLevelHost::MarkOrbActivated(int orb)
 {

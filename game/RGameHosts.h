@@ -122,6 +122,7 @@ public:
     int PickSound(int effect) override;
     cRTga* SpriteImage(int slot) override;
     void UploadSpriteImage(int slot) override;
+    int OrbSparkleSlot(int orb) override;
     const char* PlayerName() override;
     bool Frozen() override;
     int32_t ScreenState() override;
@@ -141,6 +142,8 @@ public:
     cRVector LightDirection() override;
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
+    float BaseHeading() override;
+    float GlobalPhase() override;
     bool ThumbnailLook() override;
     void UploadTexture(cRTexture* texture) override;
     void UploadMesh(cRObject* mesh) override;
@@ -153,13 +156,10 @@ public:
     const cRFixedTextures* FixedTextures() override;
     int PlayerCharacter() override;
     void ClearBallPools() override;
-    void StopSound(int channel) override;
     int32_t TickCounter() override;
     cRMatrix* GameCamera() override;
     int TransitionState() override;
     void StartTransition() override;
-    // The Glimmets' looks.
-    bool DebugMode() override;
     void MarkOrbActivated(int orb) override;
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
@@ -213,7 +213,6 @@ public:
     void StartDropIn(int model) override;
     void StopDropIn() override;
     void ShowHudButtons(bool shown) override;
-    void PlaySound(int effect) override;
 
     cRGame* m_Game;
 };
@@ -222,7 +221,7 @@ public:
 class cRGameLevelSetHost : public cRLevelSetHost
 {
 public:
-    void PlaySound(int effect) override;
+    void PlaySound(int effect, int frequency) override;
     cRLevelScriptEngine* ScriptEngine() override;
     bool StartMail(const cRMailJob& job) override;
     void KillAllBorders() override;
@@ -255,7 +254,6 @@ public:
     const cRColour* ButtonColours() override;
     void SelectBackdrop() override;
     void HideStarField() override;
-    void PlaySoundPitch(int effect, int frequency) override;
     void SetEditorOptionsReturn(int state) override;
 
     cRGame* m_Game;
@@ -265,9 +263,7 @@ public:
 class cRGameLevelSetsHost : public cRLevelSetsHost
 {
 public:
-    void PlaySound(int effect, int frequency) override;
     void CaptureThumbnails(int set) override;
-    void SetEditorReturn(int state) override;
 
     cRGame* m_Game;
 };

@@ -12,6 +12,7 @@
 #include "gdx/RLoadingScreen.h"
 #include "gdx/RSprite.h"
 #include "level/RLevelDownload.h"
+#include "level/RLevelFile.h"
 #include "level/RLevelMail.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
@@ -258,6 +259,10 @@ static void LogSizes()
     RShellLog("cRBorderManager %i Kb\n", (int)(sizeof(cRBorderManager) / 1024));
     RShellLog("cSpriteManager %i Kb\n", (int)(sizeof(cSpriteManager) / 1024));
     RShellLog("cConfig %i b\n", (int)sizeof(cConfig));
+    // Where the level stream's header keeps its fields, as the encoder writes them.
+    RShellLog("cRLevelFileHeader : SizeX:%i\nSizeY:%i\nCameraPos:%i\nTextureWorld%i\nTenticleType%i\nDifficulty:%i\n "
+              "LevelFlags:%i\nSolutionFlag:%i\nData:%i\nsizeof(bool):%i",
+              68, 69, 72, 136, 137, 138, 140, 141, RLEVELFILE_HEADER_SIZE, (int)sizeof(bool));
 }
 
 int RunProgram(int argc, char** argv, cRProgramHooks& hooks)

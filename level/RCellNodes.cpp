@@ -326,12 +326,20 @@ void cRSkyNode::Process()
     m_Angle += m_AngleStep;
     m_Angle = host.GlobalPhase() * 2.0f * RCELL_PI;
 
+    // A shop home's orb rises from it in sparkles that shrink over two seconds and circle it.
     if (m_Square->m_Home == RHOME_SHOP && m_State == 1 && m_Orb >= 1 && m_Orb <= 8 && RShellRandomInt(10) == 0)
     {
-        float around = RShellRandomFloat(2.0f * RCELL_PI);
-        cRVector at = {m_Matrix.m[12] + 0.4f * Rsin(around), m_Matrix.m[13], m_Matrix.m[14] + 0.4f * Rcos(around)};
-        cRSprite* sprite = NewSquareSprite(host.OrbSparkleSlot(m_Orb), at, 1.0f / 60.0f, 0.2f, 0.0f, 1.0f);
+        const float* m = m_Matrix.m;
+        float r = RShellRandomSigned(0.5f);
+        cRVector at = {m[12] + r * Rsin(m_Angle), m[13], m[14] + r * Rcos(m_Angle)};
+        cRSprite* sprite = NewSquareSprite(host.OrbSparkleSlot(m_Orb), at, 1.0f / 120.0f, 0.6f, 0.0f, 0.5f);
+        sprite->m_Flags |= RSPRITE_LEVEL | RSPRITE_NO_DEPTH_WRITE | RSPRITE_ORBIT;
+        sprite->m_BlendMode = RSPRITE_DEFAULT_BLEND;
         sprite->m_Velocity = {0.0f, 0.02f, 0.0f};
+        sprite->m_Floor = m[13] - 0.5f;
+        sprite->m_Angle = RShellRandomSigned(RCELL_PI);
+        sprite->m_Spin = -2.0f * RCELL_PI / ((RShellRandomFloat(2.0f) + 2.0f) * 60.0f);
+        sprite->SetRotation(m[12], m[13], m[14], RCELL_SPARKLE_TURN, 0.0f);
     }
 }
 

@@ -28,6 +28,7 @@ class cRSquare;
 #define RCELL_BURST_SLOT 279
 #define RCELL_BURST_SPRITES 80
 #define RCELL_SPRITE_LAYER 1        // the 3D scene's sprites
+#define RCELL_SPARKLE_TURN 0.01745f // a shop sparkle's circling, radians a tick
 
 class cRAppearRecord
 {

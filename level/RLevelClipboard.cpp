@@ -184,10 +184,10 @@ void cRLevelSet::SortByDifficulty()
             CopyContent(m_Clipboard, first);
             InsertClipboardLevel(i);
             SaveSet();
-            m_Host->PlaySound(kSwapSound);
+            m_Host->PlaySound(kSwapSound, 0);
         }
     CopyContent(m_Clipboard, kept);
-    m_Host->PlaySound(kSortedSound);
+    m_Host->PlaySound(kSortedSound, 0);
     LoadSet(m_CurrentSet, false);
     m_Host->RebuildManager();
 }

@@ -132,8 +132,7 @@ cRLevelSet::cRLevelSet()
     RShellClearMemory(&m_Clipboard, sizeof(m_Clipboard));
     RShellClearMemory(m_SpareClipboards, sizeof(m_SpareClipboards));
     RShellClearMemory(&m_WorkLevel, sizeof(m_WorkLevel));
-    static cRLevelSetHost sNoHost;
-    m_Host = &sNoHost;
+    m_Host = nullptr;
     m_LevelChoiceMode = RLEVELCHOICE_LEVELS;
     m_StartCountdown = 0;
     m_BlinkValue = 0.0f;

@@ -319,7 +319,7 @@ public:
     cRLevelClipboard m_Clipboard;
     cRLevelClipboard m_SpareClipboards[2];               // swaps and the sort
     cRLevelFile m_WorkLevel;                             // the level an import is reading
-    cRLevelSetHost* m_Host;                              // never null
+    cRLevelSetHost* m_Host;                              // set before the sets are used
 
     // The level choice.
     int32_t m_LevelChoiceMode;                           // RLEVELCHOICE_...

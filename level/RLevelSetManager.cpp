@@ -527,7 +527,7 @@ void cRLevelSet::ShowHeaderCaptions()
 
 void cRLevelSet::ShowError(const char* text)
 {
-    m_Host->PlaySound(kRefusedSound);
+    m_Host->PlaySound(kRefusedSound, 0);
     cRBorderManager* borders = m_Host->Borders();
     if (!borders || !m_ErrorPanel)
         return;
@@ -589,7 +589,7 @@ void cRLevelSet::CreateNamedSet(const char* typed)
     char name[RLEVELSET_NAME_MAX];
     if (!typed[0])
     {
-        m_Host->PlaySound(kRefusedSound);
+        m_Host->PlaySound(kRefusedSound, 0);
         ReloadManager();
         return;
     }
@@ -605,7 +605,7 @@ void cRLevelSet::CreateNamedSet(const char* typed)
     }
     if (CreateSet(name))
     {
-        m_Host->PlaySound(kRefusedSound);
+        m_Host->PlaySound(kRefusedSound, 0);
         return;
     }
     // The new set is loaded and empty: it gets its first level, and the player is its author.
@@ -640,7 +640,7 @@ void cRLevelSet::EndCaptionEntry()
         char name[RLEVELSET_NAME_MAX];
         if (!typed[0])
         {
-            m_Host->PlaySound(kRefusedSound);
+            m_Host->PlaySound(kRefusedSound, 0);
             ReloadManager();
         }
         else if (!TakeSetName(typed, name, sizeof(name)))
@@ -658,7 +658,7 @@ void cRLevelSet::EndCaptionEntry()
 void cRLevelSet::ShowMailResult(bool sent)
 {
     m_MailPending = 0;
-    m_Host->PlaySound(sent ? kCommandSound : kRefusedSound);
+    m_Host->PlaySound(sent ? kCommandSound : kRefusedSound, 0);
     RBorderSetShown(m_MailWaiting, false);
     RBorderSetShown(sent ? m_MailThanks : m_MailFailed, true);
     if (m_MailOk)
@@ -721,12 +721,12 @@ void cRLevelSet::ProcessManagerDialogs()
     if (Clicked(m_MailOk))
     {
         close({m_MailThanks, m_MailFailed, m_MailOk});
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
     }
     if (Clicked(m_HelpOk))
     {
         close({m_HelpPanel, m_HelpOk});
-        host.PlaySound(kClickSound);
+        host.PlaySound(kClickSound, 0);
     }
 }
 
@@ -792,7 +792,7 @@ void cRLevelSet::ProcessManager()
         }
         if (RightClicked(button))
         {
-            host.PlaySound(kClickSound);
+            host.PlaySound(kClickSound, 0);
             RunClipboardCommand(i);
             return;
         }
@@ -819,7 +819,7 @@ void cRLevelSet::ProcessManager()
                 continue;
             m_Clipboard.m_Command = command;
             ShowClipboardCommand();
-            host.PlaySoundPitch(RMANAGER_SHORTCUT_SOUND, int(32000 + (Rrand() - 16384) * 0.30517578125f));
+            host.PlaySound(RMANAGER_SHORTCUT_SOUND, int(32000 + (Rrand() - 16384) * 0.30517578125f));
         }
     for (cRBorder* control : {m_ClipboardButton, m_ClipboardPicture})
     {
@@ -870,18 +870,18 @@ void cRLevelSet::ProcessManager()
 
     if (Clicked(m_Load))
     {
-        host.PlaySound(kLoadSound);
+        host.PlaySound(kLoadSound, 0);
         ReloadManager();
         return;
     }
     if (Clicked(m_Save))
     {
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
         SaveManagedSet();
     }
     if (Clicked(m_Delete))
     {
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
         borders.DeactivateAll();
         if (m_DeleteQuestion)
         {
@@ -907,7 +907,7 @@ void cRLevelSet::ProcessManager()
     }
     if (Clicked(m_Sort))
     {
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
         SortByDifficulty();
         return;
     }
@@ -922,12 +922,12 @@ void cRLevelSet::ProcessManager()
     {
         SetHeaderField(m_SetImage, RLEVELSET_HEADER_BACKDROP, backdrop);
         host.SelectBackdrop();
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
     }
 
     if (Clicked(m_Publish))
     {
-        host.PlaySound(kCommandSound);
+        host.PlaySound(kCommandSound, 0);
         borders.DeactivateAll();
         for (cRBorder* part : {m_PublishQuestion, m_PublishYes, m_PublishNo})
             if (part)
@@ -992,7 +992,7 @@ void cRLevelSet::ProcessManager()
         for (cRBorder* part : {m_ErrorPanel, m_ErrorOk})
             if (part)
                 part->Hide();
-        host.PlaySound(kClickSound);
+        host.PlaySound(kClickSound, 0);
         borders.ReactivateAll();
         KillAllBorders();
         StartManager(RLEVELCHOICE_MANAGER);

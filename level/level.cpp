@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-// A grid with no game behind it links nothing, plays nothing and draws nothing.
-static cRLevelHost sNoHost;
-
 cRSquare::cRSquare()
 {
     m_X = 0;
@@ -116,7 +113,7 @@ cRLevel::cRLevel()
     memset(m_CustomGroundPath, 0, sizeof m_CustomGroundPath);
     m_Placement.SetIdentity();
     m_NetworkStackCount = 0;
-    m_Host = &sNoHost;
+    m_Host = nullptr;
     m_PathSet = nullptr;
     m_PlayScreen = nullptr;
     m_Overlay = nullptr;

@@ -498,7 +498,7 @@ public:
     cRSquare m_Scratch;       // gathers a linked group
     cRSquare* m_NetworkStack[RLEVEL_SQUARES];
     int32_t m_NetworkStackCount;
-    cRLevelHost* m_Host;      // never null
+    cRLevelHost* m_Host;      // set before the grid is used
     cRPathSet* m_PathSet;     // the game's path templates; null leaves every path segment none
     cRPlayScreen* m_PlayScreen;   // drives the Glimmets; null where none move
     cRLevelMeshes m_Meshes;

@@ -3,6 +3,7 @@
 
 #include "level/RBallGlow.h"
 
+#include "core/RMainLoop.h"
 #include "gdx/RSprite.h"
 #include "level/RBall.h"
 #include "level/RPathSet.h"
@@ -104,9 +105,9 @@ namespace
     float NewBlinkRate() { return 1.0f / (float(RShellRandomInt(3) + 3) * 60.0f); }
 
     // An axis of a look matrix far from unit length means the blend went wrong.
-    void CheckLookMatrix(const cRMatrix& m, cRLevelHost& host)
+    void CheckLookMatrix(const cRMatrix& m)
     {
-        if (!host.DebugMode())
+        if (!gMainLoop.m_Debug)
             return;
         for (int row = 0; row < 3; row++)
         {
@@ -512,7 +513,7 @@ void cRBallGlow::UpdateEyes(const cRVector& at, float hopX, float hopZ, float ap
     float blend = std::fmin(distance, RGLOW_BLEND_MAX) + RGLOW_BLEND_BASE;
     TurnTowards(eyes.m_Matrix, dir, blend, eyes.m_Mode != 1 || eyes.m_Snap);
     eyes.m_Snap = 0;
-    CheckLookMatrix(eyes.m_Matrix, host);
+    CheckLookMatrix(eyes.m_Matrix);
 
     float swell = 1.0f;
     if (eyes.m_PopT > 0.0f)
@@ -591,7 +592,7 @@ void cRBallGlow::UpdateFeet(const cRVector& at, float size, float bounce)
     feet.m_Previous = at;
     if (moved.Length() > 0.0f)
         TurnTowards(feet.m_Matrix, moved, RGLOW_FEET_BLEND, false);
-    CheckLookMatrix(feet.m_Matrix, host);
+    CheckLookMatrix(feet.m_Matrix);
     // Two feet ahead and two behind, one pair each side, round the Glimmet's base.
     static const float kAround[RGLOW_FEET][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
     cRVector x = Axis(feet.m_Matrix, 0), z = Axis(feet.m_Matrix, 2);

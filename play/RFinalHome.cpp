@@ -8,6 +8,7 @@
 #include "play/RPlayScreen.h"
 #include "play/RSpriteBurst.h"
 #include "shell/RRandom.h"
+#include "shell/RSfx.h"
 
 #include <cmath>
 
@@ -27,7 +28,7 @@ void cRFinalHomeEffect::Start(cRSquare& square)
     cRLevelHost* host = play.m_Level->m_Host;
     if (play.m_LoopingSound)
     {
-        host->StopSound(play.m_LoopingSound);
+        gSfx.Stop(AudioHandle(play.m_LoopingSound));
         play.m_LoopingSound = 0;
     }
     play.CelebrateHop();

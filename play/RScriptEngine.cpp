@@ -113,7 +113,7 @@ cRPlayer* RScriptPlayer()
 
 cRScriptEngine::cRScriptEngine()
 {
-    m_Host = &m_NoHost;
+    m_Host = nullptr;
     m_Running = 0;
     m_Current = &m_Instructions[0];
     m_Continue = 0;

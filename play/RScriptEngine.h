@@ -119,73 +119,72 @@ struct cRScriptActorSlot
     } m_Parameter;
 };
 
-// What the engine reaches of the play screen and the rest of the game. Every operation
-// here does nothing, so an engine without a game (the level tool, the tests) parses and
-// runs without a screen; the game's host forwards them to its members.
+// What the engine reaches of the play screen and the rest of the game; the game's host
+// forwards them to its members, a tool or a test gives a host of its own.
 class cRScriptHost
 {
 public:
     virtual ~cRScriptHost() = default;
 
     // The level being played; null runs no square command.
-    virtual cRLevel* Level() { return nullptr; }
+    virtual cRLevel* Level() = 0;
     // The level's build-up effect is over.
-    virtual bool BoardBuilt() { return true; }
-    virtual int32_t PlayState() { return 0; }
-    virtual void SetPlayState(int32_t /*state*/) {}
+    virtual bool BoardBuilt() = 0;
+    virtual int32_t PlayState() = 0;
+    virtual void SetPlayState(int32_t state) = 0;
     // The level's intro message is on screen.
-    virtual bool IntroMessage() { return false; }
+    virtual bool IntroMessage() = 0;
     // The level-message borders fade out while a script runs, and back in after it.
-    virtual void HideHudButtons() {}
-    virtual void ShowHudButtons() {}
+    virtual void HideHudButtons() = 0;
+    virtual void ShowHudButtons() = 0;
     // The cut-scene bars; their fade counts as closed above 0.9.
-    virtual void StartLetterbox() {}
-    virtual void StopLetterbox() {}
-    virtual float LetterboxFade() { return 1.0f; }
+    virtual void StartLetterbox() = 0;
+    virtual void StopLetterbox() = 0;
+    virtual float LetterboxFade() = 0;
     // The main menu's debug mode that plays by itself, and the attract demo behind the menu.
-    virtual bool AutoPlay() { return false; }
-    virtual bool AttractDemo() { return false; }
+    virtual bool AutoPlay() = 0;
+    virtual bool AttractDemo() = 0;
     // A left press, space or edit code 5 this tick, not over the exit or options button.
-    virtual bool SpeechEndPressed() { return false; }
+    virtual bool SpeechEndPressed() = 0;
     // The borders of the speech bubble and the message; null makes none.
-    virtual cRBorderManager* Borders() { return nullptr; }
+    virtual cRBorderManager* Borders() = 0;
     // A script move and a script shot as the player's action starts them; the move is
     // false when no route leads to the target.
-    virtual bool ScriptMove(cRSquare* /*object*/, cRSquare* /*target*/, int /*slot*/) { return true; }
-    virtual void ScriptShoot(cRSquare* /*object*/, cRSquare* /*target*/, float /*strength*/, int /*slot*/) {}
+    virtual bool ScriptMove(cRSquare* object, cRSquare* target, int slot) = 0;
+    virtual void ScriptShoot(cRSquare* object, cRSquare* target, float strength, int slot) = 0;
     // The Glimmets' looks an actor slot sets: look targets, eyes, hops, removal, birth, voice.
-    virtual void LookAt(cRSquare& /*object*/, cRSquare* /*target*/) {}
-    virtual void LookOff(cRSquare& /*object*/) {}
-    virtual void LookCamera(cRSquare& /*object*/) {}
-    virtual void Bulge(cRSquare& /*object*/) {}
-    virtual void Spin(cRSquare& /*object*/) {}
-    virtual void Happy(cRSquare& /*object*/, float /*happiness*/) {}
-    virtual void Sleep(cRSquare& /*object*/, bool /*closed*/) {}
-    virtual void Kill(cRSquare& /*object*/) {}
-    virtual void Birth(cRSquare& /*target*/, int /*kind*/) {}
-    virtual void Eek(cRSquare& /*object*/) {}
+    virtual void LookAt(cRSquare& object, cRSquare* target) = 0;
+    virtual void LookOff(cRSquare& object) = 0;
+    virtual void LookCamera(cRSquare& object) = 0;
+    virtual void Bulge(cRSquare& object) = 0;
+    virtual void Spin(cRSquare& object) = 0;
+    virtual void Happy(cRSquare& object, float happiness) = 0;
+    virtual void Sleep(cRSquare& object, bool closed) = 0;
+    virtual void Kill(cRSquare& object) = 0;
+    virtual void Birth(cRSquare& target, int kind) = 0;
+    virtual void Eek(cRSquare& object) = 0;
     // Power stars: one carrying the orb from one Glimmet to another, the shop orb's tour
     // (both squares null: only the player's mark), whether any flies, and their end.
-    virtual void PowerShoot(cRSquare& /*from*/, cRSquare& /*to*/, int /*orb*/) {}
-    virtual void ActivateOrb(cRSquare* /*from*/, cRSquare* /*other*/, int /*orb*/) {}
-    virtual bool PowerStarFlying() { return false; }
-    virtual void EndPowerStars() {}
+    virtual void PowerShoot(cRSquare& from, cRSquare& to, int orb) = 0;
+    virtual void ActivateOrb(cRSquare* from, cRSquare* other, int orb) = 0;
+    virtual bool PowerStarFlying() = 0;
+    virtual void EndPowerStars() = 0;
     // A sound effect, through the game's choice of sounds.
-    virtual void PlaySound(int /*effect*/) {}
+    virtual void PlaySound(int effect) = 0;
     // The loaded set: its level count, its file stem and the level being played.
-    virtual int32_t LevelCount() { return 0; }
-    virtual const char* SetStem() { return ""; }
-    virtual int32_t CurrentLevel() { return 0; }
+    virtual int32_t LevelCount() = 0;
+    virtual const char* SetStem() = 0;
+    virtual int32_t CurrentLevel() = 0;
     // The player's progress row of the set stored and the settings saved.
-    virtual void StoreProgress() {}
+    virtual void StoreProgress() = 0;
     // The textures whose brightness follows the settings reloaded.
-    virtual void ReloadBrightness() {}
+    virtual void ReloadBrightness() = 0;
     // Whether the game's file of that name exists.
-    virtual bool FileExists(const char* /*path*/) { return false; }
+    virtual bool FileExists(const char* path) = 0;
     // The error's message box, after the pointer is shown and the clip released.
-    virtual void ErrorBox(const char* /*caption*/, const char* /*text*/) {}
+    virtual void ErrorBox(const char* caption, const char* text) = 0;
     // The sentence the Glimmets speak; null says nothing.
-    virtual cRSpeech* Speech() { return nullptr; }
+    virtual cRSpeech* Speech() = 0;
 };
 
 class cRScriptEngine : public cRLevelScriptEngine
@@ -196,8 +195,8 @@ public:
     // Not running, every global 0, the slots idle, the orb lock off and the orb ring at
     // its start. Called at start-up and at every level start.
     void Init();
-    // The host the runner works through; null for none.
-    void SetHost(cRScriptHost* host) { m_Host = host ? host : &m_NoHost; }
+    // The host the runner works through, set before the engine parses or runs.
+    void SetHost(cRScriptHost* host) { m_Host = host; }
 
     // --- the parser ---
     // Fills the instructions from a script text: Start, one per command, Stop.
@@ -333,7 +332,6 @@ private:
     cRSquare* Relative(int code, cRSquare* relative);
 
     cRScriptHost* m_Host;
-    cRScriptHost m_NoHost;
     const char* m_ParseStart;         // the text being parsed, for the error's line
     char m_Scratch[RSCRIPT_TEXT_SIZE];   // the text before its expansion
 };

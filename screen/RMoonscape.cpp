@@ -30,6 +30,7 @@
 #include "shell/RPlayer.h"
 #include "shell/RPointer.h"
 #include "shell/RRandom.h"
+#include "shell/RSfx.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
 
@@ -481,7 +482,7 @@ void cRMoonscape::RefreshStoryCaption(bool started)
         return;
     m_StoryReached = 1;
     if (started && !links.m_Host->BonusUnlocked())
-        links.m_Host->PlaySound(RMOON_STORY_SOUND);
+        gSfx.Play(RMOON_STORY_SOUND);
 }
 
 void cRMoonscape::FitLevelName()

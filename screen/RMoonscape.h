@@ -111,7 +111,6 @@ public:
     // The play screen's HUD buttons; shown again, the pattern button only for a level with
     // a Starry pattern.
     virtual void ShowHudButtons(bool shown) = 0;
-    virtual void PlaySound(int effect) = 0;
 
 protected:
     ~cRMoonscapeHost() = default;

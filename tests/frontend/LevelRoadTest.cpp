@@ -15,6 +15,7 @@
 #include "tests/level/LevelTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttp.h"
+#include "tests/support/NullHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ namespace
 
     // The game's side of the level choice: the screen's state and level, the transition
     // and the chooser's captions.
-    class RoadHost : public cRLevelSetHost
+    class RoadHost : public cRNullLevelSetHost
     {
     public:
         cRBorderManager* Borders() override { return m_Borders; }
@@ -68,7 +69,7 @@ namespace
         std::string m_LevelName;
     };
 
-    class ChooserHost : public cRLevelSetsHost
+    class ChooserHost : public cRNullLevelSetsHost
     {
     public:
         void CaptureThumbnails(int set) override { m_Captured.push_back(set); }

@@ -9,6 +9,7 @@
 #include "shell/RMaths.h"
 #include "shell/RMusic.h"
 #include "tests/shell/SoundTestSupport.h"
+#include "tests/support/NullHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 namespace
 {
     // The game as the creatures' glows see it through the stage's level.
-    class GlowHost : public cRLevelHost
+    class GlowHost : public cRNullLevelHost
     {
     public:
         uint32_t OptionWord() override { return m_Options; }

@@ -55,6 +55,7 @@ namespace
         }
         void Present() override { m_Presents++; }
         void StoreFrameRates(int64_t, int64_t, int64_t) override {}
+        void AfterFrame() override {}
         void BeforeFrame() override
         {
             m_Passes++;

@@ -1,7 +1,7 @@
 #pragma once
 // A game-shell fixture for the settings and player tests: a fresh working folder, the
 // settings record at its defaults, a player manager with its progress table and a level
-// set of known built-in level counts linked to it.
+// set of known built-in level counts, with no game behind it, linked to it.
 
 #include "level/RLevelSet.h"
 #include "shell/Config.h"
@@ -11,6 +11,7 @@
 #include "shell/RScramble.h"
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NullHosts.h"
 
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@ protected:
         TempFolderTest::SetUp();
         SetConfigDefaults(&gConfig);
         m_LevelSet = std::make_unique<cRLevelSet>();
+        m_LevelSet->m_Host = &m_LevelSetHost;
         for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
             m_LevelSet->m_BuiltinLevelCounts[set] = 24;
         m_LevelSet->m_CurrentSet = 0;
@@ -89,6 +91,7 @@ protected:
     static void CountBrightnessReload() { gBrightnessReloads++; }
 
     static inline int gBrightnessReloads = 0;
+    cRNullLevelSetHost m_LevelSetHost;
     std::unique_ptr<cRLevelSet> m_LevelSet;
     std::unique_ptr<cRPlayerManager> m_Manager;
     uint8_t m_NextStep = 0;

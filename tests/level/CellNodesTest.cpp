@@ -284,11 +284,33 @@ TEST_F(CellNodesTest, AHomeSwaysRoundTheHeadingAndAnOpenShopHomeSparkles)
         EXPECT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 0) << orb;
     }
     home.m_Orb = 3;
+    home.m_Matrix.m[13] = 2.0f;
     home.Process();
     RShellSetRandSource(nullptr);
     ASSERT_EQ(SpritesOnLayer(RCELL_SPRITE_LAYER), 1);
     const cRSprite* sparkle = gSpriteManager.m_LayerHeads[RCELL_SPRITE_LAYER];
     EXPECT_EQ(sparkle->m_ReferenceSlot, 253);
     EXPECT_EQ(sparkle->m_Velocity.y, 0.02f);
+    // Two seconds from 0.6 to nothing at half alpha, added light, stopped half a unit below.
+    EXPECT_FLOAT_EQ(sparkle->m_LifeStep, 1.0f / 120.0f);
+    EXPECT_FLOAT_EQ(sparkle->m_StartSize, 0.6f);
+    EXPECT_EQ(sparkle->m_EndSize, 0.0f);
+    EXPECT_FLOAT_EQ(sparkle->m_Colour.a, 0.5f);
+    EXPECT_EQ(sparkle->m_Gravity, 0.0f);
+    EXPECT_EQ(sparkle->m_BlendMode, 17);
+    EXPECT_FLOAT_EQ(sparkle->m_Floor, 1.5f);
+    const uint32_t flags = RSPRITE_LEVEL | RSPRITE_NO_DEPTH_WRITE | RSPRITE_ORBIT;
+    EXPECT_EQ(sparkle->m_Flags & flags, flags);
+    // The lowest draws: turned by -pi, spinning one way in two seconds, born half a unit
+    // from the home along the sway's direction (a quarter beat: along x), then turned once
+    // about the home by the circling step.
+    EXPECT_FLOAT_EQ(sparkle->m_Angle, -3.14159265f);
+    EXPECT_FLOAT_EQ(sparkle->m_Spin, -2.0f * 3.14159265f / 120.0f);
+    EXPECT_FLOAT_EQ(sparkle->m_OrbitStep, 0.01745f);
+    EXPECT_EQ(sparkle->m_Pivot.x, 4.0f);
+    EXPECT_EQ(sparkle->m_Pivot.y, 2.0f);
+    EXPECT_NEAR(sparkle->m_Position.x, 4.0f - 0.5f * Rcos(0.01745f), 1e-5f);
+    EXPECT_EQ(sparkle->m_Position.y, 2.0f);
+    EXPECT_NEAR(sparkle->m_Position.z, 0.5f * Rsin(0.01745f), 1e-5f);
     gSpriteManager.Init();
 }

@@ -13,6 +13,7 @@
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 #include "shell/RTga.h"
+#include "tests/support/NullHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 #include <string>
 #include <vector>
 
-class RecordingLevelHost : public cRLevelHost
+class RecordingLevelHost : public cRNullLevelHost
 {
 public:
     cRBodList* NodeList() override { return &m_List; }

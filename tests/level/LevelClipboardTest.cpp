@@ -8,6 +8,7 @@
 #include "shell/RString.h"
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NullHosts.h"
 
 #include <cstring>
 #include <filesystem>
@@ -22,7 +23,7 @@ namespace
             p[i] = uint8_t(v >> (8 * i));
     }
 
-    class CountingSetHost : public cRLevelSetHost
+    class CountingSetHost : public cRNullLevelSetHost
     {
     public:
         bool StartMail(const cRMailJob&) override { return m_MailStarts; }

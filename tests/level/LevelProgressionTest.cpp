@@ -7,6 +7,7 @@
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/level/LevelTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NullHosts.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(LevelBadges, SolvedAndPerfectLevelsOutsideTheStoriesAndScenery)
 namespace
 {
     // The game's side of the progression: the current level and the play screen's requests.
-    class ProgressionHost : public cRLevelSetHost
+    class ProgressionHost : public cRNullLevelSetHost
     {
     public:
         int32_t& CurrentLevel() override { return m_Level; }

@@ -9,6 +9,7 @@
 #include "shell/RString.h"
 #include "tests/shell/FileTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NullHosts.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,10 +21,10 @@
 namespace
 {
 
-    class RecordingSetHost : public cRLevelSetHost
+    class RecordingSetHost : public cRNullLevelSetHost
     {
     public:
-        void PlaySound(int effect) override { m_Sounds.push_back(effect); }
+        void PlaySound(int effect, int) override { m_Sounds.push_back(effect); }
         bool StartMail(const cRMailJob& job) override
         {
             m_Jobs.push_back(job);

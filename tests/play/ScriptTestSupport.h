@@ -10,13 +10,14 @@
 #include "tests/game/BorderTestSupport.h"
 #include "tests/play/BoardTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/NullHosts.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-class RecordingScriptHost : public cRScriptHost
+class RecordingScriptHost : public cRNullScriptHost
 {
 public:
     cRLevel* Level() override { return m_Level; }

@@ -52,7 +52,9 @@ if [ "$rc" -ne 0 ]; then
     exit 1
 fi
 expect_in_order "$played/log.txt" \
-    "RShellInit+" "RShellInit-" "Sizeof:" "Size of cRGame" "BodCount=" \
+    "RShellInit+" "RShellInit-" "Sizeof:" "cRLevelFileHeader : SizeX:68" "SizeY:69" "CameraPos:72" \
+    "TextureWorld136" "TenticleType137" "Difficulty:138" " LevelFlags:140" "SolutionFlag:141" "Data:142" \
+    "sizeof(bool):1" "Size of cRGame" "BodCount=" \
     "-Current LevelSet Tutorial" "Load LevelSet End" \
     "Bass dead" "Game Uninit+" "Game Uninit-" "delete Game+" "delete Game-" \
     "RShellUnInit+" "RShellUnInit-" "GDX.KillDXWindow()+" "GDX.KillDXWindow()-" "Return 0"

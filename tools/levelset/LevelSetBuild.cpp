@@ -35,7 +35,7 @@ namespace
 
     // A script engine without a game for the checks: a script is started only to be parsed,
     // and every error the parse reports is counted.
-    class cRCheckScriptHost : public cRScriptHost
+    class cRCheckScriptHost : public cRNullScriptHost
     {
     public:
         void ErrorBox(const char*, const char*) override { m_Errors++; }
@@ -79,13 +79,16 @@ namespace
 
     // The publishing tool's view of the game: the script parser, for the ground picture a
     // level's script names, and the game's mail worker.
-    class cRToolSetHost : public cRLevelSetHost
+    class cRToolSetHost : public cRNullLevelSetHost
     {
     public:
         cRScriptEngine* ScriptEngine() override
         {
             if (!m_Engine)
+            {
                 m_Engine = std::make_unique<cRScriptEngine>();
+                m_Engine->SetHost(&m_ScriptHost);
+            }
             return m_Engine.get();
         }
         bool StartMail(const cRMailJob& job) override
@@ -94,6 +97,7 @@ namespace
             return m_Mailing;
         }
 
+        cRNullScriptHost m_ScriptHost;
         std::unique_ptr<cRScriptEngine> m_Engine;
         bool m_Mailing = false;
     };

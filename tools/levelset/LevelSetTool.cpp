@@ -491,6 +491,7 @@ void LevelToolStores()
 cRToolLevelSet::cRToolLevelSet() : m_Set(std::make_unique<cRLevelSet>()), m_Previous(gLevelSets)
 {
     LevelToolStores();
+    m_Set->m_Host = &m_Host;
     gLevelSets = m_Set.get();
 }
 
@@ -578,6 +579,7 @@ cRToolLevel::cRToolLevel()
     RShellInitMaths();
     m_Paths->Build();
     m_Engine->Init();
+    m_Engine->SetHost(&m_ScriptHost);
     m_Host.m_Engine = m_Engine.get();
     m_Level->m_Host = &m_Host;
     m_Level->m_PathSet = m_Paths.get();

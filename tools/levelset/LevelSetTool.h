@@ -2,10 +2,10 @@
 // The levelset tool: level-set files made and read with the game's own level code.
 // Commands live in one table; a new command is a function and a row.
 
-#include "level/RLevelHost.h"
 #include "level/RLevelSet.h"
 #include "play/RScriptEngine.h"
 #include "shell/RBod.h"
+#include "tests/support/NullHosts.h"
 
 #include <memory>
 #include <string>
@@ -33,7 +33,8 @@ int RunLevelSetTool(int argc, char** argv);
 void LevelToolStores();
 
 // A level-set object of its own for a tool or a test, the one the level records store
-// into while it lives (the game's own lives inside the game object). Allocates the stores.
+// into while it lives (the game's own lives inside the game object). Allocates the stores;
+// the set answers to a host with no game behind it until the user gives its own.
 class cRToolLevelSet
 {
 public:
@@ -46,6 +47,7 @@ public:
     cRLevelSet& operator*() { return *m_Set; }
 
 private:
+    cRNullLevelSetHost m_Host;
     std::unique_ptr<cRLevelSet> m_Set;
     cRLevelSet* m_Previous;
 };
@@ -58,7 +60,7 @@ class cRPathSet;
 // is drawn or played. Outside the editor the final level is laid out as a player with no
 // results meets it: of the loaded set's levels none is won, so the rule takes every Gold
 // and Silver it counts.
-class cRToolLevelHost : public cRLevelHost
+class cRToolLevelHost : public cRNullLevelHost
 {
 public:
     cRBodList* NodeList() override { return &m_List; }
@@ -87,6 +89,7 @@ public:
     cRToolLevelHost m_Host;
 
 private:
+    cRNullScriptHost m_ScriptHost;
     std::unique_ptr<cRPathSet> m_Paths;
     std::unique_ptr<cRScriptEngine> m_Engine;
     std::unique_ptr<cRLevel> m_Level;
