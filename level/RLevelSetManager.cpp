@@ -131,9 +131,7 @@ bool cRLevelSet::TakeSetName(const char* typed, char* name, size_t size)
         length = sizeof(trimmed) - 1;
     memcpy(trimmed, typed, length);
     trimmed[length] = 0;
-    // The published text quotes the name, and a quote inside it would end it early.
-    if (!RLevelTextPlainName(trimmed) || trimmed[0] == '.' || trimmed[0] == '_' || strchr(trimmed, '"') ||
-        length >= size)
+    if (!RLevelTextPlainName(trimmed) || trimmed[0] == '.' || trimmed[0] == '_' || length >= size)
         return false;
     Rstrlcpy(name, size, trimmed);
     return true;
