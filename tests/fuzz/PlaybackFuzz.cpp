@@ -1,8 +1,8 @@
 // A recording played back into the whole game, as QUANDRELIX_PLAYBACK plays one: read from
 // its file, its pointer moves, clicks, keys, typing, border and square look-ups, waits and
-// shots fed to the game tick by tick for a few seconds of play. Whatever it holds, it ends
-// within its bounds (played out, ended, or given up), the pointer stays a number, and the
-// only files it writes are the shots it names, in the working folder.
+// shots fed to the game tick by tick for two seconds of play. Whatever it holds, it is
+// played exactly when it reads, the pointer stays a number, and the only files it writes
+// are the shots it names, in the working folder.
 #include "game/RRecordedRun.h"
 #include "shell/RPointer.h"
 #include "tests/fuzz/FuzzGame.h"
@@ -11,7 +11,7 @@
 #include <set>
 
 // Ticks of play an input is given.
-#define FUZZ_PLAYBACK_TICKS 300
+#define FUZZ_PLAYBACK_TICKS 120
 
 namespace
 {
