@@ -38,7 +38,7 @@ namespace
             error = "is not a file";
             ok = false;
         }
-        else if (ok && (uint64_t)status.st_size > RRECORD_FILE_MAX)
+        else if ((uint64_t)status.st_size > RRECORD_FILE_MAX)
         {
             error = "is longer than a recording can be (" + std::to_string(RRECORD_FILE_MAX) + " bytes)";
             ok = false;
