@@ -187,16 +187,25 @@ bool ReadRecording(const char* text, size_t size, std::vector<cRRecordedEvent>& 
         size_t end = at;
         while (end < size && text[end] != '\n')
             end++;
-        std::string line(text + at, end - at);
-        at = end + 1;
         lineNumber++;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string number = "line " + std::to_string(lineNumber);
+        if (lineNumber > RRECORD_LINES_MAX)
+        {
+            error = number + ": too many lines";
+            return false;
+        }
+        const size_t length = end > at && text[end - 1] == '\r' ? end - at - 1 : end - at;
+        if (length > RRECORD_LINE_MAX)
+        {
+            error = number + ": longer than " + std::to_string(RRECORD_LINE_MAX) + " characters";
+            return false;
+        }
+        std::string line(text + at, length);
+        at = end + 1;
         size_t pos = 0;
         const std::string first = NextWord(line, pos);
         if (first.empty() || first[0] == '#')
             continue;
-        const std::string number = "line " + std::to_string(lineNumber);
         if (first == "seed")
         {
             std::string w[1];

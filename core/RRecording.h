@@ -29,9 +29,15 @@
 #define RRECORD_WAIT_TURN 10
 #define RRECORD_KIND_COUNT 11
 
-#define RRECORD_TICK_MAX 100000000
+// A playback is a run of the game: it ends by this tick (four and a half hours at 60 ticks
+// a second), whatever its lines ask for.
+#define RRECORD_TICK_MAX 1000000
 #define RRECORD_EVENTS_MAX 1000000
+#define RRECORD_LINES_MAX 1000000   // blank and comment lines too
+#define RRECORD_LINE_MAX 300        // characters of a line: its tick and words and a text
 #define RRECORD_TEXT_MAX 255
+// The most bytes a recording that reads can hold, each line with a CR LF.
+#define RRECORD_FILE_MAX ((size_t)RRECORD_LINES_MAX * (RRECORD_LINE_MAX + 2))
 #define RRECORD_SEED_MAX 999
 #define RRECORD_WAIT_TICKS 3600     // a wait gives up after this many ticks
 #define RRECORD_IDLE_TICKS 1800     // a playback ends this long after its last event
@@ -49,7 +55,7 @@ struct cRRecordedEvent
 };
 
 // Reads a recording's text; false, with the line and the reason in error, at the first
-// line that does not read or a tick before the one above it. The seed, when asked for, is
+// line that does not read, is too long or one too many, or a tick before the one above it. The seed, when asked for, is
 // that of the "seed" line, 0 without one.
 bool ReadRecording(const char* text, size_t size, std::vector<cRRecordedEvent>& events, std::string& error,
                    int32_t* seed = nullptr);

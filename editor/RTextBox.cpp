@@ -186,7 +186,7 @@ bool cRTextBox::Replace(const char* text, int count)
     memcpy(m_Text + start, text, (size_t)count);
     m_Length = length;
     m_Text[m_Length] = 0;
-    SetCaret(start + count, false);
+    CaretAfterChange(start + count);
     return true;
 }
 
@@ -195,7 +195,14 @@ void cRTextBox::Delete(int from, int to)
     memmove(m_Text + from, m_Text + to, (size_t)(m_Length - to));
     m_Length -= to - from;
     m_Text[m_Length] = 0;
-    SetCaret(from, false);
+    CaretAfterChange(from);
+}
+
+void cRTextBox::CaretAfterChange(int offset)
+{
+    // A shorter text can end above the view: the view follows the caret into it.
+    SetCaret(offset, false);
+    ScrollToCaret();
 }
 
 bool cRTextBox::Insert(const char* text)
@@ -221,7 +228,7 @@ bool cRTextBox::Insert(const char* text)
     }
     m_Length = m_Length - (end - start) + count;
     m_Text[m_Length] = 0;
-    SetCaret(start + count, false);
+    CaretAfterChange(start + count);
     return true;
 }
 

@@ -107,6 +107,8 @@ private:
     // Replaces the selection with count characters; false, unchanged, past the limit.
     bool Replace(const char* text, int count);
     void Delete(int from, int to);
+    // The caret after a change of the text, and the view moved to it.
+    void CaretAfterChange(int offset);
     int LineEndLength(int offset) const;
     int ColumnOf(int offset) const;
     int OffsetOfColumn(int line, int column) const;

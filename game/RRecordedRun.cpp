@@ -9,22 +9,63 @@
 #include "shell/RPointer.h"
 #include "shell/RShell.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-    bool ReadWholeFile(const char* path, std::string& text)
+    // A recording comes from outside: only a regular file is read, and only as much as a
+    // recording that reads can hold, so that a device, a pipe or a huge file is refused
+    // before it takes the machine's memory or waits for a writer.
+    bool ReadRecordingFile(const char* path, std::string& text, std::string& error)
     {
-        FILE* file = fopen(path, "rb");
-        if (!file)
+        const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+        {
+            error = "cannot be read";
             return false;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        const bool ok = !ferror(file);
-        fclose(file);
+        }
+        struct stat status;
+        bool ok = fstat(fd, &status) == 0;
+        if (!ok)
+            error = "cannot be read";
+        else if (!S_ISREG(status.st_mode))
+        {
+            error = "is not a file";
+            ok = false;
+        }
+        else if ((uint64_t)status.st_size > RRECORD_FILE_MAX)
+        {
+            error = "is longer than a recording can be (" + std::to_string(RRECORD_FILE_MAX) + " bytes)";
+            ok = false;
+        }
+        char buffer[65536];
+        while (ok)
+        {
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                if (n < 0)
+                    error = "cannot be read";
+                ok = n == 0;
+                break;
+            }
+            // The file may grow while it is read.
+            if (text.size() + (size_t)n > RRECORD_FILE_MAX)
+            {
+                error = "is longer than a recording can be (" + std::to_string(RRECORD_FILE_MAX) + " bytes)";
+                ok = false;
+                break;
+            }
+            text.append(buffer, (size_t)n);
+        }
+        close(fd);
         return ok;
     }
 
@@ -93,9 +134,9 @@ bool cRRecordedRun::Open(const char* playback, const char* record)
     if (playback && *playback)
     {
         std::string text, error;
-        if (!ReadWholeFile(playback, text))
+        if (!ReadRecordingFile(playback, text, error))
         {
-            RShellError("Cannot read the recording %s", playback);
+            RShellError("The recording %s %s", playback, error.c_str());
             return false;
         }
         if (!ReadRecording(text.data(), text.size(), m_Events, error, &m_Seed))
@@ -136,6 +177,16 @@ void cRRecordedRun::BeforePoll(int32_t tick)
     m_PollTick = tick;
     if (!m_Fake)
         return;
+    // Waits and typing push later events past their written ticks: the run itself is bound.
+    if (tick > RRECORD_TICK_MAX)
+    {
+        if (!m_Failed)
+            RShellError("Recording: ended at tick %d, as long as a run can be", RRECORD_TICK_MAX);
+        m_Failed = true;
+        m_Ended = true;
+        gMainLoop.m_Quit = true;
+        return;
+    }
     while (m_Next < m_Events.size())
     {
         const cRRecordedEvent& event = m_Events[m_Next];

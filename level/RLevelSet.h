@@ -280,15 +280,16 @@ public:
     // and no file of the folder has that stem.
     bool IsSetNameFree(const char* text, int exceptIndex);
     void RecolourManagerButtons();
-    // True when the name was taken (nothing created); false when the set was made, saved
-    // and loaded.
+    // True when the name was taken (nothing created); false when the set was made with one
+    // fresh level and the player as its author, saved and loaded.
     bool CreateSet(const char* name);
     // Saves the set under the new name and deletes the old file only once that worked and
     // only when it is another file.
     void RenameSet(const char* name);
     // A typed name as a set name: the outer spaces gone, then 1 to 31 printable characters
-    // without '/', '\' or ':', not starting with '.' or '_' (it becomes "Levels/<name>.qzt"
-    // and a "_5" would be built-in set 5). False when refused.
+    // without '/', '\', ':' or '"', not starting with '.' or '_' (it becomes
+    // "Levels/<name>.qzt", a "_5" would be built-in set 5, and the published text quotes it).
+    // False when refused.
     static bool TakeSetName(const char* typed, char* name, size_t size);
     // The manager's "Save": a header name that is not the file's stem becomes the stem.
     bool SaveManagedSet();

@@ -54,7 +54,7 @@ namespace
     const char kUser[] = "User";
     const char kInfoPrompt[] = "Information about this Level Set";
     const char kTakenName[] = "A Level Set with that name already exists";
-    const char kRefusedName[] = "A Level Set name can't start with . or _>or hold / \\ or :";
+    const char kRefusedName[] = "A Level Set name can't start with . or _>or hold / \\ : or \"";
 
     const int kClickSound = 3;
     const int kCommandSound = 7;
@@ -191,6 +191,12 @@ bool cRLevelSet::CreateSet(const char* name)
     m_ImageBroken = 0;
     snprintf(m_SetPath, sizeof(m_SetPath), "Levels/%s.qzt", name);
     m_CurrentSet = m_FileCount;
+    // The set is written once, whole, with its first level and the player as its author: a
+    // save of the header alone that ends there would leave a set of no level.
+    StoreFreshLevel(0);
+    if (const cRPlayer* player = Player())
+        Rstrlcpy(reinterpret_cast<char*>(m_SetImage + RLEVELSET_HEADER_AUTHOR), RLEVELSET_HEADER_AUTHOR_SIZE,
+                 player->m_Name);
     const bool saved = SaveSet();
     FindSets();
     const int created = FindLevelSet(name);
@@ -259,6 +265,8 @@ void cRLevelSet::RenameSet(const char* name)
         m_Host->RebuildManager();
         return;
     }
+    // The old file goes only once the new one is whole on the disk: a rename ended between
+    // the two leaves the set under both names, each whole, and never under none.
     if (!sameFile)
         RShellDeleteFile(oldPath);
     FindSets();
@@ -608,15 +616,6 @@ void cRLevelSet::CreateNamedSet(const char* typed)
         m_Host->PlaySound(kRefusedSound, 0);
         return;
     }
-    // The new set is loaded and empty: it gets its first level, and the player is its author.
-    StoreFreshLevel(0);
-    if (const cRPlayer* player = Player())
-    {
-        memset(m_SetImage + RLEVELSET_HEADER_AUTHOR, 0, RLEVELSET_HEADER_AUTHOR_SIZE);
-        Rstrlcpy(reinterpret_cast<char*>(m_SetImage + RLEVELSET_HEADER_AUTHOR), RLEVELSET_HEADER_AUTHOR_SIZE,
-                 player->m_Name);
-    }
-    SaveSet();
     if (LoadedLevelCount() > 0)
         gSpriteManager.SetReferenceImage(RMANAGER_SLOT_PICTURE, reinterpret_cast<const cRTga*>(m_Slots[0].m_PictureA),
                                          nullptr, false);

@@ -30,7 +30,8 @@ bool RLevelTextPlainName(const char* name)
     for (size_t i = 0; plain && i < length; i++)
     {
         unsigned char c = (unsigned char)name[i];
-        plain = c >= 0x20 && c < 0x7F && c != '/' && c != '\\' && c != ':';
+        // The published text quotes the name: a quote inside it would end it early.
+        plain = c >= 0x20 && c < 0x7F && c != '/' && c != '\\' && c != ':' && c != '"';
     }
     if (!plain)
     {

@@ -28,8 +28,9 @@
      RLEVELFILE_SCRIPTS * (RLEVELFILE_SCRIPT_TEXT + 160))
 #define RLEVELTEXT_SIZE_MAX (4096 + 24 * RLEVELTEXT_LEVEL_MAX)
 
-// A set name that may become a file name in "Levels/": 1 to 31 printable characters, no
-// '/', '\' or ':', passing RShellCheckOutsideName. Warns and gives false otherwise.
+// A set name that may become a file name in "Levels/" and stands quoted in the published
+// text: 1 to 31 printable characters, no '/', '\', ':' or '"', passing
+// RShellCheckOutsideName. Warns and gives false otherwise.
 bool RLevelTextPlainName(const char* name);
 
 // Appends to a buffer of fixed capacity; once a piece does not fit, nothing more is

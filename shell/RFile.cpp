@@ -254,6 +254,14 @@ namespace
 
     std::atomic<unsigned> gTempSerial{0};
 
+    tRShellDiskChange gDiskChange = nullptr;
+
+    void DiskChange(const char* diskPath)
+    {
+        if (gDiskChange)
+            gDiskChange(diskPath);
+    }
+
     bool WriteAll(int fd, const uint8_t* bytes, uint32_t length)
     {
         while (length > 0)
@@ -307,6 +315,8 @@ namespace
 
         ok = ok && fsync(fd) == 0;
         ok = close(fd) == 0 && ok;
+        if (ok)
+            DiskChange(diskPath);
         ok = ok && rename(temp, diskPath) == 0;
         if (!ok)
         {
@@ -354,6 +364,7 @@ namespace
         int fd = open(diskPath, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
         if (fd < 0)
             return false;
+        DiskChange(diskPath);
         bool ok = WriteAll(fd, static_cast<const uint8_t*>(data), length);
         return close(fd) == 0 && ok;
     }
@@ -567,6 +578,11 @@ bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool to
     return false;
 }
 
+void RShellSetDiskChangeHook(tRShellDiskChange hook)
+{
+    gDiskChange = hook;
+}
+
 int RShellRemoveStaleTemporaryFiles(const char* folder)
 {
     // The working folder itself is no name to resolve.
@@ -629,8 +645,10 @@ bool RShellDeleteFile(const char* path)
 {
     RShellPrint("*Deleting file* :%s\n", path);
     char diskPath[RSHELL_PATH_MAX];
-    bool ok = *path && Resolve(path, diskPath, sizeof diskPath, eFolders::Find) &&
-              (unlink(diskPath) == 0 || errno == ENOENT || errno == ENOTDIR);
+    bool ok = *path && Resolve(path, diskPath, sizeof diskPath, eFolders::Find);
+    if (ok)
+        DiskChange(diskPath);
+    ok = ok && (unlink(diskPath) == 0 || errno == ENOENT || errno == ENOTDIR);
     if (!ok)
     {
         char cwd[RSHELL_FOLDER_TEXT_MAX];
@@ -654,7 +672,10 @@ bool RShellRenameFile(const char* from, const char* to)
     bool ok = *from && *last && Resolve(from, fromDisk, sizeof fromDisk, eFolders::Find) && IsRegularFile(fromDisk);
     if (ok && folder[0])
         ok = Resolve(folder, toDisk, sizeof toDisk, eFolders::Find) && Append(toDisk, sizeof toDisk, "/");
-    ok = ok && Append(toDisk, sizeof toDisk, last) && rename(fromDisk, toDisk) == 0;
+    ok = ok && Append(toDisk, sizeof toDisk, last);
+    if (ok)
+        DiskChange(toDisk);
+    ok = ok && rename(fromDisk, toDisk) == 0;
     if (!ok)
         RShellPrint("ERROR:Cannot rename file : %s to %s\n", from, to);
     return ok;

@@ -59,6 +59,12 @@ uint32_t RShellFileSize(const char* path);
 // written logs "ERROR:Cannot save file : ..." and leaves any old file whole. True when written.
 bool RShellSaveFile(const char* path, const void* data, uint32_t length, bool toArchive, bool append);
 
+// Called with the disk name just before each change of what a file holds on the disk: a
+// saved file put in place, an append, a delete, a rename. Tests end a process there to see
+// what a kill at that moment leaves. Null (the default) for none.
+typedef void (*tRShellDiskChange)(const char* diskPath);
+void RShellSetDiskChangeHook(tRShellDiskChange hook);
+
 // Removes the temporary files that saves killed before their rename left in folder (those
 // of processes no longer running); the number removed. Called at start-up.
 int RShellRemoveStaleTemporaryFiles(const char* folder);

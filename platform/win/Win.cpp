@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 struct cWinWindow
@@ -650,6 +653,24 @@ void WinSetArrow(bool shown)
         SDL_SetCursor(wanted);
 }
 
+namespace
+{
+    // SDL shows a box from a child process and waits for it, and its own SIGTERM handler only
+    // queues a quit that nobody reads meanwhile: while a box is up, SIGTERM ends the game at
+    // once, and the box's child is made to end with the game.
+    pid_t gBoxParent = 0;   // the game's process while it shows a box, else 0
+
+    void BoxChildEndsWithTheGame()
+    {
+        if (!gBoxParent)
+            return;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The game may have ended before the line above.
+        if (getppid() != gBoxParent)
+            _exit(1);
+    }
+}
+
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon)
 {
     if (WinIsHeadless())
@@ -657,11 +678,22 @@ void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWi
         fprintf(stderr, "[%s] %s\n", caption, text);
         return;
     }
+    // Once: a fork handler stays for the life of the process.
+    static const int childWatch = pthread_atfork(nullptr, nullptr, BoxChildEndsWithTheGame);
+    (void)childWatch;
     Uint32 flags = icon == WINBOX_ERROR     ? SDL_MESSAGEBOX_ERROR
                    : icon == WINBOX_WARNING ? SDL_MESSAGEBOX_WARNING
                                             : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = Alive(owner) ? owner->m_Sdl : nullptr;
-    if (SDL_ShowSimpleMessageBox(flags, caption, text, parent) != 0)
+    struct sigaction ending = {}, before = {};
+    ending.sa_handler = SIG_DFL;
+    sigemptyset(&ending.sa_mask);
+    sigaction(SIGTERM, &ending, &before);
+    gBoxParent = getpid();
+    const int shown = SDL_ShowSimpleMessageBox(flags, caption, text, parent);
+    gBoxParent = 0;
+    sigaction(SIGTERM, &before, nullptr);
+    if (shown != 0)
         fprintf(stderr, "[%s] %s\n", caption, text);
 }
 

@@ -151,7 +151,8 @@ void WinSetArrow(bool shown);
 
 // --- message boxes and the clipboard ------------------------------------------------------
 // Shows text with a caption and an OK button and waits for the answer, unless the run is
-// headless: then the box is printed to standard error and answered at once.
+// headless: then the box is printed to standard error and answered at once. SIGTERM ends
+// the game while the box is up, and the box with it.
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon);
 bool WinSetClipboardText(const char* text);
 // Copies the clipboard's text (cut to size - 1 bytes); false and "" when there is none.

@@ -70,6 +70,11 @@ namespace
          0, true, nullptr},
         {"PageDownMovesCaretAndView", "1\r\n2\r\n3\r\n4\r\n5\r\n6", 0, 100, 3, false, "", "PD",
          "1\r\n2\r\n3\r\n4\r\n5\r\n6", 6, 6, 2, true, nullptr},
+        // A change that leaves the text shorter than the view brings the view back into it.
+        {"TypingOverAllOfALongTextShowsIt", "", 0, 100, 20, false, "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+         "PASTE ALL t:x", "x", 1, 1, 0, true, nullptr},
+        {"InsertingOverAllOfALongTextShowsIt", "1\r\n2\r\n3\r\n4\r\n5", 12, 100, 2, false, "", "E ALL i:ab", "ab",
+         2, 2, 0, true, nullptr},
         {"TheWheelScrollsWithoutTheCaret", "1\r\n2\r\n3\r\n4\r\n5\r\n6", 0, 100, 2, false, "", "wheel:-1",
          "1\r\n2\r\n3\r\n4\r\n5\r\n6", 0, 0, 3, true, nullptr},
         {"TheWheelStopsAtTheLastPage", "1\r\n2\r\n3", 0, 100, 2, false, "", "wheel:-5", "1\r\n2\r\n3", 0, 0, 1,

@@ -112,11 +112,15 @@ namespace
             cRTga* picture = Stripes(6, 5, bits);
             Seed("Tga", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             Seed("Texture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
+            Seed("DataPicture", "moon-picture" + std::to_string(bits) + ".tga", "\x01" + TgaBytes(picture));
             Seed("LoadingPicture", "stripes" + std::to_string(bits) + ".tga", TgaBytes(picture));
             RShellFree(picture);
-            // A palette picture of five palettes, rows 0 to 16, five colours 8 apart.
+            // A palette picture of five palettes, rows 0 to 16, five colours 8 apart, read
+            // for each palette the player may have chosen.
             cRTga* palette = Stripes(40, 20, bits);
-            Seed("EditorPalette", "palettes" + std::to_string(bits) + ".tga", TgaBytes(palette));
+            for (char number = 0; number < 5; number++)
+                Seed("EditorPalette", "palette" + std::to_string(number) + "-" + std::to_string(bits) + ".tga",
+                     std::string(1, number) + TgaBytes(palette));
             RShellFree(palette);
         }
         // A level picture slot: a 64 x 64 picture of 32 bits in its 16,402 bytes.
@@ -155,6 +159,9 @@ namespace
                 std::string name = "stripes" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
                 Seed("Bmp", name, Read("seed.bmp"));
                 Seed("Texture", name, Read("seed.bmp"));
+                // As the moon's frame, the rendered backdrop and the effect's frame.
+                for (char file : {'\0', '\2', '\3'})
+                    Seed("DataPicture", std::to_string(int(file)) + "-" + name, std::string(1, file) + Read("seed.bmp"));
             }
             if (surface)
                 surface->Release();
@@ -266,6 +273,10 @@ namespace
              "+0 wait turn\n+30 key 28 down\n+4 key 28 up\n+0 wait screen 3\n+0 wait border Save\n"
              "+60 border Save\n+60 shot saved.bmp\n+10 end\n");
         Seed("Recording", "points.rec", points);
+        Seed("Playback", "points.rec", points);
+        Seed("Playback", "menu.rec",
+             "seed 3\n0 point 320 240\n+5 border Options\n+1 down left\n+2 up left\n+0 wait screen 3\n"
+             "+10 type abc\n+5 key 28 down\n+2 key 28 up\n+3 shot menu.bmp\n+5 square 1 1\n+0 wait turn\n+2 end\n");
         Seed("Recording", "broken.rec", "0 point 1\n4 down sideways\n2 key 300 down\nx square 0 0\n");
     }
 
@@ -400,6 +411,11 @@ namespace
             Seed("LevelSet", "empty.qzt", Read("Levels/_0.qzt"));
             Seed("LevelSet", "user.qzt", Read("Levels/User.qzt"));
         }
+        // A set found under a name, then four manager commands: copy, swap, save, publish.
+        if (WriteFixtureSet("Fixtures.qzt"))
+            for (const std::string name : {"Moss.qzt", "_WCastle.qzt", "two words.qzt"})
+                Seed("LevelFolder", name, std::string(1, char(name.size() - 1)) + name + "\x01\x22\xc0\xe0" +
+                                              Read("Fixtures.qzt"));
         // The Tutorial as the build makes it: a copy of a built-in set, with its solutions.
         fs::create_directories("Built");
         if (RunBuildCommand({(fs::path(QX_SOURCE_DIR) / "tools/levels/_0.txt").string(), "Built"}) == 0)
@@ -421,6 +437,17 @@ namespace
              "*Move(_G, +U);\r\nSay(_G, \"I like the abbot & his gold\");\r\nShoot1(1, 2, 3.5);\r\n"
              "Gosub(\"A\");\r\nLabel(\"A\");\r\nGlobalEqual(3, 0, \"A\");\r\nRun(2);\r\nReturn();\r\n"
              "Message(\"Hello %s>there\");\r\nWait(0.5);\r\nPowerShoot(_G, _S, 2);\r\nBirth(+L, _R);\r\n");
+    }
+
+    // Names as a player types them (after the byte that picks the new player's slot), and
+    // the script editor's box opened on a script, then keys.
+    void TypedTexts()
+    {
+        int count = 0;
+        for (const char* typed : {"\x01Moss", "\x02  Fern Valley  ", "\x00Tamsin", "\x05OREN", "\x03a\"b", "\x04_5"})
+            Seed("TypedName", "name" + std::to_string(count++), Bytes(typed, strlen(typed + 1) + 1));
+        const Bytes script = "*Move(_G, +U);\r\nSay(_G, \"Hi\");\nWait(0.5);\r\r\n\tRun(2);\r\n";
+        Seed("TextBoxText", "script", script + Bytes(1, '\0') + Bytes("\x00\x0d\x01\x05\x03\xff\x00\x09", 8));
     }
 
     // The level generator's themes, as shipped.
@@ -456,6 +483,7 @@ int main(int argc, char** argv)
     Archives();
     LevelTexts();
     Levels();
+    TypedTexts();
     LevelThemes();
     fs::current_path(gOut);
     fs::remove_all(pattern);

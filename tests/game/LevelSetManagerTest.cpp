@@ -228,8 +228,9 @@ TEST_F(LevelSetManagerTest, TypedNamesCreateAndRenameSetsOrShowTheError)
     const Case cases[] = {
         {"moss", "A Level Set with that name already exists"},
         {"Mine", "A Level Set with that name already exists"},
-        {"_5", "A Level Set name can't start with . or _>or hold / \\ or :"},
-        {"../Fern", "A Level Set name can't start with . or _>or hold / \\ or :"},
+        {"_5", "A Level Set name can't start with . or _>or hold / \\ : or \""},
+        {"../Fern", "A Level Set name can't start with . or _>or hold / \\ : or \""},
+        {"a\"b", "A Level Set name can't start with . or _>or hold / \\ : or \""},
         {" Fern ", nullptr},
     };
     for (const Case& c : cases)

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -294,6 +295,98 @@ TEST(RecordingTest, AWaitNeverMetGivesUpAfterItsTicksAndFailsTheRun)
         EXPECT_TRUE(run.Ended());
         EXPECT_TRUE(gMainLoop.m_Quit);
         EXPECT_EQ(log.Count("gave up on \"5 wait screen 99\" after 3600 ticks"), 1) << log.Text();
+    }
+    gMainLoop.m_Quit = false;
+    RShellResetInputSlots();
+}
+
+// A recording is outside input: one that is no file, or longer than any that reads, is
+// refused at once without being read, and so is a line too long or one too many.
+TEST(RecordingTest, ARecordingIsReadOnlyFromAFileOfARecordingsSize)
+{
+    char folder[] = "/tmp/qx-recording-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string fifo = std::string(folder) + "/pipe.rec", huge = std::string(folder) + "/huge.rec";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    FILE* file = fopen(huge.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ftruncate(fileno(file), (off_t)RRECORD_FILE_MAX + 1), 0);
+    fclose(file);
+    const struct
+    {
+        std::string path;
+        const char* error;
+    } cases[] = {
+        {"/dev/zero", "The recording /dev/zero is not a file"},
+        {fifo, "is not a file"},
+        {folder, "is not a file"},
+        {huge, "is longer than a recording can be"},
+        {std::string(folder) + "/missing.rec", "cannot be read"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        cRRecordedRun run;
+        EXPECT_FALSE(run.Open(c.path.c_str(), nullptr));
+        EXPECT_FALSE(run.Playing());
+        EXPECT_EQ(log.Count(c.error), 1) << log.Text();
+    }
+    std::remove(fifo.c_str());
+    std::remove(huge.c_str());
+    rmdir(folder);
+
+    const std::string longest = "# " + std::string(RRECORD_LINE_MAX - 2, 'x');
+    const struct
+    {
+        std::string text;
+        const char* error;   // "" when it reads
+    } texts[] = {
+        {longest + "\r\n0 end\n", ""},
+        {longest + "x\n0 end\n", "line 1: longer than 300 characters"},
+        {std::string(RRECORD_LINES_MAX - 1, '\n') + "0 end", ""},
+        {std::string(RRECORD_LINES_MAX, '\n') + "0 end", "line 1000001: too many lines"},
+    };
+    for (const auto& t : texts)
+    {
+        std::vector<cRRecordedEvent> events;
+        std::string error;
+        EXPECT_EQ(ReadRecording(t.text.data(), t.text.size(), events, error), !t.error[0]) << error;
+        EXPECT_EQ(error, t.error);
+    }
+}
+
+// A playback is as long as a run of the game can be: no tick past the bound reads, and one
+// whose typing pushes its last event past the bound ends there, failed, instead of running on.
+TEST(RecordingTest, APlaybackEndsAtTheLongestRun)
+{
+    std::vector<cRRecordedEvent> events;
+    std::string error;
+    for (const char* text : {"0 point 1 1\n1000001 end\n", "0 point 1 1\n+1000000 point 2 2\n+1 end\n"})
+    {
+        EXPECT_FALSE(ReadRecording(text, strlen(text), events, error)) << text;
+    }
+    const std::string text = "0 type " + std::string(100, 'a') + "\n+" + std::to_string(RRECORD_TICK_MAX - 1) + " end\n";
+    ASSERT_TRUE(ReadRecording(text.data(), text.size(), events, error)) << error;
+
+    PlaybackFile file(text.c_str());
+    LogCapture log;
+    RShellResetInputSlots();
+    gMainLoop.m_Quit = false;
+    {
+        cRRecordedRun run;
+        ASSERT_TRUE(run.Open(file.Path(), nullptr));
+        for (int32_t tick = 0; tick <= RRECORD_TICK_MAX; tick++)
+        {
+            run.BeforePoll(tick);
+            ASSERT_FALSE(run.Failed()) << tick;
+        }
+        EXPECT_FALSE(gMainLoop.m_Quit);
+        run.BeforePoll(RRECORD_TICK_MAX + 1);
+        EXPECT_TRUE(run.Failed());
+        EXPECT_TRUE(run.Ended());
+        EXPECT_TRUE(gMainLoop.m_Quit);
+        EXPECT_EQ(log.Count("ended at tick 1000000"), 1) << log.Text();
     }
     gMainLoop.m_Quit = false;
     RShellResetInputSlots();

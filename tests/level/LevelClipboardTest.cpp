@@ -10,13 +10,21 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/NullHosts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
+    // What a child that edits sets ends with.
+    const int kKilledAtAChange = 90;
+    const int kFinished = 91;
+
     void Put32(uint8_t* p, int32_t v)
     {
         for (int i = 0; i < 4; i++)
@@ -318,6 +326,7 @@ TEST_F(LevelClipboardTest, TheNamesAPlayerMayGiveASet)
         {"   ", nullptr, false},
         {tooLong.c_str(), nullptr, false},
         {"tab\there", nullptr, false},
+        {"a\"b", nullptr, false},   // the published text could not carry it
     };
     for (const Case& c : cases)
     {
@@ -349,17 +358,18 @@ TEST_F(LevelClipboardTest, OwnSetsOfAnyLetterCaseComeBeforeTheDownloadedOnes)
 
 // --- whole sets ------------------------------------------------------------------------
 
-TEST_F(LevelClipboardTest, CreatingASetWritesAnEmptyOwnSetUnlessTheNameIsTaken)
+TEST_F(LevelClipboardTest, CreatingASetWritesAnOwnSetOfOneLevelUnlessTheNameIsTaken)
 {
     ASSERT_TRUE(m_Set->FindSets());
     m_Set->LoadSet(m_Set->FindLevelSet("User"), false);
     EXPECT_FALSE(m_Set->CreateSet("Moss"));
     ASSERT_EQ(m_Set->m_CurrentSet, m_Set->FindLevelSet("Moss"));
-    EXPECT_EQ(m_Set->LoadedLevelCount(), 0);
+    EXPECT_EQ(m_Set->LoadedLevelCount(), 1);
+    ExpectWholeImage();
     EXPECT_EQ(m_Set->UnlockCount(), 6);
     EXPECT_STREQ(reinterpret_cast<const char*>(m_Set->m_SetImage), "Moss");
     EXPECT_EQ(m_Set->m_SetImage[RLEVELSET_HEADER_KIND], RLEVELSET_KIND_OWN);
-    EXPECT_EQ(std::filesystem::file_size("Levels/Moss.qzt"), uint64_t(RLEVELSET_HEADER_SIZE));
+    EXPECT_EQ(std::filesystem::file_size("Levels/Moss.qzt"), uint64_t(m_Set->ImageLength()));
     EXPECT_EQ(m_Host.m_Rebuilds, 1);
 
     // A built-in display name or an own set's name in any case, or a name the name rule
@@ -430,6 +440,95 @@ TEST_F(LevelClipboardTest, RenamingKeepsExactlyOneFileOfTheSet)
         {
             EXPECT_EQ(ReadRaw("Levels/Moss.qzt"), stored);
         }
+    }
+}
+
+// A create or a rename killed just before any one of its changes to the disk, or let
+// finish: every set reads back whole, and the sets are those before or those after (a
+// rename may leave both names, each whole, as it writes the new file before it deletes the
+// old one).
+namespace
+{
+    int gChangesLeft;
+
+    void EndBeforeTheChange(const char*)
+    {
+        if (gChangesLeft-- == 0)
+            _exit(kKilledAtAChange);
+    }
+}
+
+TEST_F(LevelClipboardTest, AKilledCreateOrRenameLeavesEverySetWhole)
+{
+    struct Case
+    {
+        const char* what;
+        const char* own;                            // an own set of two levels made first, or ""
+        std::function<void(cRLevelSet&)> edit;
+        std::vector<std::vector<std::string>> ends;   // the own sets it may leave
+        int levels;                                 // of every own set left
+    };
+    const Case cases[] = {
+        {"a create", "", [](cRLevelSet& set) { set.CreateSet("Moss"); }, {{}, {"Moss"}}, 1},
+        {"a rename", "Moss", [](cRLevelSet& set) { set.RenameSet("Moon"); }, {{"Moss"}, {"Moon"}, {"Moon", "Moss"}},
+         2},
+        {"a rename in letter case", "Moss", [](cRLevelSet& set) { set.RenameSet("MOSS"); }, {{"Moss"}, {"MOSS"}}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        bool finished = false;
+        for (int stop = 0; !finished && stop < 20; stop++)
+        {
+            SCOPED_TRACE(std::string(c.what) + " stopped before change " + std::to_string(stop));
+            std::filesystem::remove_all("Levels");
+            ASSERT_TRUE(WriteBuiltinSets("Levels"));
+            if (c.own[0])
+                WriteSet(c.own, 2);
+            else
+            {
+                ASSERT_TRUE(m_Set->FindSets());
+                ASSERT_TRUE(m_Set->LoadSet(m_Set->FindLevelSet("User"), false));
+            }
+            fflush(nullptr);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                gChangesLeft = stop;
+                RShellSetDiskChangeHook(EndBeforeTheChange);
+                c.edit(*m_Set);
+                _exit(kFinished);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE(WEXITSTATUS(status) == kKilledAtAChange || WEXITSTATUS(status) == kFinished);
+            finished = WEXITSTATUS(status) == kFinished;
+
+            ASSERT_TRUE(m_Set->FindSets());
+            std::vector<std::string> own;
+            for (int set = 0; set < m_Set->m_FileCount; set++)
+            {
+                SCOPED_TRACE(m_Set->GetDisplayName(set));
+                ASSERT_TRUE(m_Set->LoadSet(set, false));
+                EXPECT_FALSE(m_Set->m_ImageBroken);
+                const std::string name = m_Set->GetDisplayName(set);
+                if (set < RLEVELSET_BUILTIN_SETS || name == "User")
+                    continue;
+                own.push_back(name);
+                EXPECT_EQ(m_Set->LoadedLevelCount(), c.levels);
+                ExpectWholeImage();
+                // Between a rename in letter case and its save the header keeps the old case.
+                EXPECT_TRUE(Rstriequal(reinterpret_cast<const char*>(m_Set->m_SetImage), name.c_str()));
+            }
+            std::sort(own.begin(), own.end());
+            EXPECT_NE(std::find(c.ends.begin(), c.ends.end(), own), c.ends.end()) << testing::PrintToString(own);
+            if (finished)
+            {
+                EXPECT_EQ(own, c.ends[1]);
+            }
+        }
+        EXPECT_TRUE(finished) << c.what;
     }
 }
 

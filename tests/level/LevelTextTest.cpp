@@ -341,6 +341,22 @@ TEST_F(LevelTextTest, ASetWhoseNameWouldLeaveTheFolderIsNotPublished)
     EXPECT_TRUE(m_Host.m_Jobs.empty());
 }
 
+// The published text quotes the name: a set whose stored name holds a quote would come
+// back from a download under another name.
+TEST_F(LevelTextTest, ASetWhoseNameHoldsAQuoteIsNotPublished)
+{
+    BuildSet("a\"b", RLEVELSET_KIND_OWN, {RichLevel()});
+    WriteRaw("Levels/Castle.qzt", std::string(reinterpret_cast<char*>(m_Set->m_SetImage), m_Set->ImageLength()));
+    ASSERT_TRUE(m_Set->FindSets());
+    m_Set->LoadSet(m_Set->FindLevelSet("Castle"), false);
+    LogCapture log;
+    EXPECT_FALSE(m_Set->Publish());
+    EXPECT_NE(log.Text().find("Refused level set name : a\"b"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("a\"b.txt"));
+    EXPECT_FALSE(std::filesystem::exists("a'b.txt"));
+    EXPECT_TRUE(m_Host.m_Jobs.empty());
+}
+
 TEST_F(LevelTextTest, ASetThatCannotBeFoundIsNotPublished)
 {
     BuildSet("Castle", RLEVELSET_KIND_OWN, {RichLevel()});

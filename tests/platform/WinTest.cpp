@@ -3,8 +3,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -244,6 +250,87 @@ TEST_F(WinTest, ClipboardKeepsWhatWasPut)
     char small[6];
     ASSERT_TRUE(WinGetClipboardText(small, sizeof small));
     EXPECT_STREQ(small, "Level");
+}
+
+namespace
+{
+    // The processes whose parent is the one given.
+    std::vector<pid_t> ChildrenOf(pid_t parent)
+    {
+        std::vector<pid_t> children;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // "pid (command) state ppid ...": the command may hold blanks of its own.
+            const size_t close = line.rfind(')');
+            int ppid = 0;
+            char state = 0;
+            if (close != std::string::npos && sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+                ppid == parent)
+                children.push_back((pid_t)std::stoi(name));
+        }
+        return children;
+    }
+
+    // The process's end, waited for a minute at most: -1 while it still runs.
+    int EndOf(pid_t pid)
+    {
+        int status = 0;
+        for (int wait = 0; wait < 600; wait++)
+        {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return status;
+            usleep(100000);
+        }
+        return -1;
+    }
+}
+
+// A player's log-out or `timeout` ends the game with SIGTERM while its message box is up: the
+// game ends at once and the box's own process with it.
+TEST(WinMessageBoxTest, SigtermEndsTheGameAndItsBoxWhileTheBoxIsUp)
+{
+    if (!getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    // The box's process comes back to the test when the game is gone, to be waited for.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    fflush(nullptr);
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0)
+    {
+        if (!WinInit())
+            _exit(3);
+        WinSetHeadless(false);
+        WinMessageBox(nullptr, "Built-in level set 5 is missing.", "ERROR", WINBOX_ERROR);
+        _exit(4);
+    }
+    std::vector<pid_t> box;
+    for (int wait = 0; wait < 600 && box.empty(); wait++)
+    {
+        usleep(100000);
+        box = ChildrenOf(game);
+    }
+    ASSERT_EQ(box.size(), 1u) << "no box shown";
+    kill(game, SIGTERM);
+    const int gameEnd = EndOf(game);
+    const int boxEnd = EndOf(box[0]);
+    if (gameEnd < 0 || boxEnd < 0)
+    {
+        kill(box[0], SIGKILL);
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+        waitpid(box[0], nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_GE(gameEnd, 0) << "the game goes on after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(gameEnd) && WTERMSIG(gameEnd) == SIGTERM) << gameEnd;
+    EXPECT_GE(boxEnd, 0) << "the box goes on without the game";
 }
 
 TEST(WinSingleInstance, SecondClaimOfTheSameNameIsRefused)
