@@ -240,7 +240,8 @@ void cRLevelSet::StartManager(int mode)
                            0.0f);
     if (m_Info)
         m_EditLevels->PlaceBelow(m_Info);
-    m_EditLevels->SetToolTip("Edit and Create Levels", 0,
+    // Shown above: the locked button's hint says what opens the editor.
+    m_EditLevels->SetToolTip("Edit and Create Levels", RTOOLTIP_ABOVE,
                              "The Editor will unlock once you have>played through the Tutorial levels");
     RefreshEditLevels();
     if (!choice)

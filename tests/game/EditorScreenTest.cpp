@@ -195,6 +195,7 @@ TEST_F(EditorScreenTest, TestStoresTheLevelAndEntersTheTestPlay)
     Enter();
     EXPECT_EQ(m_Game->m_EditorActive, 1);
     Level().Square(0, 0)->m_Tile = RTILE_SLIDE;
+    Level().Square(0, 0)->m_Glimmet = RGLIMMET_GOLD;
     Click(Editor().m_Test);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
     EXPECT_EQ(m_Game->m_EditorTestPlay, 1);
