@@ -1244,17 +1244,16 @@ namespace
         {"Sprites/PaletteFlopsy.tga", BRUSH_GLIMMET, &kFlopsy},
     };
 
-    // The palette's buttons are 48 pixels square, drawn on 64 and averaged down: at the
-    // editor's scales its 16 rows, its two rows along the bottom and the 25 script buttons
-    // beside it fit the 640 x 480 screen.
-    const int kPaletteSide = 48;
-    const int kPaletteDrawn = 64;
+    // The palette's buttons show the top left 48 pixels of their 64 (the game's slot table):
+    // each is drawn on 64 and averaged down into that corner.
+    const int kPaletteSide = 64;
+    const int kPaletteShown = 48;
 
     void AverageDown(const cCanvas& from, cCanvas& to)
     {
-        const float step = float(from.Width()) / float(to.Width());
-        for (int y = 0; y < to.Height(); y++)
-            for (int x = 0; x < to.Width(); x++)
+        const float step = float(from.Width()) / float(kPaletteShown);
+        for (int y = 0; y < kPaletteShown; y++)
+            for (int x = 0; x < kPaletteShown; x++)
             {
                 cColour sum = {0, 0, 0, 0};
                 float weight = 0.0f;
@@ -1272,13 +1271,19 @@ namespace
                 out = sum.a > 0.0f ? cColour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / weight}
                                    : cColour{0, 0, 0, 0};
             }
+        // The rest repeats the last row and column, so that filtering at the corner's edge
+        // blends with the picture and not with what lies beyond it.
+        for (int y = 0; y < to.Height(); y++)
+            for (int x = 0; x < to.Width(); x++)
+                if (x >= kPaletteShown || y >= kPaletteShown)
+                    to.At(x, y) = to.At(std::min(x, kPaletteShown - 1), std::min(y, kPaletteShown - 1));
     }
 
     template <typename Draw>
     cPictureRecipe PaletteButton(const std::string& name, Draw draw)
     {
         return {name, kPaletteSide, kPaletteSide, [draw](cCanvas& c, cDrawContext& context) {
-                    cCanvas drawn(kPaletteDrawn, kPaletteDrawn);
+                    cCanvas drawn(kPaletteSide, kPaletteSide);
                     draw(drawn, context);
                     AverageDown(drawn, c);
                 }};
