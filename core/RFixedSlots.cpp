@@ -7,6 +7,11 @@
 #include <cstring>
 #include <initializer_list>
 
+#define RFIXED_PALETTE_FIRST 176       // the brush buttons, then the 25 script buttons
+#define RFIXED_PALETTE_LAST 247
+#define RFIXED_PALETTE_SWITCH_FIRST 268   // horizontal and vertical
+#define RFIXED_PALETTE_SHOWN 0.75f
+
 namespace
 {
     const char* const ATLAS = "Sprites/Sprites3.tga";
@@ -289,6 +294,15 @@ namespace
         snprintf(out, sizeof out, "%.*s%i%s", static_cast<int>(mark - name), name, n, mark + 2);
     }
 
+    // The editor's palette buttons (brushes, scripts and the palette switch) draw the top
+    // left three quarters of their pictures: at the editor's scales the palette, its switch
+    // and the script buttons then fit the screen, and the pictures stay 64 pixels square.
+    bool IsPaletteButton(int slot)
+    {
+        return (slot >= RFIXED_PALETTE_FIRST && slot <= RFIXED_PALETTE_LAST) ||
+               slot == RFIXED_PALETTE_SWITCH_FIRST || slot == RFIXED_PALETTE_SWITCH_FIRST + 1;
+    }
+
     void Register(const cFixedSlot& run)
     {
         for (int n = 0; n < run.m_Count; n++)
@@ -302,6 +316,8 @@ namespace
                 u = run.m_Column * scale;
                 v = run.m_Row * scale;
             }
+            else if (IsPaletteButton(run.m_Slot + n))
+                scale = RFIXED_PALETTE_SHOWN;
             gSpriteManager.AddReferenceEx(name, run.m_Slot + n, run.m_Flags, u, v, scale, scale);
         }
     }

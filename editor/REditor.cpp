@@ -355,6 +355,7 @@ void cREditor::Step()
     {
         ClearClicks(m_Load);
         m_Level->ClearUndo();
+        m_Level->ClearErrorMarks();
         LoadCurrentLevel();
         m_Refresh = REDITOR_REFRESH_EDIT;
     }
@@ -637,7 +638,6 @@ void cREditor::LoadCurrentLevel()
 {
     cRLevel& level = *m_Level;
     m_ScriptEditor.Close();
-    level.ClearErrorMarks();
     if (level.LoadLevel())
     {
         gPlayWorld->m_Screen.m_Tint.Flash(kFlash);
@@ -659,6 +659,7 @@ void cREditor::StepLevel(bool next)
     if (next && level.m_CurrentLevel < count && level.m_CurrentLevel < RLEVELSET_LEVELS_MAX - 1)
     {
         level.m_CurrentLevel++;
+        level.ClearErrorMarks();
         m_MessageIndex = 0;
         LoadCurrentLevel();
     }
@@ -732,8 +733,23 @@ void cREditor::FinishSave()
     SaveConfig();
 }
 
+// A level without a Glimmet and without scripts is complete before its first action: a
+// test would call it solved and keep "no action" as its solution.
+bool cREditor::NothingToSolve() const
+{
+    cRLevel& level = *m_Level;
+    if (level.m_Flags2 & RLEVELFILE_HAS_SCRIPTS)
+        return false;
+    for (int x = 0; x < level.m_Width; x++)
+        for (int y = 0; y < level.m_Depth; y++)
+            if (level.Square(x, y)->m_Glimmet != RGLIMMET_NONE)
+                return false;
+    return true;
+}
+
 // A refused store keeps the grid as it is and plays nothing: the set file would not hold
-// the level the play screen loads.
+// the level the play screen loads. A level with nothing to solve is stored, and the panel
+// says what it lacks instead of a test.
 void cREditor::TestLevel()
 {
     cRPlayWorld& game = *gPlayWorld;
@@ -744,6 +760,12 @@ void cREditor::TestLevel()
     level.SetCamera(screen.m_Matrix);
     if (!StoreAndSave())
         return;
+    if (NothingToSolve())
+    {
+        PlaySound(REDITOR_SOUND_FAILED);
+        ShowNothingToSolve();
+        return;
+    }
     screen.m_Tint.Flash(kFlash);
     PlaySound(REDITOR_SOUND_SAVED);
     SaveConfig();

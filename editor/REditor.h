@@ -340,6 +340,7 @@ private:
     void BeginSave();
     void FinishSave();
     void TestLevel();
+    bool NothingToSolve() const;
     void PaintWithMouse();
     void MarkGoldLeaders();
     void NameIntoLabel();
@@ -354,6 +355,8 @@ private:
     void ProcessHelp();
     void ShowHelpPage();
     void OpenPanel(cRBorder* text, const char* caption);
+    // The help panel saying why a level with nothing to solve was not tested.
+    void ShowNothingToSolve();
     void CloseHelp();
     void ShowTips();
     void ShowTip();

@@ -58,6 +58,10 @@ namespace
         "lmb to toggle pattern for>Starry Glimmets>Pattern can be anywhere on this Grid>and will match with Starry "
         "Glimmets>anywhere on the Level";
 
+    const char* const kNothingToSolve =
+        "Nothing to Test.>>\t\tThis level has no Glimmets, so it would be complete before its first action.>\t\tPaint "
+        "a Glimmet and its home, then Test again.>>\t\tThe level has been saved.";
+
     bool Clicked(cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
     bool AnyClick(cRBorder* border)
     {
@@ -559,6 +563,17 @@ void cREditor::ShowHelpPage()
     Show(m_HelpPrevious, !first);
     m_HelpPrevious->PlaceLeftOf(m_HelpOk);
     m_HelpNext->PlaceRightOf(m_HelpOk);
+}
+
+void cREditor::ShowNothingToSolve()
+{
+    if (!m_HelpPanel)
+        return;
+    OpenPanel(m_HelpPanel, kNothingToSolve);
+    Hide(m_HelpNext);
+    Hide(m_HelpPrevious);
+    Show(m_HelpOk, true);
+    m_HelpOk->PlaceBelow(m_HelpPanel);
 }
 
 void cREditor::CloseHelp()

@@ -133,7 +133,8 @@ void cRLevelSetsScreen::Start(int mode)
     m_EditLevels = borders.NewBorder(&m_EditLevels);
     m_EditLevels->InitText(BUTTON, 0, "Edit Levels", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE,
                            0.0f);
-    m_EditLevels->SetToolTip("Edit and Create Levels", 0,
+    // Shown above: the locked button's hint says what opens the editor.
+    m_EditLevels->SetToolTip("Edit and Create Levels", RTOOLTIP_ABOVE,
                              "The Editor will unlock when you have>100% perfect (been awarded 24 Gold Stars)>for "
                              "the Tutorial Level Set");
 

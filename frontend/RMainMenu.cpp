@@ -209,6 +209,9 @@ void cRMainMenu::BuildButtons()
     NewButton(borders, &m_Editor, "Editor", 170.0f, "Edit and Create Levels",
               "The Editor will unlock once you have>played through the Tutorial levels");
     m_Editor->PlaceRightOf(m_Options);
+    // The locked button's hint is how a new player learns what opens the editor: it needs a
+    // place to show.
+    m_Editor->m_ToolTip.m_Options |= RTOOLTIP_BELOW;
     m_Editor->m_FrameColour = TEAL;
     m_Editor->m_TextColour = YELLOW;
     SetEditorLock();

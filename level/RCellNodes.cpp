@@ -52,6 +52,10 @@ void cRLevel::UnlinkCellNodes()
     for (int n = 0; n < m_CurbCount; n++)
         Unlink(m_Curbs[n]);
     m_CurbCount = 0;
+    // The world meshes a play built are this level's too: left linked, the next screen on
+    // the grid (the editor) would draw the old level's floor over its own squares.
+    for (cRBodMatrix& world : m_CellModels.m_WorldNodes)
+        Unlink(world);
 }
 
 // --- the build-up ------------------------------------------------------------------------

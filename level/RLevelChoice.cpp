@@ -240,7 +240,8 @@ void cRLevelSet::StartManager(int mode)
                            0.0f);
     if (m_Info)
         m_EditLevels->PlaceBelow(m_Info);
-    m_EditLevels->SetToolTip("Edit and Create Levels", 0,
+    // Shown above: the locked button's hint says what opens the editor.
+    m_EditLevels->SetToolTip("Edit and Create Levels", RTOOLTIP_ABOVE,
                              "The Editor will unlock once you have>played through the Tutorial levels");
     RefreshEditLevels();
     if (!choice)
@@ -400,10 +401,13 @@ void cRLevelSet::BlinkMarker()
     const cRPlayer* player = Player();
     if (!m_LastPlayedMarker || !player)
         return;
-    const int open = player->m_Character == 1 ? RLEVELCHOICE_SLOT_FACE_VEREZU : RLEVELCHOICE_SLOT_FACE;
-    int slot = open + 2;
+    // The two characters' faces lie in a different order: Deraz open, shut, without eyes;
+    // Verezu shut, open, without eyes.
+    const bool verezu = player->m_Character == 1;
+    const int open = verezu ? RLEVELCHOICE_SLOT_FACE_VEREZU : RLEVELCHOICE_SLOT_FACE;
+    int slot = verezu ? open + 1 : open + 2;
     if (m_Host->OptionCopy() & ROPTION_EYES)
-        slot = m_BlinkValue < 0.0f ? (player->m_Character == 1 ? open - 1 : open + 1) : open;
+        slot = m_BlinkValue < 0.0f ? (verezu ? open - 1 : open + 1) : open;
     m_LastPlayedMarker->m_SpriteSlot = slot;
 }
 

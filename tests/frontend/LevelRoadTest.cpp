@@ -58,6 +58,7 @@ namespace
         void SwapGenderedWords(char* text, size_t size) override { ::SwapGenderedWords(text, size); }
         void SetChooserNextState(int state) override { m_Chooser->m_NextState = state; }
         void SetLevelName(const char* name) override { m_LevelName = name; }
+        uint32_t OptionCopy() override { return m_Options; }
 
         cRBorderManager* m_Borders = nullptr;
         cRScreen* m_Screen = nullptr;
@@ -67,6 +68,7 @@ namespace
         int m_Transition = 0;
         int m_TransitionStarts = 0;
         std::string m_LevelName;
+        uint32_t m_Options = 0;
     };
 
     class ChooserHost : public cRNullLevelSetsHost
@@ -307,6 +309,33 @@ TEST_F(RoadTest, TheLastPlayedMarkerStoresTheLevelGiven)
     m_Sets->ShowLastPlayedMarker(10);
     EXPECT_EQ(player.m_LastPlayed, 0);
     EXPECT_EQ(player.m_LastPlayedLevel, 3);
+}
+
+TEST_F(RoadTest, TheMarkersFaceIsTheCharactersOwnWithEyesOnOrOff)
+{
+    struct Case
+    {
+        int character;
+        bool eyes;
+        float blink;   // below 0 the eyes are shut
+        int slot;
+    };
+    const Case cases[] = {
+        {0, true, 0.5f, 290}, {0, true, -0.02f, 291}, {0, false, 0.5f, 292},
+        {1, true, 0.5f, 288}, {1, true, -0.02f, 287}, {1, false, 0.5f, 289},
+    };
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    ASSERT_NE(m_Sets->m_LastPlayedMarker, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "character " << c.character << (c.eyes ? " eyes " : " no eyes ") << c.blink);
+        Current().m_Character = c.character;
+        m_Host.m_Options = c.eyes ? ROPTION_EYES : 0;
+        m_Sets->m_BlinkValue = c.blink;
+        m_Sets->m_BlinkStep = 0.0f;
+        ChoiceTick();
+        EXPECT_EQ(m_Sets->m_LastPlayedMarker->m_SpriteSlot, c.slot);
+    }
 }
 
 TEST_F(RoadTest, AutomaticPlayPassesOverTheBonusStoryAndScenerySets)

@@ -195,6 +195,7 @@ TEST_F(EditorScreenTest, TestStoresTheLevelAndEntersTheTestPlay)
     Enter();
     EXPECT_EQ(m_Game->m_EditorActive, 1);
     Level().Square(0, 0)->m_Tile = RTILE_SLIDE;
+    Level().Square(0, 0)->m_Glimmet = RGLIMMET_GOLD;
     Click(Editor().m_Test);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
     EXPECT_EQ(m_Game->m_EditorTestPlay, 1);
@@ -451,4 +452,118 @@ TEST_F(EditorScreenTest, TheTipsWrapAndABadTipIndexShowsTheFirst)
     Editor().m_ShowTip = 1;
     Enter();
     EXPECT_FALSE(Shown(Editor().m_TipText));
+}
+
+TEST_F(EditorScreenTest, TestOfALevelWithNothingToSolveSaysSoAndStoresNoSolution)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 0));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    // A new level: a floor and a home, no Glimmet.
+    Level().Square(2, 2)->m_Tile = RTILE_FLOOR;
+    Level().Square(3, 2)->m_Tile = RTILE_FLOOR;
+    Level().Square(3, 2)->m_Home = 2;   // a Gold Home
+    Click(Editor().m_Test);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_EDITOR_RUN);
+    EXPECT_EQ(m_Game->m_EditorTestPlay, 0);
+    EXPECT_TRUE(Shown(Editor().m_HelpPanel));
+    EXPECT_EQ(Text(Editor().m_HelpPanel).rfind("Nothing to Test.", 0), 0u) << Text(Editor().m_HelpPanel);
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 0);
+    // The level is kept, without a solution.
+    ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet("Mine"), false));
+    ASSERT_EQ(Sets().LoadedLevelCount(), 1);
+    EXPECT_EQ(Sets().m_Slots[0].m_Tiles[2 * RLEVEL_SIZE_MAX + 2], RTILE_FLOOR);
+    EXPECT_EQ(Sets().m_Slots[0].m_SolutionFlag, 0);
+    Click(Editor().m_HelpOk);
+    EXPECT_FALSE(Shown(Editor().m_HelpPanel));
+    EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 1);
+
+    // With its Gold the level is tested.
+    Level().Square(2, 2)->m_Glimmet = RGLIMMET_GOLD;
+    Click(Editor().m_Test);
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
+    EXPECT_EQ(m_Game->m_EditorTestPlay, 1);
+}
+
+TEST_F(EditorScreenTest, TwoClicksOnTheLastLevelOpenOneNewSlotAndChangeNoSet)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    const std::vector<char> before = FileBytes("Levels/Mine.qzt");
+    ASSERT_EQ(Text(Editor().m_LevelNumber), "L 01");
+    Click(Editor().m_LevelNumber);
+    Click(Editor().m_LevelNumber);
+    // The first opens the slot after the last level, where a level is added by a save; the
+    // second finds no level past it.
+    EXPECT_EQ(Level().m_CurrentLevel, 1);
+    EXPECT_EQ(Text(Editor().m_LevelNumber), "L 02");
+    EXPECT_EQ(Sets().LoadedLevelCount(), 1);
+    EXPECT_EQ(FileBytes("Levels/Mine.qzt"), before);
+    Click(Editor().m_LevelNumber, true);
+    EXPECT_EQ(Level().m_CurrentLevel, 0);
+    EXPECT_EQ(Sets().LoadedLevelCount(), 1);
+}
+
+TEST_F(EditorScreenTest, TheBrushChosenBeforeATestIsTheBrushAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    Level().Square(2, 2)->m_Tile = RTILE_FLOOR;
+    Level().Square(2, 2)->m_Glimmet = RGLIMMET_GOLD;
+    // Gold Home, from its button in the vertical order.
+    Click(Editor().m_BrushButtons[2]);
+    ASSERT_EQ(Editor().m_Brush, 9);
+    Click(Editor().m_Test);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
+    // The test play ends and the editor starts again with its first tick.
+    FreeDying();
+    Editor().Start();
+    Step();
+    EXPECT_EQ(Editor().m_Brush, 9);
+    EXPECT_EQ(Text(Editor().m_BrushName), "Gold Home>'GG'");
+}
+
+TEST_F(EditorScreenTest, ThePaletteAndItsSwitchLieInsideTheScreenBesideTheScriptButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    Level().m_Flags2 |= RLEVELFILE_HAS_SCRIPTS;
+    Editor().RefreshLabels(REDITOR_REFRESH_EDIT);
+    auto inside = [](const cRBorder* b) {
+        return b->m_X >= 0.0f && b->m_Y >= 0.0f && b->m_X + b->m_Width <= 640.0f && b->m_Y + b->m_Height <= 480.0f;
+    };
+    cRBorder** buttons = Editor().m_BrushButtons;
+    for (bool horizontal : {false, true})
+    {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        if (horizontal)
+            Click(Editor().m_PaletteSwitch);
+        ASSERT_EQ((Level().m_LevelFlags & REDITOR_PANEL_HORIZONTAL) != 0, horizontal);
+        for (int i = 0; i < REDITOR_BRUSH_BUTTONS; i++)
+            EXPECT_TRUE(inside(buttons[i])) << i << " at " << buttons[i]->m_X << ", " << buttons[i]->m_Y;
+        EXPECT_TRUE(inside(Editor().m_PaletteSwitch))
+            << Editor().m_PaletteSwitch->m_X << ", " << Editor().m_PaletteSwitch->m_Y;
+        // No two brush buttons, and no script button and brush button, share a pixel.
+        auto overlap = [](const cRBorder* a, const cRBorder* b) {
+            return a->m_X < b->m_X + b->m_Width && b->m_X < a->m_X + a->m_Width && a->m_Y < b->m_Y + b->m_Height &&
+                   b->m_Y < a->m_Y + a->m_Height;
+        };
+        for (int i = 0; i < REDITOR_BRUSH_BUTTONS; i++)
+        {
+            for (int j = i + 1; j < REDITOR_BRUSH_BUTTONS; j++)
+                EXPECT_FALSE(overlap(buttons[i], buttons[j])) << i << " and " << j;
+            EXPECT_FALSE(overlap(buttons[i], Editor().m_PaletteSwitch)) << i;
+            for (int k = 0; k < REDITOR_SCRIPT_BUTTONS; k++)
+                EXPECT_FALSE(overlap(buttons[i], Editor().m_ScriptButtons[k])) << i << " and script " << k;
+        }
+    }
+    // The vertical palette's sixteen rows: three columns, the switch in the last row.
+    Click(Editor().m_PaletteSwitch);
+    EXPECT_FLOAT_EQ(buttons[45]->m_RequestX, buttons[0]->m_RequestX);
+    EXPECT_FLOAT_EQ(Editor().m_PaletteSwitch->m_RequestY, buttons[45]->m_RequestY);
+    for (int k = 0; k < REDITOR_SCRIPT_BUTTONS; k++)
+        EXPECT_TRUE(inside(Editor().m_ScriptButtons[k])) << k;
 }

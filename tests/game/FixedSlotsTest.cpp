@@ -270,6 +270,11 @@ namespace
         for (const cFlags& f : FLAG_EXCEPTIONS)
             for (int s : f.m_Slots)
                 slots[s].m_Flags = f.m_Flags;
+        // The editor's palette buttons show the top left 48 of their 64 pixels.
+        for (int s = 176; s <= 247; s++)
+            slots[s].m_Scale = 0.75f;
+        for (int s : {268, 269})
+            slots[s].m_Scale = 0.75f;
         return slots;
     }
 

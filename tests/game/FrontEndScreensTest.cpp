@@ -128,6 +128,18 @@ TEST_F(FrontEndScreensTest, WithoutAPlayerTheNewPlayerScreenOpensOnceTheLogoLand
     EXPECT_TRUE(players.m_NewOk->m_BorderFlags & RBORDER_INACTIVE) << "no name yet";
 }
 
+TEST_F(FrontEndScreensTest, TheLockedEditorSaysWhatOpensIt)
+{
+    AddPlayer(0, "Ann");
+    OpenMenu();
+    cRBorder* editor = m_Game->m_MainMenu.m_Editor;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->m_BorderFlags & RBORDER_INACTIVE) << "a new player's editor is locked";
+    // A tooltip without a place never shows: the hint would never be seen.
+    EXPECT_TRUE(editor->m_ToolTip.m_Options & RTOOLTIP_PLACES);
+    EXPECT_STREQ(editor->m_ToolTip.m_SecondText, "The Editor will unlock once you have>played through the Tutorial levels");
+}
+
 TEST_F(FrontEndScreensTest, EscClicksExitAndOpensTheExitQuestion)
 {
     AddPlayer(0, "Ann");

@@ -403,6 +403,24 @@ TEST_F(CellPlacementTest, ASlideAtGroundLevelGoesIntoBothWorldsAndTheWorldShowsI
     EXPECT_TRUE(Linked(At(1, 1)->m_Node));
 }
 
+TEST_F(CellPlacementTest, TakingTheSquaresDownTakesThePlayedWorldWithThem)
+{
+    // A play left without its leaving effect (a demo touched, the exit dialog) still has
+    // its world shown: the next screen on the grid must not draw the old level's floor.
+    Paint(1, 1, RTILE_FLOOR);
+    Paint(2, 1, RTILE_FLOOR);
+    m_Level->PlaceCellModels(0);
+    m_Level->ConstructWorld(0);
+    ASSERT_TRUE(m_Level->ConstructWorld(1));
+    m_Level->UnlinkCellNodes();
+    for (const cRBodMatrix& world : m_Level->m_CellModels.m_WorldNodes)
+        EXPECT_FALSE(Linked(world));
+    // The next level links its own squares and nothing of the world.
+    m_Level->LinkCellNodes();
+    for (const cRBodMatrix& world : m_Level->m_CellModels.m_WorldNodes)
+        EXPECT_FALSE(Linked(world));
+}
+
 TEST_F(CellPlacementTest, AnEmptyWorldIsNotDrawn)
 {
     m_Level->PlaceCellModels(0);

@@ -43,24 +43,68 @@ REC
 }
 
 write_edit_run edit.rec
+# Back in the editor with the brush of before the test, saved, then the Level Set Manager's
+# picture of the level; the level after the last opened by two clicks and left unsaved.
 cat >>edit.rec <<'REC'
 +300 key 28 down
 +4 key 28 up
 +0 wait screen 3
-+60 border Save
++60 shot back.bmp
++10 border Save
 +10 down left
 +4 up left
++120 shot saved.bmp
++10 border L 01
++10 down left
++4 up left
++30 border L 02
++10 down left
++4 up left
++30 shot next.bmp
++10 border #37
++10 down left
++4 up left
++0 wait screen 10
++90 shot manager.bmp
 REC
-"$tool" edit User 0 --input edit.rec --after 60 >edit.out 2>edit.log \
+"$tool" edit User 0 --input edit.rec --after 30 >edit.out 2>edit.log \
     || { echo "the editor session failed"; cat edit.out; tail -20 edit.log; exit 1; }
 cat edit.out
 grep -qx "screen 3" edit.out || { echo "the editor never ran"; exit 1; }
 grep -qx "complete actions 1 work 2" edit.out || { echo "the test play did not complete with 1 action of work 2"; exit 1; }
 grep -qx "saved User level 0" edit.out || { echo "the level was not saved"; exit 1; }
 [ "$(grep -c '^screen 3$' edit.out)" -ge 2 ] || { echo "the test play did not come back to the editor"; exit 1; }
+grep -qx "screen 10" edit.out || { echo "the Level Set Manager never ran"; exit 1; }
 
 "$tool" info Levels/User.qzt >info.out 2>info.log || { echo "the saved set does not read"; cat info.out; exit 1; }
+grep -qx "levels 1" info.out || { echo "two clicks on the level number changed the set's level count"; cat info.out; exit 1; }
 grep -q "^level 0 .* 8x8 actions 1" info.out || { echo "the set does not hold the level with its solution"; cat info.out; exit 1; }
+# The save captured both pictures: the level as seen from above has its floor, Gold and home.
+colours=$(sed -n 's/^pictures A \([0-9]*\) B \([0-9]*\).*/\1 \2/p' info.out)
+read -r colours_a colours_b <<<"$colours"
+[ "${colours_a:-0}" -gt 8 ] && [ "${colours_b:-0}" -gt 1 ] || { echo "the level's pictures are blank: $colours"; cat info.out; exit 1; }
+# The manager's picture of level 0 (a button at the left of its first row) shows the Gold's
+# yellow, read back from the frame the game drew.
+for shot in back saved next manager; do
+    bmptopnm "$shot.bmp" >"$shot.ppm" 2>/dev/null || { echo "no picture $shot.bmp"; exit 1; }
+done
+yellow=$(pamcut -left 14 -top 100 -width 84 -height 84 manager.ppm | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    end = at
+    while not data[end:end + 1].isspace():
+        end += 1
+    fields.append(data[at:end])
+    at = end
+pixels = data[at + 1:]
+print(sum(1 for i in range(0, len(pixels), 3) if pixels[i] > 170 and pixels[i + 1] > 150 and pixels[i + 2] < 110))
+')
+echo "yellow pixels in the manager's picture of level 0: $yellow"
+[ "${yellow:-0}" -ge 3 ] || { echo "the manager's picture of the level shows no Gold"; exit 1; }
 "$tool" roundtrip Levels/User.qzt >round.out 2>&1 || { echo "the roundtrip failed"; cat round.out; exit 1; }
 grep -q "identical 1 of 1" round.out || { echo "the level did not store back byte for byte"; cat round.out; exit 1; }
 "$tool" replay User >replay.out 2>replay.log || { echo "the stored solution does not replay"; cat replay.out; exit 1; }

@@ -1244,13 +1244,58 @@ namespace
         {"Sprites/PaletteFlopsy.tga", BRUSH_GLIMMET, &kFlopsy},
     };
 
+    // The palette's buttons show the top left 48 pixels of their 64 (the game's slot table):
+    // each is drawn on 64 and averaged down into that corner.
+    const int kPaletteSide = 64;
+    const int kPaletteShown = 48;
+
+    void AverageDown(const cCanvas& from, cCanvas& to)
+    {
+        const float step = float(from.Width()) / float(kPaletteShown);
+        for (int y = 0; y < kPaletteShown; y++)
+            for (int x = 0; x < kPaletteShown; x++)
+            {
+                cColour sum = {0, 0, 0, 0};
+                float weight = 0.0f;
+                for (int v = int(y * step); v < int((y + 1) * step + 0.999f) && v < from.Height(); v++)
+                    for (int u = int(x * step); u < int((x + 1) * step + 0.999f) && u < from.Width(); u++)
+                    {
+                        const cColour& p = from.At(u, v);
+                        sum.r += p.r * p.a;
+                        sum.g += p.g * p.a;
+                        sum.b += p.b * p.a;
+                        sum.a += p.a;
+                        weight += 1.0f;
+                    }
+                cColour& out = to.At(x, y);
+                out = sum.a > 0.0f ? cColour{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / weight}
+                                   : cColour{0, 0, 0, 0};
+            }
+        // The rest repeats the last row and column, so that filtering at the corner's edge
+        // blends with the picture and not with what lies beyond it.
+        for (int y = 0; y < to.Height(); y++)
+            for (int x = 0; x < to.Width(); x++)
+                if (x >= kPaletteShown || y >= kPaletteShown)
+                    to.At(x, y) = to.At(std::min(x, kPaletteShown - 1), std::min(y, kPaletteShown - 1));
+    }
+
+    template <typename Draw>
+    cPictureRecipe PaletteButton(const std::string& name, Draw draw)
+    {
+        return {name, kPaletteSide, kPaletteSide, [draw](cCanvas& c, cDrawContext& context) {
+                    cCanvas drawn(kPaletteSide, kPaletteSide);
+                    draw(drawn, context);
+                    AverageDown(drawn, c);
+                }};
+    }
+
     void AddPalette(std::vector<cPictureRecipe>& rows)
     {
         for (const cPaletteIcon& icon : kPaletteIcons)
-            rows.push_back({icon.m_Name, 64, 64, [&icon](cCanvas& c, cDrawContext& context) { PaletteIcon(c, context, icon); }});
+            rows.push_back(PaletteButton(icon.m_Name, [&icon](cCanvas& c, cDrawContext& context) { PaletteIcon(c, context, icon); }));
         // The script markers: a scroll with its number; 0 is the level's own script.
         for (int n = 0; n <= 24; n++)
-            rows.push_back({"Sprites/PaletteS" + std::to_string(n) + ".tga", 64, 64, [n](cCanvas& c, cDrawContext& context) {
+            rows.push_back(PaletteButton("Sprites/PaletteS" + std::to_string(n) + ".tga", [n](cCanvas& c, cDrawContext& context) {
                                 Tile(c, {0.45f, 0.3f, 0.55f, 1});
                                 RoundRect(c, 10, 12, 54, 52, 5, {0.98f, 0.92f, 0.75f, 1});
                                 for (float y : {12.0f, 52.0f})
@@ -1258,10 +1303,10 @@ namespace
                                 std::string text = n ? std::to_string(n) : "S";
                                 Caption(c, context.m_Bold, text.c_str(), 26, 32, 42, 40, {0.35f, 0.15f, 0.5f, 1},
                                         {0.2f, 0.08f, 0.3f, 1});
-                            }});
+                            }));
         // The panel switches: a screen with the palette along the bottom or down the side.
         for (int vertical = 0; vertical < 2; vertical++)
-            rows.push_back({vertical ? "Sprites/PaletteVertical.tga" : "Sprites/PaletteHorizontal.tga", 64, 64,
+            rows.push_back(PaletteButton(vertical ? "Sprites/PaletteVertical.tga" : "Sprites/PaletteHorizontal.tga",
                             [=](cCanvas& c, cDrawContext&) {
                                 Tile(c, kPanel);
                                 RoundRect(c, 10, 14, 54, 50, 3, {0.85f, 0.9f, 1.0f, 1});
@@ -1272,7 +1317,7 @@ namespace
                                 else
                                     for (int k = 0; k < 5; k++)
                                         RoundRect(c, 15.0f + float(k) * 7.0f, 39, 20.0f + float(k) * 7.0f, 45, 1, {1.0f, 0.8f, 0.3f, 1});
-                            }});
+                            }));
     }
 
     // ---- The orbs and the character faces -----------------------------------------------
