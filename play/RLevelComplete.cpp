@@ -153,10 +153,11 @@ namespace
             gSfx.Play(picked);
     }
 
-    cRBorder* Text(cRBorder** owner, uint32_t flags, const char* text, int style, float x, float y)
+    cRBorder* Text(cRBorder** owner, uint32_t flags, const char* text, int style, float x, float y,
+                   int alignment = RBORDER_ALIGN_NONE)
     {
         cRBorder* border = *owner = gPlayWorld->m_BorderManager.NewBorder(owner);
-        border->InitText(flags, 0, text, style, x, y, RBORDER_ALIGN_NONE, 0.0f);
+        border->InitText(flags, 0, text, style, x, y, alignment, 0.0f);
         return border;
     }
 
@@ -186,10 +187,12 @@ void cRPlayScreen::BuildLevelComplete()
     panel.m_Improvement = 0;
     game.m_Dimmer.Show(RCOMPLETE_DIMMER);
 
-    cRBorder* title = Text(&panel.m_Title, 0, "Solved", RCOMPLETE_STYLE, 100.0f, 100.0f);
+    // The panel stands in the middle of the screen, over the board: its title, result line
+    // and total are centred as the Actions and Work pair and the button row are.
+    cRBorder* title = Text(&panel.m_Title, 0, "Solved", RCOMPLETE_STYLE, 100.0f, 100.0f, RBORDER_ALIGN_CENTRE);
     title->m_FrameColour = kGold;
     title->FadeIn();
-    Text(&panel.m_Spacer, 0, "", RCOMPLETE_STYLE, 90.0f, 262.0f)->FadeIn();
+    Text(&panel.m_Spacer, 0, "", RCOMPLETE_STYLE, 90.0f, 262.0f, RBORDER_ALIGN_CENTRE)->FadeIn();
 
     cRBorder* actions = Text(&panel.m_ActionsBorder, 0, "Actions 000", RCOMPLETE_STYLE, 0.0f, 0.0f);
     actions->PlaceBelow(title);
@@ -241,7 +244,7 @@ void cRPlayScreen::BuildLevelComplete()
         panel.m_CommentKind = line.m_Kind;
         cRBorder* result = Text(&panel.m_Result, 0, line.m_Text, line.m_Perfect ? RCOMPLETE_STYLE_PERFECT
                                                                                  : RCOMPLETE_STYLE,
-                                90.0f, 150.0f);
+                                90.0f, 150.0f, RBORDER_ALIGN_CENTRE);
         result->SetToolTip(line.m_ToolTip, 0, nullptr);
         if (line.m_Improvement)
         {
@@ -279,7 +282,7 @@ void cRPlayScreen::BuildLevelComplete()
 
     if (player)
         player->CountProgress(set);
-    cRBorder* total = Text(&panel.m_Total, 0, "", RCOMPLETE_STYLE, 0.0f, 24.0f);
+    cRBorder* total = Text(&panel.m_Total, 0, "", RCOMPLETE_STYLE, 0.0f, 24.0f, RBORDER_ALIGN_CENTRE);
     total->PlaceBelow(panel.m_Result ? panel.m_Result : actions);
     SetStarTotal(0);
     if (player)

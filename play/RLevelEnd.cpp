@@ -556,7 +556,12 @@ void cRPlayScreen::LeaveLevel()
         if (node->m_Flags & RBOD_LINKED)
             list.Remove(node);
     if (m_Level)
+    {
+        // The next entry links the route again.
+        if (m_Level->m_Route.m_Header.m_Flags & RBOD_LINKED)
+            list.Remove(&m_Level->m_Route.m_Header);
         m_Level->UnlinkCellNodes();
+    }
     game.m_Scenery.RemoveAll();
     game.m_AmbientSprites.Release();
     game.m_ScriptEngine.Stop();

@@ -126,6 +126,7 @@ void cRMusicPlayer::Update()
         gSound.SetMusicFrequency(f + (int32_t)((float)(f / 16) * m_Host->PlayerGameSpeed()));
     }
 
+    gSound.FollowMusicEnd();
     if (m_NextTrackRequest.exchange(0))
         NextTrack();
 

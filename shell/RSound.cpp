@@ -53,6 +53,8 @@ void cRSound::ClearMusic()
     m_MusicName[0] = 0;
     m_MusicFrequency = -1;
     m_MusicPaused = 0;
+    m_MusicSeconds = 0.0f;
+    m_MusicEndRequest = nullptr;
 }
 
 bool cRSound::Init(void* window)
@@ -225,14 +227,23 @@ bool cRSound::PlayMusic(const char* name, const void* data, uint32_t length, std
         return false;
     m_MusicFrequency = -1;
     m_MusicStartTick = RShellTickCount();
+    m_MusicSeconds = (float)m_Library->ChannelBytes2Seconds(m_Music, m_Library->ChannelGetLength(m_Music));
+    m_MusicEndRequest = nullptr;
     if (endRequest)
     {
         m_Library->ChannelSetFlags(m_Music, 0);
         m_Library->ChannelPlay(m_Music, false);
-        m_MusicSync = m_Library->ChannelSetSync(m_Music, AUDIO_SYNC_MIXTIME | AUDIO_SYNC_END, 0, MusicEnded,
-                                                endRequest);
-        if (!m_MusicSync)
-            RShellError("Cannot setup Stream Callback");
+        // A recorded run's ticks outpace or trail the device: there the track lasts its
+        // length in ticks, and the device's end is not waited for.
+        if (m_FollowTicks && m_MusicSeconds > 0.0f)
+            m_MusicEndRequest = endRequest;
+        else
+        {
+            m_MusicSync = m_Library->ChannelSetSync(m_Music, AUDIO_SYNC_MIXTIME | AUDIO_SYNC_END, 0, MusicEnded,
+                                                    endRequest);
+            if (!m_MusicSync)
+                RShellError("Cannot setup Stream Callback");
+        }
     }
     else
         m_Library->ChannelPlay(m_Music, false);
@@ -251,6 +262,7 @@ void cRSound::StopMusic()
     m_Library->ChannelStop(m_Music);
     m_Library->StreamFree(m_Music);
     m_Music = 0;
+    m_MusicEndRequest = nullptr;
     m_Library->Update();
     m_MusicName[0] = 0;
 }
@@ -287,6 +299,16 @@ float cRSound::GetMusicPosition() const
     if (m_FollowTicks)
         return (float)(RShellTickCount() - m_MusicStartTick) * RSOUND_TICK_SECONDS;
     return (float)m_Library->ChannelBytes2Seconds(m_Music, m_Library->ChannelGetPosition(m_Music));
+}
+
+void cRSound::FollowMusicEnd()
+{
+    if (!m_Ready.load() || !m_Music || !m_MusicEndRequest)
+        return;
+    if ((float)(RShellTickCount() - m_MusicStartTick) * RSOUND_TICK_SECONDS < m_MusicSeconds)
+        return;
+    m_MusicEndRequest->store(1);
+    m_MusicEndRequest = nullptr;
 }
 
 int cRSound::GetMusicFrequency() const

@@ -69,6 +69,9 @@ public:
     // Seconds played; while m_FollowTicks, the game ticks since the stream started instead,
     // so that a recorded run sees the same beat however the device plays.
     float GetMusicPosition() const;
+    // Once a tick: while m_FollowTicks the music ends by the ticks too, when they have
+    // covered its length, and not when the device has played it.
+    void FollowMusicEnd();
     int GetMusicFrequency() const;       // the stream's sample rate, 22,500 without one
     void SetMusicFrequency(int hz);      // plays the stream at another rate (faster or slower)
 
@@ -79,6 +82,8 @@ public:
     int32_t m_MusicFrequency;            // the rate last set, -1 unknown
     uint8_t m_FollowTicks;
     int32_t m_MusicStartTick;            // RShellTickCount when the stream started
+    float m_MusicSeconds;                // the stream's length, 0 unknown
+    std::atomic<uint8_t>* m_MusicEndRequest;   // raised by FollowMusicEnd
     AudioHandle m_Music;
     AudioHandle m_MusicSync;
     char m_MusicName[RSOUND_MUSIC_NAME];

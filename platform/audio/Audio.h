@@ -109,6 +109,8 @@ struct cAudioLibrary
     bool (*ChannelRemoveSync)(AudioHandle channel, AudioHandle sync);
     // Bytes of 16-bit data played so far.
     uint64_t (*ChannelGetPosition)(AudioHandle channel);
+    // Bytes of 16-bit data a stream holds from its start to its end; 0 for anything else.
+    uint64_t (*ChannelGetLength)(AudioHandle channel);
     double (*ChannelBytes2Seconds)(AudioHandle channel, uint64_t bytes);
     bool (*ChannelGetInfo)(AudioHandle channel, cAudioChannelInfo* info);
 

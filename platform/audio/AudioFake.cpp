@@ -214,6 +214,11 @@ namespace
         return IsStream(channel) ? gAudioFake.m_StreamPosition : 0;
     }
 
+    uint64_t ChannelGetLength(AudioHandle channel)
+    {
+        return IsStream(channel) ? gAudioFake.m_StreamLength : 0;
+    }
+
     // The fake's streams are 16-bit stereo.
     double ChannelBytes2Seconds(AudioHandle channel, uint64_t bytes)
     {
@@ -279,6 +284,7 @@ namespace
         ChannelSetSync,
         ChannelRemoveSync,
         ChannelGetPosition,
+        ChannelGetLength,
         ChannelBytes2Seconds,
         ChannelGetInfo,
         StreamCreateFile,

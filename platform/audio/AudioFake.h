@@ -58,6 +58,7 @@ struct cAudioFake
     uint32_t m_SampleFrequency;  // the rate every sample reports (22,050)
     uint32_t m_StreamFrequency;  // the rate every stream reports (44,100)
     uint64_t m_StreamPosition;   // bytes played, what ChannelGetPosition answers for the stream
+    uint64_t m_StreamLength;     // bytes in all, what ChannelGetLength answers (0)
     uint32_t m_StreamState;      // AUDIO_ACTIVE_..., set by Play, Pause and Stop; a test may end it
 
     // Seen by the test.

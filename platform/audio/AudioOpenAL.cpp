@@ -887,6 +887,15 @@ namespace
         return PlayedFrames(*stream) * (uint64_t)stream->m_Decoder.m_Info.channels * sizeof(int16_t);
     }
 
+    uint64_t ChannelGetLength(AudioHandle channel)
+    {
+        std::lock_guard<std::mutex> guard(gLock);
+        cStream* stream = FindStream(channel);
+        if (!stream || stream->m_Decoder.m_Info.frames <= 0)
+            return 0;
+        return (uint64_t)stream->m_Decoder.m_Info.frames * (uint64_t)stream->m_Decoder.m_Info.channels * sizeof(int16_t);
+    }
+
     double ChannelBytes2Seconds(AudioHandle channel, uint64_t bytes)
     {
         std::lock_guard<std::mutex> guard(gLock);
@@ -1005,6 +1014,7 @@ namespace
         ChannelSetSync,
         ChannelRemoveSync,
         ChannelGetPosition,
+        ChannelGetLength,
         ChannelBytes2Seconds,
         ChannelGetInfo,
         StreamCreateFile,

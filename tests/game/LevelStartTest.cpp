@@ -52,3 +52,33 @@ TEST_F(LevelStartTest, TheTerrainLinksAfterItsAnchorAndTheLeaveUnlinksItWithoutA
         EXPECT_FALSE(earth.m_SecondHalfNode.m_Flags & RBOD_LINKED);
     }
 }
+
+// The route's node is linked when the play screen is entered: a level left (by Esc, or at
+// an attract demo's end) takes it out again, so the next entry links it without an error,
+// while an entry over a route still linked is still reported.
+TEST_F(LevelStartTest, TheRouteIsUnlinkedWhenTheLevelIsLeftAndADoubleLinkIsStillReported)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadShipped());
+    GDX.LoadAllTextures();
+    m_Game->AfterLoad();
+    cRGame& game = *m_Game;
+    ASSERT_TRUE(game.m_LevelSet.LoadSet(0, false));
+    cRBod& route = game.m_Level.m_Route.m_Header;
+    LogCapture log;
+    for (bool demo : {false, false, true, true})
+    {
+        SCOPED_TRACE(demo ? "attract demo" : "level left by Esc");
+        game.m_Screen.m_Demo = demo;
+        game.m_PlayScreen.Enter();
+        EXPECT_TRUE(route.m_Flags & RBOD_LINKED);
+        game.m_PlayScreen.LeaveLevel();
+        EXPECT_FALSE(route.m_Flags & RBOD_LINKED);
+    }
+    game.m_Screen.m_Demo = false;
+    EXPECT_EQ(log.Count("List "), 0) << log.Text();
+
+    game.m_PlayScreen.Enter();
+    game.m_PlayScreen.Enter();
+    EXPECT_EQ(log.Count("***** ERROR ***** List ADD\n"), 1) << log.Text();
+    game.m_PlayScreen.LeaveLevel();
+}

@@ -107,6 +107,8 @@ order=$(grep -oE '^(screen (53|0|25|11|6|20) |complete actions [0-9]+ work [0-9]
     sed 's/^screen //; s/^complete actions \([0-9]*\) work \([0-9]*\)/done:\1:\2/' | tr -d ' ' | uniq | tr '\n' ' ')
 expected="0 53 0 25 11 6 20 0 25 11 6 done:1:2 20 11 6 20 11 0 20 "
 [ "$order" = "$expected" ] || { echo "screens came as '$order', not '$expected'"; cat "$home/out.txt"; exit 1; }
+# Levels left by Esc and started again leave no node of theirs linked.
+grep -a "ERROR \*\*\*\*\* List " "$home/DebugLog.txt" && { echo "a list error on the way"; exit 1; }
 catches=$(grep -ac '^+++ Catch! Story +++$' "$home/DebugLog.txt")
 [ "$catches" = 1 ] || { echo "the story was caught $catches times"; exit 1; }
 

@@ -504,3 +504,48 @@ TEST_F(MusicTest, ThePlaylistPositionSurvivesARestart)
     later.RestartTrack();
     EXPECT_EQ(Playing(), "Music/Slow.mp3");
 }
+
+// A recorded run (and every test run on the null device) steps its ticks on its own clock:
+// there a track lasts its own length in ticks, even when the device has played it out at
+// once, and the next one lasts its own length again.
+TEST_F(MusicTest, InARecordedRunATrackLastsItsLengthInTicksWhateverTheDeviceDoes)
+{
+    int32_t ticks = 1000;
+    RShellSetTickCounter(&ticks);
+    gSound.m_FollowTicks = 1;
+    gAudioFake.m_StreamLength = 20 * 44100 * 4;   // 20 seconds of 16-bit stereo: 1,200 ticks
+    Start();
+    EXPECT_EQ(Playing(), "Music/Guitars.mp3");
+    EXPECT_EQ(AudioFakeCount(AUDIO_FAKE_SET_SYNC), 0) << "the device's end is not waited for";
+    AudioFakeEndStream();
+    int stayed = 0;
+    while (m_Player.m_Current == 0 && stayed < 5000)
+    {
+        ticks++;
+        Tick();
+        stayed++;
+    }
+    EXPECT_GE(stayed, 1200);
+    EXPECT_LE(stayed, 1202);
+    EXPECT_EQ(m_Player.m_Current, 1) << "the gap after the track";
+
+    int waited = 0;
+    while (Playing() != "Music/Minimalist.mp3" && waited < 5000)
+    {
+        ticks++;
+        Tick();
+        waited++;
+    }
+    ASSERT_EQ(Playing(), "Music/Minimalist.mp3");
+    stayed = 0;
+    while (m_Player.m_Current == 2 && stayed < 5000)
+    {
+        ticks++;
+        Tick();
+        stayed++;
+    }
+    EXPECT_GE(stayed, 1200);
+    EXPECT_LE(stayed, 1202);
+    gSound.m_FollowTicks = 0;
+    RShellSetTickCounter(nullptr);
+}

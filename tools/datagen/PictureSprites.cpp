@@ -486,7 +486,7 @@ namespace
     {
         float s = float(canvas.Width());
         if (filled)
-            RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f, {1, 1, 1, 0.55f});
+            RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f, {1, 1, 1, 0.9f});
         RoundRect(canvas, s * 0.04f, s * 0.04f, s * 0.96f, s * 0.96f, s * 0.2f, {1, 1, 1, 0.0f});
         for (int y = 0; y < canvas.Height(); y++)
             for (int x = 0; x < canvas.Width(); x++)
@@ -806,12 +806,13 @@ namespace
                                     }
                             }});
         rows.push_back({"Sprites/ScoreFade.tga", 256, 256, [](cCanvas& c, cDrawContext&) {
-                            // Dark at the rim, clear in the middle where the score shows.
+                            // The scene behind a result panel darkened, the rim the most: the
+                            // panel in the middle stands in front of the board, not among it.
                             for (int y = 0; y < c.Height(); y++)
                                 for (int x = 0; x < c.Width(); x++)
                                 {
                                     float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f) / 128.0f;
-                                    c.At(x, y) = {0.02f, 0.02f, 0.08f, 0.25f + 0.7f * Smooth(0.2f, 1.0f, d)};
+                                    c.At(x, y) = {0.02f, 0.02f, 0.08f, 0.75f + 0.2f * Smooth(0.2f, 1.0f, d)};
                                 }
                         }});
         rows.push_back({"Sprites/ScreenGlow.tga", 512, 512, [](cCanvas& c, cDrawContext&) {
