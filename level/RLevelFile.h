@@ -126,6 +126,8 @@ public:
     static void RebuildImage(uint8_t* picture);
     // Both ground pictures blank 64 × 64 32-bit pictures.
     void BlankPictures();
+    // Every message and script slot cleared.
+    void ClearTexts();
     // Square (x, y) holds nothing: no tile, Glimmet, home, edge or marker, height 0.
     void ClearSquare(int x, int y);
 
