@@ -630,6 +630,14 @@ void cRLevelFile::FeedMessage(uint8_t byte)
     FeedItemText(message ? message->m_Text : nullptr, RLEVELFILE_MESSAGE_TEXT, byte);
 }
 
+// Streams store every script slot, most of them empty: a value is written only where it
+// changes, so the cleared pages of the empty slots stay unbacked.
+void cRLevelFile::StoreValue(int32_t& value, uint8_t byte)
+{
+    if (value != byte)
+        value = byte;
+}
+
 void cRLevelFile::FeedScript(uint8_t byte)
 {
     cRScript* script = m_Index < RLEVELFILE_SCRIPTS ? &m_Scripts[m_Index] : nullptr;
@@ -640,9 +648,9 @@ void cRLevelFile::FeedScript(uint8_t byte)
             // Stored: the first value (which the second follows), the third to sixth,
             // then the seventh to ninth.
             static const int kValue[8] = {0, 2, 3, 4, 5, 6, 7, 8};
-            script->m_Values[kValue[m_Position]] = byte;
+            StoreValue(script->m_Values[kValue[m_Position]], byte);
             if (m_Position == 0)
-                script->m_Values[1] = byte;
+                StoreValue(script->m_Values[1], byte);
         }
         m_Position++;
         return;
