@@ -10,8 +10,14 @@
 #              levelset tool, which starts it as the play screen does and waits for the player
 # Given another build folder (the release build of another tree: BUILD/quandrelix2,
 # BUILD/tools/levelset/levelset and BUILD/data), the same for it, run by run in turn with
-# this tree's, and the ratios this tree / the other. Without one, also the CPU of the title scene with the main loop yielding
-# in zero sleeps instead of waiting (QUANDRELIX_ZERO_SLEEP=1), against the waiting loop's.
+# this tree's, and the ratios this tree / the other. Without one, also the CPU of the title
+# scene with the main loop yielding in zero sleeps instead of waiting (QUANDRELIX_ZERO_SLEEP=1),
+# against the waiting loop's.
+# Beside Neverball (Debian's "neverball", installed when missing): the title scene and the
+# largest level each run side by side with Neverball's main menu in the same display; after
+# SECONDS, both programs' resident (VmRSS), private (RssAnon) and proportional (Pss) memory,
+# their frames per CPU second (counted alike for both by bench/SwapCount.c), and the ratios
+# this tree / Neverball.
 #   bench/running-cost.sh [OTHER_BUILD] [SECONDS] [RUNS]
 set -euo pipefail
 
@@ -89,6 +95,56 @@ if [ "${1:-}" = "--title" ]; then
     exit 0
 fi
 
+# The game's scene (SCENE "title" or "level") and Neverball's main menu side by side for
+# SECONDS, the game on core GAME_CORE and Neverball on NEVERBALL_CORE where given; printed
+# as two lines "resident-kb private-kb proportional-kb frames-per-cpu-second", the game's
+# first. Memory is read once both have run SECONDS; frames and CPU are counted after the
+# first five seconds, when both have started.
+if [ "${1:-}" = "--beside" ]; then
+    build="$2" home="$3" seconds="$4" scene="$5" counter="$6" game_core="${7:-}" neverball_core="${8:-}"
+    rm -rf "$home"
+    mkdir -p "$home/neverball"
+    cp -r "$build/data/." "$home/"
+    cd "$home"
+    game_pin=() neverball_pin=()
+    [ -n "$game_core" ] && game_pin=(taskset -c "$game_core")
+    [ -n "$neverball_core" ] && neverball_pin=(taskset -c "$neverball_core")
+    command=("$build/quandrelix2")
+    [ "$scene" = "level" ] && command=("$build/tools/levelset/levelset" play _31 "The Last Home")
+    LD_PRELOAD="$counter" SWAP_COUNT_FILE="$home/game.count" "${game_pin[@]}" "${command[@]}" >game.txt 2>&1 &
+    game=$!
+    # Its own home, so its settings and scores stay out of the user's.
+    HOME="$home/neverball" LD_PRELOAD="$counter" SWAP_COUNT_FILE="$home/neverball.count" \
+        "${neverball_pin[@]}" /usr/games/neverball >neverball.txt 2>&1 &
+    neverball=$!
+    warm=5
+    [ "$seconds" -gt 10 ] || warm=$((seconds / 2))
+    tick=$(getconf CLK_TCK)
+    cpu_of() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+    frames_of() { od -An -t u8 -N 8 "$1" 2>/dev/null | tr -d ' '; }
+    memory_of() {
+        echo "$(awk '/^(VmRSS|RssAnon):/ { printf "%s ", $2 }' "/proc/$1/status")$(awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup")"
+    }
+    alive() {
+        for p in "$game" "$neverball"; do
+            kill -0 "$p" 2>/dev/null || { tail -n 20 game.txt neverball.txt >&2; echo "a program ended early" >&2; exit 1; }
+        done
+    }
+    sleep "$warm"
+    alive
+    g0=$(cpu_of "$game") n0=$(cpu_of "$neverball") gf0=$(frames_of game.count) nf0=$(frames_of neverball.count)
+    sleep $((seconds - warm))
+    alive
+    g1=$(cpu_of "$game") n1=$(cpu_of "$neverball") gf1=$(frames_of game.count) nf1=$(frames_of neverball.count)
+    gm=$(memory_of "$game") nm=$(memory_of "$neverball")
+    kill -TERM "$game" "$neverball"
+    wait "$game" "$neverball" || true
+    per_cpu() { awk -v f="$(($2 - $1))" -v c="$(($4 - $3))" -v tick="$tick" 'BEGIN { printf "%.2f", (c > 0 ? f * tick / c : 0) }'; }
+    echo "$gm $(per_cpu "${gf0:-0}" "${gf1:-0}" "$g0" "$g1")"
+    echo "$nm $(per_cpu "${nf0:-0}" "${nf1:-0}" "$n0" "$n1")"
+    exit 0
+fi
+
 # Inside the virtual display: every run, the builds taking turns, then the report.
 if [ "${1:-}" = "--inside" ]; then
     seconds="$2" runs="$3"
@@ -150,6 +206,34 @@ if [ "${1:-}" = "--inside" ]; then
             printf "CPU at the title, waiting loop / zero-sleep loop: %.3f / %.3f = %.3f\n", a, b, (b > 0 ? a / b : 0)
         }'
     fi
+    if [ -n "${QX_SWAP_COUNT:-}" ]; then
+        # The game on the pinned core, Neverball on the next one it may use.
+        game_core="${core:-}" neverball_core=""
+        if [ -n "$game_core" ]; then
+            neverball_core=$(taskset -pc $$ | sed 's/.*: *//' | tr , '\n' |
+                awk -F - '{ for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c }' | grep -vx "$game_core" | head -n 1)
+        fi
+        declare -A beside
+        for scene in title level; do
+            mapfile -t lines < <("$me" --beside "${builds[0]}" "$scratch/beside" "$seconds" "$scene" "$QX_SWAP_COUNT" \
+                "$game_core" "$neverball_core")
+            beside[$scene,game]=${lines[0]} beside[$scene,neverball]=${lines[1]}
+        done
+        for scene in title level; do
+            read -r rss anon pss fpc <<<"${beside[$scene,game]}"
+            read -r nrss nanon npss nfpc <<<"${beside[$scene,neverball]}"
+            what="the title"
+            [ "$scene" = "level" ] && what="the largest level"
+            awk -v what="$what" -v s="$seconds" -v r="$rss" -v a="$anon" -v p="$pss" -v f="$fpc" \
+                -v nr="$nrss" -v na="$nanon" -v np="$npss" -v nf="$nfpc" '
+                function ratio(x, y) { return y > 0 ? x / y : 0 }
+                BEGIN {
+                    printf "beside Neverball'"'"'s main menu, %s after %d s: resident %.1f / %.1f MiB = %.3f, private %.1f / %.1f MiB = %.3f, proportional %.1f / %.1f MiB = %.3f, frames per CPU second %.1f / %.1f = %.3f\n",
+                        what, s, r / 1024, nr / 1024, ratio(r, nr), a / 1024, na / 1024, ratio(a, na),
+                        p / 1024, np / 1024, ratio(p, np), f, nf, ratio(f, nf)
+                }'
+        done
+    fi
     exit 0
 fi
 
@@ -159,6 +243,19 @@ runs="${3:-3}"
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/setup.sh"
 qx_install_packages
 qx_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Neverball is only the benchmark's yardstick: installed here, not with the game's packages.
+if [ ! -x /usr/games/neverball ]; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends neverball ||
+        echo "Neverball could not be installed: no comparison with it" >&2
+fi
+if [ -x /usr/games/neverball ]; then
+    export QX_SWAP_COUNT="$QX_ROOT/build/release/SwapCount.so"
+    cc -shared -fPIC -O2 -o "$QX_SWAP_COUNT" "$QX_ROOT/bench/SwapCount.c" -ldl
+fi
 
 builds=("$QX_ROOT/build/release")
 if [ -n "$other" ]; then

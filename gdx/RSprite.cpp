@@ -189,22 +189,34 @@ void cSpriteManager::Init()
     m_Status = 0;
     for (cRSprite*& head : m_LayerHeads)
         head = nullptr;
-    for (int i = 0; i < RSPRITE_MAX; i++)
-    {
-        cRSprite& sprite = m_Sprites[i];
-        sprite.Init();
-        // Free records are not in use, whatever the defaults say; a new sprite gets the
-        // defaults again. Sprites that never meet a creator who sets the fourth corner
-        // draw whole quads.
-        sprite.m_Flags &= ~RSPRITE_IN_USE;
-        sprite.m_FourthCorner = 1.0f;
-        sprite.m_Previous = nullptr;
-        sprite.m_Next = i + 1 < RSPRITE_MAX ? &m_Sprites[i + 1] : nullptr;
-    }
-    m_FreeHead = &m_Sprites[0];
+    // Every record is fresh again; those handed out before are made free records now, the
+    // rest were never written.
+    for (int i = 0; i < m_Fresh; i++)
+        MakeFree(m_Sprites[i]);
+    m_FreeHead = nullptr;
+    m_Fresh = 0;
     m_Dummy.m_OwnerSlot = nullptr;
     m_Dummy.m_Flags &= ~RSPRITE_IN_USE;
     m_Dummy.m_Next = m_Dummy.m_Previous = nullptr;
+}
+
+void cSpriteManager::MakeFree(cRSprite& sprite)
+{
+    sprite.Init();
+    // Free records are not in use, whatever the defaults say; a new sprite gets the
+    // defaults again. Sprites that never meet a creator who sets the fourth corner draw
+    // whole quads.
+    sprite.m_Flags &= ~RSPRITE_IN_USE;
+    sprite.m_FourthCorner = 1.0f;
+    sprite.m_Previous = sprite.m_Next = nullptr;
+}
+
+int cSpriteManager::FreeCount() const
+{
+    int count = RSPRITE_MAX - m_Fresh;
+    for (const cRSprite* sprite = m_FreeHead; sprite; sprite = sprite->m_Next)
+        count++;
+    return count;
 }
 
 void cSpriteManager::SetImports(const cSpriteImports& imports)
@@ -263,17 +275,26 @@ void cSpriteManager::ReleaseDummy()
 
 cRSprite* cSpriteManager::NewSprite(int layer, int slot, cRSprite** ownerSlot)
 {
-    if (!m_FreeHead || layer < 0 || layer >= RSPRITE_LAYERS)
+    bool room = m_FreeHead || m_Fresh < RSPRITE_MAX;
+    if (!room || layer < 0 || layer >= RSPRITE_LAYERS)
     {
-        if (m_FreeHead)
+        if (room)
             RShellError("Sprite layer %i does not exist", layer);
         // The dummy has one owner at a time: the one it served before sees its sprite die.
         ReleaseDummy();
         m_Dummy.m_OwnerSlot = ownerSlot;
         return &m_Dummy;
     }
+    // The dead first, newest first, then the fresh records in order: the order a free list
+    // of every record from sprite 0 on gives.
     cRSprite* sprite = m_FreeHead;
-    m_FreeHead = sprite->m_Next;
+    if (sprite)
+        m_FreeHead = sprite->m_Next;
+    else
+    {
+        sprite = &m_Sprites[m_Fresh++];
+        MakeFree(*sprite);
+    }
     cRSprite*& head = m_LayerHeads[layer];
     if (!head)
     {

@@ -126,13 +126,18 @@ public:
     uint8_t m_Status;
     cRSprite m_Sprites[RSPRITE_MAX];
     cRSprite* m_LayerHeads[RSPRITE_LAYERS];
-    cRSprite* m_FreeHead;         // singly linked through m_Next
+    cRSprite* m_FreeHead;         // singly linked through m_Next: the sprites that died
+    // Records from here on were never handed out, so their pages stay unbacked; they are
+    // taken in order once no dead sprite is left to take.
+    int m_Fresh;
     cRSprite m_Dummy;             // handed out when the pool is full; in no list
     cRSpriteRef m_References[RSPRITE_REFERENCE_MAX];
     cSpriteImports m_Imports;
 
     // Empty layers and every sprite free, sprite 0 first. Once, before any sprite is made.
     void Init();
+    // The sprites not in use: the dead and the never used.
+    int FreeCount() const;
     void SetImports(const cSpriteImports& imports);
 
     // Registers a slot: the texture is found or added with those flags, its frame count is
@@ -166,6 +171,10 @@ public:
     const cRSpriteRef* Reference(int slot) const;   // null outside 0 to 499
     // Tells the dummy's owner, if it still holds the dummy, that its sprite died.
     void ReleaseDummy();
+
+private:
+    // The record as the free list holds it: the defaults, not in use, in no list.
+    static void MakeFree(cRSprite& sprite);
 };
 
 extern cSpriteManager gSpriteManager;

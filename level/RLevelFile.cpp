@@ -139,8 +139,7 @@ void cRLevelFile::Reset()
     m_TextureWorld = 0;
     m_Difficulty = 0;
     m_TenticleType = 1;
-    memset(m_Messages, 0, sizeof(m_Messages));
-    memset(m_Scripts, 0, sizeof(m_Scripts));
+    ClearTexts();
     RLevelDefaultCamera(m_SizeX, m_CameraPos);
     memset(m_Tiles, 1, sizeof(m_Tiles));
     memset(m_Glimmets, 0, sizeof(m_Glimmets));
@@ -155,6 +154,14 @@ void cRLevelFile::Reset()
     m_SolutionFlag = 0;
     m_Solution.m_Solver[0] = 0;
     m_Solution.m_CountWord = 0;
+}
+
+void cRLevelFile::ClearTexts()
+{
+    // Most levels fill few of the script and message slots: the pages the slots of every
+    // record in the set leave empty stay unbacked.
+    RShellClearMemory(m_Messages, sizeof(m_Messages));
+    RShellClearMemory(m_Scripts, sizeof(m_Scripts));
 }
 
 void cRLevelFile::BlankPictures()
@@ -397,8 +404,7 @@ bool cRLevelFile::DecodeStream(const uint8_t* stream, uint32_t length, int slot)
     m_LevelFlags = stream[140];
     m_SolutionFlag = stream[141];
     memset(m_StaryPattern, 0, sizeof(m_StaryPattern));
-    memset(m_Messages, 0, sizeof(m_Messages));
-    memset(m_Scripts, 0, sizeof(m_Scripts));
+    ClearTexts();
 
     BeginDecode(m_SizeX, m_SizeY);
     // Streams written before the picture flag stored only the end of picture A.
@@ -624,6 +630,14 @@ void cRLevelFile::FeedMessage(uint8_t byte)
     FeedItemText(message ? message->m_Text : nullptr, RLEVELFILE_MESSAGE_TEXT, byte);
 }
 
+// Streams store every script slot, most of them empty: a value is written only where it
+// changes, so the cleared pages of the empty slots stay unbacked.
+void cRLevelFile::StoreValue(int32_t& value, uint8_t byte)
+{
+    if (value != byte)
+        value = byte;
+}
+
 void cRLevelFile::FeedScript(uint8_t byte)
 {
     cRScript* script = m_Index < RLEVELFILE_SCRIPTS ? &m_Scripts[m_Index] : nullptr;
@@ -634,9 +648,9 @@ void cRLevelFile::FeedScript(uint8_t byte)
             // Stored: the first value (which the second follows), the third to sixth,
             // then the seventh to ninth.
             static const int kValue[8] = {0, 2, 3, 4, 5, 6, 7, 8};
-            script->m_Values[kValue[m_Position]] = byte;
+            StoreValue(script->m_Values[kValue[m_Position]], byte);
             if (m_Position == 0)
-                script->m_Values[1] = byte;
+                StoreValue(script->m_Values[1], byte);
         }
         m_Position++;
         return;

@@ -126,6 +126,8 @@ public:
     static void RebuildImage(uint8_t* picture);
     // Both ground pictures blank 64 × 64 32-bit pictures.
     void BlankPictures();
+    // Every message and script slot cleared.
+    void ClearTexts();
     // Square (x, y) holds nothing: no tile, Glimmet, home, edge or marker, height 0.
     void ClearSquare(int x, int y);
 
@@ -183,6 +185,7 @@ private:
     void FeedPlane(uint8_t* plane, uint8_t byte);
     void FeedMessage(uint8_t byte);
     void FeedScript(uint8_t byte);
+    static void StoreValue(int32_t& value, uint8_t byte);
     // A message's or script's text after its fixed bytes, kept up to size − 1 characters;
     // its terminator ends the item and, after the last item, the section.
     void FeedItemText(char* text, int size, uint8_t byte);

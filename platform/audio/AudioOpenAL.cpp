@@ -8,6 +8,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <sndfile.h>
 
 #include <atomic>
@@ -453,7 +454,8 @@ namespace
         gDevice = alcOpenDevice(nullptr);
         if (!gDevice)
             return false;
-        ALCint attributes[] = {ALC_FREQUENCY, (ALCint)frequency, 0};
+        // No effect slots are used: voices without auxiliary sends take less of the library's memory.
+        ALCint attributes[] = {ALC_FREQUENCY, (ALCint)frequency, ALC_MAX_AUXILIARY_SENDS, 0, 0};
         gContext = alcCreateContext(gDevice, attributes);
         if (!gContext || !alcMakeContextCurrent(gContext))
         {

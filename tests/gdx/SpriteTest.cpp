@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,7 @@ int InUse()
     return count;
 }
 
-int FreeCount()
-{
-    int count = 0;
-    for (cRSprite* s = gSpriteManager.m_FreeHead; s; s = s->m_Next)
-        count++;
-    return count;
-}
+int FreeCount() { return gSpriteManager.FreeCount(); }
 
 bool Alive(const cRSprite* sprite)
 {
@@ -117,6 +112,56 @@ TEST_F(SpriteTest, TheTwelveThousandFirstSpriteIsTheDummyAndChangesNoList)
     // A sprite that dies makes room again.
     made[7]->Kill(nullptr);
     EXPECT_EQ(gSpriteManager.NewSprite(0, 2, nullptr), made[7]);
+}
+
+// The pool hands out records it never used only when no dead sprite is left, so it writes
+// no more of its records than were ever alive at once; the order stays that of one free list
+// of every record from sprite 0, the dead pushed on its front.
+TEST_F(SpriteTest, SpritesComeInTheOrderOfAFreeListOfEveryRecordFromSpriteZero)
+{
+    std::deque<int> model;
+    for (int i = 0; i < RSPRITE_MAX; i++)
+        model.push_back(i);
+    std::vector<cRSprite*> alive;
+    std::vector<bool> everUsed(RSPRITE_MAX);
+    uint32_t seed = 12345;
+    for (int step = 0; step < 3000; step++)
+    {
+        seed = seed * 1103515245u + 12345u;
+        if (alive.empty() || (seed >> 16) % 3 != 0)
+        {
+            cRSprite* s = gSpriteManager.NewSprite(int(seed % RSPRITE_LAYERS), 2, nullptr);
+            ASSERT_EQ(s - gSpriteManager.m_Sprites, model.front()) << "step " << step;
+            // A record keeps the fourth corner its last owner set; a never used one has none.
+            EXPECT_EQ(s->m_FourthCorner, everUsed[size_t(model.front())] ? 0.5f : 1.0f) << "step " << step;
+            s->m_FourthCorner = 0.5f;
+            everUsed[size_t(model.front())] = true;
+            model.pop_front();
+            alive.push_back(s);
+        }
+        else
+        {
+            size_t k = (seed >> 8) % alive.size();
+            model.push_front(int(alive[k] - gSpriteManager.m_Sprites));
+            alive[k]->Kill(nullptr);
+            alive.erase(alive.begin() + long(k));
+        }
+    }
+    EXPECT_EQ(FreeCount(), int(model.size()));
+    EXPECT_EQ(InUse(), int(alive.size()));
+
+    // Made empty again, the records handed out before are free ones: a stray kill of one
+    // changes nothing, and sprite 0 comes first with the defaults.
+    cRSprite* used = alive.back();
+    gSpriteManager.Init();
+    EXPECT_EQ(FreeCount(), RSPRITE_MAX);
+    used->Kill(nullptr);
+    EXPECT_EQ(FreeCount(), RSPRITE_MAX);
+    EXPECT_EQ(InUse(), 0);
+    cRSprite* first = gSpriteManager.NewSprite(0, 2, nullptr);
+    EXPECT_EQ(first, &gSpriteManager.m_Sprites[0]);
+    EXPECT_EQ(first->m_FourthCorner, 1.0f);
+    EXPECT_EQ(gSpriteManager.NewSprite(0, 2, nullptr), &gSpriteManager.m_Sprites[1]);
 }
 
 TEST_F(SpriteTest, ANewSpriteOnABusyLayerIsSecond)

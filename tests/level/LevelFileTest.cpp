@@ -287,6 +287,54 @@ TEST_F(LevelFileTest, TheLargestRecordRoundTrips)
     EXPECT_EQ(decoded->MoveCount(), RLEVELFILE_SOLUTION_WORDS);
 }
 
+// The decoder and Reset clear the message and script slots by the page, leaving pages that
+// are clear already unwritten: a record that held every text holds none of them after.
+TEST_F(LevelFileTest, ARecordThatHeldEveryTextKeepsNoneOfThemAfterADecodeOrAReset)
+{
+    cRLevelRecipe full;
+    full.m_Width = full.m_Depth = 4;
+    for (int m = 0; m < RLEVELFILE_MESSAGES; m++)
+        full.m_Messages.push_back({m, 1.0f, 2.0f, std::string(RLEVELFILE_MESSAGE_TEXT - 1, char('a' + m))});
+    for (int s = 0; s < RLEVELFILE_SCRIPTS; s++)
+        full.m_Scripts.push_back({s, {s + 1, 0, 2, 3, 4, 5, 0, 0, 0}, std::string(RLEVELFILE_SCRIPT_TEXT - 1, 'x')});
+    std::vector<uint8_t> fullStream = StreamOf(*FixtureLevel(full));
+    auto furnished = FixtureLevel(Furnished());
+    std::vector<uint8_t> furnishedStream = StreamOf(*furnished);
+    AsStored(*furnished);
+
+    const struct
+    {
+        const char* m_Name;
+        std::function<void(cRLevelFile&)> m_Then;
+        const cRLevelFile* m_Want;   // the texts to hold, or null for none
+    } cases[] = {
+        {"decoded over", [&](cRLevelFile& l) { EXPECT_TRUE(l.DecodeBytes(furnishedStream.data(), (uint32_t)furnishedStream.size())); },
+         furnished.get()},
+        {"reset", [](cRLevelFile& l) { l.Reset(); }, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        auto level = Decoded(fullStream);
+        ASSERT_EQ(strlen(level->m_Scripts[RLEVELFILE_SCRIPTS - 1].m_Text), size_t(RLEVELFILE_SCRIPT_TEXT - 1));
+        c.m_Then(*level);
+        for (int m = 0; m < RLEVELFILE_MESSAGES; m++)
+        {
+            cRLevelMessage want = {};
+            if (c.m_Want)
+                want = c.m_Want->m_Messages[m];
+            EXPECT_EQ(memcmp(&level->m_Messages[m], &want, sizeof want), 0) << "message " << m;
+        }
+        for (int s = 0; s < RLEVELFILE_SCRIPTS; s++)
+        {
+            cRScript want = {};
+            if (c.m_Want)
+                want = c.m_Want->m_Scripts[s];
+            EXPECT_EQ(memcmp(&level->m_Scripts[s], &want, sizeof want), 0) << "script " << s;
+        }
+    }
+}
+
 TEST_F(LevelFileTest, AFlaggedStreamDecodesLikeItsPlainTwin)
 {
     auto level = FixtureLevel(Furnished());
