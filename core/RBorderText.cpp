@@ -188,7 +188,12 @@ void cRBorder::EditKey(int key, char* text, int* length, int* cursor, bool ctrl)
         break;
     default:
         if (*length >= m_Edit.m_MaxLength)
+        {
+            // Refused, not cut: the player hears it and the log says why.
+            m_Manager->m_Host->PlaySound(RBORDER_SFX_BEEP, RBorderBeepFrequency());
+            RShellWarning("The text can hold at most %d characters; '%c' was not taken", m_Edit.m_MaxLength, key);
             break;
+        }
         if (key == ' ' && (options & REDIT_NO_SPACES))
             break;
         if ((key == ',' || key == '.' || key == '\\') && (options & REDIT_NAME))
