@@ -73,7 +73,7 @@ namespace
         cRBorder* border = *owner = borders.NewBorder(owner);
         border->InitText(BUTTON, 0, caption, RMENU_BUTTON_STYLE, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
         border->m_TextColour.SetWhite();
-        border->SetToolTip(toolTip, 0, secondToolTip);
+        border->SetToolTip(toolTip, RTOOLTIP_NEAR, secondToolTip);
         return border;
     }
 
@@ -365,6 +365,15 @@ void cRMainMenu::StartDemo()
     Close();
 }
 
+bool cRMainMenu::PointerOverButton() const
+{
+    const cRBorder* const buttons[] = {m_Play, m_Editor, m_Options, m_PlayerButton, m_Exit, m_Credits, m_Bank};
+    for (const cRBorder* button : buttons)
+        if (button && !button->IsNone() && !(button->m_BorderFlags & RBORDER_HIDDEN) && button->MouseOver())
+            return true;
+    return false;
+}
+
 void cRMainMenu::Process()
 {
     cRMainMenuLinks& links = m_Links;
@@ -432,6 +441,11 @@ void cRMainMenu::Process()
 
     if (m_LogoBorder)
     {
+        // The logo's picture reaches down over the buttons: a click there is the button's,
+        // a locked one's too (its tooltip), never the logo's.
+        m_LogoBorder->m_BorderFlags2 &= ~RBORDER2_UNHOVERABLE;
+        if (PointerOverButton())
+            m_LogoBorder->m_BorderFlags2 |= RBORDER2_UNHOVERABLE;
         if (!landed)
         {
             m_LogoBorder->m_BorderFlags &= ~RBORDER_CLICKED;

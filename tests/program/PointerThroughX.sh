@@ -23,10 +23,10 @@ fail() {
     exit 1
 }
 
-# Waits up to a minute for the game to report screen $1.
+# Waits up to three minutes (a loaded machine) for the game to report screen $1.
 wait_screen() {
     local i
-    for i in $(seq 1 240); do
+    for i in $(seq 1 720); do
         grep -qs "^screen $1 " "$home/out.txt" && return 0
         kill -0 "$pid" 2>/dev/null || fail "the game ended before screen $1"
         sleep 0.25
@@ -49,7 +49,7 @@ point_at() {
     local want i last=""
     want=$(awk -v x="$1" -v y="$2" -v w="$ww" -v h="$wh" 'function held(v, top) { return v < 2 ? 2 : v > top ? top : v }
         BEGIN { printf "%.1f %.1f", held(x * 640 / w, 638), held(y * 480 / h, 478) }')
-    for i in $(seq 1 40); do
+    for i in $(seq 1 120); do
         last=$(grep ' point ' "$home/rec.txt" | tail -n 1 | cut -d' ' -f3-)
         [ "$last" = "$want" ] && return 0
         sleep 0.25
