@@ -386,8 +386,6 @@ private:
     void RepairPlayerSlot();
     void BuildButtons();
     void HideAllButLogo();
-    // The pointer is over one of the menu's buttons, locked or not.
-    bool PointerOverButton() const;
     void StartDemo();
     void SetEditorLock();
 };

@@ -365,15 +365,6 @@ void cRMainMenu::StartDemo()
     Close();
 }
 
-bool cRMainMenu::PointerOverButton() const
-{
-    const cRBorder* const buttons[] = {m_Play, m_Editor, m_Options, m_PlayerButton, m_Exit, m_Credits, m_Bank};
-    for (const cRBorder* button : buttons)
-        if (button && !button->IsNone() && !(button->m_BorderFlags & RBORDER_HIDDEN) && button->MouseOver())
-            return true;
-    return false;
-}
-
 void cRMainMenu::Process()
 {
     cRMainMenuLinks& links = m_Links;
@@ -441,11 +432,6 @@ void cRMainMenu::Process()
 
     if (m_LogoBorder)
     {
-        // The logo's picture reaches down over the buttons: a click there is the button's,
-        // a locked one's too (its tooltip), never the logo's.
-        m_LogoBorder->m_BorderFlags2 &= ~RBORDER2_UNHOVERABLE;
-        if (PointerOverButton())
-            m_LogoBorder->m_BorderFlags2 |= RBORDER2_UNHOVERABLE;
         if (!landed)
         {
             m_LogoBorder->m_BorderFlags &= ~RBORDER_CLICKED;

@@ -16,6 +16,13 @@ foreach(line IN LISTS lines)
         string(APPEND script
             "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
             "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT ${TIMEOUT})\n")
+        # The suites that open windows load and unload the GL driver with each context: its
+        # leaks are found after it is gone, and only a full unwinding of each allocation
+        # names the libraries the suppressions know.
+        if(suite MATCHES "^(WinTest|WindowedGdxTest)$")
+            string(APPEND script
+                "set_tests_properties([==[${suite}]==] PROPERTIES ENVIRONMENT [==[ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0]==])\n")
+        endif()
     endif()
 endforeach()
 if(script STREQUAL "")

@@ -179,7 +179,7 @@ TEST_F(FrontEndScreensTest, TheIdleLimitIsThirtySecondsAndTwentyAfterADemo)
     EXPECT_FLOAT_EQ(menu.m_IdleStep, 1.0f / 1200.0f);
     EXPECT_TRUE(menu.m_Play->m_BorderFlags & RBORDER_HIDDEN);
     EXPECT_FALSE(menu.m_LogoBorder->m_BorderFlags & RBORDER_HIDDEN);
-    gKeyCurrent[INPUT_KEY_ESCAPE + 1] = INPUT_HELD;
+    gKeyCurrent[INPUT_KEY_HOME] = INPUT_HELD;
     RShellGetKey(true);
     Tick();
     ClearKeys();
@@ -203,37 +203,6 @@ TEST_F(FrontEndScreensTest, TheLogoReplaysTheIntroOnlyOnceItHasLanded)
     menu.m_LogoBorder->m_BorderFlags |= RBORDER_CLICKED;
     Tick();
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_INTRO_RUN);
-}
-
-// The logo's picture reaches down over the row of Play, Options and Editor: over a button the
-// pointer is the button's, the locked Editor's too, and the logo takes no click there; over
-// the logo's own letters it does.
-TEST_F(FrontEndScreensTest, TheLogoTakesNoClickOverTheButtons)
-{
-    AddPlayer(0, "Ann");
-    OpenMenu();
-    cRMainMenu& menu = m_Game->m_MainMenu;
-    ASSERT_NE(menu.m_LogoBorder, nullptr);
-    ASSERT_NE(menu.m_Editor, nullptr);
-    ASSERT_TRUE(menu.m_Editor->m_BorderFlags & RBORDER_INACTIVE) << "a new player's editor is locked";
-    m_Game->m_Screen.m_Pointer.Show(true, true);
-    const cRBorder& logo = *menu.m_LogoBorder;
-    auto pointAt = [this](float x, float y) {
-        gInputSlots[0].m_PointerX = m_Game->m_Screen.m_Pointer.m_X = x;
-        gInputSlots[0].m_PointerY = m_Game->m_Screen.m_Pointer.m_Y = y;
-        Tick(2);
-    };
-    const float editorX = menu.m_Editor->m_ScreenX + menu.m_Editor->m_Width / 2;
-    const float editorY = menu.m_Editor->m_ScreenY + menu.m_Editor->m_Height / 2;
-    ASSERT_TRUE(logo.m_ScreenX + logo.m_SpriteHitInset < editorX && editorX < logo.m_ScreenX + logo.m_Width &&
-                logo.m_ScreenY + logo.m_SpriteHitInset < editorY && editorY < logo.m_ScreenY + logo.m_Height)
-        << "the logo's picture covers the Editor button";
-    pointAt(editorX, editorY);
-    EXPECT_FALSE(logo.MouseOver());
-    EXPECT_TRUE(menu.m_Editor->m_BorderFlags & RBORDER_POINTER_OVER);
-    const float logoY = logo.m_ScreenY + logo.m_SpriteHitInset + 4;
-    pointAt(320, logoY);
-    EXPECT_TRUE(logo.MouseOver()) << "above the buttons the logo is under the pointer";
 }
 
 TEST_F(FrontEndScreensTest, WatchingADemoLeavesThePlayersUpgradeTypeAsItWas)

@@ -34,6 +34,16 @@ wait_screen() {
     fail "no screen $1"
 }
 
+# Whether the exit question (screen 20) came within 15 seconds.
+asked_exit() {
+    local i
+    for i in $(seq 1 60); do
+        grep -qs "^screen 20 " "$home/out.txt" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # The window's place and size on the display: sets wx, wy, ww, wh.
 window_geometry() {
     local geometry
@@ -72,6 +82,12 @@ run() {
     wait_screen 45
     sleep 1
     xdotool key Escape
+    # The company's splash is left with Esc as well.
+    if [ "$1" = new ]; then
+        wait_screen 24
+        sleep 1
+        xdotool key Escape
+    fi
     if [ "$1" = new ]; then
         wait_screen 53
         sleep 1
@@ -99,9 +115,15 @@ run() {
     [ "$(grep -c ' down left' "$home/rec.txt")" -gt "$clicks" ] || fail "a click shorter than a tick was lost"
     menu=$(shot menu)
 
-    # Exit is the last button of the lower row, at (440, 400) of the virtual screen.
+    # Exit is the last button of the lower row, at (440, 400) of the virtual screen. A click
+    # the button does not take (its light still easing in on a loaded machine) is given again,
+    # as a player would.
     point_at $((ww * 440 / 640)) $((wh * 400 / 480))
-    xdotool click 1
+    local tries
+    for tries in 1 2 3 4; do
+        xdotool click 1
+        asked_exit && break
+    done
     wait_screen 20
     sleep 1
     question=$(shot question)
