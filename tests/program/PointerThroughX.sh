@@ -106,8 +106,8 @@ run() {
     point_at $((ww - 1)) 0
     point_at $((ww - 1)) $((wh - 1))
     point_at 0 $((wh - 1))
-    # Near the top right corner nothing answers a click.
-    point_at $((ww * 15 / 16)) $((wh / 32))
+    # Near the bottom right corner nothing but a title Glimmet answers a click.
+    point_at $((ww * 15 / 16)) $((wh * 15 / 16))
     local clicks
     clicks=$(grep -c ' down left' "$home/rec.txt")
     xdotool click 1
@@ -128,13 +128,17 @@ run() {
     sleep 1
     question=$(shot question)
     [ "$menu" != "$question" ] || fail "the exit question looks like the menu ($menu)"
-    point_at $((ww * 263 / 640)) $((wh * 250 / 480))
-    xdotool click 1
+    # Yes stands at (284, 292) of the virtual screen; the game ends by itself.
+    point_at $((ww * 284 / 640)) $((wh * 292 / 480))
     local i
-    for i in $(seq 1 120); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.25
+    for tries in 1 2 3 4; do
+        xdotool click 1
+        for i in $(seq 1 60); do
+            kill -0 "$pid" 2>/dev/null || break 2
+            sleep 0.25
+        done
     done
+    kill -0 "$pid" 2>/dev/null && fail "Yes did not end the game"
     wait "$pid"
     local rc=$?
     pid=""
