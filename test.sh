@@ -8,7 +8,8 @@ qx_install_packages
 "$QX_ROOT/tools/check-layers.sh"
 # Every shipped level is replayed by the optimised level tool of the release build: under the
 # sanitisers the 36 sets took longer than all the other tests together.
-qx_build release "${QX_RELEASE_OPTIONS[@]}" --target levelset
+# The player's check through the X server plays the release game.
+qx_build release "${QX_RELEASE_OPTIONS[@]}" --target levelset --target quandrelix2
 qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON \
     -DQX_REPLAY_TOOL="$QX_ROOT/build/release/tools/levelset/levelset"
 

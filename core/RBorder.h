@@ -139,9 +139,12 @@ int RBorderBeepFrequency();
 #define RTOOLTIP_ABOVE 0x04
 #define RTOOLTIP_BELOW_LEFT 0x08
 #define RTOOLTIP_ABOVE_LEFT 0x10
-#define RTOOLTIP_PLACES 0x1f
 #define RTOOLTIP_KEEP_ON_CLICK 0x20
 #define RTOOLTIP_SECOND_TEXT 0x40
+// Below the owner in the upper part of the screen, above it in the lower part, so that the
+// text stays on the screen: the menus' buttons, whose place the screen leaves open.
+#define RTOOLTIP_NEAR 0x80
+#define RTOOLTIP_PLACES 0x9f
 
 // Tooltip states.
 #define RTOOLTIP_IDLE 1

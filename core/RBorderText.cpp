@@ -19,6 +19,7 @@
 #define RTOOLTIP_RATE (1.0f / 120.0f)
 #define RTOOLTIP_FADE_STEP (1.0f / 12.0f)
 #define RTOOLTIP_STYLE 12
+#define RTOOLTIP_NEAR_SPLIT_Y 320.0f   // lower on the screen a near tooltip goes above its owner
 #define RTOOLTIP_SCREEN_NO_SECOND_TEXT 20
 
 namespace
@@ -188,7 +189,12 @@ void cRBorder::EditKey(int key, char* text, int* length, int* cursor, bool ctrl)
         break;
     default:
         if (*length >= m_Edit.m_MaxLength)
+        {
+            // Refused, not cut: the player hears it and the log says why.
+            m_Manager->m_Host->PlaySound(RBORDER_SFX_BEEP, RBorderBeepFrequency());
+            RShellWarning("The text can hold at most %d characters; '%c' was not taken", m_Edit.m_MaxLength, key);
             break;
+        }
         if (key == ' ' && (options & REDIT_NO_SPACES))
             break;
         if ((key == ',' || key == '.' || key == '\\') && (options & REDIT_NAME))
@@ -403,6 +409,8 @@ void cRBorder::ShowToolTip()
     cRBorder* border = manager->NewBorder(&tip.m_Border);
     tip.m_Border = border;
     uint32_t options = tip.m_Options;
+    if (options & RTOOLTIP_NEAR)
+        options |= m_RequestY + m_Height / 2.0f < RTOOLTIP_NEAR_SPLIT_Y ? RTOOLTIP_BELOW : RTOOLTIP_ABOVE;
     bool atOwnerX = (options & (RTOOLTIP_BELOW_LEFT | RTOOLTIP_ABOVE_LEFT)) &&
                     !(options & (RTOOLTIP_AT_POINTER | RTOOLTIP_BELOW | RTOOLTIP_ABOVE));
     float centre;

@@ -210,10 +210,13 @@ int32_t TakeWheelStep(int slot)
     return step;
 }
 
+// A press the window saw counts for one tick even when it was released before the tick
+// (a touchpad's tap, a quick click): the event latch stays set until it is taken.
 static bool TakeButton(int slot, int button)
 {
+    bool pressed = gMainLoop.m_ButtonEvent[slot & 1][button] != 0;
     gMainLoop.m_ButtonEvent[slot & 1][button] = 0;
-    return gMainLoop.m_ButtonHeld[slot & 1][button] != 0;
+    return pressed || gMainLoop.m_ButtonHeld[slot & 1][button] != 0;
 }
 
 bool TakeLeftButton(int slot) { return TakeButton(slot, WINBUTTON_LEFT); }

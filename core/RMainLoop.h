@@ -130,7 +130,8 @@ protected:
 // since the textures and the reset would work on what was never built: false after an error.
 bool LoadGameObject(cRGameLoadSteps& steps);
 
-// Mouse latches: the window procedure writes them, the pointer takes them.
+// Mouse latches: the window procedure writes them, the pointer takes them. Taking a button
+// clears its event latch and tells whether it was pressed since the last take or is held.
 void ClearMouseLatches();
 int32_t TakeWheelStep(int slot);
 bool TakeLeftButton(int slot);

@@ -123,13 +123,13 @@ void cRLevelSetsScreen::Start(int mode)
 
     m_Previous = borders.NewBorder(&m_Previous);
     m_Previous->InitText(BUTTON, 0, "Previous", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, -200.0f);
-    m_Previous->SetToolTip("Previous Levels", 0, nullptr);
+    m_Previous->SetToolTip("Previous Levels", RTOOLTIP_NEAR, nullptr);
     m_Next = borders.NewBorder(&m_Next);
     m_Next->InitText(BUTTON, 0, "Next", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, 200.0f);
-    m_Next->SetToolTip("Next Levels", 0, nullptr);
+    m_Next->SetToolTip("Next Levels", RTOOLTIP_NEAR, nullptr);
     m_Update = borders.NewBorder(&m_Update);
     m_Update->InitText(BUTTON, 0, "Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, 0.0f);
-    m_Update->SetToolTip("Check for new Level Sets", 0, nullptr);
+    m_Update->SetToolTip("Check for new Level Sets", RTOOLTIP_NEAR, nullptr);
     m_EditLevels = borders.NewBorder(&m_EditLevels);
     m_EditLevels->InitText(BUTTON, 0, "Edit Levels", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE,
                            0.0f);
@@ -150,11 +150,11 @@ void cRLevelSetsScreen::Start(int mode)
     m_Back = borders.NewBorder(&m_Back);
     m_Back->InitText(BUTTON, 0, mode == 1 ? "Back" : "Menu", RLEVELSETS_STYLE_BUTTON, 0.0f, 438.0f,
                      RBORDER_ALIGN_CENTRE, 260.0f);
-    m_Back->SetToolTip(mode == 1 ? "Back to>Level Set Manager" : "Back to>Main Menu", 0, nullptr);
+    m_Back->SetToolTip(mode == 1 ? "Back to>Level Set Manager" : "Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
     m_Back->SetShortcut(RLEVELSETS_KEY_ESC);
     m_Options = borders.NewBorder(&m_Options);
     m_Options->InitText(BUTTON, 0, "Options", RLEVELSETS_STYLE_BUTTON, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE, -240.0f);
-    m_Options->SetToolTip("Change Game Settings", 0, nullptr);
+    m_Options->SetToolTip("Change Game Settings", RTOOLTIP_NEAR, nullptr);
 
     for (int i = 0; i < RLEVELSETS_BUTTONS; i++)
     {
@@ -168,7 +168,7 @@ void cRLevelSetsScreen::Start(int mode)
     m_Marker = borders.NewBorder(&m_Marker);
     m_Marker->InitSprite(RBORDER_NO_FRAME, 0, RLEVELSETS_SLOT_MARKER, 0.0f, 0.0f, 0.0f, RLEVELSETS_SPRITE_BLEND);
     m_Marker->ScaleSize(0.33f);
-    m_Marker->SetToolTip("Last Level Set Played", 0, nullptr);
+    m_Marker->SetToolTip("Last Level Set Played", RTOOLTIP_NEAR, nullptr);
     m_Marker->Hide();
     m_MarkerPulse = 0.0f;
     m_MarkerRate = 1.0f / 120.0f;
@@ -250,7 +250,7 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
         if (!button)
             continue;
         button->m_TextColour = i == tab ? cRColour(1.0f, 1.0f, 0.18f, 1.0f) : cRColour(0.63f, 0.91f, 0.87f, 1.0f);
-        button->SetToolTip(i == tab ? "" : kTabLines[i], 0, nullptr);
+        button->SetToolTip(i == tab ? "" : kTabLines[i], RTOOLTIP_NEAR, nullptr);
     }
     if (m_Description)
     {
@@ -407,7 +407,7 @@ void cRLevelSetsScreen::SetButtonCaption(int mode, int variant, cRBorder* button
     if (state == SCREEN_LEVELSET_MANAGER || state == SCREEN_LEVELSET_MANAGER_RUN ||
         state == SCREEN_LEVEL_SETS_FROM_MANAGER || mode == 1)
     {
-        button->SetToolTip(name, 0, nullptr);
+        button->SetToolTip(name, RTOOLTIP_NEAR, nullptr);
         return;
     }
 
@@ -442,7 +442,7 @@ void cRLevelSetsScreen::SetButtonCaption(int mode, int variant, cRBorder* button
 
     char caption[RLEVELSETS_CAPTION];
     FormatCaption(caption, sizeof(caption), set, variant, name, sets.GetAuthor(set), sets.GetInfoText(set), progress);
-    button->SetToolTip(caption, 0, nullptr);
+    button->SetToolTip(caption, RTOOLTIP_NEAR, nullptr);
     const bool complete = progress.m_Levels > 0 && progress.m_Solved == progress.m_Levels;
     // The bar: the complete share, or the perfect share of a complete set.
     RBorderShowBar(button, (complete ? progress.PerfectShare() : progress.CompleteShare()) / 100.0f);

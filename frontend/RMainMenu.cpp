@@ -73,7 +73,7 @@ namespace
         cRBorder* border = *owner = borders.NewBorder(owner);
         border->InitText(BUTTON, 0, caption, RMENU_BUTTON_STYLE, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
         border->m_TextColour.SetWhite();
-        border->SetToolTip(toolTip, 0, secondToolTip);
+        border->SetToolTip(toolTip, RTOOLTIP_NEAR, secondToolTip);
         return border;
     }
 

@@ -398,7 +398,7 @@ bool cRGameRunHooks::Prepare()
 
 bool cRGameRunHooks::Loaded()
 {
-    if (m_Run.Playing())
+    if (m_Active)
     {
         // A screen that hands over to the next within one tick is reported all the same.
         gGame->m_Screen.m_StateWatch = [](void* hooks, int state) {
@@ -432,9 +432,9 @@ bool cRGameRunHooks::AfterTick()
     if (!m_Active)
         return false;
     m_Run.AfterTick();
+    NoteScreen(gGame->m_Screen.GetState());
     if (!m_Run.Playing())
         return false;
-    NoteScreen(gGame->m_Screen.GetState());
     const bool done = gGame->m_PlayScreen.m_LevelDone != 0;
     if (done && !m_WasDone)
     {

@@ -172,7 +172,7 @@ void cRLevelSet::StartManager(int mode)
         m_Caption->Layout();
     }
     if (m_Caption)
-        m_Caption->SetToolTip("Change Level Set", 0, nullptr);
+        m_Caption->SetToolTip("Change Level Set", RTOOLTIP_NEAR, nullptr);
 
     for (cRBorder** arrow : {&m_PreviousArrow, &m_NextArrow})
     {
@@ -183,7 +183,7 @@ void cRLevelSet::StartManager(int mode)
         (*arrow)->InitSprite(BUTTON, 0, next ? RLEVELCHOICE_SLOT_NEXT : RLEVELCHOICE_SLOT_PREVIOUS, x, 21.0f, 0.0f,
                              RLEVELCHOICE_SPRITE_BLEND);
         (*arrow)->ScaleSize(0.2f);
-        (*arrow)->SetToolTip(next ? "Next Level Set" : "Previous Level Set", 0, nullptr);
+        (*arrow)->SetToolTip(next ? "Next Level Set" : "Previous Level Set", RTOOLTIP_NEAR, nullptr);
         (*arrow)->Hide();
     }
 
@@ -193,11 +193,11 @@ void cRLevelSet::StartManager(int mode)
     m_Back->SetShortcut(RLEVELCHOICE_KEY_ESC);
     // The button goes to the main menu whatever the player has played.
     if (choice)
-        m_Back->SetToolTip("Back to>Main Menu", 0, nullptr);
+        m_Back->SetToolTip("Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
 
     m_Options = borders.NewBorder(&m_Options);
     m_Options->InitText(BUTTON, 0, "Options", RLEVELCHOICE_STYLE_BUTTON, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE, -240.0f);
-    m_Options->SetToolTip("Change Game Settings", 0, nullptr);
+    m_Options->SetToolTip("Change Game Settings", RTOOLTIP_NEAR, nullptr);
 
     for (int i = 0; i < LoadedLevelCount(); i++)
         BuildLevelButton(i, left);
@@ -212,7 +212,7 @@ void cRLevelSet::StartManager(int mode)
                                           RBORDER_ALIGN_CENTRE, 72.0f * j - 248.0f);
             m_SceneryToggles[j]->SetToolTip("Toggle between randomly choosing the scenery>or using your chosen "
                                             "scenery>for each level played",
-                                            0, nullptr);
+                                            RTOOLTIP_NEAR, nullptr);
             ShowSceneryToggle(j);
             RBorderSetShown(m_SceneryToggles[j], player->m_Owned[j + 1] != 0);
         }
@@ -227,7 +227,7 @@ void cRLevelSet::StartManager(int mode)
     m_LastPlayedMarker = borders.NewBorder(&m_LastPlayedMarker);
     m_LastPlayedMarker->InitSprite(RBORDER_NO_FRAME, 0, RLEVELCHOICE_SLOT_FACE, 0.0f, 0.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     m_LastPlayedMarker->ScaleSize(0.4f);
-    m_LastPlayedMarker->SetToolTip("Last Level Played", 0, nullptr);
+    m_LastPlayedMarker->SetToolTip("Last Level Played", RTOOLTIP_NEAR, nullptr);
     m_LastPlayedMarker->Hide();
     if (player->m_LastPlayed && player->m_LastPlayedSet == m_CurrentSet &&
         Rstriequal(player->m_LastPlayedName, GetDisplayName(m_CurrentSet)))
@@ -309,14 +309,15 @@ void cRLevelSet::BuildLevelButton(int level, float left)
                                    y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     widgets.m_Purchase->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Purchase->ScaleSize(0.25f);
-    widgets.m_Purchase->SetToolTip(passed ? "Solution and Pass Purchased" : "Solution Purchased", 0, nullptr);
+    widgets.m_Purchase->SetToolTip(passed ? "Solution and Pass Purchased" : "Solution Purchased", RTOOLTIP_NEAR,
+                                   nullptr);
     RBorderSetShown(widgets.m_Purchase, (progress & (RPROGRESS_PASSED | RPROGRESS_SOLUTION)) != 0);
 
     widgets.m_Hint = borders.NewBorder(&widgets.m_Hint);
     widgets.m_Hint->InitSprite(RBORDER_NO_FRAME, 0, RLEVELCHOICE_SLOT_HINT, x + 43.0f, y + 45.0f, 0.0f, RLEVELCHOICE_SPRITE_BLEND);
     widgets.m_Hint->m_TextColour.SetRGBA(1.0f, 1.0f, 1.0f, 0.8f);
     widgets.m_Hint->ScaleSize(0.25f);
-    widgets.m_Hint->SetToolTip("Hint Purchased", 0, nullptr);
+    widgets.m_Hint->SetToolTip("Hint Purchased", RTOOLTIP_NEAR, nullptr);
     RBorderSetShown(widgets.m_Hint, (progress & RPROGRESS_HINT) != 0);
 
     button->ScaleSize(0.8f);
@@ -337,7 +338,7 @@ void cRLevelSet::BuildLevelButton(int level, float left)
         Append(tip, sizeof(tip), ">Bonus Level");
     if (!choice)
         Append(tip, sizeof(tip), ">lmb to edit level>rmb to execute clipboard command");
-    button->SetToolTip(tip, 0, choice ? tip : nullptr);
+    button->SetToolTip(tip, RTOOLTIP_NEAR, choice ? tip : nullptr);
     button->m_ToolTip.m_Rate = 1.0f / 60.0f;
 }
 

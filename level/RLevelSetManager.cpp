@@ -324,7 +324,7 @@ void cRLevelSet::CreateClipboardWidgets()
                                    RMANAGER_SPRITE_BLEND);
     m_ClipboardPicture->SetToolTip("Clipboard>lmb to change command>rmb on a level to execute>>Keyboard "
                                    "Shortcuts>'C' - Copy>'S' - Swap>'D' Delete>'I' - Insert Before>'L' - Insert Last",
-                                   0, nullptr);
+                                   RTOOLTIP_NEAR, nullptr);
     m_ClipboardPicture->ScaleSize(RMANAGER_CLIPBOARD_SCALE);
     m_ClipboardPicture->m_TextColour = kTeal;
     if (m_Clipboard.m_Full)
@@ -335,7 +335,7 @@ void cRLevelSet::CreateClipboardWidgets()
     m_ClipboardButton = borders.NewBorder(&m_ClipboardButton);
     m_ClipboardButton->InitText(BOTH_BUTTONS, 0, "INSERT>LAST", RMANAGER_STYLE_COMMAND, RMANAGER_COLUMN_X, 298.0f,
                                 RBORDER_ALIGN_NONE, 0.0f);
-    m_ClipboardButton->SetToolTip(kCommands[RCLIPBOARD_COPY].m_ToolTip, 0,
+    m_ClipboardButton->SetToolTip(kCommands[RCLIPBOARD_COPY].m_ToolTip, RTOOLTIP_NEAR,
                                   "This command is available when the>clipboard is empty.");
     ShowClipboardCommand();
 }
@@ -380,14 +380,14 @@ void cRLevelSet::BuildManager()
 
     CreateClipboardWidgets();
     if (m_Back)
-        m_Back->SetToolTip("Back to Editor>no save>changes will be lost", 0, nullptr);
+        m_Back->SetToolTip("Back to Editor>no save>changes will be lost", RTOOLTIP_NEAR, nullptr);
     if (m_NextArrow)
-        m_NextArrow->SetToolTip("Next Level Set>no save>changes will be lost", 0, nullptr);
+        m_NextArrow->SetToolTip("Next Level Set>no save>changes will be lost", RTOOLTIP_NEAR, nullptr);
     if (m_PreviousArrow)
-        m_PreviousArrow->SetToolTip("Previous Level Set>no save>changes will be lost", 0, nullptr);
+        m_PreviousArrow->SetToolTip("Previous Level Set>no save>changes will be lost", RTOOLTIP_NEAR, nullptr);
     if (m_Caption)
     {
-        m_Caption->SetToolTip("Change Level Set>no save>changes will be lost", 0, nullptr);
+        m_Caption->SetToolTip("Change Level Set>no save>changes will be lost", RTOOLTIP_NEAR, nullptr);
         m_Caption->m_AlignX -= RMANAGER_SHIFT;
         m_Caption->Layout();
     }
@@ -447,7 +447,7 @@ void cRLevelSet::BuildManager()
         // Packed a little closer than placing leaves them, so that the column ends above
         // the clipboard's command button.
         border->m_Gap = RMANAGER_COLUMN_GAP;
-        border->SetToolTip(row.m_ToolTip, 0, row.m_InactiveTip);
+        border->SetToolTip(row.m_ToolTip, RTOOLTIP_NEAR, row.m_InactiveTip);
         if (above && !apart)
             border->PlaceBelow(above);
         RBorderSetActive(border, row.m_Active);
@@ -466,7 +466,7 @@ void cRLevelSet::BuildManager()
         picture->InitSprite(BUTTON, 0, RMANAGER_SLOT_GROUND + ground, 19.0f + 26.0f * ground, 382.0f, 0.0f,
                             RMANAGER_SPRITE_BLEND);
         picture->ScaleSize(0.375f);
-        picture->SetToolTip("Use this texture for the ground.", 0, nullptr);
+        picture->SetToolTip("Use this texture for the ground.", RTOOLTIP_NEAR, nullptr);
         picture->m_TextColour = ground == SceneryGround() ? kYellow : kTeal;
     }
 
@@ -478,14 +478,14 @@ void cRLevelSet::BuildManager()
                      RBORDER_ALIGN_CENTRE, -40.0f);
     m_Info->SetToolTip("lmb Change Level Set Information>Use CTRL+ENTER to start a new line>Use CTRL+DELETE to "
                        "clear all text",
-                       0, nullptr);
+                       RTOOLTIP_NEAR, nullptr);
 
     auto hidden = [&](cRBorder** border, uint32_t flags, const char* text, int style, float y, const char* tip)
     {
         *border = borders.NewBorder(border);
         (*border)->InitText(flags, 0, text, style, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
         if (tip)
-            (*border)->SetToolTip(tip, 0, nullptr);
+            (*border)->SetToolTip(tip, RTOOLTIP_NEAR, nullptr);
         (*border)->Hide();
     };
     hidden(&m_DeleteQuestion, 0, "Do you want to delete this level set?", RMANAGER_STYLE_BUTTON, 150.0f, nullptr);
@@ -511,7 +511,7 @@ void cRLevelSet::BuildManager()
     m_EditorOptions = borders.NewBorder(&m_EditorOptions);
     m_EditorOptions->InitText(BUTTON, 0, "Editor Options", RMANAGER_STYLE_WIDE, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE,
                               -20.0f);
-    m_EditorOptions->SetToolTip("Change Editor Settings", 0, nullptr);
+    m_EditorOptions->SetToolTip("Change Editor Settings", RTOOLTIP_NEAR, nullptr);
     m_CreatePending = 0;
     m_RenamePending = 0;
 }

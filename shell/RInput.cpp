@@ -92,36 +92,13 @@ namespace
         {RPAD_SPACE, 5},
     };
 
-    // Letters A to Z.
-    const uint8_t kLetterKeys[26] = {
-        INPUT_KEY_A, INPUT_KEY_B, INPUT_KEY_C, INPUT_KEY_D, INPUT_KEY_E, INPUT_KEY_F, INPUT_KEY_G,
-        INPUT_KEY_H, INPUT_KEY_I, INPUT_KEY_J, INPUT_KEY_K, INPUT_KEY_L, INPUT_KEY_M, INPUT_KEY_N,
-        INPUT_KEY_O, INPUT_KEY_P, INPUT_KEY_Q, INPUT_KEY_R, INPUT_KEY_S, INPUT_KEY_T, INPUT_KEY_U,
-        INPUT_KEY_V, INPUT_KEY_W, INPUT_KEY_X, INPUT_KEY_Y, INPUT_KEY_Z,
-    };
-
-    const uint8_t kDigitKeys[10] = {
-        INPUT_KEY_0, INPUT_KEY_1, INPUT_KEY_2, INPUT_KEY_3, INPUT_KEY_4,
-        INPUT_KEY_5, INPUT_KEY_6, INPUT_KEY_7, INPUT_KEY_8, INPUT_KEY_9,
-    };
-
     struct cKeyCode
     {
         uint8_t m_Key;
         uint8_t m_Code;
     };
 
-    // In rising precedence after the letters, Space and the digits.
-    const cKeyCode kPunctuationKeys[] = {
-        {INPUT_KEY_PERIOD, '.'},
-        {INPUT_KEY_COMMA, ','},
-        {INPUT_KEY_APOSTROPHE, '\''},
-        {INPUT_KEY_BACKSLASH, '\\'},
-        {INPUT_KEY_SLASH, '/'},
-        {INPUT_KEY_MINUS, '-'},
-        {INPUT_KEY_SEMICOLON, ';'},
-    };
-
+    // In rising precedence; Return comes last of all.
     const cKeyCode kEditKeys[] = {
         {INPUT_KEY_BACKSPACE, RKEY_BACKSPACE},
         {INPUT_KEY_DELETE, RKEY_DELETE},
@@ -136,23 +113,6 @@ namespace
         {INPUT_KEY_ESCAPE, RKEY_ESCAPE},
         {INPUT_KEY_F1, RKEY_F1},
     };
-
-    // Shifted forms of the digits and punctuation; the rest keep theirs.
-    struct cShifted
-    {
-        char m_Plain;
-        char m_Shifted;
-    };
-
-    const cShifted kShiftedForms[] = {
-        {'/', '?'}, {'0', ')'}, {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'},
-        {'6', '^'}, {'7', '&'}, {'8', '*'}, {'9', '('}, {';', ':'},
-    };
-
-    bool ShiftHeld()
-    {
-        return RShellKeyDown(INPUT_KEY_LSHIFT) || RShellKeyDown(INPUT_KEY_RSHIFT);
-    }
 
     bool CtrlHeld()
     {
@@ -230,6 +190,31 @@ int32_t RShellTickCount()
     return gTickCounter ? *gTickCounter : 0;
 }
 
+namespace
+{
+    char gTypedText[INPUT_TEXT_MAX];
+    // Typed characters RShellReadKey has not handed out yet: one a tick, so that a burst
+    // typed within one tick loses none.
+    char gPendingText[INPUT_TEXT_MAX];
+    int gPendingCount = 0;
+
+    void KeepPending(const char* text)
+    {
+        for (const char* c = text; *c && gPendingCount < (int)sizeof gPendingText; c++)
+            gPendingText[gPendingCount++] = *c;
+    }
+
+    uint8_t TakePending()
+    {
+        if (gPendingCount == 0)
+            return RKEY_NONE;
+        uint8_t code = (uint8_t)gPendingText[0];
+        gPendingCount--;
+        memmove(gPendingText, gPendingText + 1, (size_t)gPendingCount);
+        return code;
+    }
+}
+
 int RShellInitKeyboard(cWinWindow* window)
 {
     RShellReleaseJoysticks();
@@ -252,12 +237,8 @@ int RShellInitKeyboard(cWinWindow* window)
     memset(gKeyCurrent, 0, sizeof gKeyCurrent);
     memset(gKeyPrevious, 0, sizeof gKeyPrevious);
     memset(gKeyRepeat, 0, sizeof gKeyRepeat);
+    gPendingCount = 0;
     return INPUT_OK;
-}
-
-namespace
-{
-    char gTypedText[INPUT_TEXT_MAX];
 }
 
 const char* RShellTypedText()
@@ -284,9 +265,13 @@ void RShellPollKeyboard()
         int result = Reacquire(gKeyboard);
         if (result == INPUT_ERR_OTHERAPPHASPRIO || result == INPUT_ERR_NOTACQUIRED)
             memset(gKeyPrevious, 0, sizeof gKeyPrevious);
+        gPendingCount = 0;
     }
     else
+    {
         InputGetText(gKeyboard, gTypedText, sizeof gTypedText, nullptr);
+        KeepPending(gTypedText);
+    }
     BuildKeyboardPad();
 }
 
@@ -302,34 +287,16 @@ bool RShellKeyPressed(int code)
 
 uint8_t RShellReadKey()
 {
-    bool shift = ShiftHeld();
     uint8_t code = RKEY_NONE;
-    for (int i = 0; i < 26; i++)
-        if (RShellKeyPressed(kLetterKeys[i]))
-            code = (uint8_t)((shift ? 'A' : 'a') + i);
-    if (RShellKeyPressed(INPUT_KEY_SPACE))
-        code = ' ';
-    for (int i = 0; i < 10; i++)
-        if (RShellKeyPressed(kDigitKeys[i]))
-            code = (uint8_t)('0' + i);
-    for (const cKeyCode& key : kPunctuationKeys)
-        if (RShellKeyPressed(key.m_Key))
-            code = key.m_Code;
-    if (shift)
-        for (const cShifted& form : kShiftedForms)
-            if (code == (uint8_t)form.m_Plain)
-            {
-                code = (uint8_t)form.m_Shifted;
-                break;
-            }
-    if (RShellKeyPressed(INPUT_KEY_EQUALS))
-        code = shift ? '+' : '=';
     for (const cKeyCode& key : kEditKeys)
         if (RShellKeyPressed(key.m_Key))
             code = key.m_Code;
     if (RShellKeyPressed(INPUT_KEY_RETURN))
         code = CtrlHeld() ? RKEY_CTRL_RETURN : RKEY_RETURN;
-    return code;
+    if (code != RKEY_NONE)
+        return code;
+    // Characters as the player's keyboard layout types them, whatever keys made them.
+    return TakePending();
 }
 
 uint8_t RShellGetKey(bool force)

@@ -110,7 +110,9 @@ bool RShellKeyDown(int code);
 // Newly pressed this tick, or repeated: 41 ticks after the press, then every 5 ticks.
 bool RShellKeyPressed(int code);
 
-// The key code of this tick's newly pressed keys: a printable character or an RKEY_ code.
+// The key code of this tick: an RKEY_ code of a newly pressed (or repeated) editing key,
+// else the next character typed (RShellTypedText), as the player's keyboard layout makes
+// it; characters typed faster than one a tick wait for the next calls.
 uint8_t RShellReadKey();
 // RShellReadKey once per game tick; later calls in the same tick get the same code
 // unless force is true.

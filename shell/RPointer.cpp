@@ -6,6 +6,8 @@
 #include "shell/RPlayer.h"
 #include "shell/RRandom.h"
 
+#include <cmath>
+
 cRPointerSlot gPointerSlots[2];
 uint8_t gCursorInside = 0;
 std::atomic<uint8_t> gCursorReleased{0};
@@ -14,7 +16,7 @@ cWinRect gDesktopRect = {0, 0, 0, 0};
 
 namespace
 {
-    // How far inside the window the hidden cursor is held, and below the top in full screen.
+    // How far inside the window the hidden cursor is held.
     constexpr int kClipMargin = 32;
 
     // Positions a camera cannot see go far off the virtual screen.
@@ -106,6 +108,24 @@ namespace
         return gHost.MainCamera ? gHost.MainCamera() : nullptr;
     }
 
+    // Full screen with the game's pointer shown: the client area scaled onto the mode's
+    // width × height. Otherwise (or without an area) desktop pixels as they are.
+    void SetCursorScale(cRPointerSlot* slot, bool scaled, const cWinRect& area, int width, int height)
+    {
+        int areaWidth = area.m_Right - area.m_Left;
+        int areaHeight = area.m_Bottom - area.m_Top;
+        if (!scaled || areaWidth <= 0 || areaHeight <= 0)
+        {
+            slot->m_OriginX = slot->m_OriginY = 0.0f;
+            slot->m_ScaleX = slot->m_ScaleY = 1.0f;
+            return;
+        }
+        slot->m_OriginX = (float)area.m_Left;
+        slot->m_OriginY = (float)area.m_Top;
+        slot->m_ScaleX = (float)width / (float)areaWidth;
+        slot->m_ScaleY = (float)height / (float)areaHeight;
+    }
+
     // Non-negative remainder, so a desktop left of 0 still wanders inside its rectangle.
     int Wrap(int value, int span)
     {
@@ -160,6 +180,19 @@ void RShellUpdateMouse(cWinWindow* window)
     if (!gSystem.GetWindowRect(window, &outer) || !gSystem.GetClientArea(window, &area))
         outer = area = {0, 0, 0, 0};
 
+    bool visible = PointerVisible();
+    bool fullScreen = DeviceFullScreen();
+    int width = 640, height = 480;
+    if (fullScreen)
+    {
+        if (gConfig.m_FullScreen)
+            FullScreenChoiceSize(&width, &height);
+        else
+            WindowedSize(&width, &height);
+    }
+    for (cRPointerSlot& slot : gPointerSlots)
+        SetCursorScale(&slot, fullScreen && visible, area, width, height);
+
     RShellReadMouse();
     RShellTrackPointer(&gPointerSlots[0]);
     RShellTrackPointer(&gPointerSlots[1]);
@@ -172,22 +205,13 @@ void RShellUpdateMouse(cWinWindow* window)
         return;
     }
 
-    bool visible = PointerVisible();
-    bool fullScreen = DeviceFullScreen();
     cWinRect mapping;
     if (fullScreen)
     {
-        int width, height;
-        if (gConfig.m_FullScreen)
-            FullScreenChoiceSize(&width, &height);
-        else
-            WindowedSize(&width, &height);
+        // The cursor is held to the client area, every row of it: the pointer follows it
+        // over the whole screen, the top rows (the editor's Exit and Save) too.
         if (gSystem.IsForeground(window))
-        {
-            cWinRect clip = outer;
-            clip.m_Top += kClipMargin;
-            gSystem.ClipCursor(&clip);
-        }
+            gSystem.ClipCursor(&area);
         RShellShowCursor(false);
         mapping = visible ? cWinRect{0, 0, width, height} : cWinRect{0, 0, 640, 480};
     }
@@ -232,13 +256,16 @@ void RShellTrackPointer(cRPointerSlot* slot)
         slot->m_AccumulatorY += speed * gMouseDy;
         return;
     }
-    // The cursor's own position: the mapping rectangle is the client area on the desktop,
-    // so no correction for the window's frame is needed.
+    // The cursor's own position: the mapping rectangle is the client area on the desktop
+    // (or the mode the client area is scaled onto), so no correction for a frame is needed.
     int x = 0, y = 0;
     if (!gSystem.GetCursorPos(&x, &y))
-        x = y = 0;
-    slot->m_AccumulatorX = (float)x;
-    slot->m_AccumulatorY = (float)y;
+    {
+        x = (int)slot->m_OriginX;
+        y = (int)slot->m_OriginY;
+    }
+    slot->m_AccumulatorX = ((float)x - slot->m_OriginX) * slot->m_ScaleX;
+    slot->m_AccumulatorY = ((float)y - slot->m_OriginY) * slot->m_ScaleY;
 }
 
 void RShellUpdatePointer(int slot, int left, int top, int right, int bottom, float x, float y, float wheel,
@@ -316,14 +343,16 @@ void RShellSetPointerPos(int slot, float x, float y)
 
 void RShellPlacePointer(int slot, float x, float y)
 {
+    cRPointerSlot& pointer = gPointerSlots[slot];
     if (slot == 0 && PointerVisible() && !(gHost.IsMinimised && gHost.IsMinimised()))
     {
         cWinWindow* main = gSystem.MainWindow();
         if (main && gSystem.IsForeground(main))
-            gSystem.SetCursorPos((int)x, (int)y);
+            gSystem.SetCursorPos((int)std::lround(x / pointer.m_ScaleX + pointer.m_OriginX),
+                                 (int)std::lround(y / pointer.m_ScaleY + pointer.m_OriginY));
     }
-    gPointerSlots[slot].m_AccumulatorX = x;
-    gPointerSlots[slot].m_AccumulatorY = y;
+    pointer.m_AccumulatorX = x;
+    pointer.m_AccumulatorY = y;
 }
 
 void RShellShowCursor(bool show)

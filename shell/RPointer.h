@@ -42,8 +42,11 @@ public:
     uint8_t m_Visible;
 };
 
-// Per input slot: where the pointer stands in window or desktop pixels before mapping,
-// and the rectangle it was last mapped from.
+// Per input slot: where the pointer stands before mapping, the rectangle it was last mapped
+// from, and how a desktop position becomes an accumulator: (position - origin) × scale. In a
+// window the accumulator is in desktop pixels; in full screen, while the game's pointer
+// shows, the window's client area is scaled onto the mode's W × H, since the window need not
+// have the mode's size (a display that keeps its own size covers it all with the window).
 struct cRPointerSlot
 {
     float m_AccumulatorX;
@@ -52,6 +55,10 @@ struct cRPointerSlot
     int32_t m_Top;
     int32_t m_Right;
     int32_t m_Bottom;
+    float m_OriginX = 0.0f;
+    float m_OriginY = 0.0f;
+    float m_ScaleX = 1.0f;
+    float m_ScaleY = 1.0f;
 };
 
 extern cRPointerSlot gPointerSlots[2];
@@ -103,7 +110,9 @@ void RShellSetCursorSystem(const cRCursorSystem* system);
 void RShellUpdateMouse(cWinWindow* window);
 
 // Hidden pointer: the accumulator moves by RShellMouseSpeed × the mouse motion. Visible:
-// it is the system cursor's position ((0, 0) when that cannot be read).
+// it is the system cursor's position through the slot's scale, so that a jump of the cursor
+// (a warp, a tablet, a remote desktop) moves it as motion does; the origin when the cursor
+// cannot be read.
 void RShellTrackPointer(cRPointerSlot* slot);
 
 // Maps (x, y) inside the rectangle onto the virtual screen into the slot; a position
@@ -116,8 +125,8 @@ void RShellUpdatePointer(int slot, int left, int top, int right, int bottom, flo
 // through RShellPlacePointer.
 void RShellSetPointerPos(int slot, float x, float y);
 
-// The slot's accumulator = (x, y) in window or desktop pixels; for slot 0 the system
-// cursor goes there as well while the game's pointer shows, the game is not minimised
+// The slot's accumulator = (x, y); for slot 0 the system cursor goes to the desktop
+// position it stands for as well while the game's pointer shows, the game is not minimised
 // and the main window is in front.
 void RShellPlacePointer(int slot, float x, float y);
 

@@ -177,9 +177,19 @@ namespace
         }
     }
 
-    int WatchWheel(void*, SDL_Event* event)
+    // Keys pressed since the last read: a key tapped between two reads (the game reads once
+    // a tick) still reads as down once.
+    uint8_t gPressedSince[SDL_NUM_SCANCODES];
+
+    int WatchEvents(void*, SDL_Event* event)
     {
-        if (event->type == SDL_MOUSEWHEEL)
+        if (event->type == SDL_KEYDOWN)
+        {
+            SDL_Scancode code = event->key.keysym.scancode;
+            if (!event->key.repeat && code >= 0 && code < SDL_NUM_SCANCODES)
+                gPressedSince[code] = 1;
+        }
+        else if (event->type == SDL_MOUSEWHEEL)
         {
             int32_t notches = event->wheel.y;
             if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
@@ -197,7 +207,8 @@ namespace
             return false;
         gWheel = 0;
         gTypedFirst = gTypedCount = 0;
-        SDL_AddEventWatch(WatchWheel, nullptr);
+        memset(gPressedSince, 0, sizeof gPressedSince);
+        SDL_AddEventWatch(WatchEvents, nullptr);
         if (SDL_WasInit(SDL_INIT_VIDEO))
             SDL_StartTextInput();
         return true;
@@ -205,7 +216,7 @@ namespace
 
     void SdlStop()
     {
-        SDL_DelEventWatch(WatchWheel, nullptr);
+        SDL_DelEventWatch(WatchEvents, nullptr);
         SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK);
     }
 
@@ -220,8 +231,9 @@ namespace
         const Uint8* held = SDL_GetKeyboardState(&count);
         memset(keys, 0, INPUT_KEY_COUNT);
         for (const cKeyPair& pair : kKeyTable)
-            if (pair.m_Scancode < count && held[pair.m_Scancode])
+            if ((pair.m_Scancode < count && held[pair.m_Scancode]) || gPressedSince[pair.m_Scancode])
                 keys[pair.m_Key] = INPUT_HELD;
+        memset(gPressedSince, 0, sizeof gPressedSince);
     }
 
     void SdlReadMouse(cInputMouseState* state)

@@ -617,6 +617,18 @@ bool WinGetCursorPos(int* x, int* y)
     *x = *y = 0;
     if (!gWin.m_Video)
         return false;
+    // Over a window of the game, where its motion events last put the cursor: the desktop's
+    // own answer is cached until a raw device event, which a warp or an absolute device
+    // (a tablet, a remote desktop, XTEST) need not send.
+    if (SDL_Window* focus = SDL_GetMouseFocus())
+    {
+        int left = 0, top = 0;
+        SDL_GetWindowPosition(focus, &left, &top);
+        SDL_GetMouseState(x, y);
+        *x += left;
+        *y += top;
+        return true;
+    }
     SDL_GetGlobalMouseState(x, y);
     return true;
 }

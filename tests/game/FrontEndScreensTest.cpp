@@ -191,7 +191,7 @@ TEST_F(FrontEndScreensTest, TheIdleLimitIsThirtySecondsAndTwentyAfterADemo)
     EXPECT_FLOAT_EQ(menu.m_IdleStep, 1.0f / 1200.0f);
     EXPECT_TRUE(menu.m_Play->m_BorderFlags & RBORDER_HIDDEN);
     EXPECT_FALSE(menu.m_LogoBorder->m_BorderFlags & RBORDER_HIDDEN);
-    gKeyCurrent[INPUT_KEY_ESCAPE + 1] = INPUT_HELD;
+    gKeyCurrent[INPUT_KEY_HOME] = INPUT_HELD;
     RShellGetKey(true);
     Tick();
     ClearKeys();

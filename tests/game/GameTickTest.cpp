@@ -9,6 +9,7 @@
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
 #include "shell/Config.h"
+#include "platform/input/Input.h"
 #include "shell/RInput.h"
 
 #include "shell/RSound.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,6 +84,11 @@ namespace
                 gSpriteManager.m_References[slot] = saved;
             gInputSlots[0] = m_SavedInput[0];
             gInputSlots[1] = m_SavedInput[1];
+            if (m_Keyboard)
+            {
+                RShellReleaseKeyboard();
+                InputUseFake(nullptr);
+            }
             ResetShared();
             gEvents = nullptr;
             RShellSetTickCounter(nullptr);
@@ -108,6 +115,29 @@ namespace
             memset(gKeyCurrent, 0, sizeof gKeyCurrent);
             memset(gKeyPrevious, 0, sizeof gKeyPrevious);
         }
+
+        // Keys pressed as a keyboard presses them, on a fake keyboard polled as the loop polls
+        // it: this tick's key code is the character they type.
+        void PressKeys(std::initializer_list<int> keys)
+        {
+            if (!m_Keyboard)
+            {
+                m_Fake = cInputFake{};
+                m_Fake.m_Focused = true;
+                InputUseFake(&m_Fake);
+                ASSERT_EQ(RShellInitKeyboard(nullptr), INPUT_OK);
+                m_Keyboard = true;
+            }
+            memset(m_Fake.m_Keys, 0, sizeof m_Fake.m_Keys);
+            RShellPollKeyboard();
+            for (int key : keys)
+                m_Fake.m_Keys[key] = INPUT_HELD;
+            RShellPollKeyboard();
+            RShellGetKey(true);
+        }
+
+        cInputFake m_Fake;
+        bool m_Keyboard = false;
 
         // The game as start-up leaves it, from a game that had run before: tick 0,
         // nothing accumulated, the first two frames held off.
@@ -524,9 +554,7 @@ TEST_F(GameTickTest, DebugLineTogglesWithShiftDAndWaitsForADrawnTick)
 {
     gMainLoop.m_Debug = true;
     m_Game->m_TickCounter = 20;
-    gKeyCurrent[INPUT_KEY_D] = INPUT_HELD;
-    gKeyCurrent[INPUT_KEY_LSHIFT] = INPUT_HELD;
-    RShellGetKey(true);
+    PressKeys({INPUT_KEY_LSHIFT, INPUT_KEY_D});
     gPrintEnabled = 0;
     gFrameStats.m_VertexLocks = 7;
     m_Game->Tick();
@@ -540,9 +568,7 @@ TEST_F(GameTickTest, DebugLineTogglesWithShiftDAndWaitsForADrawnTick)
     m_Game->Tick();
     EXPECT_FALSE(Texts().empty());
 
-    gKeyCurrent[INPUT_KEY_D] = INPUT_HELD;
-    gKeyCurrent[INPUT_KEY_LSHIFT] = INPUT_HELD;
-    RShellGetKey(true);
+    PressKeys({INPUT_KEY_LSHIFT, INPUT_KEY_D});
     cRFont::ResetQueue();
     m_Game->Tick();
     EXPECT_EQ(m_Game->m_ShowStats, 0);
@@ -574,8 +600,7 @@ TEST_F(GameTickTest, MembersReachEachOtherThroughTheGame)
     cRPointer& pointer = m_Game->m_Screen.m_Pointer;
     pointer.m_X = 123.0f;
     pointer.m_Y = 45.0f;
-    gKeyCurrent[INPUT_KEY_D] = INPUT_HELD;
-    RShellGetKey(true);
+    PressKeys({INPUT_KEY_D});
     cRBorderInput input = {};
     m_Game->m_BorderHost.ReadInput(&input);
     EXPECT_EQ(input.m_Pressed, RMOUSE_LEFT);

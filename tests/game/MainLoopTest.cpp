@@ -408,6 +408,23 @@ TEST(MouseLatches, TakingAButtonClearsItsEventAndReturnsHeld)
     EXPECT_EQ(TakeWheelStep(0), 1);   // the wheel steps are left alone
 }
 
+// A press and its release both before the tick takes the button (a tap, a quick click): the
+// tick sees it down once, the next one up; a press still held stays down.
+TEST(MouseLatches, AClickShorterThanATickCountsOnce)
+{
+    gMainLoop = cRMainLoop();
+    gMainLoop.m_ButtonEvent[0][WINBUTTON_RIGHT] = 1;
+    gMainLoop.m_ButtonHeld[0][WINBUTTON_RIGHT] = 0;
+    EXPECT_TRUE(TakeRightButton(0));
+    EXPECT_FALSE(TakeRightButton(0));
+    gMainLoop.m_ButtonEvent[1][WINBUTTON_LEFT] = 1;
+    gMainLoop.m_ButtonHeld[1][WINBUTTON_LEFT] = 1;
+    EXPECT_TRUE(TakeLeftButton(1));
+    EXPECT_TRUE(TakeLeftButton(1));
+    gMainLoop.m_ButtonHeld[1][WINBUTTON_LEFT] = 0;
+    EXPECT_FALSE(TakeLeftButton(1));
+}
+
 namespace
 {
     std::vector<cWinDisplayMode> Offered(std::initializer_list<std::pair<int, int>> sizes, int bits1 = 16,

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -270,6 +272,44 @@ TEST(InputSystemTest, KeyboardWithoutAWindowHasNoFocus)
     ASSERT_EQ(InputGetKeyboardState(keyboard, keys), INPUT_OK);
     for (int key = 0; key < INPUT_KEY_COUNT; key++)
         EXPECT_EQ(keys[key], 0) << "key " << key;
+    InputReleaseDevice(keyboard);
+    InputStop();
+}
+
+// A key pressed and released between two reads of the keyboard (inside one game tick) reads
+// as down at the next read, once; a key still held stays down.
+TEST(InputSystemTest, KeyTappedBetweenReadsIsSeenOnce)
+{
+    ASSERT_EQ(InputStart(), INPUT_OK);
+    cInputDevice* keyboard = nullptr;
+    ASSERT_EQ(InputCreateKeyboard(&keyboard), INPUT_OK);
+    ASSERT_EQ(InputSetCooperativeLevel(keyboard, nullptr, INPUT_COOP_NONEXCLUSIVE | INPUT_COOP_BACKGROUND), INPUT_OK);
+    ASSERT_EQ(InputAcquire(keyboard), INPUT_OK);
+    auto send = [](Uint32 type, SDL_Scancode code, bool repeat) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    };
+    uint8_t keys[INPUT_KEY_COUNT];
+    send(SDL_KEYDOWN, SDL_SCANCODE_A, false);
+    send(SDL_KEYUP, SDL_SCANCODE_A, false);
+    send(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false);
+    send(SDL_KEYUP, SDL_SCANCODE_RETURN, false);
+    ASSERT_EQ(InputGetKeyboardState(keyboard, keys), INPUT_OK);
+    EXPECT_EQ(keys[INPUT_KEY_A], INPUT_HELD);
+    EXPECT_EQ(keys[INPUT_KEY_RETURN], INPUT_HELD);
+    EXPECT_EQ(keys[INPUT_KEY_B], 0);
+    ASSERT_EQ(InputGetKeyboardState(keyboard, keys), INPUT_OK);
+    EXPECT_EQ(keys[INPUT_KEY_A], 0) << "the tap counts once";
+    EXPECT_EQ(keys[INPUT_KEY_RETURN], 0);
+    // The system's own repeats of a held key are no new taps.
+    send(SDL_KEYDOWN, SDL_SCANCODE_B, true);
+    ASSERT_EQ(InputGetKeyboardState(keyboard, keys), INPUT_OK);
+    EXPECT_EQ(keys[INPUT_KEY_B], 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     InputReleaseDevice(keyboard);
     InputStop();
 }

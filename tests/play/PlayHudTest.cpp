@@ -628,7 +628,7 @@ TEST_F(PlayHudTest, TheAttractDemoCannotBeClickedAndAnyKeyButtonOrMoveLeavesIt)
         m_Game->m_MousePoll[0].m_State.m_Held = k.held;
         if (k.key)
         {
-            gKeyCurrent[INPUT_KEY_A] = INPUT_HELD;
+            gKeyCurrent[INPUT_KEY_HOME] = INPUT_HELD;
             RShellGetKey(true);
         }
         if (k.moved)
@@ -641,7 +641,7 @@ TEST_F(PlayHudTest, TheAttractDemoCannotBeClickedAndAnyKeyButtonOrMoveLeavesIt)
         EXPECT_FALSE(m_Game->m_Screen.m_Demo) << k.what;
         EXPECT_EQ(m_Play->m_PlayState, 0) << "the level is left: " << k.what;
         m_Game->m_MousePoll[0].m_State.m_Held = 0;
-        gKeyCurrent[INPUT_KEY_A] = 0;
+        gKeyCurrent[INPUT_KEY_HOME] = 0;
         RShellGetKey(true);
         gInputSlots[0].m_PointerX = 320.0f;
     }

@@ -110,56 +110,57 @@ TEST_F(ShellInputTest, RepeatTimingAcrossReleases)
     }
 }
 
+// The key codes of the keys pressed in one tick, read one a tick: an editing key first, then
+// the characters typed, in the order they were typed (the fake types a US keyboard's in key
+// code order), Shift giving every shifted sign.
 TEST_F(ShellInputTest, KeyCodeOfTheNewlyPressedKeys)
 {
     struct Case
     {
         std::vector<int> pressed;
         std::vector<int> heldBefore;   // down already in the tick before
-        int code;
+        std::vector<int> codes;
     };
     const Case cases[] = {
-        {{}, {}, RKEY_NONE},
-        {{INPUT_KEY_LSHIFT}, {}, RKEY_NONE},
-        {{INPUT_KEY_A}, {}, 'a'},
-        {{INPUT_KEY_A, INPUT_KEY_Z}, {}, 'z'},
-        {{INPUT_KEY_Z, INPUT_KEY_A}, {}, 'z'},
-        {{INPUT_KEY_A}, {INPUT_KEY_LSHIFT}, 'A'},
-        {{INPUT_KEY_M}, {INPUT_KEY_RSHIFT}, 'M'},
-        {{INPUT_KEY_A}, {INPUT_KEY_Z}, 'a'},
-        {{INPUT_KEY_A, INPUT_KEY_SPACE}, {}, ' '},
-        {{INPUT_KEY_SPACE, INPUT_KEY_0}, {}, '0'},
-        {{INPUT_KEY_9, INPUT_KEY_1}, {}, '9'},
-        {{INPUT_KEY_1}, {INPUT_KEY_LSHIFT}, '!'},
-        {{INPUT_KEY_0}, {INPUT_KEY_LSHIFT}, ')'},
-        {{INPUT_KEY_9}, {INPUT_KEY_RSHIFT}, '('},
-        {{INPUT_KEY_MINUS}, {INPUT_KEY_LSHIFT}, '-'},
-        {{INPUT_KEY_PERIOD}, {INPUT_KEY_LSHIFT}, '.'},
-        {{INPUT_KEY_BACKSLASH}, {INPUT_KEY_LSHIFT}, '\\'},
-        {{INPUT_KEY_SLASH}, {INPUT_KEY_LSHIFT}, '?'},
-        {{INPUT_KEY_SEMICOLON}, {INPUT_KEY_LSHIFT}, ':'},
-        {{INPUT_KEY_APOSTROPHE}, {}, '\''},
-        {{INPUT_KEY_COMMA, INPUT_KEY_PERIOD}, {}, ','},
-        {{INPUT_KEY_1, INPUT_KEY_SEMICOLON}, {}, ';'},
-        {{INPUT_KEY_EQUALS}, {}, '='},
-        {{INPUT_KEY_EQUALS}, {INPUT_KEY_LSHIFT}, '+'},
-        {{INPUT_KEY_EQUALS, INPUT_KEY_SEMICOLON, INPUT_KEY_Q}, {}, '='},
-        {{INPUT_KEY_A, INPUT_KEY_BACKSPACE}, {}, RKEY_BACKSPACE},
-        {{INPUT_KEY_DELETE, INPUT_KEY_EQUALS}, {}, RKEY_DELETE},
-        {{INPUT_KEY_LEFT, INPUT_KEY_RIGHT}, {}, RKEY_RIGHT},
-        {{INPUT_KEY_UP}, {}, RKEY_UP},
-        {{INPUT_KEY_DOWN, INPUT_KEY_UP}, {}, RKEY_DOWN},
-        {{INPUT_KEY_END}, {}, RKEY_END},
-        {{INPUT_KEY_HOME, INPUT_KEY_END}, {}, RKEY_HOME},
-        {{INPUT_KEY_PRIOR}, {}, RKEY_PAGE_UP},
-        {{INPUT_KEY_NEXT, INPUT_KEY_PRIOR}, {}, RKEY_PAGE_DOWN},
-        {{INPUT_KEY_ESCAPE, INPUT_KEY_NEXT}, {}, RKEY_ESCAPE},
-        {{INPUT_KEY_F1, INPUT_KEY_ESCAPE}, {}, RKEY_F1},
-        {{INPUT_KEY_RETURN}, {}, RKEY_RETURN},
-        {{INPUT_KEY_RETURN, INPUT_KEY_F1, INPUT_KEY_A}, {}, RKEY_RETURN},
-        {{INPUT_KEY_RETURN, INPUT_KEY_A, INPUT_KEY_Z}, {INPUT_KEY_LCONTROL}, RKEY_CTRL_RETURN},
-        {{INPUT_KEY_RETURN}, {INPUT_KEY_RCONTROL}, RKEY_CTRL_RETURN},
-        {{INPUT_KEY_NUMPAD1, INPUT_KEY_F2}, {}, RKEY_NONE},
+        {{}, {}, {RKEY_NONE}},
+        {{INPUT_KEY_LSHIFT}, {}, {RKEY_NONE}},
+        {{INPUT_KEY_A}, {}, {'a'}},
+        {{INPUT_KEY_A, INPUT_KEY_Z}, {}, {'a', 'z'}},
+        {{INPUT_KEY_A}, {INPUT_KEY_LSHIFT}, {'A'}},
+        {{INPUT_KEY_M}, {INPUT_KEY_RSHIFT}, {'M'}},
+        {{INPUT_KEY_A}, {INPUT_KEY_Z}, {'a'}},
+        {{INPUT_KEY_A, INPUT_KEY_SPACE}, {}, {'a', ' '}},
+        {{INPUT_KEY_SPACE, INPUT_KEY_0}, {}, {'0', ' '}},
+        {{INPUT_KEY_1}, {INPUT_KEY_LSHIFT}, {'!'}},
+        {{INPUT_KEY_0}, {INPUT_KEY_LSHIFT}, {')'}},
+        {{INPUT_KEY_9}, {INPUT_KEY_RSHIFT}, {'('}},
+        {{INPUT_KEY_MINUS}, {}, {'-'}},
+        {{INPUT_KEY_MINUS}, {INPUT_KEY_LSHIFT}, {'_'}},
+        {{INPUT_KEY_APOSTROPHE}, {}, {'\''}},
+        {{INPUT_KEY_APOSTROPHE}, {INPUT_KEY_RSHIFT}, {'"'}},
+        {{INPUT_KEY_PERIOD}, {INPUT_KEY_LSHIFT}, {'>'}},
+        {{INPUT_KEY_BACKSLASH}, {INPUT_KEY_LSHIFT}, {'|'}},
+        {{INPUT_KEY_SLASH}, {INPUT_KEY_LSHIFT}, {'?'}},
+        {{INPUT_KEY_SEMICOLON}, {INPUT_KEY_LSHIFT}, {':'}},
+        {{INPUT_KEY_COMMA, INPUT_KEY_PERIOD}, {}, {',', '.'}},
+        {{INPUT_KEY_EQUALS}, {}, {'='}},
+        {{INPUT_KEY_EQUALS}, {INPUT_KEY_LSHIFT}, {'+'}},
+        {{INPUT_KEY_A, INPUT_KEY_BACKSPACE}, {}, {RKEY_BACKSPACE, 'a'}},
+        {{INPUT_KEY_DELETE, INPUT_KEY_EQUALS}, {}, {RKEY_DELETE, '='}},
+        {{INPUT_KEY_LEFT, INPUT_KEY_RIGHT}, {}, {RKEY_RIGHT}},
+        {{INPUT_KEY_UP}, {}, {RKEY_UP}},
+        {{INPUT_KEY_DOWN, INPUT_KEY_UP}, {}, {RKEY_DOWN}},
+        {{INPUT_KEY_END}, {}, {RKEY_END}},
+        {{INPUT_KEY_HOME, INPUT_KEY_END}, {}, {RKEY_HOME}},
+        {{INPUT_KEY_PRIOR}, {}, {RKEY_PAGE_UP}},
+        {{INPUT_KEY_NEXT, INPUT_KEY_PRIOR}, {}, {RKEY_PAGE_DOWN}},
+        {{INPUT_KEY_ESCAPE, INPUT_KEY_NEXT}, {}, {RKEY_ESCAPE}},
+        {{INPUT_KEY_F1, INPUT_KEY_ESCAPE}, {}, {RKEY_F1}},
+        {{INPUT_KEY_RETURN}, {}, {RKEY_RETURN}},
+        {{INPUT_KEY_RETURN, INPUT_KEY_F1, INPUT_KEY_A}, {}, {RKEY_RETURN, 'a'}},
+        {{INPUT_KEY_RETURN, INPUT_KEY_A, INPUT_KEY_Z}, {INPUT_KEY_LCONTROL}, {RKEY_CTRL_RETURN, RKEY_NONE}},
+        {{INPUT_KEY_RETURN}, {INPUT_KEY_RCONTROL}, {RKEY_CTRL_RETURN}},
+        {{INPUT_KEY_NUMPAD1, INPUT_KEY_F2}, {}, {RKEY_NONE}},
     };
     for (const Case& c : cases)
     {
@@ -167,14 +168,45 @@ TEST_F(ShellInputTest, KeyCodeOfTheNewlyPressedKeys)
         for (int key : c.heldBefore)
             m_Fake.m_Keys[key] = INPUT_HELD;
         Tick();
+        // What the keys down before typed is not this case's.
+        for (int i = 0; i < 4; i++)
+            RShellReadKey();
         for (int key : c.pressed)
             m_Fake.m_Keys[key] = INPUT_HELD;
-        Tick();
         std::string keys;
         for (int key : c.pressed)
             keys += std::to_string(key) + " ";
-        EXPECT_EQ(RShellReadKey(), c.code) << "pressed " << keys;
+        for (int code : c.codes)
+        {
+            Tick();
+            EXPECT_EQ(RShellReadKey(), code) << "pressed " << keys;
+        }
+        Tick();
+        EXPECT_EQ(RShellReadKey(), RKEY_NONE) << "pressed " << keys << "then nothing more";
     }
+}
+
+// Whatever the keyboard's layout, the characters are the ones it typed, not the keys' US
+// ones; a burst typed within one tick comes out one a tick, none lost; without the focus
+// what waited is gone.
+TEST_F(ShellInputTest, KeyCodesAreTheTypedCharacters)
+{
+    snprintf(m_Fake.m_Text, sizeof m_Fake.m_Text, "%s", "_\"z\xc3\xa4~");
+    Tick();
+    for (int code : {(int)'_', (int)'"', (int)'z', (int)'~', RKEY_NONE})
+    {
+        EXPECT_EQ(RShellReadKey(), code);
+        Tick();
+    }
+    snprintf(m_Fake.m_Text, sizeof m_Fake.m_Text, "%s", "ab");
+    Tick();
+    EXPECT_EQ(RShellReadKey(), 'a');
+    m_Fake.m_Focused = false;
+    Tick();
+    EXPECT_EQ(RShellReadKey(), RKEY_NONE);
+    m_Fake.m_Focused = true;
+    Tick();
+    EXPECT_EQ(RShellReadKey(), RKEY_NONE) << "the b waited through the lost focus";
 }
 
 TEST_F(ShellInputTest, GetKeyReadsOncePerGameTick)

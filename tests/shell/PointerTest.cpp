@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -359,7 +362,7 @@ TEST_F(PointerTest, FullScreenMapsTheModeOrTheVirtualScreen)
         {true, 1, 0, 512, 384, 320, 240},      // the chosen mode, 1024 × 768
         {false, 1, 0, 320, 240, 320, 240},     // hidden: the virtual screen itself
         {false, 1, 0, 900, 900, 638, 478},     // held inside
-        {true, 0, 1, 400, 300, 320, 240},      // flag clear: the window size, 800 × 600
+        {true, 0, 1, 512, 384, 320, 240},      // flag clear: the window size, 800 × 600, over the display
     };
     for (const Case& c : cases)
     {
@@ -375,7 +378,7 @@ TEST_F(PointerTest, FullScreenMapsTheModeOrTheVirtualScreen)
         EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerY, c.y) << c.visible << " " << c.accumulatorY;
         EXPECT_EQ(gDesk.m_Count, -1) << "full screen hides the system cursor";
         EXPECT_TRUE(gDesk.m_Clipped);
-        EXPECT_EQ(gDesk.m_Clip.m_Top, 32);
+        EXPECT_EQ(gDesk.m_Clip.m_Top, 0) << "every row of the screen is in reach";
         EXPECT_EQ(gDesk.m_Clip.m_Bottom, 768);
         EXPECT_EQ(gCursorInside, 1);
     }
@@ -388,6 +391,128 @@ TEST_F(PointerTest, FullScreenMapsTheModeOrTheVirtualScreen)
     EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerX, 638);
     EXPECT_EQ(gDesk.m_CursorX, 1023);
     EXPECT_EQ(gDesk.m_CursorY, 100);
+}
+
+// Every mode in full screen, whether the display took the mode or kept its own size with the
+// window covering it, and every window size: the corners of the client area are the corners of
+// the virtual screen, every column and row of it is reached, a cursor pushed past an edge comes
+// back without dead travel, and a pointer placed by the game is read back where it was put.
+TEST_F(PointerTest, EveryModeAndDesktopReachesTheWholeScreen)
+{
+    struct Case
+    {
+        bool fullScreen;
+        int mode;                 // the full-screen choice or the window size: 640, 800, 1024 wide
+        int desktopWidth, desktopHeight;
+        bool displayTakesMode;    // full screen: the client area has the mode's size
+    };
+    std::vector<Case> cases;
+    const int desktops[][2] = {{1024, 768}, {1920, 1080}};
+    for (const auto& desktop : desktops)
+        for (int mode = 0; mode < 3; mode++)
+        {
+            cases.push_back({true, mode, desktop[0], desktop[1], true});
+            cases.push_back({true, mode, desktop[0], desktop[1], false});
+            cases.push_back({false, mode, desktop[0], desktop[1], false});
+        }
+    const int widths[3] = {640, 800, 1024};
+    for (const Case& c : cases)
+    {
+        const int width = widths[c.mode], height = width * 3 / 4;
+        SCOPED_TRACE(::testing::Message() << (c.fullScreen ? "full screen " : "window ") << width << " on "
+                                          << c.desktopWidth << " x " << c.desktopHeight
+                                          << (c.displayTakesMode ? " (mode taken)" : ""));
+        gGame.m_FullScreen = c.fullScreen;
+        gConfig.m_FullScreen = c.fullScreen ? 1 : 0;
+        gConfig.m_FullScreenChoice = c.mode;
+        gConfig.m_WindowSize = c.mode;
+        if (c.fullScreen)
+            gDesk.m_Area = c.displayTakesMode ? cWinRect{0, 0, width, height}
+                                              : cWinRect{0, 0, c.desktopWidth, c.desktopHeight};
+        else
+        {
+            const int left = (c.desktopWidth - width) / 2, top = std::max(0, (c.desktopHeight - height) / 2);
+            gDesk.m_Area = {left, top, left + width, top + height};
+        }
+        gDesk.m_Outer = gDesk.m_Area;
+        ShowPointer(true);
+        const cWinRect a = gDesk.m_Area;
+        auto at = [](int x, int y) {
+            gDesk.m_CursorX = x;
+            gDesk.m_CursorY = y;
+            RShellSetPadState(0, 0, 0);
+            RShellUpdateMouse(kWindow);
+            return std::pair<float, float>(gInputSlots[0].m_PointerX, gInputSlots[0].m_PointerY);
+        };
+
+        EXPECT_EQ(at(a.m_Left, a.m_Top), std::make_pair(2.0f, 2.0f));
+        EXPECT_EQ(at(a.m_Right - 1, a.m_Top), std::make_pair(638.0f, 2.0f));
+        EXPECT_EQ(at(a.m_Right - 1, a.m_Bottom - 1), std::make_pair(638.0f, 478.0f));
+        EXPECT_EQ(at(a.m_Left, a.m_Bottom - 1), std::make_pair(2.0f, 478.0f));
+
+        std::vector<bool> columns(640), rows(480);
+        for (int x = a.m_Left; x < a.m_Right; x++)
+            columns[(int)at(x, (a.m_Top + a.m_Bottom) / 2).first] = true;
+        for (int y = a.m_Top; y < a.m_Bottom; y++)
+            rows[(int)at((a.m_Left + a.m_Right) / 2, y).second] = true;
+        for (int x = 2; x <= 638; x++)
+            EXPECT_TRUE(columns[x]) << "column " << x;
+        for (int y = 2; y <= 478; y++)
+            EXPECT_TRUE(rows[y]) << "row " << y;
+
+        // Past the right and bottom edges (the clip does not hold the cursor behind another
+        // window, nor a cursor jump), then 10 pixels in from the edge: the pointer follows.
+        at(a.m_Right + 300, a.m_Bottom + 300);
+        auto back = at(a.m_Right - 10, a.m_Bottom - 10);
+        EXPECT_LT(back.first, 638.0f);
+        EXPECT_LT(back.second, 478.0f);
+        EXPECT_GT(back.first, 620.0f);
+        EXPECT_GT(back.second, 460.0f);
+
+        RShellSetPointerPos(0, 100, 200);
+        auto placed = at(gDesk.m_CursorX, gDesk.m_CursorY);
+        EXPECT_NEAR(placed.first, 100, 0.5f);
+        EXPECT_NEAR(placed.second, 200, 0.5f);
+        if (c.fullScreen)
+        {
+            EXPECT_EQ(gDesk.m_Clip.m_Top, a.m_Top);
+            EXPECT_EQ(gDesk.m_Clip.m_Right, a.m_Right);
+        }
+    }
+}
+
+// A cursor that jumps (a warp, a tablet, a remote desktop: no relative motion) moves a shown
+// pointer, in a window and in full screen; the hidden pointer of a camera turn moves by the
+// mouse's motion only.
+TEST_F(PointerTest, CursorJumpsMoveAShownPointerOnly)
+{
+    for (bool fullScreen : {false, true})
+    {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        gGame.m_FullScreen = fullScreen;
+        gConfig.m_FullScreen = 1;
+        gConfig.m_FullScreenChoice = 0;
+        gDesk.m_Outer = gDesk.m_Area = fullScreen ? cWinRect{0, 0, 1280, 960} : cWinRect{100, 50, 740, 530};
+        const cWinRect a = gDesk.m_Area;
+        ShowPointer(true);
+        gDesk.m_CursorX = a.m_Left + (a.m_Right - a.m_Left) / 4;
+        gDesk.m_CursorY = a.m_Top + (a.m_Bottom - a.m_Top) / 4;
+        Update();
+        EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerX, 160);
+        EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerY, 120);
+
+        ShowPointer(false);
+        Update();
+        const float x = gInputSlots[0].m_PointerX, y = gInputSlots[0].m_PointerY;
+        gDesk.m_CursorX = a.m_Left + 10;
+        Update();
+        EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerX, x) << "a hidden pointer ignores where the cursor is";
+        Move(4, 0);
+        Update();
+        EXPECT_GT(gInputSlots[0].m_PointerX, x) << "and moves with the mouse";
+        EXPECT_FLOAT_EQ(gInputSlots[0].m_PointerY, y);
+        Move(0, 0);
+    }
 }
 
 TEST_F(PointerTest, ReleasedCursorLeavesSlotZeroAlone)
