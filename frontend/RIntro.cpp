@@ -158,8 +158,11 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
+    // The opening intro stays dark while its line fades out: lifted with the fade, the veil
+    // would show the pattern's close-up and the title scene for a moment before the splash.
+    const float veil = intro.m_Mode == 0 ? 1.0f : intro.m_ScreenFade;
     cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER,
-                      cRColour(0.0f, 0.0f, 0.0f, intro.m_ScreenFade), 17, 0);
+                      cRColour(0.0f, 0.0f, 0.0f, veil), 17, 0);
 }
 
 // --- the intro ---------------------------------------------------------------------------------
@@ -195,9 +198,14 @@ void cRIntro::Start(int mode)
     if (!m_LogoBorder)
     {
         m_LogoBorder = borders.NewBorder(&m_LogoBorder);
+        // Only the title logo shows where it stands: neither its picture nor its frame is drawn.
         m_LogoBorder->InitSprite(0, 0, RINTRO_LOGO_SLOT, 0.0f, 0.0f, 0.0f, 17);
+        m_LogoBorder->m_Alignment = RBORDER_ALIGN_CENTRE;
+        m_LogoBorder->m_TextColour = cRColour(0.0f, 0.0f, 0.0f, 0.0f);
+        m_LogoBorder->m_FrameColour = cRColour(0.0f, 0.0f, 0.0f, 0.0f);
         m_LogoBorder->m_Margin = -24.0f;
         m_LogoBorder->ScaleSize(0.5f);
+        m_LogoBorder->Layout();
     }
     UnloadPicture();
     m_RockPhase = 0.0f;
@@ -219,9 +227,12 @@ void cRIntro::Start(int mode)
     }
     else
     {
-        // The opening intro left its Menu button hidden.
+        // The opening intro left its Menu button hidden and faded out by its leave.
         if (m_Menu)
+        {
             m_Menu->Show();
+            m_Menu->FadeIn();
+        }
         borders.FadeIn();
         SetSteps(kListB);
         m_ScreenFade = 0.0f;
