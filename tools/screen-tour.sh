@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tools/screen-tour.sh DIR
-# A tour of the front end as a new player meets it: the release game (built when missing) runs
-# under Xvfb in fresh working folders, once full screen on a 1024 x 768 display and once in its
-# 800 x 600 window, played back by recordings that visit every front-end screen. Each screen
+# A tour of the front end as a new player meets it: the release game (built as play.sh builds
+# it) runs under Xvfb in fresh working folders, once full screen on a 1024 x 768 display and
+# once in its 800 x 600 window, played back by recordings that visit every front-end screen. Each screen
 # is read back from the display as the player sees it, into DIR/full/NAME.png and
 # DIR/window/NAME.png, and all of them go side by side into one contact sheet, DIR/tour.png.
 # Not part of ./test.sh: it is for looking at.
@@ -23,8 +23,7 @@ if [ -z "${QX_TOUR_DISPLAY:-}" ]; then
         "${sudo[@]}" apt-get update -qq
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends imagemagick
     fi
-    [ -x "$root/build/release/quandrelix2" ] && [ -x "$root/build/release/tools/levelset/levelset" ] ||
-        qx_build release "${QX_RELEASE_OPTIONS[@]}"
+    qx_build release "${QX_RELEASE_OPTIONS[@]}"
     exec xvfb-run -a -s "-screen 0 1024x768x24" env QX_TOUR_DISPLAY=1 "$0" "$@"
 fi
 
@@ -249,7 +248,7 @@ tour() {
         window=1
     fi
     shots="$shots_first" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/first.rec" "$game"
-    shots="$shots_moon" run_and_capture "$dir" "$tool" play _0 0 --input "$work/moon.rec" --after 120
+    shots="$shots_moon" run_and_capture "$dir" "$tool" play _0 0 --input "$work/moon.rec" --after 900
     shots="$shots_chooser" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/chooser.rec" "$game"
 }
 
