@@ -136,7 +136,6 @@ void cRIntroPattern::Stop()
 void cRIntroPattern::Process()
 {
     cRIntro& intro = *m_Intro;
-    intro.m_Scroller.Draw(intro.m_ScreenFade);
     intro.RunSteps();
     const float steps[3] = {RINTRO_TWO_PI / 512.0f, RINTRO_PI / 12000.0f, -RINTRO_PI / 10000.0f};
     for (int n = 0; n < 3; n++)
@@ -158,11 +157,6 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
-    // The opening intro stays dark while its line fades out: lifted with the fade, the veil
-    // would show the pattern's close-up and the title scene for a moment before the splash.
-    const float veil = intro.m_Mode == 0 ? 1.0f : intro.m_ScreenFade;
-    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER,
-                      cRColour(0.0f, 0.0f, 0.0f, veil), 17, 0);
 }
 
 // --- the intro ---------------------------------------------------------------------------------
@@ -257,6 +251,18 @@ void cRIntro::BeginLeave()
 
 void cRIntro::Process()
 {
+    // The story and the veil are queued after the borders' tick, which the pattern's node
+    // runs before: the Menu button lies over the veil and the story lines, queued first,
+    // over it too. The opening intro stays dark while its line fades out: lifted with the
+    // fade, the veil would show the pattern's close-up and the title scene for a moment
+    // before the splash.
+    if (m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
+    {
+        m_Scroller.Draw(m_ScreenFade);
+        const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
+        cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil),
+                          17, 0);
+    }
     m_ScreenFade += m_FadeStep;
     m_ScreenFade = m_ScreenFade < 0.0f ? 0.0f : (m_ScreenFade > 1.0f ? 1.0f : m_ScreenFade);
     ProcessParticles();
