@@ -11,6 +11,7 @@
 #include "shell/RSfx.h"
 #include "shell/RString.h"
 
+#include <cmath>
 #include <cstring>
 
 #define RNEW_STYLE 14
@@ -56,6 +57,23 @@ namespace
     {
         nameBox->m_BorderFlags |= RBORDER_TEXT_ENTRY;
         nameBox->StartEdit(RNEW_NAME_LENGTH, "", REDIT_PLAIN | REDIT_SINGLE_LINE, 0, RNEW_ENTRY_WIDTH, 1);
+    }
+
+    // The two picture buttons centred as a row by themselves: over Player Profiles a row of
+    // names may stand at the same height, and centring the screen's whole row would take it
+    // along and leave the buttons beside their creatures.
+    void CentrePair(cRBorder* left, cRBorder* right)
+    {
+        if (!left || !right)
+            return;
+        const float shift = std::floor((640.0f - (right->m_X + right->m_Width) - left->m_X) / 2.0f);
+        for (cRBorder* border : {left, right})
+        {
+            border->m_X += shift;
+            border->m_RequestX += shift;
+            border->m_AlignX += shift;
+            border->Layout();
+        }
     }
 
     // The name typed so far, without the entry's caret.
@@ -118,7 +136,7 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_Verezu->m_RequestY = m_Deraz->m_RequestY;
     m_Verezu->PlaceRightOf(m_Deraz);
     m_Verezu->SetToolTip("Verezu", 0, nullptr);
-    borders.CentreRow(m_Deraz);
+    CentrePair(m_Deraz, m_Verezu);
     m_NewSecondLine = borders.NewBorder(&m_NewSecondLine);
     m_NewSecondLine->InitText(0, 0, "and enter your name.", RNEW_STYLE, 0.0f, 81.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewSecondLine->PlaceBelow(m_Deraz);
