@@ -219,10 +219,13 @@ run_and_capture() {
             sleep 0.1
         done
         [ -e "$dir/$name.bmp" ] || { echo "no $name: the run ended first"; continue; }
-        if [ "$window" = 1 ]; then
-            local id
-            id=$(xwininfo -root -tree | grep -F '"Quandrelix 2"' | head -1 | awk '{print $1}')
-            xwd -silent -id "$id" | xwdtopnm 2>/dev/null | pnmtopng >"$dest/$name.png"
+        # The whole display, cut to the window when it is one: WxH+X+Y.
+        local geometry width height x y
+        geometry=$(xwininfo -root -tree | grep -F '"Quandrelix 2"' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1)
+        if [ "$window" = 1 ] && [ -n "$geometry" ]; then
+            IFS='x+' read -r width height x y <<<"$geometry"
+            xwd -root -silent | xwdtopnm 2>/dev/null |
+                pamcut -left "$x" -top "$y" -width "$width" -height "$height" | pnmtopng >"$dest/$name.png"
         else
             xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$dest/$name.png"
         fi
@@ -263,5 +266,6 @@ for kind in full window; do
     done
 done
 montage "${labelled[@]}" -tile 6x -geometry 512x384+6+6 -background '#202020' -fill white \
+    -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 18 \
     "$out/tour.png" || { echo "montage failed"; exit 1; }
 echo "$out/tour.png"
