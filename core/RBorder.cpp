@@ -544,6 +544,9 @@ void cRBorder::Draw()
     cRColour sprite = m_TextColour.ScaledRGB(m_Brightness);
     sprite.a = noFade ? m_TextColour.a : m_TextColour.a * m_Alpha * m_OwnFade * fade;
 
+    const uint32_t buttonFlags = RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_RIGHT_CLICKABLE | RBORDER_SLIDER;
+    const uint32_t buttonFlags2 = RBORDER2_RIGHT_SLIDER | RBORDER2_OWN_FRAME;
+    bool passive = !(m_BorderFlags & buttonFlags) && !(m_BorderFlags2 & buttonFlags2);
     float bx = m_ScreenX, by = m_ScreenY, bw = m_Width, bh = m_Height;
     if (m_BorderFlags2 & RBORDER2_GROUP_HEAD)
     {
@@ -557,6 +560,10 @@ void cRBorder::Draw()
             by = std::fmin(by, member->m_ScreenY - grow);
             right = std::fmax(right, member->m_ScreenX + member->m_Width + grow);
             bottom = std::fmax(bottom, member->m_ScreenY + member->m_Height + grow);
+            // The frame round a group that holds a button is a panel, which covers what
+            // lies behind the group, whatever the head itself is.
+            if ((member->m_BorderFlags & buttonFlags) || (member->m_BorderFlags2 & buttonFlags2))
+                passive = false;
         }
         bw = right - bx;
         bh = bottom - by;
@@ -599,8 +606,6 @@ void cRBorder::Draw()
     bool framed = !(m_BorderFlags & RBORDER_NO_FRAME) && !(m_BorderFlags2 & RBORDER2_GROUP_MEMBER);
     if (framed || (m_BorderFlags2 & RBORDER2_OWN_FRAME))
     {
-        bool passive = !(m_BorderFlags & (RBORDER_HOVER | RBORDER_CLICKABLE | RBORDER_RIGHT_CLICKABLE | RBORDER_SLIDER)) &&
-                       !(m_BorderFlags2 & (RBORDER2_RIGHT_SLIDER | RBORDER2_OWN_FRAME));
         bool hollow = (m_BorderFlags2 & RBORDER2_HOLLOW) && !(m_BorderFlags2 & RBORDER2_OWN_FRAME);
         int slot = (passive || hollow) ? RBORDER_SLOT_HOLLOW : RBORDER_SLOT_FRAME;
         if (!(m_BorderFlags2 & (RBORDER2_NO_GLARE | RBORDER2_HOLLOW)))

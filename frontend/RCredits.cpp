@@ -169,6 +169,14 @@ void cRBank::Start()
     m_Account->InitText(0, 0, text, RBANK_ACCOUNT_STYLE, 0.0f, 100.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_Account->m_TextColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
     m_Account->m_FrameColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
+    // The placing keeps only the top edge on the screen; the total is the last line and must
+    // not run off the bottom.
+    const float overhang = m_Account->m_Y + m_Account->m_Height + m_Account->m_Margin - 480.0f;
+    if (overhang > 0.0f)
+    {
+        m_Account->m_RequestY -= overhang;
+        m_Account->Layout();
+    }
     StartScreen("Bank");
     const int levels = m_LevelSet ? m_LevelSet->CountBuiltinLevels() : -1;
     if (account.m_Gold == levels)

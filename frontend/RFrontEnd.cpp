@@ -215,6 +215,8 @@ void cRTitleScene::Stop()
 {
     m_Phase = 0;
     m_StopTimer = 0.0f;
+    if (m_Links.m_View)
+        m_Links.m_View->m_Flags &= ~RVIEW_ACTIVE;
     if (cRTenticles* tentacles = BuiltTentacles(m_Links))
         tentacles->KillAll();
     gSpriteManager.KillByOwnerId(RTITLE_SPARKLE_OWNER);

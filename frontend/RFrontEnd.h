@@ -71,7 +71,8 @@ class cRMusicBeat;
 // What the title scene reaches of the game: the screen whose camera it turns, the node list
 // its nodes join, the option word as the screens last applied it, the play screen whose
 // timing the hops keep and whose tentacles make the ring, the main menu's gold flag, the
-// borders the pointer may be over and the music's beat. Null before the game links them.
+// borders the pointer may be over, the music's beat and view 6, which the front-end screens
+// show their 3D through. Null before the game links them.
 struct cRTitleSceneLinks
 {
     cRScreen* m_Screen;
@@ -81,6 +82,7 @@ struct cRTitleSceneLinks
     const cRMainMenu* m_MainMenu;
     const cRBorderManager* m_Borders;
     const cRMusicBeat* m_Beat;
+    cRView* m_View;
 };
 
 class cRTitleScene

@@ -136,7 +136,6 @@ void cRIntroPattern::Stop()
 void cRIntroPattern::Process()
 {
     cRIntro& intro = *m_Intro;
-    intro.m_Scroller.Draw(intro.m_ScreenFade);
     intro.RunSteps();
     const float steps[3] = {RINTRO_TWO_PI / 512.0f, RINTRO_PI / 12000.0f, -RINTRO_PI / 10000.0f};
     for (int n = 0; n < 3; n++)
@@ -158,8 +157,6 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
-    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER,
-                      cRColour(0.0f, 0.0f, 0.0f, intro.m_ScreenFade), 17, 0);
 }
 
 // --- the intro ---------------------------------------------------------------------------------
@@ -195,9 +192,14 @@ void cRIntro::Start(int mode)
     if (!m_LogoBorder)
     {
         m_LogoBorder = borders.NewBorder(&m_LogoBorder);
+        // Only the title logo shows where it stands: neither its picture nor its frame is drawn.
         m_LogoBorder->InitSprite(0, 0, RINTRO_LOGO_SLOT, 0.0f, 0.0f, 0.0f, 17);
+        m_LogoBorder->m_Alignment = RBORDER_ALIGN_CENTRE;
+        m_LogoBorder->m_TextColour = cRColour(0.0f, 0.0f, 0.0f, 0.0f);
+        m_LogoBorder->m_FrameColour = cRColour(0.0f, 0.0f, 0.0f, 0.0f);
         m_LogoBorder->m_Margin = -24.0f;
         m_LogoBorder->ScaleSize(0.5f);
+        m_LogoBorder->Layout();
     }
     UnloadPicture();
     m_RockPhase = 0.0f;
@@ -219,9 +221,12 @@ void cRIntro::Start(int mode)
     }
     else
     {
-        // The opening intro left its Menu button hidden.
+        // The opening intro left its Menu button hidden and faded out by its leave.
         if (m_Menu)
+        {
             m_Menu->Show();
+            m_Menu->FadeIn();
+        }
         borders.FadeIn();
         SetSteps(kListB);
         m_ScreenFade = 0.0f;
@@ -246,6 +251,18 @@ void cRIntro::BeginLeave()
 
 void cRIntro::Process()
 {
+    // The story and the veil are queued after the borders' tick, which the pattern's node
+    // runs before: the Menu button lies over the veil and the story lines, queued first,
+    // over it too. The opening intro stays dark while its line fades out: lifted with the
+    // fade, the veil would show the pattern's close-up and the title scene for a moment
+    // before the splash.
+    if (m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
+    {
+        m_Scroller.Draw(m_ScreenFade);
+        const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
+        cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil),
+                          17, 0);
+    }
     m_ScreenFade += m_FadeStep;
     m_ScreenFade = m_ScreenFade < 0.0f ? 0.0f : (m_ScreenFade > 1.0f ? 1.0f : m_ScreenFade);
     ProcessParticles();

@@ -144,4 +144,10 @@ void cRLogoScreen::Draw()
                                       cRColour(1, 1, 1, grid[i + 1][j + 1]), cRColour(1, 1, 1, grid[i][j + 1]), u0,
                                       v0, u1, v1, RLOGO_BLEND, 0.0f, 0);
         }
+    // The picture comes out of the dark the opening intro ends in; only its leaving wipe
+    // uncovers the scene behind, where the main menu opens. Queued last, it lies under the
+    // picture.
+    if (m_Phase != RLOGO_FADE_OUT)
+        cRFont::QueueQuad(RLOGO_BLACK_SLOT, -1.0f, -1.0f, 642.0f, 482.0f, RLOGO_LAYER, cRColour(1.0f, 1.0f, 1.0f, 1.0f),
+                          RLOGO_BLEND, 0);
 }

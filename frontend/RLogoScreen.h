@@ -18,6 +18,7 @@ class cRTitleLogo;
 #define RLOGO_GRID 16                   // 16 × 16 quads of 40 × 30 pixels
 #define RLOGO_LAYER 0x01000000u         // the print layer of view 0
 #define RLOGO_BLEND 17
+#define RLOGO_BLACK_SLOT 1              // "Sprites/Black.tga"
 
 #define RLOGO_DONE 0
 #define RLOGO_FADE_IN 1

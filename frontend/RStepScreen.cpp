@@ -58,6 +58,8 @@ void cRStepScreen::PlaceCamera()
     m_Camera.m_Matrix.m[14] = pose.m_From.z;
     m_Camera.m_Matrix.LookAt(pose.m_To);
     m_Camera.SetFieldOfView(pose.m_FieldOfView);
+    // The sprites are placed through the inverse: without it no spark of a picture is seen.
+    m_Camera.m_View.SetRigidInverse(m_Camera.m_Matrix);
     m_Frame = m_Camera.m_Matrix;
     m_RockedFrame = m_Frame;
 }

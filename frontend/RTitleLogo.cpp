@@ -151,6 +151,15 @@ const cRBorder* cRTitleLogo::OwnerBorder() const
     return nullptr;
 }
 
+float cRTitleLogo::OwnerAlpha(const cRBorder& owner) const
+{
+    const float alpha = owner.m_Alpha * owner.m_OwnFade;
+    const bool fullOpacity = (owner.m_BorderFlags2 & RBORDER2_NO_FADE) || (owner.m_BorderFlags & RBORDER_PERMANENT);
+    if (fullOpacity || !m_Links.m_Borders)
+        return alpha;
+    return alpha * m_Links.m_Borders->m_FadeAlpha;
+}
+
 void cRTitleLogo::ProcessDrop()
 {
     if (m_DropState == RTITLE_DROP_WAITING)
@@ -215,10 +224,7 @@ void cRTitleLogo::Process()
     }
     const float quarter = m_Links.m_Beat ? m_Links.m_Beat->m_QuarterPhase : 0.0f;
     const float d = 600.0f + 100.0f * std::sin(-2.0f * float(M_PI) * quarter) + 50.0f * m_SmoothSpeed;
-    float alpha = owner->m_Alpha * owner->m_OwnFade;
-    if (m_Links.m_Borders)
-        alpha *= m_Links.m_Borders->m_FadeAlpha;
-    const cRColour colour(1.0f, 1.0f, 1.0f, alpha);
+    const cRColour colour(1.0f, 1.0f, 1.0f, OwnerAlpha(*owner));
     float x[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1];
     float y[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1];
     ArchVertices(d, x, y);

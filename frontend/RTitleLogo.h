@@ -65,6 +65,9 @@ public:
     // The arch's corners at bend D: row i along it, column k across it.
     void ArchVertices(float d, float x[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1],
                       float y[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1]) const;
+    // The alpha the arch is drawn with: its owner border's, which a border kept at full
+    // opacity (flags2 RBORDER2_NO_FADE, or permanent) has whatever the global border fade.
+    float OwnerAlpha(const cRBorder& owner) const;
 
     cRTga* m_Picture;             // only while loading
     int16_t* m_Index;             // width × height + 1 entries

@@ -156,7 +156,7 @@ cRGame::cRGame()
     m_RestartScreen.m_Game = &m_PlayWorld;
     m_TitleScene.m_Stage.m_Node.m_Level = &m_Level;
     m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
-                            &m_MusicBeat};
+                            &m_MusicBeat,  &m_Views[6]};
     m_MainMenu.m_ExitCode = &m_ExitCode;
     m_MainMenuHost.m_Game = this;
     m_MainMenu.m_Links = {&m_Screen,   &m_TitleScene, &m_TitleLogo,   &m_BorderManager, &m_LevelSet, &m_Effect,

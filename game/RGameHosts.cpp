@@ -45,6 +45,8 @@ void cRGameMainMenuHost::OpenEditor()
 
 void cRGameMainMenuHost::OpenLevelSets(bool autoStart)
 {
+    // A visit to the Level Set Manager leaves the manager as the chooser's next state.
+    m_Game->m_LevelSetsScreen.m_NextState = SCREEN_LEVEL_CHOICE;
     if (autoStart)
         m_Game->m_AutoStart = 1;
 }

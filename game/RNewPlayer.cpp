@@ -11,6 +11,7 @@
 #include "shell/RSfx.h"
 #include "shell/RString.h"
 
+#include <cmath>
 #include <cstring>
 
 #define RNEW_STYLE 14
@@ -56,6 +57,23 @@ namespace
     {
         nameBox->m_BorderFlags |= RBORDER_TEXT_ENTRY;
         nameBox->StartEdit(RNEW_NAME_LENGTH, "", REDIT_PLAIN | REDIT_SINGLE_LINE, 0, RNEW_ENTRY_WIDTH, 1);
+    }
+
+    // The two picture buttons centred as a row by themselves: over Player Profiles a row of
+    // names may stand at the same height, and centring the screen's whole row would take it
+    // along and leave the buttons beside their creatures.
+    void CentrePair(cRBorder* left, cRBorder* right)
+    {
+        if (!left || !right)
+            return;
+        const float shift = std::floor((640.0f - (right->m_X + right->m_Width) - left->m_X) / 2.0f);
+        for (cRBorder* border : {left, right})
+        {
+            border->m_X += shift;
+            border->m_RequestX += shift;
+            border->m_AlignX += shift;
+            border->Layout();
+        }
     }
 
     // The name typed so far, without the entry's caret.
@@ -118,7 +136,7 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_Verezu->m_RequestY = m_Deraz->m_RequestY;
     m_Verezu->PlaceRightOf(m_Deraz);
     m_Verezu->SetToolTip("Verezu", 0, nullptr);
-    borders.CentreRow(m_Deraz);
+    CentrePair(m_Deraz, m_Verezu);
     m_NewSecondLine = borders.NewBorder(&m_NewSecondLine);
     m_NewSecondLine->InitText(0, 0, "and enter your name.", RNEW_STYLE, 0.0f, 81.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewSecondLine->PlaceBelow(m_Deraz);
@@ -142,6 +160,10 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     else
         m_NewCancel->Hide();
     borders.LinkGroup({m_NewTitle, m_NewSecondLine, m_Deraz, m_Verezu, m_NameBox, m_NewOk});
+    // Inside the group's one frame the two picture buttons show which character is chosen
+    // by their frame colours, and the name box where the name goes: each keeps a frame.
+    for (cRBorder* border : {m_Deraz, m_Verezu, m_NameBox})
+        border->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     for (cRBorder* border : {m_NewTitle, m_NewSecondLine, m_NameBox, m_NewOk, m_NewCancel, m_Deraz, m_Verezu})
         border->m_FrameColour = border == m_Deraz ? CHOSEN_FRAME : PLAIN_FRAME;
     for (cRBorder* border : {m_NewTitle, m_NewSecondLine, m_NameBox, m_NewOk, m_Deraz, m_Verezu})
@@ -162,7 +184,12 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
         preview.m_Partner = nullptr;
         preview.m_Standing = 0;
         preview.m_Scene = &game.m_TitleScene;
+        // The glow is what shows the creature: its body, halo and eyes, on view 6's layer.
+        cRSquare& stage = game.m_TitleScene.m_Stage;
+        preview.m_Square = stage.m_Node.m_Level ? &stage : nullptr;
         preview.m_Hop.Reset();
+        if (preview.m_Square)
+            preview.m_Glow.Start(preview.m_Kind, false, true);
         preview.Place();
         if (preview.m_Flags & RBOD_LINKED)
             RShellError("List ADD");
@@ -170,6 +197,7 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
             game.m_BodList.Add(&preview);
         preview.m_Flags = (preview.m_Flags & ~RBOD_VIEW_MASK) | RBOD_VIEW(RNEW_VIEW) | RBOD_ACTIVE | RBOD_OWN_MATRIX;
         preview.m_Hop.Reset();
+        preview.m_Glow.SetHidden(true);
     }
     ShowCharacter(game, 0);
 
@@ -180,6 +208,7 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_NewPlayerCamera.m_View.SetRigidInverse(m_NewPlayerCamera.m_Matrix);
     cRView& view = game.m_Views[RNEW_VIEW];
     view.SetCamera(&m_NewPlayerCamera);
+    m_SavedViewPriority = view.m_Priority;
     view.m_Priority = -1;
     view.m_SpriteLayer = RNEW_VIEW;
     // Only the previews are in this view: their meshes and their sprites are drawn.
@@ -198,6 +227,8 @@ void cRPlayerManager::CloseNewPlayer()
         if (*border)
             borders.KillBorder(border);
     borders.ReactivateAll();
+    // Left at -1, view 6 would be drawn after the 2D pass and cover the next screen's borders.
+    game.m_Views[RNEW_VIEW].m_Priority = m_SavedViewPriority;
     for (cRTitleGlimmet& preview : game.m_NewPlayerPreviews)
     {
         if (preview.m_Flags & RBOD_LINKED)
@@ -205,6 +236,7 @@ void cRPlayerManager::CloseNewPlayer()
         else
             RShellError("List remove");
         preview.m_Flags &= ~RBOD_ACTIVE;
+        preview.m_Glow.Stop();
     }
     if (m_NewPlayerSlot >= 0 && m_NewPlayerSlot < RPLAYER_SLOTS)
         gConfig.m_Players[m_NewPlayerSlot].m_Character = m_NewCharacter;
@@ -255,8 +287,11 @@ void cRPlayerManager::ProcessNewPlayer()
     }
 
     for (cRTitleGlimmet& preview : game.m_NewPlayerPreviews)
+    {
         if (m_NewTitle)
             preview.m_Colour.a = m_NewTitle->m_Alpha;
+        preview.m_Glow.SetHidden(false);
+    }
     for (int character = 0; character < 2; character++)
     {
         cRBorder* button = character == 0 ? m_Deraz : m_Verezu;

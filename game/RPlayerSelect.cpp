@@ -21,6 +21,7 @@
 #define RSELECT_KEY_ESC 11
 #define RSELECT_FIRST_ROW 62.0f
 #define RSELECT_PICTURE_SCALE 0.32f
+#define RSELECT_PICTURE_FRAME 4.0f
 #define RSELECT_EMPTY_NAME "- Empty -"
 
 #define RSELECT_SOUND_FIRST_GLIMMET 11
@@ -39,6 +40,17 @@ namespace
     const cRColour PLAIN_FRAME(0.212f, 0.620f, 0.592f, 1.0f);
 
     bool InUse(int slot) { return gConfig.m_Players[slot].m_InUse != 0; }
+
+    // A picture with its frame stays within its name's row, so that it covers neither the row
+    // above nor the one below: a thinner frame, and no taller than the name's box.
+    void FitToRow(cRBorder* picture, const cRBorder* name)
+    {
+        picture->m_FrameSize = picture->m_FrameInset = picture->m_TargetInset = RSELECT_PICTURE_FRAME;
+        picture->m_Margin = RSELECT_PICTURE_FRAME * 2.0f;
+        const float room = name->m_Height + 2.0f * (name->m_FrameSize - RSELECT_PICTURE_FRAME);
+        if (picture->m_Height > room && room > 0.0f)
+            picture->ScaleSize(room / picture->m_Height);
+    }
 
     bool AnyInUse()
     {
@@ -137,6 +149,7 @@ void cRPlayerManager::StartSelect()
             cRBorder* picture = m_SlotPicture[slot][k] = borders.NewBorder(&m_SlotPicture[slot][k]);
             picture->InitSprite(BUTTON, 0, PICTURE_SLOTS[k], 0.0f, name->m_RequestY, 0.0f, 17);
             picture->ScaleSize(RSELECT_PICTURE_SCALE);
+            FitToRow(picture, name);
             picture->SetToolTip("Switch players Glimmet", 0, nullptr);
             picture->PlaceRightOf(left);
             left = picture;
@@ -156,6 +169,12 @@ void cRPlayerManager::StartSelect()
             remove->Hide();
         }
         borders.CentreRow(name);
+        // Once the row is centred: the pictures on the middle of the name.
+        for (cRBorder* picture : m_SlotPicture[slot])
+        {
+            picture->m_Y = picture->m_RequestY = name->m_Y + (name->m_Height - picture->m_Height) / 2.0f;
+            picture->Layout();
+        }
     }
     MarkSlot(gConfig.m_CurrentPlayer);
 

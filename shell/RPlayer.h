@@ -361,6 +361,7 @@ public:
     int32_t m_NewPlayerRun;       // 1 while the screen is open
     int32_t m_NewCharacter;       // 0 Deraz, 1 Verezu
     cRCamera m_NewPlayerCamera;   // view 6 shows the previews through it
+    int32_t m_SavedViewPriority;  // view 6's own, given back when the screen closes
     cRBorder* m_NewTitle;
     cRBorder* m_NewSecondLine;
     cRBorder* m_NameBox;

@@ -161,7 +161,8 @@ namespace
 
     // Only the quads the wipe has reached are queued: none before it starts, all of them
     // once it is done, and part of the grid on the way (the centre first fading in, the
-    // corners last fading out).
+    // corners last fading out). Until it leaves, the picture lies on a black screen, queued
+    // after it; the leaving wipe uncovers the scene.
     TEST_F(LogoScreenTest, TheWipeQueuesOnlyTheQuadsItHasReached)
     {
         const struct
@@ -169,12 +170,13 @@ namespace
             int phase;
             float alpha;
             int least, most;
+            int black;
         } cases[] = {
-            {RLOGO_FADE_IN, 0.0f, 0, 0},
-            {RLOGO_FADE_IN, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1},
-            {RLOGO_HOLD, 1.0f, RLOGO_GRID * RLOGO_GRID, RLOGO_GRID * RLOGO_GRID},
-            {RLOGO_FADE_OUT, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1},
-            {RLOGO_FADE_OUT, 0.0f, 0, 0},
+            {RLOGO_FADE_IN, 0.0f, 0, 0, 1},
+            {RLOGO_FADE_IN, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1, 1},
+            {RLOGO_HOLD, 1.0f, RLOGO_GRID * RLOGO_GRID, RLOGO_GRID * RLOGO_GRID, 1},
+            {RLOGO_FADE_OUT, 0.25f, 1, RLOGO_GRID * RLOGO_GRID - 1, 0},
+            {RLOGO_FADE_OUT, 0.0f, 0, 0, 0},
         };
         for (const auto& c : cases)
         {
@@ -184,8 +186,8 @@ namespace
             m_Splash.m_Slot = RLOGO_SLOT;
             cRFont::ResetQueue();
             m_Splash.Draw();
-            EXPECT_GE(cRFont::QueueCount(), c.least);
-            EXPECT_LE(cRFont::QueueCount(), c.most);
+            EXPECT_GE(cRFont::QueueCount(), c.least + c.black);
+            EXPECT_LE(cRFont::QueueCount(), c.most + c.black);
             // Every quad left out has four clear corners.
             int queued = 0;
             for (int i = 0; i < RLOGO_GRID; i++)
@@ -193,7 +195,12 @@ namespace
                     if (m_Splash.GridAlpha(i, j) > 0.0f || m_Splash.GridAlpha(i + 1, j) > 0.0f ||
                         m_Splash.GridAlpha(i + 1, j + 1) > 0.0f || m_Splash.GridAlpha(i, j + 1) > 0.0f)
                         queued++;
-            EXPECT_EQ(cRFont::QueueCount(), queued);
+            EXPECT_EQ(cRFont::QueueCount(), queued + c.black);
+            if (c.black)
+            {
+                const cRPrintEntry& last = cRFont::Entry(cRFont::QueueCount() - 1);
+                EXPECT_EQ(last.m_SpriteSlot, RLOGO_BLACK_SLOT) << "the black screen, under the picture";
+            }
         }
         cRFont::ResetQueue();
     }

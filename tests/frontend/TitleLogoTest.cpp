@@ -1,4 +1,6 @@
 #include "frontend/RTitleLogo.h"
+#include "core/RBorderManager.h"
+#include "gdx/font.h"
 #include "shell/RMemory.h"
 #include "shell/RPictureFilters.h"
 #include "shell/RTga.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,5 +193,48 @@ namespace
         EXPECT_NEAR(y[20][12], 72.0f + 85.0909f, 1e-3);
         EXPECT_NEAR(x[0][6] + x[40][6], 640.0f, 1e-3);
         EXPECT_GT(y[0][6], y[20][6]);   // the ends bend down
+    }
+
+    // All 480 quads of the arch take the owner border's alpha: a border kept at full
+    // opacity draws it whole whatever the global border fade, any other fades with the rest.
+    TEST_F(TitleLogoTest, TheArchTakesItsOwnerBordersAlpha)
+    {
+        auto borders = std::make_unique<cRBorderManager>();
+        cRBorder* owner = &borders->m_Borders[0];
+        m_Logo.m_Links = {&owner, nullptr, borders.get(), nullptr};
+        m_Logo.ResetDrop();
+        const struct
+        {
+            const char* name;
+            uint32_t flags, flags2;
+            float ownFade, globalFade, alpha;
+        } cases[] = {
+            {"full opacity during a fade-in", 0, RBORDER2_NO_FADE, 1.0f, 0.001f, 1.0f},
+            {"permanent during a fade-out", RBORDER_PERMANENT, 0, 1.0f, 0.25f, 1.0f},
+            {"with the global fade", 0, 0, 1.0f, 0.001f, 0.001f},
+            {"with its own fade", 0, 0, 0.5f, 1.0f, 0.5f},
+        };
+        const uint8_t printing = gPrintEnabled;
+        gPrintEnabled = 1;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            owner->m_BorderFlags = RBORDER_IN_USE | RBORDER_SPRITE | c.flags;
+            owner->m_BorderFlags2 = c.flags2;
+            owner->m_Alpha = 1.0f;
+            owner->m_OwnFade = c.ownFade;
+            borders->m_FadeAlpha = c.globalFade;
+            cRFont::ResetQueue();
+            m_Logo.Process();
+            ASSERT_EQ(cRFont::QueueCount(), RTITLE_LOGO_ROWS * RTITLE_LOGO_COLUMNS);
+            for (int n = 0; n < cRFont::QueueCount(); n++)
+                ASSERT_FLOAT_EQ(cRFont::Entry(n).m_Colour1.a, c.alpha) << "quad " << n;
+        }
+        owner->m_BorderFlags |= RBORDER_HIDDEN;
+        cRFont::ResetQueue();
+        m_Logo.Process();
+        EXPECT_EQ(cRFont::QueueCount(), 0) << "a hidden owner shows no logo";
+        gPrintEnabled = printing;
+        cRFont::ResetQueue();
     }
 }

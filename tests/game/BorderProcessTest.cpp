@@ -484,6 +484,25 @@ namespace
         EXPECT_FLOAT_EQ(frame[8].m_Y + frame[8].m_Height, c->m_ScreenY + c->m_Height + inset);
     }
 
+    // A dialog's question heads its group: the frame round the group and its buttons is the
+    // filled panel, which covers the screen's borders behind the dialog.
+    TEST_F(BorderTickTest, AGroupHoldingAButtonIsFramedAsAPanel)
+    {
+        PointerAt(5, 5);
+        cRBorder* question = nullptr;
+        cRBorder* yes = nullptr;
+        Text(&question, "Leave?", 1, 100, 100);
+        Text(&yes, "Yes", 1, 100, 150, RBORDER_HOVER | RBORDER_CLICKABLE);
+        m_Manager->LinkGroup({question, yes});
+        Tick();
+        m_Host.m_Queue.clear();
+        Tick();
+        EXPECT_TRUE(Entries(RecordedEntry::SPRITE, RBORDER_SLOT_HOLLOW).empty());
+        auto frame = Entries(RecordedEntry::SPRITE, RBORDER_SLOT_FRAME);
+        ASSERT_EQ(frame.size(), 9u) << "one frame, the head's, round both";
+        EXPECT_FLOAT_EQ(frame[0].m_X, 100.0f - question->m_FrameInset);
+    }
+
     TEST_F(BorderTickTest, NothingIsDrawnInATickThatWillNotBeShown)
     {
         cRBorder* border = nullptr;

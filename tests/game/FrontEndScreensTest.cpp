@@ -217,6 +217,55 @@ TEST_F(FrontEndScreensTest, TheLogoReplaysTheIntroOnlyOnceItHasLanded)
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_INTRO_RUN);
 }
 
+TEST_F(FrontEndScreensTest, PlayHandsTheChooserTheLevelChoiceAfterAVisitToTheManager)
+{
+    AddPlayer(0, "Ann");
+    OpenMenu();
+    // The Level Set Manager's caption sends the chooser back to the manager.
+    m_Game->m_LevelSetsScreen.m_NextState = SCREEN_LEVELSET_MANAGER;
+    cRMainMenu& menu = m_Game->m_MainMenu;
+    ASSERT_NE(menu.m_Play, nullptr);
+    menu.m_Play->m_BorderFlags |= RBORDER_CLICKED;
+    m_Game->m_MainMenu.Process();
+    EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_LEVEL_SETS);
+    EXPECT_EQ(m_Game->m_LevelSetsScreen.m_NextState, SCREEN_LEVEL_CHOICE);
+}
+
+// The new-player screen draws view 6 last, over the borders; the intro replayed after it
+// needs the view back before the 2D pass, and a scene stopped leaves the view off.
+TEST_F(FrontEndScreensTest, TheNewPlayerScreenGivesViewSixItsPriorityBack)
+{
+    cRView& view = m_Game->m_Views[6];
+    view.m_Priority = 1;
+    m_Game->m_Screen.SetState(SCREEN_NEW_PLAYER);
+    Tick();
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_NEW_PLAYER_RUN);
+    EXPECT_EQ(view.m_Priority, -1) << "the previews over the panel";
+    Type(m_Game->m_PlayerManager.m_NameBox, "Ann");
+    Tick();
+    ASSERT_EQ(gConfig.m_Players[0].m_InUse, 1);
+    EXPECT_EQ(view.m_Priority, 1);
+
+    // The opening intro's Menu button, hidden and faded out as its leave left it.
+    cRIntro& intro = m_Game->m_Intro;
+    intro.m_Menu = m_Game->m_BorderManager.NewBorder(&intro.m_Menu);
+    intro.m_Menu->InitText(RBORDER_HOVER | RBORDER_CLICKABLE, 0, "Menu", 16, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE, 260.0f);
+    intro.m_Menu->Hide();
+    intro.m_Menu->m_OwnFade = 0.0f;
+    m_Game->m_Screen.SetState(SCREEN_INTRO_REPLAY);
+    Tick();
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_INTRO_RUN);
+    EXPECT_TRUE(view.m_Flags & RVIEW_ACTIVE);
+    EXPECT_GT(view.m_Priority, m_Game->m_Views[0].m_Priority) << "the intro's 3D under its text and buttons";
+    Tick(30);
+    ASSERT_NE(intro.m_Menu, nullptr);
+    EXPECT_FALSE(intro.m_Menu->m_BorderFlags & RBORDER_HIDDEN);
+    EXPECT_FLOAT_EQ(intro.m_Menu->m_OwnFade, 1.0f) << "the replay's Menu button is seen";
+
+    m_Game->m_TitleScene.Stop();
+    EXPECT_FALSE(view.m_Flags & RVIEW_ACTIVE);
+}
+
 TEST_F(FrontEndScreensTest, WatchingADemoLeavesThePlayersUpgradeTypeAsItWas)
 {
     AddPlayer(0, "Ann");

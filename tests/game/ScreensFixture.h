@@ -43,6 +43,9 @@ protected:
     void TearDown() override
     {
         ClearKeys();
+        // The sprites a screen left (the new player's creatures) name their owners in the
+        // game deleted here; the next test's pool starts empty.
+        gSpriteManager.Init();
         DeleteGame();
         gConfig = m_SavedConfig;
         std::filesystem::current_path(m_Before);

@@ -485,8 +485,10 @@ namespace
     void Frame(cCanvas& canvas, bool filled)
     {
         float s = float(canvas.Width());
+        // The panel is dark, so that the captions' pale colours read on it over any backdrop;
+        // the frame colour tints it.
         if (filled)
-            RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f, {1, 1, 1, 0.9f});
+            RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f, {0.25f, 0.25f, 0.25f, 0.92f});
         RoundRect(canvas, s * 0.04f, s * 0.04f, s * 0.96f, s * 0.96f, s * 0.2f, {1, 1, 1, 0.0f});
         for (int y = 0; y < canvas.Height(); y++)
             for (int x = 0; x < canvas.Width(); x++)
@@ -637,7 +639,8 @@ namespace
                                         c.At(x, y) = b;
                                     }
                             }});
-        // The glare panel tiles across the screen: soft diagonal streaks that wrap.
+        // The glare panel tiles across the screen: soft diagonal streaks that wrap. It is added
+        // by its colour squared, so a faint shine needs dim colours.
         rows.push_back({"Sprites/BorderGlare.tga", 128, 128, [](cCanvas& c, cDrawContext&) {
                             float s = float(c.Width());
                             for (int y = 0; y < c.Height(); y++)
@@ -647,7 +650,7 @@ namespace
                                     float v = float(x - y) / s * 2.0f * kPi;
                                     float l = 0.55f + 0.25f * std::sin(u) + 0.12f * std::sin(3.0f * u + 1.0f) +
                                               0.08f * std::sin(v);
-                                    c.At(x, y) = {0.85f + 0.15f * l, 0.9f + 0.1f * l, 1.0f, Clamp01(l * 0.55f)};
+                                    c.At(x, y) = {0.3f * l, 0.32f * l, 0.36f * l, Clamp01(l * 0.55f)};
                                 }
                         }});
         rows.push_back({"Sprites/BorderGlow.tga", 128, 128, [](cCanvas& c, cDrawContext&) {
@@ -1364,21 +1367,23 @@ namespace
             {"Sprites/ProfileSexVerezuBall.tga", &kVerezu, 2}, {"Sprites/ProfileSexDeraz.tga", &kGold, 0},
             {"Sprites/ProfileSexDerazBlink.tga", &kGold, 1},   {"Sprites/ProfileSexDerazBall.tga", &kGold, 2},
         };
+        // 64 pixels: the screens scale them to a third, a badge on a button's corner (the
+        // chooser's last-played marker) or a picture within a row of Player Profiles.
         for (const cFace& f : faces)
-            rows.push_back({f.m_Name, 128, 128, [=](cCanvas& c, cDrawContext&) {
-                                c.Glow(64, 64, 63, WithAlpha(f.m_Kind->m_Colour, 0.45f), 2.0f);
-                                c.Sphere(64, 66, 46, f.m_Kind->m_Colour);
+            rows.push_back({f.m_Name, 64, 64, [=](cCanvas& c, cDrawContext&) {
+                                c.Glow(32, 32, 31.5f, WithAlpha(f.m_Kind->m_Colour, 0.45f), 2.0f);
+                                c.Sphere(32, 33, 23, f.m_Kind->m_Colour);
                                 if (f.m_Face == 2)
                                     return;
-                                Eyes(c, 64, 66, 46, f.m_Face == 1);
+                                Eyes(c, 32, 33, 23, f.m_Face == 1);
                                 for (int i = 0; i <= 16; i++)
                                 {
                                     float a = kPi * (0.2f + 0.6f * float(i) / 16.0f);
-                                    c.FillDisc(64 + std::cos(a) * 18, 76 + std::sin(a) * 12, 2.2f, kInk);
+                                    c.FillDisc(32 + std::cos(a) * 9, 38 + std::sin(a) * 6, 1.1f, kInk);
                                 }
                                 if (f.m_Kind == &kVerezu)
                                     for (float side : {-1.0f, 1.0f})
-                                        c.FillDisc(64 + side * 30, 80, 7, {1.0f, 0.4f, 0.5f, 0.5f});
+                                        c.FillDisc(32 + side * 15, 40, 3.5f, {1.0f, 0.4f, 0.5f, 0.5f});
                             }});
     }
 }

@@ -1,0 +1,300 @@
+// The front end as a player sees it, on the real GL device after a full load on the shipped
+// data, each frame read back twice, with and without the thing under test: the frames must
+// differ where that thing stands (the new player's picture buttons and previews, the
+// credits' pictures) and must not where it should not be seen (the main menu's captions
+// under the new-player panel, the intro's logo border in the corner of the menu).
+
+#include "game/RGame.h"
+
+#include "core/RMainLoop.h"
+#include "game/RRenderPort.h"
+#include "gdx/RSprite.h"
+#include "gdx/font.h"
+#include "shell/Config.h"
+#include "shell/RString.h"
+#include "tests/support/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+    // A rectangle of the 640 x 480 screen.
+    struct cBox
+    {
+        float m_Left, m_Top, m_Right, m_Bottom;
+    };
+
+    cBox BoxOf(const cRBorder* border, float grow = 0.0f)
+    {
+        return {border->m_ScreenX - grow, border->m_ScreenY - grow, border->m_ScreenX + border->m_Width + grow,
+                border->m_ScreenY + border->m_Height + grow};
+    }
+
+    class FrontEndGLTest : public GameFixture
+    {
+    protected:
+        void OpenDevice() override { OpenGLWindow(); }
+        void SetUp() override
+        {
+            GameFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            ASSERT_NO_FATAL_FAILURE(LoadShipped());
+            GDX.LoadAllTextures();
+            m_Game->AfterLoad();
+            gConfig.m_MotionBlur = 0;
+        }
+        void TearDown() override
+        {
+            // The sprites the screens left (the previews' glows, the credits' sparks) name
+            // their owners in the game that is deleted; the next test's pool starts empty.
+            gSpriteManager.Init();
+            gPrintEnabled = 0;
+            GameFixture::TearDown();
+            WinDestroyWindow(GDX.m_Window);
+        }
+
+        // Ticks as the main loop runs them, each one drawn.
+        void Run(int ticks)
+        {
+            for (int i = 0; i < ticks; i++)
+            {
+                cRFont::ResetQueue();
+                gPrintEnabled = 1;
+                m_Game->Tick();
+            }
+        }
+
+        // Runs until the screen state is reached, at most ticks long.
+        bool RunUntil(int state, int ticks)
+        {
+            for (int i = 0; i < ticks && m_Game->m_Screen.GetState() != state; i++)
+                Run(1);
+            return m_Game->m_Screen.GetState() == state;
+        }
+
+        // The frame of the last tick, read back whole (B, G, R, A, rows from the top).
+        std::vector<uint8_t> Frame()
+        {
+            GDX.BeginScene();
+            m_Game->m_RenderHoldOff = 0;
+            EXPECT_TRUE(m_Game->Render(gRenderPort));
+            GDX.EndScene();
+            m_Width = GDX.m_Width;
+            m_Height = GDX.m_Height;
+            std::vector<uint8_t> pixels((size_t)m_Width * m_Height * 4, 0);
+            EXPECT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, m_Width, m_Height, pixels.data()), DX_OK);
+            return pixels;
+        }
+
+        // The pixels of a box of the screen, scaled to the back buffer, for which test holds.
+        template <typename tTest>
+        int Count(const std::vector<uint8_t>& pixels, const cBox& box, tTest test) const
+        {
+            const float sx = m_Width / 640.0f, sy = m_Height / 480.0f;
+            int count = 0;
+            for (int y = int(box.m_Top * sy); y < int(box.m_Bottom * sy); y++)
+                for (int x = int(box.m_Left * sx); x < int(box.m_Right * sx); x++)
+                    if (x >= 0 && y >= 0 && x < m_Width && y < m_Height &&
+                        test(&pixels[((size_t)y * m_Width + x) * 4], x / sx, y / sy))
+                        count++;
+            return count;
+        }
+
+        // Pixels of the box that differ between two frames by more than a shade.
+        int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const cBox& box) const
+        {
+            return Count(a, box, [&](const uint8_t* p, float, float) {
+                const uint8_t* q = &b[p - a.data()];
+                return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            });
+        }
+
+        static int Area(const cBox& box) { return int((box.m_Right - box.m_Left) * (box.m_Bottom - box.m_Top)); }
+
+        // The 3D views off: what is left is the 2D pass over a cleared frame, which does
+        // not move from one tick to the next.
+        void Only2D()
+        {
+            for (int view = 1; view < RVIEW_MAX; view++)
+                m_Game->m_Views[view].m_Flags &= ~RVIEW_ACTIVE;
+        }
+
+        // The new-player screen over the main menu, as a first start opens it, faded in.
+        void OpenNewPlayerOverTheMenu()
+        {
+            m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+            Run(1);
+            m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+            ASSERT_TRUE(RunUntil(SCREEN_NEW_PLAYER_RUN, 20));
+            Run(80);
+        }
+
+        int m_Width = 0, m_Height = 0;
+    };
+}
+
+TEST_F(FrontEndGLTest, TheNewPlayersPictureButtonsAndPreviewsAreDrawn)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(OpenNewPlayerOverTheMenu());
+    cRPlayerManager& players = m_Game->m_PlayerManager;
+    ASSERT_NE(players.m_Deraz, nullptr);
+    ASSERT_NE(players.m_Verezu, nullptr);
+    const cBox deraz = BoxOf(players.m_Deraz), verezu = BoxOf(players.m_Verezu);
+    const std::vector<uint8_t> shown = Frame();
+
+    // The creatures: view 6 turned off for one frame of the same tick.
+    cRView& view = m_Game->m_Views[6];
+    view.m_Flags &= ~RVIEW_ACTIVE;
+    const std::vector<uint8_t> withoutPreviews = Frame();
+    view.m_Flags |= RVIEW_ACTIVE;
+    for (const cBox& box : {deraz, verezu})
+        EXPECT_GT(Differing(shown, withoutPreviews, box), Area(box) / 4)
+            << "a preview stands in its button at " << box.m_Left << ", " << box.m_Top;
+
+    // The buttons: their own frames, gold round the chosen one, teal round the other.
+    Only2D();
+    Run(1);
+    const std::vector<uint8_t> buttons = Frame();
+    players.m_Deraz->Hide();
+    players.m_Verezu->Hide();
+    Run(1);
+    const std::vector<uint8_t> withoutButtons = Frame();
+    for (const cRBorder* button : {players.m_Deraz, players.m_Verezu})
+    {
+        const cBox ring = BoxOf(button, button->m_FrameSize);
+        EXPECT_GT(Differing(buttons, withoutButtons, ring), Area(ring) / 10)
+            << "the frame of the button at " << ring.m_Left << ", " << ring.m_Top;
+    }
+}
+
+TEST_F(FrontEndGLTest, NoMainMenuButtonShowsThroughTheNewPlayerPanel)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(OpenNewPlayerOverTheMenu());
+    Only2D();
+    Run(1);
+    const std::vector<uint8_t> shown = Frame();
+    cRMainMenu& menu = m_Game->m_MainMenu;
+    cRPlayerManager& players = m_Game->m_PlayerManager;
+    ASSERT_NE(menu.m_Credits, nullptr);
+    // What the menu's buttons add under the panel: the same tick without them.
+    for (cRBorder* button : {menu.m_Play, menu.m_Options, menu.m_Editor, menu.m_PlayerButton, menu.m_Bank,
+                             menu.m_Credits, menu.m_Exit})
+        if (button)
+            button->Hide();
+    Run(1);
+    const std::vector<uint8_t> withoutMenu = Frame();
+    const cBox panel = BoxOf(players.m_NewTitle);
+    ASSERT_NE(players.m_NewOk, nullptr);
+    const cBox ok = BoxOf(players.m_NewOk, players.m_NewOk->m_FrameInset);
+    for (const cRBorder* button : {menu.m_Play, menu.m_Options, menu.m_Editor, menu.m_PlayerButton, menu.m_Bank,
+                                   menu.m_Credits, menu.m_Exit})
+    {
+        if (!button)
+            continue;
+        const cBox box = BoxOf(button);
+        // Inside the panel's frame round the group (its head stores the group's top-left).
+        const cBox inside = {std::max(box.m_Left, panel.m_Left), std::max(box.m_Top, panel.m_Top), box.m_Right,
+                             box.m_Bottom};
+        const int seen = Count(shown, inside, [&](const uint8_t* p, float x, float y) {
+            const bool onOk = x >= ok.m_Left && x < ok.m_Right && y >= ok.m_Top && y < ok.m_Bottom;
+            // A caption lights what lies under it; the greyed buttons under the panel may
+            // leave a shade, but no stroke a player would read.
+            const uint8_t* q = &withoutMenu[p - shown.data()];
+            return !onOk && (p[0] - q[0]) + (p[1] - q[1]) + (p[2] - q[2]) > 150;
+        });
+        EXPECT_LT(seen, Area(box) / 50) << "\"" << button->m_Text << "\" shows through the panel";
+    }
+}
+
+TEST_F(FrontEndGLTest, TheIntrosLogoBorderLeavesTheMenusTopLeftCornerAlone)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    // The opening intro leaves its logo border alive for the title logo.
+    m_Game->m_Screen.SetState(SCREEN_INTRO);
+    Run(2);
+    ASSERT_NE(m_Game->m_Intro.m_LogoBorder, nullptr);
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    Run(1);
+    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+    Run(80);
+    ASSERT_NE(m_Game->m_Intro.m_LogoBorder, nullptr);
+    Only2D();
+    Run(1);
+    const std::vector<uint8_t> shown = Frame();
+    m_Game->m_Intro.m_LogoBorder->Hide();
+    Run(1);
+    const std::vector<uint8_t> without = Frame();
+    const cBox corner = {0.0f, 0.0f, 80.0f, 80.0f};
+    EXPECT_EQ(Differing(shown, without, corner), 0);
+}
+
+TEST_F(FrontEndGLTest, TheCreditsShowTheirPictures)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    m_Game->m_Screen.SetState(SCREEN_CREDITS);
+    // The first picture has gathered: two seconds' wait, the line, two more, then a second
+    // of sparks.
+    Run(420);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_CREDITS_RUN);
+    ASSERT_TRUE(m_Game->m_Credits.m_HasPicture);
+    const std::vector<uint8_t> shown = Frame();
+    m_Game->m_Views[6].m_Flags |= RVIEW_NO_SPRITES;
+    const std::vector<uint8_t> without = Frame();
+    const cBox middle = {160.0f, 80.0f, 480.0f, 360.0f};
+    EXPECT_GT(Differing(shown, without, middle), Area(middle) / 20) << "the sparks of the picture";
+}
+
+// Laid out in the generated fonts: the bank's last line, the total, stays on the screen, and
+// a player's character pictures stay within their row of Player Profiles.
+TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    m_Game->m_Screen.SetState(SCREEN_BANK);
+    Run(2);
+    const cRBorder* account = m_Game->m_Bank.m_Account;
+    ASSERT_NE(account, nullptr);
+    EXPECT_LE(account->m_Y + account->m_Height, 480.0f) << account->m_Text;
+    EXPECT_GE(account->m_Y, 0.0f);
+    m_Game->m_Bank.Leave();
+
+    m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
+    Run(2);
+    const cRPlayerManager& players = m_Game->m_PlayerManager;
+    const cRBorder* below = players.m_SlotName[1];
+    ASSERT_NE(below, nullptr);
+    const float belowTop = below->m_ScreenY - below->m_FrameInset;
+    for (const cRBorder* picture : players.m_SlotPicture[0])
+    {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->m_BorderFlags & RBORDER_HIDDEN);
+        EXPECT_LE(picture->m_ScreenY + picture->m_Height + picture->m_FrameInset, belowTop)
+            << "the picture reaches into the next row";
+        const cRBorder* name = players.m_SlotName[0];
+        EXPECT_GE(picture->m_ScreenY - picture->m_FrameInset, name->m_ScreenY - name->m_FrameInset - 1.0f)
+            << "the picture reaches into the row above";
+    }
+}

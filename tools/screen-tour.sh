@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# tools/screen-tour.sh DIR
+# A tour of the front end as a new player meets it: the release game (built as play.sh builds
+# it) runs under Xvfb in fresh working folders, once full screen on a 1024 x 768 display and
+# once in its 800 x 600 window, played back by recordings that visit every front-end screen. Each screen
+# is read back from the display as the player sees it, into DIR/full/NAME.png and
+# DIR/window/NAME.png, and all of them go side by side into one contact sheet, DIR/tour.png.
+# Not part of ./test.sh: it is for looking at.
+set -uo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mkdir -p "$1"
+out="$(realpath "$1")"
+
+# The display of its own: the pointer the playback moves is the display's.
+if [ -z "${QX_TOUR_DISPLAY:-}" ]; then
+    source "$root/tools/setup.sh"
+    qx_install_packages
+    # The sheet is put together by ImageMagick's montage; the tour's own need, not the build's.
+    if ! command -v montage >/dev/null; then
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends imagemagick
+    fi
+    qx_build release "${QX_RELEASE_OPTIONS[@]}"
+    exec xvfb-run -a -s "-screen 0 1024x768x24" env QX_TOUR_DISPLAY=1 "$0" "$@"
+fi
+
+game="$root/build/release/quandrelix2"
+tool="$root/build/release/tools/levelset/levelset"
+data="$root/build/release/data"
+export LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy QUANDRELIX_HEADLESS=1
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Scan codes: 28 Return, 1 Esc.
+# The first start in an empty folder: the intro, the splash, the title, the new player, the
+# menu, the intro replayed, the options, the bank, the credits, the player profiles with a
+# second new player over them, the exit question.
+cat >"$work/first.rec" <<'REC'
++1 wait screen 45
++90 shot intro.bmp
++1 wait screen 24
++40 shot splash.bmp
++1 wait screen 0
++20 shot title.bmp
++1 wait screen 53
++60 shot newplayer.bmp
++1 type Ann
++20 shot newplayer-name.bmp
++1 key 28 down
++4 key 28 up
++1 wait screen 0
++120 shot menu.bmp
++1 point 320 70
++40 point 321 70
++1 down left
++2 up left
++1 wait screen 45
++240 shot intro-replay.bmp
++1 key 1 down
++4 key 1 up
++1 wait screen 0
++90 wait border Options
++1 border Options
++1 down left
++2 up left
++1 wait screen 18
++60 shot options.bmp
++1 wait border OK
++1 border OK
++1 down left
++2 up left
++1 wait screen 0
++1 wait border Bank
++60 border Bank
++1 down left
++2 up left
++1 wait screen 42
++150 shot bank.bmp
++1 key 1 down
++4 key 1 up
++1 wait screen 0
++1 wait border Credits
++60 border Credits
++1 down left
++2 up left
++1 wait screen 40
++420 shot credits.bmp
++1 key 1 down
++4 key 1 up
++1 wait screen 0
++1 wait border Ann - 0 Stars
++60 border Ann - 0 Stars
++1 down left
++2 up left
++1 wait screen 16
++60 shot profiles.bmp
++1 wait border - Empty -
++1 border - Empty -
++1 down left
++2 up left
++1 wait border Please choose a character
++60 shot profiles-newplayer.bmp
++1 key 1 down
++4 key 1 up
++1 wait border Select a player or an empty slot.
++60 key 1 down
++4 key 1 up
++1 wait screen 0
++1 wait border Exit
++60 border Exit
++1 down left
++2 up left
++1 wait screen 20
++40 shot exit.bmp
++1 wait border No
++1 border No
++1 down left
++2 up left
++1 wait screen 0
++30 end
+REC
+
+# The first Tutorial level solved on the levelset tool's player as Ann: the Gold from (0, 0)
+# to its home at (2, 0); the level-complete panel and the moonscape after Continue.
+cat >"$work/moon.rec" <<'REC'
+0 square 0 0
+9 square 0 0
+10 down left
+14 up left
++30 square 2 0
++9 square 2 0
++1 down left
++4 up left
++1 wait border Continue
++30 shot complete.bmp
++1 border Continue
++1 down left
++2 up left
++1 wait border Bonus in
++30 shot moonscape.bmp
++1 end
+REC
+
+# Play once a Tutorial level is solved: the chooser on each tab, a set's level choice.
+cat >"$work/chooser.rec" <<'REC'
++1 wait screen 0
++1 wait border Play
++90 border Play
++1 down left
++2 up left
++1 wait screen 26
++60 shot chooser-classic.bmp
++1 wait border New
++1 border New
++1 down left
++2 up left
++60 shot chooser-new.bmp
++1 wait border My Levels
++1 border My Levels
++1 down left
++2 up left
++60 shot chooser-mylevels.bmp
++1 wait border Extra
++1 border Extra
++1 down left
++2 up left
++60 shot chooser-extra.bmp
++1 wait border Bonus
++1 border Bonus
++1 down left
++2 up left
++60 shot chooser-bonus.bmp
++1 wait border Story
++1 border Story
++1 down left
++2 up left
++60 shot chooser-story.bmp
++1 wait border Scenery
++1 border Scenery
++1 down left
++2 up left
++60 shot chooser-scenery.bmp
++1 wait border Classic
++1 border Classic
++1 down left
++2 up left
++1 wait border Tutorial
++60 border Tutorial
++1 down left
++2 up left
++1 wait screen 12
++90 shot levelchoice.bmp
++1 end
+REC
+
+shots_first="intro splash title newplayer newplayer-name menu intro-replay options bank credits profiles profiles-newplayer exit"
+shots_moon="complete moonscape"
+shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-bonus chooser-story chooser-scenery levelchoice"
+
+# Runs a command in folder $1 (the rest of the arguments) and, each time the game has saved
+# one of the frames named in $shots, reads the display back into $dest/NAME.png while the
+# recording holds that screen.
+run_and_capture() {
+    local dir="$1"
+    shift
+    (cd "$dir" && exec "$@" >>out.txt 2>>err.txt) &
+    pid=$!
+    local name
+    for name in $shots; do
+        while [ ! -e "$dir/$name.bmp" ] && kill -0 "$pid" 2>/dev/null; do
+            sleep 0.1
+        done
+        [ -e "$dir/$name.bmp" ] || { echo "no $name: the run ended first"; continue; }
+        # The whole display, cut to the window when it is one: WxH+X+Y.
+        local geometry width height x y
+        geometry=$(xwininfo -root -tree | grep -F '"Quandrelix 2"' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -1)
+        if [ "$window" = 1 ] && [ -n "$geometry" ]; then
+            IFS='x+' read -r width height x y <<<"$geometry"
+            xwd -root -silent | xwdtopnm 2>/dev/null |
+                pamcut -left "$x" -top "$y" -width "$width" -height "$height" | pnmtopng >"$dest/$name.png"
+        else
+            xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$dest/$name.png"
+        fi
+        echo "$dest/$name.png"
+    done
+    wait "$pid"
+    local rc=$?
+    pid=""
+    [ "$rc" = 0 ] || { echo "the run in $dir ended with $rc"; tail -n 5 "$dir/out.txt" "$dir/err.txt"; }
+}
+
+tour() {
+    local kind="$1"
+    local dir="$work/$kind"
+    dest="$out/$kind"
+    mkdir -p "$dir" "$dest"
+    rm -f "$dest"/*.png
+    cp -r "$data/." "$dir/"
+    window=0
+    if [ "$kind" = window ]; then
+        # A reorder start ends after one pass and saves the settings with full screen off.
+        (cd "$dir" && "$game" o >reorder.txt 2>&1)
+        window=1
+    fi
+    shots="$shots_first" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/first.rec" "$game"
+    shots="$shots_moon" run_and_capture "$dir" "$tool" play _0 0 --input "$work/moon.rec" --after 900
+    shots="$shots_chooser" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/chooser.rec" "$game"
+}
+
+tour full
+tour window
+
+# One sheet: every screen full screen, then every screen in the window, each labelled.
+labelled=()
+for kind in full window; do
+    for name in $shots_first $shots_moon $shots_chooser; do
+        [ -s "$out/$kind/$name.png" ] && labelled+=(-label "$kind $name" "$out/$kind/$name.png")
+    done
+done
+montage "${labelled[@]}" -tile 6x -geometry 512x384+6+6 -background '#202020' -fill white \
+    -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -pointsize 18 \
+    "$out/tour.png" || { echo "montage failed"; exit 1; }
+echo "$out/tour.png"
