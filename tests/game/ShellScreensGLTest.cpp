@@ -10,7 +10,7 @@
 #include "gdx/font.h"
 #include "shell/Config.h"
 #include "shell/RString.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/ShippedGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,49 +19,10 @@
 
 namespace
 {
-    class ShellScreensGLTest : public GameFixture
+    class ShellScreensGLTest : public ShippedGLFixture
     {
     protected:
-        void OpenDevice() override { OpenGLWindow(); }
-        void SetUp() override
-        {
-            GameFixture::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            ASSERT_NO_FATAL_FAILURE(LoadShipped());
-            GDX.LoadAllTextures();
-            m_Game->AfterLoad();
-            gConfig.m_MotionBlur = 0;
-        }
-        void TearDown() override
-        {
-            GameFixture::TearDown();
-            WinDestroyWindow(GDX.m_Window);
-        }
-
-        // Ticks as the main loop runs them, each one drawn.
-        void Run(int ticks)
-        {
-            for (int i = 0; i < ticks; i++)
-            {
-                cRFont::ResetQueue();
-                gPrintEnabled = 1;
-                m_Game->Tick();
-            }
-        }
-
-        // The frame of the last tick, read back whole (B, G, R, A, rows from the top).
-        void Frame()
-        {
-            GDX.BeginScene();
-            m_Game->m_RenderHoldOff = 0;
-            ASSERT_TRUE(m_Game->Render(gRenderPort));
-            GDX.EndScene();
-            m_Width = GDX.m_Width;
-            m_Height = GDX.m_Height;
-            m_Pixels.assign((size_t)m_Width * m_Height * 4, 0);
-            ASSERT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, m_Width, m_Height, m_Pixels.data()), DX_OK);
-        }
+        void Frame() { ReadFrame(m_Pixels); }
 
         // Pixels inside a border's box (virtual-screen units) whose colour is near the
         // text colour; the box is scaled to the back buffer.
@@ -90,7 +51,6 @@ namespace
             return (int)seen.size();
         }
 
-        int m_Width = 0, m_Height = 0;
         std::vector<uint8_t> m_Pixels;
     };
 

@@ -12,7 +12,7 @@
 #include "gdx/font.h"
 #include "shell/Config.h"
 #include "shell/RString.h"
-#include "tests/support/GameFixture.h"
+#include "tests/game/ShippedGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -34,41 +34,9 @@ namespace
                 border->m_ScreenY + border->m_Height + grow};
     }
 
-    class FrontEndGLTest : public GameFixture
+    class FrontEndGLTest : public ShippedGLFixture
     {
     protected:
-        void OpenDevice() override { OpenGLWindow(); }
-        void SetUp() override
-        {
-            GameFixture::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            ASSERT_NO_FATAL_FAILURE(LoadShipped());
-            GDX.LoadAllTextures();
-            m_Game->AfterLoad();
-            gConfig.m_MotionBlur = 0;
-        }
-        void TearDown() override
-        {
-            // The sprites the screens left (the previews' glows, the credits' sparks) name
-            // their owners in the game that is deleted; the next test's pool starts empty.
-            gSpriteManager.Init();
-            gPrintEnabled = 0;
-            GameFixture::TearDown();
-            WinDestroyWindow(GDX.m_Window);
-        }
-
-        // Ticks as the main loop runs them, each one drawn.
-        void Run(int ticks)
-        {
-            for (int i = 0; i < ticks; i++)
-            {
-                cRFont::ResetQueue();
-                gPrintEnabled = 1;
-                m_Game->Tick();
-            }
-        }
-
         // Runs until the screen state is reached, at most ticks long.
         bool RunUntil(int state, int ticks)
         {
@@ -77,17 +45,10 @@ namespace
             return m_Game->m_Screen.GetState() == state;
         }
 
-        // The frame of the last tick, read back whole (B, G, R, A, rows from the top).
         std::vector<uint8_t> Frame()
         {
-            GDX.BeginScene();
-            m_Game->m_RenderHoldOff = 0;
-            EXPECT_TRUE(m_Game->Render(gRenderPort));
-            GDX.EndScene();
-            m_Width = GDX.m_Width;
-            m_Height = GDX.m_Height;
-            std::vector<uint8_t> pixels((size_t)m_Width * m_Height * 4, 0);
-            EXPECT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, m_Width, m_Height, pixels.data()), DX_OK);
+            std::vector<uint8_t> pixels;
+            ReadFrame(pixels);
             return pixels;
         }
 
@@ -133,8 +94,6 @@ namespace
             ASSERT_TRUE(RunUntil(SCREEN_NEW_PLAYER_RUN, 20));
             Run(80);
         }
-
-        int m_Width = 0, m_Height = 0;
     };
 }
 
