@@ -257,3 +257,32 @@ TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
             << "the picture reaches into the row above";
     }
 }
+
+// The logo's click replays the intro: its area is the arch's, above every button, so a click
+// on a button (a locked one too) or beside the buttons is never the logo's.
+TEST_F(FrontEndGLTest, TheLogosClickAreaStaysAboveTheButtons)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    Run(1);
+    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+    Run(80);
+    const cRMainMenu& menu = m_Game->m_MainMenu;
+    const cRBorder* logo = menu.m_LogoBorder;
+    ASSERT_NE(logo, nullptr);
+    const float logoBottom = logo->m_ScreenY + logo->m_Height;
+    EXPECT_GT(logo->m_Height, 60.0f) << "the logo still takes clicks on the arch";
+    for (const cRBorder* button : {menu.m_Play, menu.m_Editor, menu.m_Options, menu.m_PlayerButton, menu.m_Exit,
+                                   menu.m_Credits, menu.m_Bank})
+    {
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->m_Text);
+        EXPECT_LT(logoBottom, button->m_ScreenY);
+    }
+    EXPECT_LT(logoBottom, 240.0f) << "the lower half of the screen is not the logo's";
+}

@@ -666,14 +666,13 @@ namespace
                                     c.At(x, y) = {1.0f, 1.0f, 0.9f, std::pow(1.0f - d, 1.5f)};
                                 }
                         }});
-        rows.push_back({"Sprites/BorderTitle.tga", 256, 64, [](cCanvas& c, cDrawContext& context) {
+        // The main menu scales the logo's border by 7.2 from the picture's size: 64 x 16 makes
+        // it the arch's own area (461 x 115 under the title), clear of the menu's buttons.
+        rows.push_back({"Sprites/BorderTitle.tga", 64, 16, [](cCanvas& c, cDrawContext&) {
                             float w = float(c.Width()), h = float(c.Height());
-                            RoundRect(c, 4, 6, w - 4, h - 2, h * 0.4f, WithAlpha(kInk, 0.5f));
-                            RoundRect(c, 2, 2, w - 6, h - 6, h * 0.4f, {0.95f, 0.65f, 0.15f, 1});
-                            RoundRect(c, 6, 6, w - 10, h - 10, h * 0.32f, {1.0f, 0.85f, 0.35f, 1});
-                            RoundRect(c, 10, 8, w - 14, h * 0.45f, h * 0.2f, {1, 1, 1, 0.3f});
-                            Caption(c, context.m_Bold, "Quandrelix 2", 34, w / 2 - 2, h * 0.66f, int(w) - 40,
-                                    {1, 1, 1, 1}, {1.0f, 0.95f, 0.8f, 1});
+                            RoundRect(c, 1, 2, w - 1, h - 1, h * 0.4f, WithAlpha(kInk, 0.5f));
+                            RoundRect(c, 1, 1, w - 2, h - 2, h * 0.4f, {0.95f, 0.65f, 0.15f, 1});
+                            RoundRect(c, 2, 2, w - 3, h - 3, h * 0.32f, {1.0f, 0.85f, 0.35f, 1});
                         }});
     }
 
