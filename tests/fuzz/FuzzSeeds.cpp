@@ -400,16 +400,27 @@ namespace
         }
     }
 
+    // A set of the level-set target: found under a name (".qzt" added but with the first
+    // byte's top bit), then six manager commands: copy the first level, the swap's key, swap
+    // the second, sort, save, publish.
+    Bytes NamedSet(const std::string& name, bool asIs, const Bytes& set)
+    {
+        return Bytes(1, char((name.size() - 1) | (asIs ? 0x80 : 0))) + name + Bytes("\x00\x44\x01\x60\x80\xa0", 6) + set;
+    }
+
     // The level tool writes the fixture levels and the built-in sets with the game's encoder.
     void Levels()
     {
         if (WriteFixtureSet("Fixtures.qzt"))
-            Seed("LevelSet", "fixtures.qzt", Read("Fixtures.qzt"));
+        {
+            Seed("LevelSet", "fixtures.qzt", NamedSet("Fuzz", false, Read("Fixtures.qzt")));
+            Seed("LevelSet", "as-is.qzt", NamedSet("Moss.QZT", true, Read("Fixtures.qzt")));
+        }
         fs::create_directories("Levels");
         if (WriteBuiltinSets("Levels"))
         {
-            Seed("LevelSet", "empty.qzt", Read("Levels/_0.qzt"));
-            Seed("LevelSet", "user.qzt", Read("Levels/User.qzt"));
+            Seed("LevelSet", "empty.qzt", NamedSet("_WCastle", false, Read("Levels/_0.qzt")));
+            Seed("LevelSet", "user.qzt", NamedSet("two words", false, Read("Levels/User.qzt")));
         }
         // A set found under a name, then four manager commands: copy, swap, save, publish.
         if (WriteFixtureSet("Fixtures.qzt"))
@@ -419,7 +430,7 @@ namespace
         // The Tutorial as the build makes it: a copy of a built-in set, with its solutions.
         fs::create_directories("Built");
         if (RunBuildCommand({(fs::path(QX_SOURCE_DIR) / "tools/levels/_0.txt").string(), "Built"}) == 0)
-            Seed("LevelSet", "tutorial.qzt", Read("Built/_0.qzt"));
+            Seed("LevelSet", "tutorial.qzt", NamedSet("Tutorial", false, Read("Built/_0.qzt")));
         LevelToolStores();
         auto record = std::make_unique<cRLevelFile>();
         for (const cRLevelFixture& fixture : gLevelFixtures)
