@@ -51,7 +51,8 @@ bool cRLevelSet::CopyLevelToClipboard(int level)
 void cRLevelSet::InsertClipboardLevel(int level)
 {
     int count = LoadedLevelCount();
-    if (!m_Clipboard.m_Full || count >= RLEVELSET_LEVELS_MAX || level < 0 || level > count || !m_SetImage)
+    if (!m_Clipboard.m_Full || count >= RLEVELSET_LEVELS_MAX || level < 0 || level > count || !m_SetImage ||
+        !LevelsChangeable())
         return;
     int32_t inserted = m_Clipboard.m_EncodedLength;
     uint32_t end = ImageLength();
@@ -95,7 +96,7 @@ void cRLevelSet::AppendClipboardLevel()
 void cRLevelSet::DeleteLevel(int level)
 {
     int count = LoadedLevelCount();
-    if (level < 0 || level >= count || !m_SetImage)
+    if (level < 0 || level >= count || !m_SetImage || !LevelsChangeable())
         return;
     // A set keeps at least one level: its only one is replaced by a fresh one.
     if (count == 1)
@@ -144,6 +145,9 @@ bool cRLevelSet::SwapClipboardLevel(int level)
 {
     cRLevelClipboard& held = m_SpareClipboards[0];
     cRLevelClipboard& taken = m_SpareClipboards[1];
+    // The clipboard keeps its level when the set's cannot move.
+    if (!m_SetImage || !LevelsChangeable())
+        return false;
     CopyContent(held, m_Clipboard);
     if (!CopyLevelToClipboard(level))
     {
@@ -161,6 +165,8 @@ bool cRLevelSet::SwapClipboardLevel(int level)
 
 void cRLevelSet::SortByDifficulty()
 {
+    if (!m_SetImage || !LevelsChangeable())
+        return;
     int count = LoadedLevelCount();
     // The player's clipboard comes back as it was.
     cRLevelClipboard& kept = m_SpareClipboards[0];

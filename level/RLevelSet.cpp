@@ -453,6 +453,9 @@ uint32_t cRLevelSet::ImageLength() const
     int count = LoadedLevelCount();
     if (!m_SetImage || count == 0)
         return RLEVELSET_HEADER_SIZE;
+    // A damaged table names bytes the file never had: the image is what was loaded.
+    if (!LayoutHolds())
+        return m_SetSize;
     return uint32_t(RLEVELSET_HEADER_SIZE + LevelOffset(m_SetImage, count - 1) + LevelLength(m_SetImage, count - 1));
 }
 
@@ -557,6 +560,14 @@ bool cRLevelSet::LayoutHolds() const
     return RLEVELSET_HEADER_SIZE + next <= int64_t(m_SetSize);
 }
 
+bool cRLevelSet::LevelsChangeable()
+{
+    if (LayoutHolds())
+        return true;
+    RShellError("Level set %s is damaged: its levels cannot be changed", GetFileStem(m_CurrentSet));
+    return false;
+}
+
 bool cRLevelSet::StoreLevelImage(int level, const uint8_t* stream, uint32_t length)
 {
     int count = LoadedLevelCount();
@@ -570,11 +581,8 @@ bool cRLevelSet::StoreLevelImage(int level, const uint8_t* stream, uint32_t leng
         RShellError("Level %i is %u bytes long, longer than any level can be: not stored", level, length);
         return false;
     }
-    if (!LayoutHolds())
-    {
-        RShellError("Level set %s is damaged: its levels cannot be changed", GetFileStem(m_CurrentSet));
+    if (!LevelsChangeable())
         return false;
-    }
     uint32_t end = ImageLength();
     int64_t old = level < count ? LevelLength(m_SetImage, level) : 0;
     if (int64_t(end) - old + length > RLEVELSET_SIZE_MAX)

@@ -380,6 +380,9 @@ private:
     void WriteLevelBlock(cRLevelTextWriter& writer, int level);
 
     bool LayoutHolds() const;
+    // The levels' records lie one after another inside the image; a damaged set is
+    // reported and keeps its levels as they are.
+    bool LevelsChangeable();
     void BuildLevelButton(int level, float left);
     void RefreshEditLevels();
     void BlinkMarker();

@@ -239,6 +239,11 @@ TEST_F(LevelSetTest, DamagedSetFiles)
          true, 3, 2, "Level 2 of Levels/Bad.qzt lies outside the file"},
         {"cut inside its last record", [](std::string& f) { f.resize(f.size() - 20); }, true, 3, 2,
          "Level 2 of Levels/Bad.qzt lies outside the file"},
+        {"a last record of 16 MB",
+         [](std::string& f) { Write32(reinterpret_cast<uint8_t*>(f.data()) + 392 + 8, 16645632); }, true, 3, 2,
+         "Level 2 of Levels/Bad.qzt lies outside the file"},
+        {"a negative length", [](std::string& f) { Write32(reinterpret_cast<uint8_t*>(f.data()) + 392 + 4, -33553851); },
+         true, 3, 1, "Level 1 of Levels/Bad.qzt lies outside the file"},
     };
     for (const Case& c : cases)
     {
@@ -264,12 +269,25 @@ TEST_F(LevelSetTest, DamagedSetFiles)
             EXPECT_FALSE(m_Set->SaveSet());
             EXPECT_EQ(ReadRaw("Levels/Bad.qzt"), file);
         }
-        // Levels of a set whose records do not lie one after another are not changed.
+        // Levels of a set whose records do not lie one after another are not changed, by a
+        // store or by the clipboard's edits, and the image is no longer than the file.
         if (c.broken >= 0)
         {
+            EXPECT_LE(m_Set->ImageLength(), m_Set->m_SetSize);
+            const std::string image = ImageBytes(*m_Set);
+            LogCapture edits;
             auto record = NamedLevel("one-by-one");
             record->m_LevelID = 0;
             EXPECT_FALSE(record->Encode());
+            ASSERT_TRUE(m_Set->CopyLevelToClipboard(0));
+            m_Set->DeleteLevel(0);
+            m_Set->InsertClipboardLevel(0);
+            EXPECT_FALSE(m_Set->SwapClipboardLevel(0));
+            m_Set->SortByDifficulty();
+            EXPECT_EQ(ImageBytes(*m_Set), image);
+            EXPECT_EQ(m_Set->LoadedLevelCount(), c.levels);
+            EXPECT_NE(edits.Text().find("Level set Bad is damaged: its levels cannot be changed"), std::string::npos)
+                << edits.Text();
         }
     }
 }
