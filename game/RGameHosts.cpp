@@ -64,14 +64,6 @@ bool cRGameMainMenuHost::TakeEditorReturn(char* stem, int size)
 
 // --- the scene round every screen --------------------------------------------------------
 
-cRScreen& cRGameSceneHost::Screen() { return m_Game->m_Screen; }
-const cROverlay& cRGameSceneHost::Letterbox() { return m_Game->m_Overlay[0]; }
-const cRMoonscape& cRGameSceneHost::Moonscape() { return m_Game->m_Moonscape; }
-const cRLevelSet& cRGameSceneHost::LevelSet() { return m_Game->m_LevelSet; }
-const cREarth& cRGameSceneHost::Earth() { return m_Game->m_Earth; }
-const cRBorderManager& cRGameSceneHost::Borders() { return m_Game->m_BorderManager; }
-uint32_t cRGameSceneHost::OptionCopy() { return m_Game->m_OptionCopy; }
-bool cRGameSceneHost::WorldPaused() { return m_Game->m_WorldPaused != 0; }
 int32_t cRGameSceneHost::PlayState() { return m_Game->m_PlayScreen.m_PlayState; }
 int32_t cRGameSceneHost::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
 bool cRGameSceneHost::OrbRingLocked() { return m_Game->m_ScriptEngine.m_OrbLock != 0; }

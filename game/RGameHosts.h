@@ -54,14 +54,6 @@ public:
 class cRGameSceneHost : public cRSceneHost
 {
 public:
-    cRScreen& Screen() override;
-    const cROverlay& Letterbox() override;
-    const cRMoonscape& Moonscape() override;
-    const cRLevelSet& LevelSet() override;
-    const cREarth& Earth() override;
-    const cRBorderManager& Borders() override;
-    uint32_t OptionCopy() override;
-    bool WorldPaused() override;
     int32_t PlayState() override;
     int32_t EditorTestMode() override;
     bool OrbRingLocked() override;
