@@ -162,7 +162,7 @@ namespace
     const float kGridSplit[4] = {0.001f, 0.25f, 0.75f, 0.999f};
 
     // A 3 × 3 grid of a slot between the column edges xs and the row edges ys.
-    void QueueGrid(cRBorderHost* host, int slot, const float xs[4], const float ys[4], const cRColour& colour,
+    void QueueGrid(const cRBorderPrint& print, int slot, const float xs[4], const float ys[4], const cRColour& colour,
                    int blend, bool skipCentre)
     {
         for (int row = 0; row < 3; row++)
@@ -170,18 +170,18 @@ namespace
             {
                 if (skipCentre && row == 1 && column == 1)
                     continue;
-                host->QueueSprite(slot, xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row],
-                                  RBORDER_LAYER, colour, kGridSplit[column], kGridSplit[row], kGridSplit[column + 1],
-                                  kGridSplit[row + 1], blend, 0.0f, 0);
+                print.m_QueueSprite(slot, xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row],
+                                    RBORDER_LAYER, colour, kGridSplit[column], kGridSplit[row], kGridSplit[column + 1],
+                                    kGridSplit[row + 1], blend, 0.0f, 0);
             }
     }
 
     // The glow round a box, its corners the given size.
-    void QueueGlow(cRBorderHost* host, float x, float y, float width, float height, float corner, float alpha)
+    void QueueGlow(const cRBorderPrint& print, float x, float y, float width, float height, float corner, float alpha)
     {
         const float xs[4] = {x - corner, x, x + width, x + width + corner};
         const float ys[4] = {y - corner, y, y + height, y + height + corner};
-        QueueGrid(host, RBORDER_SLOT_GLOW, xs, ys, cRColour(1.0f, 1.0f, 1.0f, alpha), 17, false);
+        QueueGrid(print, RBORDER_SLOT_GLOW, xs, ys, cRColour(1.0f, 1.0f, 1.0f, alpha), 17, false);
     }
 }
 
@@ -483,6 +483,7 @@ void cRBorder::Ease()
 void cRBorder::DrawCaption()
 {
     cRBorderHost* host = m_Manager->m_Host;
+    const cRBorderPrint& print = m_Manager->m_Printer;
     float z = (2.0f * m_FrameInset + m_Width) / (2.0f * m_FrameSize + m_Width);
     if (!std::isfinite(z))
         z = 1.0f;
@@ -497,18 +498,18 @@ void cRBorder::DrawCaption()
     bool shadow = (m_BorderFlags2 & RBORDER2_SHADOW) != 0;
     float grow = (z * m_Height - m_Height) / 2.0f;
     float mx = 0.0f, my = 0.0f, mw = 0.0f, mh = 0.0f;
-    host->Print(m_Text, m_Font, m_Size, m_RequestX, m_RequestY - grow, &mx, &my, &mw, &mh, shadow, m_Alignment,
-                m_AlignX, RBORDER_LAYER, colour, true, false);
-    host->QueueTurnOff(RBORDER_LAYER);
+    print.m_Print(m_Text, m_Font, m_Size, m_RequestX, m_RequestY - grow, &mx, &my, &mw, &mh, shadow, m_Alignment,
+                  m_AlignX, RBORDER_LAYER, colour, true, false);
+    print.m_QueueTurnOff(RBORDER_LAYER);
     float x = m_RequestX;
     if (m_Alignment != RBORDER_ALIGN_LEFT)
         x -= (mw - m_Width) / 2.0f;
     float y = m_RequestY + (mh - m_Height) / 2.0f - grow;
-    host->Print(m_Text, m_Font, m_Size * z, x, y, nullptr, nullptr, nullptr, nullptr, shadow, m_Alignment, m_AlignX,
-                RBORDER_LAYER, colour, false, (m_BorderFlags & RBORDER_FADE_BY_HEIGHT) != 0);
+    print.m_Print(m_Text, m_Font, m_Size * z, x, y, nullptr, nullptr, nullptr, nullptr, shadow, m_Alignment, m_AlignX,
+                  RBORDER_LAYER, colour, false, (m_BorderFlags & RBORDER_FADE_BY_HEIGHT) != 0);
     if (m_PressAngle != 0.0f)
-        host->QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
-                        RBORDER_LAYER);
+        print.m_QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
+                          RBORDER_LAYER);
     m_X = mx;
     m_Y = my;
     m_Width = mw;
@@ -516,8 +517,8 @@ void cRBorder::DrawCaption()
     if (m_SizingTextWidth != 0.0f)
     {
         float sx = 0.0f, sy = 0.0f, sw = 0.0f, sh = 0.0f;
-        host->Print(m_SizingText, m_Font, m_Size, m_RequestX, m_RequestY - grow, &sx, &sy, &sw, &sh, false,
-                    m_Alignment, m_AlignX, RBORDER_LAYER, colour, true, false);
+        print.m_Print(m_SizingText, m_Font, m_Size, m_RequestX, m_RequestY - grow, &sx, &sy, &sw, &sh, false,
+                      m_Alignment, m_AlignX, RBORDER_LAYER, colour, true, false);
         if (m_Alignment == RBORDER_ALIGN_CENTRE)
         {
             sx = mx + (mw - sw) / 2.0f;
@@ -534,9 +535,10 @@ void cRBorder::Draw()
 {
     cRBorderManager* manager = m_Manager;
     cRBorderHost* host = manager->m_Host;
-    if (!host->PrintEnabled() || (m_BorderFlags & RBORDER_HIDDEN))
+    const cRBorderPrint& print = manager->m_Printer;
+    if (!gPrintEnabled || (m_BorderFlags & RBORDER_HIDDEN))
         return;
-    host->QueueTurnOff(RBORDER_LAYER);
+    print.m_QueueTurnOff(RBORDER_LAYER);
     bool noFade = (m_BorderFlags2 & RBORDER2_NO_FADE) || (m_BorderFlags & RBORDER_PERMANENT);
     float fade = manager->m_FadeAlpha;
     cRColour frame = m_FrameColour.ScaledRGB(m_Brightness);
@@ -583,7 +585,7 @@ void cRBorder::Draw()
         float v = m_SliderValue;
         const float xs[4] = {bx - inset, bx, bx + bw * v, bx + bw * v + inset * v};
         const float ys[4] = {by - inset, by, by + bh, by + bh + inset};
-        QueueGrid(host, slot, xs, ys, fill, 4, false);
+        QueueGrid(print, slot, xs, ys, fill, 4, false);
     }
 
     if (IsSprite())
@@ -594,12 +596,12 @@ void cRBorder::Draw()
         float h = 2.0f * g + m_SpriteExtraSize + m_SpriteHeight;
         float x = bx - m_SpriteExtraSize / 2.0f - g + (1.0f - k) * w / 2.0f;
         float y = by - m_SpriteExtraSize / 2.0f - g + (1.0f - k) * h / 2.0f;
-        host->QueueSprite(m_SpriteSlot, x, y, k * w, k * h, RBORDER_LAYER, sprite, 0.001f, 0.001f, 0.999f, 0.999f,
-                          m_SpriteBlend, m_Wobble, 0);
+        print.m_QueueSprite(m_SpriteSlot, x, y, k * w, k * h, RBORDER_LAYER, sprite, 0.001f, 0.001f, 0.999f, 0.999f,
+                            m_SpriteBlend, m_Wobble, 0);
         if (m_BorderFlags2 & RBORDER2_SHADOW)
-            host->QueueSprite(m_SpriteSlot, x - 2.0f, y - 2.0f, k * w + 4.0f, k * h + 4.0f, RBORDER_LAYER,
-                              cRColour(0.0f, 0.0f, 0.0f, fade * 0.2f), 0.001f, 0.001f, 0.999f, 0.999f, 2, m_Wobble,
-                              0);
+            print.m_QueueSprite(m_SpriteSlot, x - 2.0f, y - 2.0f, k * w + 4.0f, k * h + 4.0f, RBORDER_LAYER,
+                                cRColour(0.0f, 0.0f, 0.0f, fade * 0.2f), 0.001f, 0.001f, 0.999f, 0.999f, 2, m_Wobble,
+                                0);
         m_DrawnColour = sprite;
     }
 
@@ -628,19 +630,19 @@ void cRBorder::Draw()
             };
             for (int row = 0; row < 3; row++)
                 for (int column = 0; column < 3; column++)
-                    host->QueueGradientQuad(RBORDER_SLOT_GLARE, xs[column], ys[row], xs[column + 1] - xs[column],
-                                            ys[row + 1] - ys[row], RBORDER_LAYER, colourAt(column, row),
-                                            colourAt(column + 1, row), colourAt(column + 1, row + 1),
-                                            colourAt(column, row + 1), u(xs[column]), v(ys[row]), u(xs[column + 1]),
-                                            v(ys[row + 1]), 33, 0.0f, 0);
+                    print.m_QueueGradientQuad(RBORDER_SLOT_GLARE, xs[column], ys[row], xs[column + 1] - xs[column],
+                                              ys[row + 1] - ys[row], RBORDER_LAYER, colourAt(column, row),
+                                              colourAt(column + 1, row), colourAt(column + 1, row + 1),
+                                              colourAt(column, row + 1), u(xs[column]), v(ys[row]), u(xs[column + 1]),
+                                              v(ys[row + 1]), 33, 0.0f, 0);
         }
         const float xs[4] = {bx - inset, bx, bx + bw, bx + bw + inset};
         const float ys[4] = {by - inset, by, by + bh, by + bh + inset};
-        QueueGrid(host, slot, xs, ys, frame, 4, (m_BorderFlags2 & RBORDER2_HOLLOW) != 0);
+        QueueGrid(print, slot, xs, ys, frame, 4, (m_BorderFlags2 & RBORDER2_HOLLOW) != 0);
         if (manager->ClickPending() && manager->m_ClickBorder == this)
         {
             float timer = manager->m_ClickTimer;
-            QueueGlow(host, bx, by, bw, bh, (timer * 2.2f + 1.0f) * inset,
+            QueueGlow(print, bx, by, bw, bh, (timer * 2.2f + 1.0f) * inset,
                       (1.0f - timer) * 0.7f * fade * m_OwnFade * 0.5f);
         }
         if (m_PulseValue > 0.0f)
@@ -651,7 +653,7 @@ void cRBorder::Draw()
             else
             {
                 float s = std::sin(m_PulseValue * kPi);
-                QueueGlow(host, bx, by, bw, bh, (s * 1.2f + 1.0f) * inset, s * 0.7f * fade * m_OwnFade * 0.5f);
+                QueueGlow(print, bx, by, bw, bh, (s * 1.2f + 1.0f) * inset, s * 0.7f * fade * m_OwnFade * 0.5f);
             }
         }
     }
@@ -666,22 +668,22 @@ void cRBorder::Draw()
     if (m_BorderFlags2 & RBORDER2_STAR)
     {
         float s = grown * 45.0f;
-        host->QueueSprite(RBORDER_SLOT_STAR, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
-                          cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.8f), 0.0f, 0.0f, 1.0f, 1.0f, 17,
-                          std::sin(m_GlowPhase) * 0.2094f + 0.00001f, 0);
+        print.m_QueueSprite(RBORDER_SLOT_STAR, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
+                            cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.8f), 0.0f, 0.0f, 1.0f, 1.0f, 17,
+                            std::sin(m_GlowPhase) * 0.2094f + 0.00001f, 0);
     }
     if (m_BorderFlags2 & RBORDER2_FILM_STRIP)
     {
         float s = grown * 60.0f;
-        host->QueueSprite(RBORDER_SLOT_FILM_STRIP, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
-                          cRColour(1.0f, 1.0f, 1.0f, frame.a), 0.0f, 0.0f, 1.0f, 1.0f, 17, 0.0f, 0);
+        print.m_QueueSprite(RBORDER_SLOT_FILM_STRIP, cx - s / 2.0f, cy - s / 2.0f, s, s, RBORDER_LAYER,
+                            cRColour(1.0f, 1.0f, 1.0f, frame.a), 0.0f, 0.0f, 1.0f, 1.0f, 17, 0.0f, 0);
     }
     if (m_PressAngle != 0.0f)
-        host->QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
-                        RBORDER_LAYER);
+        print.m_QueueTurn(m_ScreenX + m_Width / 2.0f, m_ScreenY + m_Height / 2.0f, m_PressAngle, m_PressAngle,
+                          RBORDER_LAYER);
     if (m_BorderFlags2 & RBORDER2_DARKEN)
-        host->QueueQuad(RBORDER_SLOT_BLACK, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER,
-                        cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.2f), 17, 0);
+        print.m_QueueQuad(RBORDER_SLOT_BLACK, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER,
+                          cRColour(1.0f, 1.0f, 1.0f, frame.a * 0.2f), 17, 0);
 }
 
 void cRBorder::ResetCommon()
@@ -839,8 +841,8 @@ void cRBorder::Layout()
     else
     {
         const char* measured = m_SizingTextWidth != 0.0f ? m_SizingText : m_Text;
-        m_Manager->m_Host->Print(measured, m_Font, m_Size, m_RequestX, m_RequestY, &m_X, &m_Y, &m_Width, &m_Height,
-                                 false, m_Alignment, m_AlignX, RBORDER_LAYER, m_TextColour, true, false);
+        m_Manager->m_Printer.m_Print(measured, m_Font, m_Size, m_RequestX, m_RequestY, &m_X, &m_Y, &m_Width, &m_Height,
+                                     false, m_Alignment, m_AlignX, RBORDER_LAYER, m_TextColour, true, false);
     }
 
     float screenX = m_X;
@@ -990,7 +992,7 @@ void cRBorder::SetText(const char* text)
     if (IsNone())
         return;
     Rstrlcpy(m_SizingText, sizeof m_SizingText, text);
-    m_SizingTextWidth = m_Manager->m_Host->TextWidth(m_SizingText, m_Font, m_Size);
+    m_SizingTextWidth = m_Manager->m_Printer.m_TextWidth(m_SizingText, m_Font, m_Size);
     Layout();
 }
 

@@ -294,7 +294,7 @@ void cRBorderManager::FadeOutWithScreen()
 void cRBorderManager::QueueBlackScreen()
 {
     cRColour colour(1.0f, 1.0f, 1.0f, 1.0f - m_FadeValue);
-    m_Host->QueueQuad(1, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER, colour, 17, 0);
+    m_Printer.m_QueueQuad(1, -1.0f, -1.0f, 642.0f, 482.0f, RBORDER_LAYER, colour, 17, 0);
 }
 
 void cRBorderManager::Process()
@@ -514,6 +514,7 @@ void cROrbitRing::Stop()
 void cROrbitRing::Process()
 {
     cRBorderHost* host = m_Manager->m_Host;
+    const cRBorderPrint& print = m_Manager->m_Printer;
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     if (m_State == RORBIT_LEAVING)
     {
@@ -531,7 +532,7 @@ void cROrbitRing::Process()
         return;
     }
     int current = host->CurrentLevel();
-    bool draw = host->PrintEnabled();
+    bool draw = gPrintEnabled != 0;
     for (int i = 0; i < m_ItemCount; i++)
     {
         cROrbitItem& item = m_Items[i];
@@ -554,12 +555,12 @@ void cROrbitRing::Process()
             continue;
         bool isCurrent = i == current && item.m_PulseAmount > 0.0f;
         float s = item.m_StarSize * (isCurrent ? 1.01f : 1.0f);
-        host->QueueSprite(item.m_SpriteSlot, item.m_X - s / 2.0f, item.m_Y - s / 2.0f, s, s, RBORDER_LAYER,
-                          item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, item.m_SpinAngle, 0);
+        print.m_QueueSprite(item.m_SpriteSlot, item.m_X - s / 2.0f, item.m_Y - s / 2.0f, s, s, RBORDER_LAYER,
+                            item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, item.m_SpinAngle, 0);
         float shine = s * (i == current ? 1.4f : 1.2f);
         if (i != current && item.m_SpriteSlot == RORBIT_SLOT_DEAD)
             shine /= 3.0f;
-        host->QueueSprite(RORBIT_SLOT_SHINE, item.m_X - shine / 2.0f, item.m_Y - shine / 2.0f, shine, shine,
-                          RBORDER_LAYER, item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, -2.0f * item.m_SpinAngle, 0);
+        print.m_QueueSprite(RORBIT_SLOT_SHINE, item.m_X - shine / 2.0f, item.m_Y - shine / 2.0f, shine, shine,
+                            RBORDER_LAYER, item.m_Colour, 0.0f, 0.0f, 1.0f, 1.0f, 17, -2.0f * item.m_SpinAngle, 0);
     }
 }

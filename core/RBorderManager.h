@@ -7,6 +7,7 @@
 // only; nothing is allocated after construction.
 
 #include "core/RBorder.h"
+#include "gdx/font.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
 
@@ -40,38 +41,27 @@ public:
     float m_PointerX, m_PointerY;
 };
 
-// What the borders use of the renderer and the game; the game object implements it and
-// hands it over before Init.
+// How the borders measure their texts and queue their quads: the font's own print queue,
+// unless a test records them instead.
+class cRBorderPrint
+{
+public:
+    decltype(&cRFont::Print) m_Print = &cRFont::Print;
+    decltype(&cRFont::TextWidth) m_TextWidth = &cRFont::TextWidth;
+    decltype(&cRFont::QueueQuad) m_QueueQuad = &cRFont::QueueQuad;
+    decltype(&cRFont::QueueSprite) m_QueueSprite = &cRFont::QueueSprite;
+    decltype(&cRFont::QueueGradientQuad) m_QueueGradientQuad = &cRFont::QueueGradientQuad;
+    decltype(&cRFont::QueueTurn) m_QueueTurn = &cRFont::QueueTurn;
+    decltype(&cRFont::QueueTurnOff) m_QueueTurnOff = &cRFont::QueueTurnOff;
+};
+
+// What the borders use of the game; the game object implements it and hands it over
+// before Init.
 class cRBorderHost
 {
 public:
     // The game's node list, in which the manager node is linked.
     virtual cRBodList* NodeList() = 0;
-    // cRFont::Print: with measureOnly nothing is queued and the out values get the text's
-    // box in whole pixels.
-    virtual void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
-                       float* widthOut, float* heightOut, bool shadow, int alignment, float alignX, uint32_t layer,
-                       const cRColour& colour, bool measureOnly, bool fadeByHeight) = 0;
-    // cRFont::TextWidth: the widest '>'-separated line in pixels.
-    virtual float TextWidth(const char* text, int font, float size) = 0;
-    // cRFont::QueueQuad: an axis-aligned quad of a fixed sprite slot's whole texture.
-    virtual void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                           const cRColour& colour, int blend, int frame) = 0;
-    // cRFont::QueueSprite: part of a slot's rectangle, u, v 0 to 1, turned by the angle.
-    virtual void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
-                             const cRColour& colour, float u0, float v0, float u1, float v1, int blend, float angle,
-                             int frame) = 0;
-    // cRFont::QueueGradientQuad: colours on the top-left, top-right, bottom-right and
-    // bottom-left corners.
-    virtual void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                                   const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
-                                   const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
-                                   float angle, int frame) = 0;
-    // cRFont::QueueTurn and cRFont::QueueTurnOff.
-    virtual void QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer) = 0;
-    virtual void QueueTurnOff(uint32_t layer) = 0;
-    // gPrintEnabled: whether this tick's queue will be drawn.
-    virtual bool PrintEnabled() = 0;
     // The input of this tick (the game's mouse state record, RShellGetKey, cRPointer).
     virtual void ReadInput(cRBorderInput* input) = 0;
     // Whether the screen-ripple transition is running.
@@ -242,6 +232,7 @@ public:
     int32_t m_FadeWithScreen;
     float m_Drift, m_DriftStep;   // the panels' pattern scrolls with it
     cRBorderHost* m_Host;
+    cRBorderPrint m_Printer;
     cRBorderInput m_Input;        // read at the start of every manager tick
     float m_Divisor;              // this tick's game-speed divisor
     cRBorder m_None;              // handed out when the pool is full; never linked

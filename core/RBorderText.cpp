@@ -564,14 +564,15 @@ void cRBorderSparkle::Process()
             }
             break;
         }
-        if (!drawn || !manager->m_Host->PrintEnabled())
+        if (!drawn || !gPrintEnabled)
             continue;
         cRColour colour = border->m_FrameColour;
         colour.a = border->m_FrameColour.a * sparkle.m_Size * 0.72f * manager->m_FadeAlpha * border->m_OwnFade;
         float a = sparkle.m_PixelSize * sparkle.m_Size;
-        manager->m_Host->QueueSprite(RBORDER_SLOT_TWINKLE, sparkle.m_X - a / 4.0f, sparkle.m_Y - a / 4.0f, a / 2.0f,
-                                     a / 2.0f, RBORDER_LAYER, colour, 0.0f, 0.0f, 1.0f, 1.0f, 10, sparkle.m_Angle, 0);
-        manager->m_Host->QueueSprite(RBORDER_SLOT_TWINKLE, sparkle.m_X - a / 2.0f, sparkle.m_Y - a / 2.0f, a, a,
-                                     RBORDER_LAYER, colour, 0.0f, 0.0f, 1.0f, 1.0f, 10, -2.0f * sparkle.m_Angle, 0);
+        manager->m_Printer.m_QueueSprite(RBORDER_SLOT_TWINKLE, sparkle.m_X - a / 4.0f, sparkle.m_Y - a / 4.0f, a / 2.0f,
+                                         a / 2.0f, RBORDER_LAYER, colour, 0.0f, 0.0f, 1.0f, 1.0f, 10, sparkle.m_Angle,
+                                         0);
+        manager->m_Printer.m_QueueSprite(RBORDER_SLOT_TWINKLE, sparkle.m_X - a / 2.0f, sparkle.m_Y - a / 2.0f, a, a,
+                                         RBORDER_LAYER, colour, 0.0f, 0.0f, 1.0f, 1.0f, 10, -2.0f * sparkle.m_Angle, 0);
     }
 }

@@ -211,9 +211,10 @@ int cRLevelSetsScreen::ListTab(int tab, cRLevelSetsEntry* entries, int capacity)
         const bool downloaded = RShellStartsWithNoCase(file, "_W");
         if (tab == RLEVELSETS_MY_LEVELS ? file[0] == '_' : !downloaded)
             continue;
-        cRBorderHost* host = m_Links.m_Borders ? m_Links.m_Borders->m_Host : nullptr;
-        entry.m_Width = host ? host->TextWidth(sets.GetDisplayName(set), RLEVELSETS_SET_FONT, RLEVELSETS_SET_SIZE)
-                             : 0.0f;
+        const cRBorderManager* borders = m_Links.m_Borders;
+        entry.m_Width =
+            borders ? borders->m_Printer.m_TextWidth(sets.GetDisplayName(set), RLEVELSETS_SET_FONT, RLEVELSETS_SET_SIZE)
+                    : 0.0f;
         if (inRow > 0 && (inRow == RLEVELSETS_ROW_BUTTONS || rowWidth + entry.m_Width > RLEVELSETS_ROW_WIDTH))
         {
             row++;

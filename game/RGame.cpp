@@ -113,6 +113,8 @@ cRGame::cRGame()
     m_Screen.SetHost(&m_ScreenHost);
     m_ScreenTable.Register(*this);
     m_SceneHost.m_Game = this;
+    m_SceneHost.m_Links = {&m_Screen, &m_Overlay[0],     &m_Moonscape,  &m_LevelSet,
+                           &m_Earth,  &m_BorderManager, &m_OptionCopy, &m_WorldPaused};
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;
     m_BorderHost.m_Game = this;
     m_BorderManager.SetHost(&m_BorderHost);

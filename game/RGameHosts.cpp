@@ -4,7 +4,6 @@
 #include "game/RGame.h"
 #include "gdx/GTexture.h"
 #include "gdx/RSprite.h"
-#include "gdx/font.h"
 #include "level/RLevelMail.h"
 #include "scenery/ROrbInfo.h"
 #include "shell/Config.h"
@@ -65,14 +64,6 @@ bool cRGameMainMenuHost::TakeEditorReturn(char* stem, int size)
 
 // --- the scene round every screen --------------------------------------------------------
 
-cRScreen& cRGameSceneHost::Screen() { return m_Game->m_Screen; }
-const cROverlay& cRGameSceneHost::Letterbox() { return m_Game->m_Overlay[0]; }
-const cRMoonscape& cRGameSceneHost::Moonscape() { return m_Game->m_Moonscape; }
-const cRLevelSet& cRGameSceneHost::LevelSet() { return m_Game->m_LevelSet; }
-const cREarth& cRGameSceneHost::Earth() { return m_Game->m_Earth; }
-const cRBorderManager& cRGameSceneHost::Borders() { return m_Game->m_BorderManager; }
-uint32_t cRGameSceneHost::OptionCopy() { return m_Game->m_OptionCopy; }
-bool cRGameSceneHost::WorldPaused() { return m_Game->m_WorldPaused != 0; }
 int32_t cRGameSceneHost::PlayState() { return m_Game->m_PlayScreen.m_PlayState; }
 int32_t cRGameSceneHost::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
 bool cRGameSceneHost::OrbRingLocked() { return m_Game->m_ScriptEngine.m_OrbLock != 0; }
@@ -100,49 +91,6 @@ int32_t cRGameSceneHost::MainMenuWord() { return m_Game->m_MainMenu.m_RunState; 
 // --- the borders -----------------------------------------------------------------------------
 
 cRBodList* cRGameBorderHost::NodeList() { return &m_Game->m_BodList; }
-
-void cRGameBorderHost::Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
-                             float* widthOut, float* heightOut, bool shadow, int alignment, float alignX,
-                             uint32_t layer, const cRColour& colour, bool measureOnly, bool fadeByHeight)
-{
-    cRFont::Print(text, font, size, x, y, xOut, yOut, widthOut, heightOut, shadow, alignment, alignX, layer, colour,
-                  measureOnly, fadeByHeight);
-}
-
-float cRGameBorderHost::TextWidth(const char* text, int font, float size)
-{
-    return cRFont::TextWidth(text, font, size);
-}
-
-void cRGameBorderHost::QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                                 const cRColour& colour, int blend, int frame)
-{
-    cRFont::QueueQuad(slot, x, y, width, height, layer, colour, blend, frame);
-}
-
-void cRGameBorderHost::QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
-                                   const cRColour& colour, float u0, float v0, float u1, float v1, int blend,
-                                   float angle, int frame)
-{
-    cRFont::QueueSprite(slot, x, y, width, height, layer, colour, u0, v0, u1, v1, blend, angle, frame);
-}
-
-void cRGameBorderHost::QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                                         const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
-                                         const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
-                                         float angle, int frame)
-{
-    cRFont::QueueGradientQuad(slot, x, y, width, height, layer, colour1, colour2, colour3, colour4, u0, v0, u1, v1,
-                              blend, angle, frame);
-}
-
-void cRGameBorderHost::QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer)
-{
-    cRFont::QueueTurn(cx, cy, ax, ay, layer);
-}
-
-void cRGameBorderHost::QueueTurnOff(uint32_t layer) { cRFont::QueueTurnOff(layer); }
-bool cRGameBorderHost::PrintEnabled() { return gPrintEnabled != 0; }
 
 void cRGameBorderHost::ReadInput(cRBorderInput* input)
 {

@@ -54,14 +54,6 @@ public:
 class cRGameSceneHost : public cRSceneHost
 {
 public:
-    cRScreen& Screen() override;
-    const cROverlay& Letterbox() override;
-    const cRMoonscape& Moonscape() override;
-    const cRLevelSet& LevelSet() override;
-    const cREarth& Earth() override;
-    const cRBorderManager& Borders() override;
-    uint32_t OptionCopy() override;
-    bool WorldPaused() override;
     int32_t PlayState() override;
     int32_t EditorTestMode() override;
     bool OrbRingLocked() override;
@@ -80,21 +72,6 @@ class cRGameBorderHost : public cRBorderHost
 {
 public:
     cRBodList* NodeList() override;
-    void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut, float* widthOut,
-               float* heightOut, bool shadow, int alignment, float alignX, uint32_t layer, const cRColour& colour,
-               bool measureOnly, bool fadeByHeight) override;
-    float TextWidth(const char* text, int font, float size) override;
-    void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
-                   int blend, int frame) override;
-    void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
-                     float u0, float v0, float u1, float v1, int blend, float angle, int frame) override;
-    void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                           const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
-                           const cRColour& colour4, float u0, float v0, float u1, float v1, int blend, float angle,
-                           int frame) override;
-    void QueueTurn(float cx, float cy, float ax, float ay, uint32_t layer) override;
-    void QueueTurnOff(uint32_t layer) override;
-    bool PrintEnabled() override;
     void ReadInput(cRBorderInput* input) override;
     bool RippleRunning() override;
     void PlaySound(int effect, int frequency) override;

@@ -137,7 +137,7 @@ int cRBackdrop::PictureForSet(int set, const uint8_t* setImage, int fallback)
 
 void cRBackdrop::SelectForLevelSet(int fallback)
 {
-    const cRLevelSet* sets = gSceneHost ? &gSceneHost->LevelSet() : nullptr;
+    const cRLevelSet* sets = gSceneHost ? gSceneHost->m_Links.m_LevelSet : nullptr;
     const int number = sets ? PictureForSet(sets->m_CurrentSet, sets->m_SetImage, fallback) : fallback;
     if (number == m_Picture)
         return;
@@ -160,7 +160,7 @@ void cRBackdrop::Process()
     if (m_Disabled || !gSceneHost)
         return;
     cRSceneHost& game = *gSceneHost;
-    const int state = game.Screen().GetState();
+    const int state = game.m_Links.m_Screen->GetState();
     if (state == SCREEN_LEVELSET_MANAGER_RUN)
         m_VisibilityStep = m_CrossFadeStep = 1.0f / 6.0f;
     else
@@ -181,7 +181,7 @@ void cRBackdrop::Process()
         m_CrossFade = 1.0f;
     Draw();
 
-    const bool on = (game.OptionCopy() & ROPTION_BACKDROP) != 0;
+    const bool on = (*game.m_Links.m_OptionCopy & ROPTION_BACKDROP) != 0;
     switch (m_State)
     {
     case RBACKDROP_OFF:
@@ -251,14 +251,14 @@ void cRBackdrop::Draw()
     bool captured = false;
     if (gSceneHost)
     {
-        const cREarth& earth = gSceneHost->Earth();
+        const cREarth& earth = *gSceneHost->m_Links.m_Earth;
         captured = earth.m_Hidden && earth.m_Allocated && (earth.m_FirstHalfNode.m_Flags & RBOD_ACTIVE) &&
                    (earth.m_FirstHalfNode.m_Flags & RBOD_LINKED);
         if (captured)
         {
-            const float d = 0.05f * gSceneHost->Letterbox().m_Letterbox;
+            const float d = 0.05f * gSceneHost->m_Links.m_Letterbox->m_Letterbox;
             const int slot =
-                (gSceneHost->OptionCopy() & ROPTION_BACKDROPARTISTIC) ? SLOT_CAPTURE_ARTISTIC : SLOT_CAPTURE;
+                (*gSceneHost->m_Links.m_OptionCopy & ROPTION_BACKDROPARTISTIC) ? SLOT_CAPTURE_ARTISTIC : SLOT_CAPTURE;
             Whole(slot, cRColour(1.0f, 1.0f, 1.0f, 1.0f), 0, d, d, 1.0f - d, 1.0f - d);
         }
     }

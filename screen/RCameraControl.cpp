@@ -60,7 +60,7 @@ void cRCameraControl::StartOrbit(const cRVector& pivot)
     m_LookAt = m_LookAtTarget = {0.0f, 0.0f, 0.0f};
     if (!gSceneHost)
         return;
-    const cRScreen& screen = gSceneHost->Screen();
+    const cRScreen& screen = *gSceneHost->m_Links.m_Screen;
     m_Pose = m_TargetPose = screen.m_Matrix;
     Process();
     const int state = screen.GetState();
@@ -80,11 +80,11 @@ void cRCameraControl::Process()
     cRSceneHost& game = *gSceneHost;
     if (game.TitlePaused())
         return;
-    cRScreen& screen = game.Screen();
+    cRScreen& screen = *game.m_Links.m_Screen;
     const int playState = game.PlayState();
-    const float letterbox = game.Letterbox().m_Letterbox;
+    const float letterbox = game.m_Links.m_Letterbox->m_Letterbox;
     screen.m_Camera.SetFieldOfView(playState == 22 || playState == 23 ? 38.0f : 38.0f - 3.0f * letterbox);
-    if (m_Mode == 0 || game.Moonscape().m_MoonPictureStep != 0)
+    if (m_Mode == 0 || game.m_Links.m_Moonscape->m_MoonPictureStep != 0)
         return;
 
     // Each screen's pose; the rise of the title scene lifts the look-at point.
@@ -125,7 +125,7 @@ void cRCameraControl::Process()
     case SCREEN_LEVEL_CHOICE_RUN:
     {
         cRVector at;
-        if (SetLookAt(game, game.LevelSet().m_CurrentSet, &at))
+        if (SetLookAt(game, game.m_Links.m_LevelSet->m_CurrentSet, &at))
         {
             SetPosition(&m_TargetPose, 0.0f, 3.36f, 18.6f);
             cRMatrix turn;
@@ -153,7 +153,7 @@ void cRCameraControl::Process()
         m_LookAtTarget = look;
     }
 
-    const bool paused = game.WorldPaused() && game.TitleMode() == 0;
+    const bool paused = *game.m_Links.m_WorldPaused && game.TitleMode() == 0;
     if (paused && !(playState == 11 || playState == 9 || game.MainMenuWord() != 0))
         return;
     if (m_Mode != 2)

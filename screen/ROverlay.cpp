@@ -157,7 +157,7 @@ void cROverlay::Draw()
     Picture(SLOT_SCREEN_GLOW, 0.0f, 12.0f, 12.0f, 456.0f, 1.0f, 0.0f, 0.025f, 0.01875f, 0.975f);
     Picture(SLOT_SCREEN_GLOW, 628.0f, 12.0f, 12.0f, 456.0f, 1.0f, 0.98125f, 0.025f, 1.0f, 0.975f);
 
-    const bool moonPicture = gSceneHost && gSceneHost->Moonscape().m_MoonPictureStep != 0;
+    const bool moonPicture = gSceneHost && gSceneHost->m_Links.m_Moonscape->m_MoonPictureStep != 0;
     if (m_StarFrame <= 0.0f || moonPicture)
         return;
     // The stars slide in from outside the screen as the amount grows and run clockwise
@@ -310,7 +310,7 @@ void cRStarPopup::Process()
 
     float alpha = m_Progress;
     if (!shrinking && !(m_Target && (m_Target->m_BorderFlags2 & RBORDER2_NO_FADE)) && gSceneHost)
-        alpha *= gSceneHost->Borders().m_FadeAlpha;
+        alpha *= gSceneHost->m_Links.m_Borders->m_FadeAlpha;
     m_Angle += m_AngleStep;
     if (m_Angle > TWO_PI)
         m_Angle -= TWO_PI;

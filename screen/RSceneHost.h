@@ -1,9 +1,9 @@
 #pragma once
 // What the scene round every screen (the letterbox overlay, the star popup, the backdrop
 // and the screen camera's controller) reads of the game: the game's own records of this
-// layer and the layers below, and the few values the screens above keep. The game
-// installs its host in gSceneHost while it exists; with none installed each of them does
-// what it does without a game.
+// layer and the layers below, linked at start-up, and the few values the screens above
+// keep. The game installs its host in gSceneHost while it exists; with none installed each
+// of them does what it does without a game.
 
 #include "shell/RMaths.h"
 
@@ -16,17 +16,22 @@ class cRMoonscape;
 class cROverlay;
 class cRScreen;
 
+struct cRSceneLinks
+{
+    cRScreen* m_Screen;
+    const cROverlay* m_Letterbox;      // the first overlay, the one with the letterbox
+    const cRMoonscape* m_Moonscape;
+    const cRLevelSet* m_LevelSet;
+    const cREarth* m_Earth;
+    const cRBorderManager* m_Borders;
+    const uint32_t* m_OptionCopy;      // the option word as the screens last applied it
+    const uint8_t* m_WorldPaused;
+};
+
 class cRSceneHost
 {
 public:
-    virtual cRScreen& Screen() = 0;
-    virtual const cROverlay& Letterbox() = 0;          // the first overlay, the one with the letterbox
-    virtual const cRMoonscape& Moonscape() = 0;
-    virtual const cRLevelSet& LevelSet() = 0;
-    virtual const cREarth& Earth() = 0;
-    virtual const cRBorderManager& Borders() = 0;
-    virtual uint32_t OptionCopy() = 0;                 // the option word as the screens last applied it
-    virtual bool WorldPaused() = 0;
+    cRSceneLinks m_Links;
 
     virtual int32_t PlayState() = 0;                   // the play screen's
     virtual int32_t EditorTestMode() = 0;              // the editor's test-mode word

@@ -105,7 +105,7 @@ namespace
         {
             PlayerFixture::SetUp();
             m_Borders = std::make_unique<cRBorderManager>();
-            m_Borders->SetHost(&m_BorderHost);
+            m_BorderHost.Attach(*m_Borders);
             m_BorderHost.m_List.Add(m_Borders.get());
             m_Borders->Init();
             ASSERT_TRUE(WriteBuiltinSets("Levels"));

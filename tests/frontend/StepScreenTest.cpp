@@ -41,7 +41,7 @@ namespace
         {
             gSpriteManager.Init();
             m_Borders = std::make_unique<cRBorderManager>();
-            m_Borders->SetHost(&m_BorderHost);
+            m_BorderHost.Attach(*m_Borders);
             m_Borders->Init();
             m_Scene = std::make_unique<cRTitleScene>();
             m_Scene->Clear();

@@ -56,7 +56,7 @@ namespace
         void SetUp() override
         {
             BorderFixture::SetUp();
-            m_Manager->SetHost(&m_Queue);
+            m_Queue.Attach(*m_Manager);
             m_Host.m_List.Remove(m_Manager.get());
             m_Queue.m_List.Add(m_Manager.get());
             m_Manager->Init();

@@ -509,11 +509,11 @@ namespace
         Text(&border, "Quiet", 1, 200, 200, RBORDER_CLICKABLE, RBORDER2_DARKEN);
         Tick();
         m_Host.m_Queue.clear();
-        m_Host.m_PrintEnabled = false;
+        gPrintEnabled = 0;
         Tick();
         EXPECT_TRUE(Entries(RecordedEntry::SPRITE).empty());
         EXPECT_TRUE(Entries(RecordedEntry::GRADIENT).empty());
-        m_Host.m_PrintEnabled = true;
+        gPrintEnabled = 1;
         Tick();
         auto darken = Entries(RecordedEntry::QUAD, RBORDER_SLOT_BLACK);
         ASSERT_EQ(darken.size(), 1u);

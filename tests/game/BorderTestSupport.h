@@ -1,11 +1,12 @@
 #pragma once
 // A border manager on a fake host: a font metric of 10 × size pixels a character and 25 ×
-// size a line, a print queue that records its quads and texts, and the game's speed
+// size a line, print calls that record the quads and texts queued, and the game's speed
 // divisor, tick counter and player character as plain values. Sprite slots are set up in
 // the sprite pool's own reference table and put back after the test.
 
 #include "core/RBorderManager.h"
 #include "gdx/RSprite.h"
+#include "gdx/font.h"
 #include "shell/RInput.h"
 
 #include <gtest/gtest.h>
@@ -54,11 +55,34 @@ public:
     static constexpr float kCharWidth = 10.0f;
     static constexpr float kLineHeight = 25.0f;
 
+    FakeBorderHost() : m_SavedPrintEnabled(gPrintEnabled) {}
+    virtual ~FakeBorderHost()
+    {
+        gPrintEnabled = m_SavedPrintEnabled;
+        if (s_Recording == this)
+            s_Recording = nullptr;
+    }
+
+    // The manager's host, and its print calls recorded here; the ticks are drawn.
+    void Attach(cRBorderManager& manager)
+    {
+        manager.SetHost(this);
+        s_Recording = this;
+        manager.m_Printer = {&Recorded<&FakeBorderHost::Print>::Call,
+                             &Recorded<&FakeBorderHost::TextWidth>::Call,
+                             &Recorded<&FakeBorderHost::QueueQuad>::Call,
+                             &Recorded<&FakeBorderHost::QueueSprite>::Call,
+                             &Recorded<&FakeBorderHost::QueueGradientQuad>::Call,
+                             &Recorded<&FakeBorderHost::QueueTurn>::Call,
+                             &Recorded<&FakeBorderHost::QueueTurnOff>::Call};
+        gPrintEnabled = 1;
+    }
+
     cRBodList* NodeList() override { return &m_List; }
 
-    void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
-               float* widthOut, float* heightOut, bool, int alignment, float alignX, uint32_t layer, const cRColour& colour,
-               bool measureOnly, bool) override
+    virtual void Print(const char* text, int font, float size, float x, float y, float* xOut, float* yOut,
+                       float* widthOut, float* heightOut, bool, int alignment, float alignX, uint32_t layer,
+                       const cRColour& colour, bool measureOnly, bool)
     {
         float width = TextWidth(text, font, size);
         float height = (float)(1 + std::count(text, text + strlen(text), '>')) * kLineHeight * size;
@@ -85,7 +109,7 @@ public:
         m_Measured.push_back(text);
     }
 
-    float TextWidth(const char* text, int, float size) override
+    virtual float TextWidth(const char* text, int, float size)
     {
         size_t widest = 0, line = 0;
         for (const char* c = text; *c; c++)
@@ -98,24 +122,25 @@ public:
         return (float)widest * kCharWidth * size;
     }
 
-    void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
-                   int blend, int) override
+    virtual void QueueQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                           const cRColour& colour, int blend, int)
     {
         m_Quads.push_back({slot, x, y, width, height, layer, colour, blend});
         m_Queue.push_back({RecordedEntry::QUAD, slot, x, y, width, height, layer, colour, blend, 0, 0, 0, 1, 1, ""});
     }
 
-    void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer, const cRColour& colour,
-                     float u0, float v0, float u1, float v1, int blend, float angle, int) override
+    virtual void QueueSprite(int slot, float x, float y, float width, float height, uint32_t layer,
+                             const cRColour& colour, float u0, float v0, float u1, float v1, int blend, float angle,
+                             int)
     {
         m_Queue.push_back({RecordedEntry::SPRITE, slot, x, y, width, height, layer, colour, blend, angle, u0, v0, u1,
                            v1, ""});
     }
 
-    void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
-                           const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
-                           const cRColour& colour4, float u0, float v0, float u1, float v1, int blend, float angle,
-                           int) override
+    virtual void QueueGradientQuad(int slot, float x, float y, float width, float height, uint32_t layer,
+                                   const cRColour& colour1, const cRColour& colour2, const cRColour& colour3,
+                                   const cRColour& colour4, float u0, float v0, float u1, float v1, int blend,
+                                   float angle, int)
     {
         m_Queue.push_back({RecordedEntry::GRADIENT, slot, x, y, width, height, layer, colour1, blend, angle, u0, v0,
                            u1, v1, ""});
@@ -125,17 +150,16 @@ public:
         m_Queue.back().m_Corners[3] = colour4;
     }
 
-    void QueueTurn(float cx, float cy, float ax, float, uint32_t layer) override
+    virtual void QueueTurn(float cx, float cy, float ax, float, uint32_t layer)
     {
         m_Queue.push_back({RecordedEntry::TURN, 0, cx, cy, 0, 0, layer, {}, 0, ax, 0, 0, 0, 0, ""});
     }
 
-    void QueueTurnOff(uint32_t layer) override
+    virtual void QueueTurnOff(uint32_t layer)
     {
         m_Queue.push_back({RecordedEntry::TURN_OFF, 0, 0, 0, 0, 0, layer, {}, 0, 0, 0, 0, 0, 0, ""});
     }
 
-    bool PrintEnabled() override { return m_PrintEnabled; }
     void ReadInput(cRBorderInput* input) override
     {
         *input = m_Input;
@@ -167,7 +191,6 @@ public:
     std::vector<RecordedEntry> m_Queue;
     std::vector<std::pair<int, int>> m_Sounds;   // effect, frequency
     cRBorderInput m_Input = {0, 0, 0, 0.0f, RKEY_NONE, 1, 320.0f, 240.0f};
-    bool m_PrintEnabled = true;
     bool m_Ripple = false;
     float m_Beat = 1.0f;
     int32_t m_ScreenState = 0;
@@ -178,6 +201,18 @@ public:
     int32_t m_Tick = 0;
     int32_t m_Character = 0;
     int m_Ripples = 0;
+
+private:
+    // A print call of the manager's, made on the fake that attached last.
+    template <auto Method> struct Recorded;
+    template <typename Result, typename... Arguments, Result (FakeBorderHost::*Method)(Arguments...)>
+    struct Recorded<Method>
+    {
+        static Result Call(Arguments... arguments) { return (s_Recording->*Method)(arguments...); }
+    };
+
+    static inline FakeBorderHost* s_Recording = nullptr;
+    uint8_t m_SavedPrintEnabled;
 };
 
 class BorderFixture : public ::testing::Test
@@ -186,7 +221,7 @@ public:
     void SetUp() override
     {
         m_Manager = std::make_unique<cRBorderManager>();
-        m_Manager->SetHost(&m_Host);
+        m_Host.Attach(*m_Manager);
         m_Host.m_List.Add(m_Manager.get());
         m_Manager->Init();
         gInputSlots[0].m_PointerX = 320.0f;

@@ -27,7 +27,7 @@ protected:
         m_Game = gGame;
         m_Game->m_PlayerManager.m_ProgressTable.Init();
         cRBorderManager& borders = m_Game->m_BorderManager;
-        borders.SetHost(&m_Host);
+        m_Host.Attach(borders);
         m_Host.m_List.Add(&borders);
         borders.Init();
         gInputSlots[0].m_PointerX = 320.0f;

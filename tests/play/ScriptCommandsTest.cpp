@@ -300,7 +300,7 @@ TEST_F(ScriptCommandsTest, SayStartsTheBabbleAndTheBubble)
     Paint(1, 0, RTILE_FLOOR, 0.0f, 23);
     FakeBorderHost host;
     auto borders = std::make_unique<cRBorderManager>();
-    borders->SetHost(&host);
+    host.Attach(*borders);
     host.m_List.Add(borders.get());
     borders->Init();
     m_Script.m_Borders = borders.get();

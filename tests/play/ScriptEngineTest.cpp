@@ -441,7 +441,7 @@ TEST_F(ScriptEngineTest, StartReplacesTheBordersAnErrorLeft)
     FakeBorderHost host;
     auto manager = std::make_unique<cRBorderManager>();
     cRBorderManager& borders = *manager;
-    borders.SetHost(&host);
+    host.Attach(borders);
     host.m_List.Add(&borders);
     borders.Init();
     m_Script.m_Borders = &borders;
