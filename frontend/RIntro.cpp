@@ -136,6 +136,7 @@ void cRIntroPattern::Stop()
 void cRIntroPattern::Process()
 {
     cRIntro& intro = *m_Intro;
+    intro.m_Scroller.Draw(intro.m_ScreenFade);
     intro.RunSteps();
     const float steps[3] = {RINTRO_TWO_PI / 512.0f, RINTRO_PI / 12000.0f, -RINTRO_PI / 10000.0f};
     for (int n = 0; n < 3; n++)
@@ -251,18 +252,6 @@ void cRIntro::BeginLeave()
 
 void cRIntro::Process()
 {
-    // The story and the veil are queued after the borders' tick, which the pattern's node
-    // runs before: the Menu button lies over the veil and the story lines, queued first,
-    // over it too. The opening intro stays dark while its line fades out: lifted with the
-    // fade, the veil would show the pattern's close-up and the title scene for a moment
-    // before the splash.
-    if (m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
-    {
-        m_Scroller.Draw(m_ScreenFade);
-        const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
-        cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil),
-                          17, 0);
-    }
     m_ScreenFade += m_FadeStep;
     m_ScreenFade = m_ScreenFade < 0.0f ? 0.0f : (m_ScreenFade > 1.0f ? 1.0f : m_ScreenFade);
     ProcessParticles();
@@ -279,6 +268,21 @@ void cRIntro::Process()
              ((gInputSlots[0].m_Buttons & (RPAD_MOUSE_LEFT | RPAD_MOUSE_RIGHT | RPAD_MOUSE_MIDDLE)) ||
               RShellGetKey(false) == RKEY_ESCAPE))
         BeginLeave();
+}
+
+// The veil is the shine picture without see-through parts, so everything 2D of the intro
+// must lie over it: the story and the line, the Menu button and, in the replay, the title
+// logo, which the tick queues after every screen. Queued last, the veil is drawn first of the
+// 2D, over the pattern and the title scene only. The opening intro stays dark while its line
+// fades out: lifted with the fade, the veil would show the pattern's close-up and the title
+// scene for a moment before the splash.
+void cRIntro::DrawVeil()
+{
+    if (!m_PatternNode || !(m_PatternNode->m_Flags & RBOD_LINKED))
+        return;
+    const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
+    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil), 17,
+                      0);
 }
 
 void cRIntro::Stop()

@@ -286,3 +286,46 @@ TEST_F(FrontEndGLTest, TheLogosClickAreaStaysAboveTheButtons)
     }
     EXPECT_LT(logoBottom, 240.0f) << "the lower half of the screen is not the logo's";
 }
+
+// The intro replayed from the menu: its black veil hides the pattern, and the title logo, the
+// Menu button and the story stand over it.
+TEST_F(FrontEndGLTest, TheReplayedIntroShowsTheLogoAndTheMenuOverItsVeil)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    // The logo drops in with the menu and comes to rest at the top of the screen.
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 600 && m_Game->m_TitleLogo.m_DropState != RTITLE_DROP_LANDED; i++)
+        Run(1);
+    ASSERT_EQ(m_Game->m_TitleLogo.m_DropState, RTITLE_DROP_LANDED);
+    Run(120);
+    // A click on the logo: the menu closes and the intro plays again.
+    m_Game->m_MainMenu.Close();
+    m_Game->m_Screen.SetState(SCREEN_INTRO_REPLAY);
+    // The screen has faded in and the veil is black.
+    ASSERT_TRUE(RunUntil(SCREEN_INTRO_RUN, 5));
+    Run(200);
+    cRIntro& intro = m_Game->m_Intro;
+    ASSERT_FLOAT_EQ(intro.m_ScreenFade, 1.0f);
+    ASSERT_NE(intro.m_LogoBorder, nullptr);
+    ASSERT_NE(intro.m_Menu, nullptr);
+    const std::vector<uint8_t> shown = Frame();
+    intro.m_LogoBorder->Hide();
+    intro.m_Menu->Hide();
+    Run(1);
+    const std::vector<uint8_t> without = Frame();
+
+    // The middle of the arch, above the story's lines.
+    const cBox logo = {240.0f, 40.0f, 400.0f, 110.0f};
+    EXPECT_GT(Differing(shown, without, logo), Area(logo) / 8) << "the title logo";
+    const cBox menu = BoxOf(intro.m_Menu);
+    EXPECT_GT(Differing(shown, without, menu), Area(menu) / 8) << "the Menu button";
+    // Without them the veil leaves that part of the screen black: the pattern and the title
+    // scene do not show through.
+    const int lit = Count(without, logo, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; });
+    EXPECT_LT(lit, Area(logo) / 50) << "the scene shows through the veil";
+}
