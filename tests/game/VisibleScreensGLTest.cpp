@@ -329,3 +329,49 @@ TEST_F(FrontEndGLTest, TheReplayedIntroShowsTheLogoAndTheMenuOverItsVeil)
     const int lit = Count(without, logo, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; });
     EXPECT_LT(lit, Area(logo) / 50) << "the scene shows through the veil";
 }
+
+// The chooser's head: the title, the two rows of tabs, the tab's line and the first row of
+// sets stand one below the other, and no frame at rest meets another, in the generated fonts.
+TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    cRLevelSetsScreen& chooser = m_Game->m_LevelSetsScreen;
+    for (int tab : {RLEVELSETS_CLASSIC, RLEVELSETS_NEW})
+    {
+        SCOPED_TRACE(tab);
+        player.m_ChooserTab = tab;
+        m_Game->m_Screen.SetState(SCREEN_LEVEL_SETS);
+        Run(30);
+        ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_LEVEL_SETS_RUN);
+        std::vector<const cRBorder*> shown = {chooser.m_Title, chooser.m_Description};
+        for (const cRBorder* border : chooser.m_Tabs)
+            shown.push_back(border);
+        for (const cRBorder* border : chooser.m_Buttons)
+            if (border && !(border->m_BorderFlags & RBORDER_HIDDEN))
+                shown.push_back(border);
+        ASSERT_GT(shown.size(), 9u) << "the tab shows its sets";
+        for (size_t a = 0; a < shown.size(); a++)
+            for (size_t b = a + 1; b < shown.size(); b++)
+            {
+                ASSERT_NE(shown[a], nullptr);
+                ASSERT_NE(shown[b], nullptr);
+                const cBox p = BoxOf(shown[a], shown[a]->m_FrameSize), q = BoxOf(shown[b], shown[b]->m_FrameSize);
+                const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
+                                  q.m_Top <= p.m_Bottom;
+                EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
+                                   << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", " << q.m_Top;
+            }
+        // The last row of a full page stays above the paging buttons.
+        const cRBorder* next = chooser.m_Next;
+        ASSERT_NE(next, nullptr);
+        const float lastRow = chooser.m_FirstRowY + RLEVELSETS_ROW_STEP * (RLEVELSETS_ROWS - 1);
+        const cRBorder* set = chooser.m_Buttons[0];
+        EXPECT_LT(lastRow + set->m_Height + set->m_FrameSize, next->m_ScreenY - next->m_FrameSize);
+        chooser.Release();
+    }
+}
