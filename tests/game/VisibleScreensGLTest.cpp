@@ -222,8 +222,8 @@ TEST_F(FrontEndGLTest, TheCreditsShowTheirPictures)
     EXPECT_GT(Differing(shown, without, middle), Area(middle) / 20) << "the sparks of the picture";
 }
 
-// Laid out in the generated fonts: the bank's last line, the total, stays on the screen, and
-// a player's character pictures stay within their row of Player Profiles.
+// Laid out in the generated fonts: the bank's last line, the total, stays on the screen below
+// the title, and a player's character pictures stay within their row of Player Profiles.
 TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
 {
     if (IsSkipped())
@@ -238,6 +238,10 @@ TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
     ASSERT_NE(account, nullptr);
     EXPECT_LE(account->m_Y + account->m_Height, 480.0f) << account->m_Text;
     EXPECT_GE(account->m_Y, 0.0f);
+    const cRBorder* title = m_Game->m_Bank.m_Title;
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(account->m_ScreenY - account->m_FrameSize, title->m_ScreenY + title->m_Height)
+        << "the account's frame runs into the title";
     m_Game->m_Bank.Leave();
 
     m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
