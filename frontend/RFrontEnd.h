@@ -192,8 +192,9 @@ public:
     void Process();
     void BeginLeave();
     void Stop();
-    // The black veil between the 3D and the 2D while the pattern turns; queued last of the
-    // tick, after the title logo.
+    void QueueVeil(float alpha);
+    // The replay's black veil between the 3D and the 2D: queued last of the tick, after the
+    // title logo.
     void DrawVeil();
 
     uint8_t m_Jump;           // the camera jumps to the intro pose once

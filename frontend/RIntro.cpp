@@ -158,6 +158,8 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
+    if (intro.m_Mode == 0)
+        intro.QueueVeil(1.0f);
 }
 
 // --- the intro ---------------------------------------------------------------------------------
@@ -270,19 +272,23 @@ void cRIntro::Process()
         BeginLeave();
 }
 
-// The veil is the shine picture without see-through parts, so everything 2D of the intro
-// must lie over it: the story and the line, the Menu button and, in the replay, the title
-// logo, which the tick queues after every screen. Queued last, the veil is drawn first of the
-// 2D, over the pattern and the title scene only. The opening intro stays dark while its line
-// fades out: lifted with the fade, the veil would show the pattern's close-up and the title
-// scene for a moment before the splash.
+// The veil is the shine picture without see-through parts. The opening queues it where its
+// pattern turns, after its words and before every border, so nothing else shows, the title
+// logo waiting above the screen neither. The opening stays dark while its line fades out:
+// lifted with the fade, the veil would show the pattern's close-up and the title scene for a
+// moment before the splash.
+void cRIntro::QueueVeil(float alpha)
+{
+    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, alpha),
+                      17, 0);
+}
+
+// The replay queues its veil last of the tick, so its Menu button and the title logo, queued
+// after every screen, lie over it, and only the pattern and the title scene under it.
 void cRIntro::DrawVeil()
 {
-    if (!m_PatternNode || !(m_PatternNode->m_Flags & RBOD_LINKED))
-        return;
-    const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
-    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil), 17,
-                      0);
+    if (m_Mode == 1 && m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
+        QueueVeil(m_ScreenFade);
 }
 
 void cRIntro::Stop()

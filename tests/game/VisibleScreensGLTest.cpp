@@ -334,6 +334,31 @@ TEST_F(FrontEndGLTest, TheReplayedIntroShowsTheLogoAndTheMenuOverItsVeil)
     EXPECT_LT(lit, Area(logo) / 50) << "the scene shows through the veil";
 }
 
+// The opening intro shows its words alone over the veil: the title logo, waiting above the
+// screen with the ends of its arch reaching into the top corners, stays under it.
+TEST_F(FrontEndGLTest, TheOpeningIntroShowsOnlyItsWordsOverTheVeil)
+{
+    if (IsSkipped())
+        return;
+    m_Game->m_Screen.SetState(SCREEN_INTRO);
+    Run(100);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_INTRO_RUN);
+    cRIntro& intro = m_Game->m_Intro;
+    ASSERT_NE(intro.m_LogoBorder, nullptr);
+    ASSERT_EQ(m_Game->m_TitleLogo.m_DropState, RTITLE_DROP_WAITING);
+    const std::vector<uint8_t> shown = Frame();
+    const cBox words = {200.0f, 50.0f, 440.0f, 110.0f};
+    const int lit = Count(shown, words, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 300; });
+    EXPECT_GT(lit, Area(words) / 50) << "the intro's words";
+    for (const cBox& corner : {cBox{0.0f, 0.0f, 120.0f, 60.0f}, cBox{520.0f, 0.0f, 640.0f, 60.0f}})
+    {
+        // Inside the screen's glowing edge.
+        const cBox inside = {corner.m_Left + 14.0f, corner.m_Top + 8.0f, corner.m_Right - 14.0f, corner.m_Bottom};
+        EXPECT_EQ(Count(shown, inside, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; }), 0)
+            << "something shows through the veil at " << inside.m_Left << ", " << inside.m_Top;
+    }
+}
+
 // The chooser's head: the title, the two rows of tabs, the tab's line and the first row of
 // sets stand one below the other, and no frame at rest meets another, in the generated fonts.
 TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
