@@ -170,11 +170,11 @@ void cRBank::Start()
     m_Account->m_TextColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
     m_Account->m_FrameColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
     // The placing keeps only the top edge on the screen; the total is the last line and must
-    // not run off the bottom.
-    const float overhang = m_Account->m_Y + m_Account->m_Height + m_Account->m_Margin - 480.0f;
-    if (overhang > 0.0f)
+    // not run off the bottom. Raised, the account would run into the title: its words shrink
+    // until they fit below it.
+    while (m_Account->m_Y + m_Account->m_Height + m_Account->m_Margin > 480.0f && m_Account->m_Size > 0.05f)
     {
-        m_Account->m_RequestY -= overhang;
+        m_Account->m_Size -= 0.05f;
         m_Account->Layout();
     }
     StartScreen("Bank");

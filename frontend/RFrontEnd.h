@@ -192,6 +192,10 @@ public:
     void Process();
     void BeginLeave();
     void Stop();
+    void QueueVeil(float alpha);
+    // The replay's black veil between the 3D and the 2D: queued last of the tick, after the
+    // title logo.
+    void DrawVeil();
 
     uint8_t m_Jump;           // the camera jumps to the intro pose once
     cRBorder* m_LogoBorder;   // shows the title logo while the main menu has none

@@ -136,6 +136,7 @@ void cRIntroPattern::Stop()
 void cRIntroPattern::Process()
 {
     cRIntro& intro = *m_Intro;
+    intro.m_Scroller.Draw(intro.m_ScreenFade);
     intro.RunSteps();
     const float steps[3] = {RINTRO_TWO_PI / 512.0f, RINTRO_PI / 12000.0f, -RINTRO_PI / 10000.0f};
     for (int n = 0; n < 3; n++)
@@ -157,6 +158,8 @@ void cRIntroPattern::Process()
         if (node.m_Object)
             ObjectProcLightVertices(node.m_Object, light, 0.4f, 1.0f, cRColour(1.0f, 1.0f, 1.0f, 1.0f), false);
     }
+    if (intro.m_Mode == 0)
+        intro.QueueVeil(1.0f);
 }
 
 // --- the intro ---------------------------------------------------------------------------------
@@ -251,18 +254,6 @@ void cRIntro::BeginLeave()
 
 void cRIntro::Process()
 {
-    // The story and the veil are queued after the borders' tick, which the pattern's node
-    // runs before: the Menu button lies over the veil and the story lines, queued first,
-    // over it too. The opening intro stays dark while its line fades out: lifted with the
-    // fade, the veil would show the pattern's close-up and the title scene for a moment
-    // before the splash.
-    if (m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
-    {
-        m_Scroller.Draw(m_ScreenFade);
-        const float veil = m_Mode == 0 ? 1.0f : m_ScreenFade;
-        cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, veil),
-                          17, 0);
-    }
     m_ScreenFade += m_FadeStep;
     m_ScreenFade = m_ScreenFade < 0.0f ? 0.0f : (m_ScreenFade > 1.0f ? 1.0f : m_ScreenFade);
     ProcessParticles();
@@ -279,6 +270,25 @@ void cRIntro::Process()
              ((gInputSlots[0].m_Buttons & (RPAD_MOUSE_LEFT | RPAD_MOUSE_RIGHT | RPAD_MOUSE_MIDDLE)) ||
               RShellGetKey(false) == RKEY_ESCAPE))
         BeginLeave();
+}
+
+// The veil is the shine picture without see-through parts. The opening queues it where its
+// pattern turns, after its words and before every border, so nothing else shows, the title
+// logo waiting above the screen neither. The opening stays dark while its line fades out:
+// lifted with the fade, the veil would show the pattern's close-up and the title scene for a
+// moment before the splash.
+void cRIntro::QueueVeil(float alpha)
+{
+    cRFont::QueueQuad(RINTRO_SHADE_SLOT, -2.0f, 0.0f, 642.0f, 480.0f, RBORDER_LAYER, cRColour(0.0f, 0.0f, 0.0f, alpha),
+                      17, 0);
+}
+
+// The replay queues its veil last of the tick, so its Menu button and the title logo, queued
+// after every screen, lie over it, and only the pattern and the title scene under it.
+void cRIntro::DrawVeil()
+{
+    if (m_Mode == 1 && m_PatternNode && (m_PatternNode->m_Flags & RBOD_LINKED))
+        QueueVeil(m_ScreenFade);
 }
 
 void cRIntro::Stop()

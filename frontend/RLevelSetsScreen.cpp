@@ -25,8 +25,6 @@
 #define RLEVELSETS_KEY_ESC 11
 #define RLEVELSETS_SFX_LINE 10
 #define RLEVELSETS_SFX_DONE 14
-#define RLEVELSETS_FIRST_ROW_Y 130.0f
-#define RLEVELSETS_ROW_STEP 62.0f
 #define RLEVELSETS_SCREEN_CENTRE 320.0f
 #define RLEVELSETS_DOWNLOAD_UPDATING 6   // the worker's state while it names a set it updates
 
@@ -107,19 +105,24 @@ void cRLevelSetsScreen::Start(int mode)
 
     m_Title = borders.NewBorder(&m_Title);
     m_Title->InitText(0, 0, "Level Sets", RLEVELSETS_STYLE_TITLE, 0.0f, 8.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+    // Each row stands below the one above, so no two frames meet however the fonts measure.
     for (int tab = 0; tab < RLEVELSETS_TABS; tab++)
     {
         m_Tabs[tab] = borders.NewBorder(&m_Tabs[tab]);
-        const bool firstRow = tab < RLEVELSETS_BONUS;
-        m_Tabs[tab]->InitText(BUTTON, 0, kTabCaptions[tab], RLEVELSETS_STYLE_BUTTON, 0.0f, firstRow ? 48.0f : 76.0f,
-                              RBORDER_ALIGN_CENTRE, 0.0f);
-        if (tab != 0 && tab != RLEVELSETS_BONUS)
+        m_Tabs[tab]->InitText(BUTTON, 0, kTabCaptions[tab], RLEVELSETS_STYLE_BUTTON, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE,
+                              0.0f);
+        if (tab == 0)
+            m_Tabs[tab]->PlaceBelow(m_Title);
+        else if (tab == RLEVELSETS_BONUS)
+            m_Tabs[tab]->PlaceBelow(m_Tabs[0]);
+        else
             m_Tabs[tab]->PlaceRightOf(m_Tabs[tab - 1]);
     }
     borders.CentreRow(m_Tabs[0]);
     borders.CentreRow(m_Tabs[RLEVELSETS_BONUS]);
     m_Description = borders.NewBorder(&m_Description);
-    m_Description->InitText(0, 0, "", RLEVELSETS_STYLE_TEXT, 0.0f, 104.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+    m_Description->InitText(0, 0, kTabLines[0], RLEVELSETS_STYLE_TEXT, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+    m_Description->PlaceBelow(m_Tabs[RLEVELSETS_BONUS]);
 
     m_Previous = borders.NewBorder(&m_Previous);
     m_Previous->InitText(BUTTON, 0, "Previous", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, -200.0f);
@@ -159,11 +162,14 @@ void cRLevelSetsScreen::Start(int mode)
     for (int i = 0; i < RLEVELSETS_BUTTONS; i++)
     {
         m_Buttons[i] = borders.NewBorder(&m_Buttons[i]);
-        m_Buttons[i]->InitText(BUTTON, 0, "", RLEVELSETS_STYLE_SET, 0.0f, RLEVELSETS_FIRST_ROW_Y,
-                               RBORDER_ALIGN_CENTRE, 0.0f);
+        m_Buttons[i]->InitText(BUTTON, 0, "", RLEVELSETS_STYLE_SET, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+        m_Buttons[i]->PlaceBelow(m_Description);
         m_Buttons[i]->Hide();
         m_ButtonSets[i] = -1;
     }
+
+    // Every tab's line is one line of the same font: the rows start below any of them.
+    m_FirstRowY = m_Buttons[0] ? m_Buttons[0]->m_RequestY : 0.0f;
 
     m_Marker = borders.NewBorder(&m_Marker);
     m_Marker->InitSprite(RBORDER_NO_FRAME, 0, RLEVELSETS_SLOT_MARKER, 0.0f, 0.0f, 0.0f, RLEVELSETS_SPRITE_BLEND);
@@ -296,7 +302,7 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
             continue;
         Rstrlcpy(button->m_Text, sizeof(button->m_Text), sets.GetDisplayName(entry.m_Set));
         button->m_RequestX = 0.0f;
-        button->m_RequestY = RLEVELSETS_FIRST_ROW_Y + RLEVELSETS_ROW_STEP * entry.m_Row;
+        button->m_RequestY = m_FirstRowY + RLEVELSETS_ROW_STEP * entry.m_Row;
         button->Show();
         SetButtonCaption(m_Mode, 0, button, entry.m_Set);
         button->Layout();

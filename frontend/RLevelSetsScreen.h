@@ -19,6 +19,7 @@ class cRTitleScene;
 #define RLEVELSETS_TABS 7
 #define RLEVELSETS_BUTTONS 16          // set buttons on a page
 #define RLEVELSETS_ROWS 4              // rows of a packed page
+#define RLEVELSETS_ROW_STEP 52.0f      // from one row of sets to the next
 #define RLEVELSETS_ROW_BUTTONS 4
 #define RLEVELSETS_ROW_WIDTH 540.0f    // name widths a packed row holds
 #define RLEVELSETS_LOG_LINES 8
@@ -122,6 +123,7 @@ public:
     cRBorder* m_Title;
     cRBorder* m_Tabs[RLEVELSETS_TABS];
     cRBorder* m_Description;
+    float m_FirstRowY;             // the first row of set buttons, below the tab's line
     cRBorder* m_Next;
     cRBorder* m_Previous;
     cRBorder* m_Update;

@@ -330,6 +330,7 @@ int32_t cRGame::Tick()
 
     m_TitleLogo.Process();
     m_Overlay[0].DrawLetterbox();
+    m_Intro.DrawVeil();
 
     if (RShellKeyDown(RGAME_KEY_ALT) && RShellKeyDown(RGAME_KEY_F4))
         return 1;

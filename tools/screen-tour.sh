@@ -39,7 +39,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Scan codes: 28 Return, 1 Esc.
+# Scan codes: 28 Return, 1 Esc. After a shot the screen is held still for half a second: the
+# display is read back a moment after the game saved its frame.
 # The first start in an empty folder: the intro, the splash, the title, the new player, the
 # menu, the intro replayed, the options, the bank, the credits, the player profiles with a
 # second new player over them, the exit question.
@@ -52,19 +53,19 @@ cat >"$work/first.rec" <<'REC'
 +20 shot title.bmp
 +1 wait screen 53
 +60 shot newplayer.bmp
-+1 type Ann
++30 type Ann
 +20 shot newplayer-name.bmp
-+1 key 28 down
++30 key 28 down
 +4 key 28 up
 +1 wait screen 0
 +120 shot menu.bmp
-+1 point 320 70
++30 point 320 70
 +40 point 321 70
 +1 down left
 +2 up left
 +1 wait screen 45
 +240 shot intro-replay.bmp
-+1 key 1 down
++30 key 1 down
 +4 key 1 up
 +1 wait screen 0
 +90 wait border Options
@@ -73,7 +74,7 @@ cat >"$work/first.rec" <<'REC'
 +2 up left
 +1 wait screen 18
 +60 shot options.bmp
-+1 wait border OK
++30 wait border OK
 +1 border OK
 +1 down left
 +2 up left
@@ -84,7 +85,7 @@ cat >"$work/first.rec" <<'REC'
 +2 up left
 +1 wait screen 42
 +150 shot bank.bmp
-+1 key 1 down
++30 key 1 down
 +4 key 1 up
 +1 wait screen 0
 +1 wait border Credits
@@ -93,7 +94,7 @@ cat >"$work/first.rec" <<'REC'
 +2 up left
 +1 wait screen 40
 +420 shot credits.bmp
-+1 key 1 down
++30 key 1 down
 +4 key 1 up
 +1 wait screen 0
 +1 wait border Ann - 0 Stars
@@ -102,13 +103,13 @@ cat >"$work/first.rec" <<'REC'
 +2 up left
 +1 wait screen 16
 +60 shot profiles.bmp
-+1 wait border - Empty -
++30 wait border - Empty -
 +1 border - Empty -
 +1 down left
 +2 up left
 +1 wait border Please choose a character
 +60 shot profiles-newplayer.bmp
-+1 key 1 down
++30 key 1 down
 +4 key 1 up
 +1 wait border Select a player or an empty slot.
 +60 key 1 down
@@ -120,7 +121,7 @@ cat >"$work/first.rec" <<'REC'
 +2 up left
 +1 wait screen 20
 +40 shot exit.bmp
-+1 wait border No
++30 wait border No
 +1 border No
 +1 down left
 +2 up left
@@ -141,12 +142,12 @@ cat >"$work/moon.rec" <<'REC'
 +4 up left
 +1 wait border Continue
 +30 shot complete.bmp
-+1 border Continue
++30 border Continue
 +1 down left
 +2 up left
 +1 wait border Bonus in
 +30 shot moonscape.bmp
-+1 end
++30 end
 REC
 
 # Play once a Tutorial level is solved: the chooser on each tab, a set's level choice.
@@ -158,37 +159,37 @@ cat >"$work/chooser.rec" <<'REC'
 +2 up left
 +1 wait screen 26
 +60 shot chooser-classic.bmp
-+1 wait border New
++30 wait border New
 +1 border New
 +1 down left
 +2 up left
 +60 shot chooser-new.bmp
-+1 wait border My Levels
++30 wait border My Levels
 +1 border My Levels
 +1 down left
 +2 up left
 +60 shot chooser-mylevels.bmp
-+1 wait border Extra
++30 wait border Extra
 +1 border Extra
 +1 down left
 +2 up left
 +60 shot chooser-extra.bmp
-+1 wait border Bonus
++30 wait border Bonus
 +1 border Bonus
 +1 down left
 +2 up left
 +60 shot chooser-bonus.bmp
-+1 wait border Story
++30 wait border Story
 +1 border Story
 +1 down left
 +2 up left
 +60 shot chooser-story.bmp
-+1 wait border Scenery
++30 wait border Scenery
 +1 border Scenery
 +1 down left
 +2 up left
 +60 shot chooser-scenery.bmp
-+1 wait border Classic
++30 wait border Classic
 +1 border Classic
 +1 down left
 +2 up left
@@ -198,7 +199,7 @@ cat >"$work/chooser.rec" <<'REC'
 +2 up left
 +1 wait screen 12
 +90 shot levelchoice.bmp
-+1 end
++30 end
 REC
 
 shots_first="intro splash title newplayer newplayer-name menu intro-replay options bank credits profiles profiles-newplayer exit"

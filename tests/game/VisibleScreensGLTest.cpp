@@ -222,8 +222,8 @@ TEST_F(FrontEndGLTest, TheCreditsShowTheirPictures)
     EXPECT_GT(Differing(shown, without, middle), Area(middle) / 20) << "the sparks of the picture";
 }
 
-// Laid out in the generated fonts: the bank's last line, the total, stays on the screen, and
-// a player's character pictures stay within their row of Player Profiles.
+// Laid out in the generated fonts: the bank's last line, the total, stays on the screen below
+// the title, and a player's character pictures stay within their row of Player Profiles.
 TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
 {
     if (IsSkipped())
@@ -238,6 +238,10 @@ TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
     ASSERT_NE(account, nullptr);
     EXPECT_LE(account->m_Y + account->m_Height, 480.0f) << account->m_Text;
     EXPECT_GE(account->m_Y, 0.0f);
+    const cRBorder* title = m_Game->m_Bank.m_Title;
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(account->m_ScreenY - account->m_FrameSize, title->m_ScreenY + title->m_Height)
+        << "the account's frame runs into the title";
     m_Game->m_Bank.Leave();
 
     m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
@@ -285,4 +289,118 @@ TEST_F(FrontEndGLTest, TheLogosClickAreaStaysAboveTheButtons)
         EXPECT_LT(logoBottom, button->m_ScreenY);
     }
     EXPECT_LT(logoBottom, 240.0f) << "the lower half of the screen is not the logo's";
+}
+
+// The intro replayed from the menu: its black veil hides the pattern, and the title logo, the
+// Menu button and the story stand over it.
+TEST_F(FrontEndGLTest, TheReplayedIntroShowsTheLogoAndTheMenuOverItsVeil)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    // The logo drops in with the menu and comes to rest at the top of the screen.
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    for (int i = 0; i < 600 && m_Game->m_TitleLogo.m_DropState != RTITLE_DROP_LANDED; i++)
+        Run(1);
+    ASSERT_EQ(m_Game->m_TitleLogo.m_DropState, RTITLE_DROP_LANDED);
+    Run(120);
+    // A click on the logo: the menu closes and the intro plays again.
+    m_Game->m_MainMenu.Close();
+    m_Game->m_Screen.SetState(SCREEN_INTRO_REPLAY);
+    // The screen has faded in and the veil is black.
+    ASSERT_TRUE(RunUntil(SCREEN_INTRO_RUN, 5));
+    Run(200);
+    cRIntro& intro = m_Game->m_Intro;
+    ASSERT_FLOAT_EQ(intro.m_ScreenFade, 1.0f);
+    ASSERT_NE(intro.m_LogoBorder, nullptr);
+    ASSERT_NE(intro.m_Menu, nullptr);
+    const std::vector<uint8_t> shown = Frame();
+    intro.m_LogoBorder->Hide();
+    intro.m_Menu->Hide();
+    Run(1);
+    const std::vector<uint8_t> without = Frame();
+
+    // The middle of the arch, above the story's lines.
+    const cBox logo = {240.0f, 40.0f, 400.0f, 110.0f};
+    EXPECT_GT(Differing(shown, without, logo), Area(logo) / 8) << "the title logo";
+    const cBox menu = BoxOf(intro.m_Menu);
+    EXPECT_GT(Differing(shown, without, menu), Area(menu) / 8) << "the Menu button";
+    // Without them the veil leaves that part of the screen black: the pattern and the title
+    // scene do not show through.
+    const int lit = Count(without, logo, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; });
+    EXPECT_LT(lit, Area(logo) / 50) << "the scene shows through the veil";
+}
+
+// The opening intro shows its words alone over the veil: the title logo, waiting above the
+// screen with the ends of its arch reaching into the top corners, stays under it.
+TEST_F(FrontEndGLTest, TheOpeningIntroShowsOnlyItsWordsOverTheVeil)
+{
+    if (IsSkipped())
+        return;
+    m_Game->m_Screen.SetState(SCREEN_INTRO);
+    Run(100);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_INTRO_RUN);
+    cRIntro& intro = m_Game->m_Intro;
+    ASSERT_NE(intro.m_LogoBorder, nullptr);
+    ASSERT_EQ(m_Game->m_TitleLogo.m_DropState, RTITLE_DROP_WAITING);
+    const std::vector<uint8_t> shown = Frame();
+    const cBox words = {200.0f, 50.0f, 440.0f, 110.0f};
+    const int lit = Count(shown, words, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 300; });
+    EXPECT_GT(lit, Area(words) / 50) << "the intro's words";
+    for (const cBox& corner : {cBox{0.0f, 0.0f, 120.0f, 60.0f}, cBox{520.0f, 0.0f, 640.0f, 60.0f}})
+    {
+        // Inside the screen's glowing edge.
+        const cBox inside = {corner.m_Left + 14.0f, corner.m_Top + 8.0f, corner.m_Right - 14.0f, corner.m_Bottom};
+        EXPECT_EQ(Count(shown, inside, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; }), 0)
+            << "something shows through the veil at " << inside.m_Left << ", " << inside.m_Top;
+    }
+}
+
+// The chooser's head: the title, the two rows of tabs, the tab's line and the first row of
+// sets stand one below the other, and no frame at rest meets another, in the generated fonts.
+TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
+{
+    if (IsSkipped())
+        return;
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_InUse = 1;
+    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+    gConfig.m_CurrentPlayer = 0;
+    cRLevelSetsScreen& chooser = m_Game->m_LevelSetsScreen;
+    for (int tab : {RLEVELSETS_CLASSIC, RLEVELSETS_NEW})
+    {
+        SCOPED_TRACE(tab);
+        player.m_ChooserTab = tab;
+        m_Game->m_Screen.SetState(SCREEN_LEVEL_SETS);
+        Run(30);
+        ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_LEVEL_SETS_RUN);
+        std::vector<const cRBorder*> shown = {chooser.m_Title, chooser.m_Description};
+        for (const cRBorder* border : chooser.m_Tabs)
+            shown.push_back(border);
+        for (const cRBorder* border : chooser.m_Buttons)
+            if (border && !(border->m_BorderFlags & RBORDER_HIDDEN))
+                shown.push_back(border);
+        ASSERT_GT(shown.size(), 9u) << "the tab shows its sets";
+        for (size_t a = 0; a < shown.size(); a++)
+            for (size_t b = a + 1; b < shown.size(); b++)
+            {
+                ASSERT_NE(shown[a], nullptr);
+                ASSERT_NE(shown[b], nullptr);
+                const cBox p = BoxOf(shown[a], shown[a]->m_FrameSize), q = BoxOf(shown[b], shown[b]->m_FrameSize);
+                const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
+                                  q.m_Top <= p.m_Bottom;
+                EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
+                                   << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", " << q.m_Top;
+            }
+        // The last row of a full page stays above the paging buttons.
+        const cRBorder* next = chooser.m_Next;
+        ASSERT_NE(next, nullptr);
+        const float lastRow = chooser.m_FirstRowY + RLEVELSETS_ROW_STEP * (RLEVELSETS_ROWS - 1);
+        const cRBorder* set = chooser.m_Buttons[0];
+        EXPECT_LT(lastRow + set->m_Height + set->m_FrameSize, next->m_ScreenY - next->m_FrameSize);
+        chooser.Release();
+    }
 }
