@@ -218,8 +218,9 @@ namespace
     };
 }
 
-// Each panel is moved over the level's Glimmet: the 2D pass comes after the board, so no
-// square, Glimmet or eye covers what the panel says.
+// Each panel (the options over the middle of the screen, the others moved there) stands over
+// the level's Glimmet: the 2D pass comes after the board, so no square, Glimmet or eye
+// covers what the panel says.
 TEST_F(PlayScreenGLTest, PanelsOverTheLevelStandInFrontOfTheBoardAndItsGlimmet)
 {
     if (IsSkipped())
@@ -244,6 +245,22 @@ TEST_F(PlayScreenGLTest, PanelsOverTheLevelStandInFrontOfTheBoardAndItsGlimmet)
         ASSERT_NO_FATAL_FAILURE(OverTheGlimmet({restart.m_Question, restart.m_Restart, restart.m_Continue}));
         ExpectInFront({restart.m_Question, restart.m_Restart, restart.m_Continue});
         restart.Close();
+        Run(60);
+    }
+    {
+        SCOPED_TRACE("the options opened in play");
+        m_Game->m_OptionsReturnState = m_Game->m_Screen.GetState();
+        m_Game->m_Screen.SetState(SCREEN_OPTIONS);
+        Run(60);
+        cROptionsScreen& options = m_Game->m_OptionsScreen;
+        ASSERT_NE(options.m_Solutions, nullptr);
+        ASSERT_NE(options.m_SoundSlider, nullptr);
+        ASSERT_NE(options.m_MusicSlider, nullptr);
+        ExpectInFront({options.m_Solutions, options.m_SoundSlider, options.m_MusicSlider});
+        options.m_Ok->m_BorderFlags |= RBORDER_CLICKED;
+        for (int i = 0; i < 120 && Play().m_PlayState != RPLAY_INPUT; i++)
+            Run(1);
+        ASSERT_EQ(Play().m_PlayState, RPLAY_INPUT);
         Run(60);
     }
     {
