@@ -1,0 +1,380 @@
+// The play screen as a player sees it, on the real GL device after a full load on the shipped
+// data, the Tutorial's first level in play: the panels that open over the level stand in
+// front of the board and of a Glimmet under them, the level-complete panel stands centred
+// with its "Actions" in front, and the frames shown between Continue and the next level go
+// from the old level to the moonscape to the new level, never back.
+
+#include "game/RGame.h"
+
+#include "game/RRenderPort.h"
+#include "play/RLevelComplete.h"
+#include "play/RPlayScreen.h"
+#include "shell/Config.h"
+#include "shell/RPointer.h"
+#include "shell/RString.h"
+#include "tests/game/ShippedGLFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // A rectangle of the 640 x 480 screen.
+    struct cBox
+    {
+        float m_Left, m_Top, m_Right, m_Bottom;
+    };
+
+    // The box round borders, their frames counted.
+    cBox BoxRound(std::initializer_list<cRBorder*> borders)
+    {
+        cBox box = {640.0f, 480.0f, 0.0f, 0.0f};
+        for (const cRBorder* b : borders)
+        {
+            box.m_Left = std::min(box.m_Left, b->m_ScreenX - b->m_FrameInset);
+            box.m_Top = std::min(box.m_Top, b->m_ScreenY - b->m_FrameInset);
+            box.m_Right = std::max(box.m_Right, b->m_ScreenX + b->m_Width + b->m_FrameInset);
+            box.m_Bottom = std::max(box.m_Bottom, b->m_ScreenY + b->m_Height + b->m_FrameInset);
+        }
+        return box;
+    }
+
+    float CentreX(const cRBorder* b) { return b->m_ScreenX + b->m_Width / 2.0f; }
+
+    // A frame cut down to every fourth pixel each way, for telling whole scenes apart.
+    struct cThumb
+    {
+        std::vector<int> m_Pixels;
+        double DistanceTo(const cThumb& other) const
+        {
+            double sum = 0.0;
+            for (size_t i = 0; i < m_Pixels.size(); i++)
+                sum += std::abs(m_Pixels[i] - other.m_Pixels[i]);
+            return sum / (double)std::max<size_t>(m_Pixels.size(), 1);
+        }
+    };
+
+    class PlayScreenGLTest : public ShippedGLFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ShippedGLFixture::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            // A player who has seen the once-only tips, so that none opens by itself.
+            cRPlayer& player = gConfig.m_Players[0];
+            player.m_InUse = 1;
+            Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+            player.m_TipsShown[RPLAYER_TIP_UNDO] = 1;
+            player.m_TipsShown[RPLAYER_TIP_HINT] = 1;
+            gConfig.m_CurrentPlayer = 0;
+            // Frames are drawn as the main loop draws them, reloads and all.
+            GDX.m_Imports.RenderGame = RenderGameThroughGdx;
+        }
+
+        cRPlayScreen& Play() { return m_Game->m_PlayScreen; }
+        cRLevelComplete& Panel() { return Play().m_End.m_Panel; }
+
+        // The Tutorial's first level, built and waiting for the player's first action.
+        void StartFirstLevel()
+        {
+            ASSERT_TRUE(m_Game->m_LevelSet.LoadSet(0, false));
+            m_Game->m_Screen.m_CurrentLevel = 0;
+            m_Game->m_Screen.SetState(SCREEN_PLAY);
+            for (int i = 0; i < 1200 && Play().m_PlayState != RPLAY_INPUT; i++)
+                Run(1);
+            ASSERT_EQ(Play().m_PlayState, RPLAY_INPUT);
+            Run(30);
+        }
+
+        // The level solved as its stored solution solves it (PERFECT), its panel faded in.
+        void SolveAsStored()
+        {
+            cRLevel& level = m_Game->m_Level;
+            level.m_Attempt = level.m_Solution;
+            Play().m_PlayState = RPLAY_SOLVED;
+            for (int i = 0; i < 10 && Play().m_PlayState != RPLAY_RESULT; i++)
+                Run(1);
+            ASSERT_EQ(Play().m_PlayState, RPLAY_RESULT);
+            Run(90);
+        }
+
+        // The frame of the last tick as the main loop draws it.
+        void Draw()
+        {
+            m_Game->m_RenderHoldOff = 0;
+            EXPECT_TRUE(GDX.RenderFrame());
+            m_Width = GDX.m_Width;
+            m_Height = GDX.m_Height;
+        }
+
+        // The frame drawn last (B, G, R, A, rows from the top).
+        std::vector<uint8_t> ReadBack()
+        {
+            std::vector<uint8_t> pixels((size_t)m_Width * m_Height * 4, 0);
+            EXPECT_EQ(GDX.m_Device->ReadBackBuffer(0, 0, m_Width, m_Height, pixels.data()), DX_OK);
+            return pixels;
+        }
+
+        std::vector<uint8_t> Frame()
+        {
+            Draw();
+            return ReadBack();
+        }
+
+        cThumb Thumb(const std::vector<uint8_t>& pixels) const
+        {
+            cThumb thumb;
+            for (int y = 0; y < m_Height; y += 4)
+                for (int x = 0; x < m_Width; x += 4)
+                    for (int c = 0; c < 3; c++)
+                        thumb.m_Pixels.push_back(pixels[((size_t)y * m_Width + x) * 4 + c]);
+            return thumb;
+        }
+
+        // Where the level's Glimmet stands on the screen.
+        void GlimmetOnScreen(float* x, float* y)
+        {
+            cRLevel& level = m_Game->m_Level;
+            const cRBall* ball = nullptr;
+            for (int sx = 0; sx < level.m_Width && !ball; sx++)
+                for (int sy = 0; sy < level.m_Depth && !ball; sy++)
+                    if (level.Square(sx, sy)->m_Glimmet != RGLIMMET_NONE)
+                        ball = &level.Square(sx, sy)->m_Ball;
+            ASSERT_NE(ball, nullptr);
+            const cRVector at = {ball->m_Matrix.m[12], ball->m_Matrix.m[13], ball->m_Matrix.m[14]};
+            ASSERT_TRUE(RShellWorldToScreen(at, x, y, m_Game->m_Views[1].m_Camera));
+        }
+
+        // The borders moved together so that the middle of their box stands over the
+        // level's Glimmet.
+        void OverTheGlimmet(std::initializer_list<cRBorder*> borders)
+        {
+            float x = 0.0f, y = 0.0f;
+            ASSERT_NO_FATAL_FAILURE(GlimmetOnScreen(&x, &y));
+            const cBox box = BoxRound(borders);
+            const float dx = x - (box.m_Left + box.m_Right) / 2.0f, dy = y - (box.m_Top + box.m_Bottom) / 2.0f;
+            for (cRBorder* b : borders)
+            {
+                b->m_RequestX += dx;
+                b->m_RequestY += dy;
+                b->Layout();
+            }
+            Run(2);
+        }
+
+        // In the borders' box the captions read as they do over nothing: the frame as drawn
+        // against the same tick's 2D pass alone (its 3D views off). Strokes over the scene
+        // (where the next tick without the borders shows something) must be there, or the
+        // test would look at nothing.
+        void ExpectInFront(std::initializer_list<cRBorder*> borders)
+        {
+            const cBox box = BoxRound(borders);
+            Run(1);
+            const std::vector<uint8_t> shown = Frame();
+            cRView saved[RGAME_VIEWS];
+            std::copy(m_Game->m_Views, m_Game->m_Views + RGAME_VIEWS, saved);
+            for (int v = 1; v < RGAME_VIEWS; v++)
+                m_Game->m_Views[v].m_Flags &= ~RVIEW_ACTIVE;
+            const std::vector<uint8_t> only2D = Frame();
+            std::copy(saved, saved + RGAME_VIEWS, m_Game->m_Views);
+            for (cRBorder* b : borders)
+                b->Hide();
+            Run(1);
+            const std::vector<uint8_t> scene = Frame();
+            for (cRBorder* b : borders)
+                b->Show();
+
+            const float sx = m_Width / 640.0f, sy = m_Height / 480.0f;
+            int strokes = 0, overScene = 0, lost = 0;
+            for (int y = std::max(0, int(box.m_Top * sy)); y < std::min(m_Height, int(box.m_Bottom * sy)); y++)
+                for (int x = std::max(0, int(box.m_Left * sx)); x < std::min(m_Width, int(box.m_Right * sx)); x++)
+                {
+                    const size_t i = ((size_t)y * m_Width + x) * 4;
+                    auto apart = [i](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+                        return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+                    };
+                    // A caption's stroke: bright in the 2D pass.
+                    if (only2D[i] + only2D[i + 1] + only2D[i + 2] <= 450)
+                        continue;
+                    strokes++;
+                    overScene += apart(scene, only2D) > 96;
+                    lost += apart(shown, only2D) > 96;
+                }
+            EXPECT_GT(overScene, 20) << "the captions stand over the scene";
+            EXPECT_LE(lost * 50, strokes) << lost << " of " << strokes << " strokes are covered by the scene";
+        }
+    };
+
+    // A suite of its own: its frames take long on a loaded machine, beside the others.
+    class LevelRoadGLTest : public PlayScreenGLTest
+    {
+    };
+}
+
+// Each panel (the options over the middle of the screen, the others moved there) stands over
+// the level's Glimmet: the 2D pass comes after the board, so no square, Glimmet or eye
+// covers what the panel says.
+TEST_F(PlayScreenGLTest, PanelsOverTheLevelStandInFrontOfTheBoardAndItsGlimmet)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    cRLevelComplete& panel = Panel();
+    {
+        SCOPED_TRACE("the Undo Tip");
+        Play().OpenTipPanel("Undo Tip", "If you want to restart>the level. Right click the>Undo button.");
+        Run(60);
+        ASSERT_NO_FATAL_FAILURE(OverTheGlimmet({panel.m_TipTitle, panel.m_TipText, panel.m_TipOk}));
+        ExpectInFront({panel.m_TipTitle, panel.m_TipText, panel.m_TipOk});
+        Play().CloseTipPanel();
+        Run(60);
+    }
+    {
+        SCOPED_TRACE("the restart question");
+        Play().OpenRestartScreen();
+        Run(60);
+        cRRestartScreen& restart = m_Game->m_RestartScreen;
+        ASSERT_NE(restart.m_Question, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OverTheGlimmet({restart.m_Question, restart.m_Restart, restart.m_Continue}));
+        ExpectInFront({restart.m_Question, restart.m_Restart, restart.m_Continue});
+        restart.Close();
+        Run(60);
+    }
+    {
+        SCOPED_TRACE("the options opened in play");
+        m_Game->m_OptionsReturnState = m_Game->m_Screen.GetState();
+        m_Game->m_Screen.SetState(SCREEN_OPTIONS);
+        Run(60);
+        cROptionsScreen& options = m_Game->m_OptionsScreen;
+        ASSERT_NE(options.m_Solutions, nullptr);
+        ASSERT_NE(options.m_SoundSlider, nullptr);
+        ASSERT_NE(options.m_MusicSlider, nullptr);
+        ExpectInFront({options.m_Solutions, options.m_SoundSlider, options.m_MusicSlider});
+        options.m_Ok->m_BorderFlags |= RBORDER_CLICKED;
+        for (int i = 0; i < 120 && Play().m_PlayState != RPLAY_INPUT; i++)
+            Run(1);
+        ASSERT_EQ(Play().m_PlayState, RPLAY_INPUT);
+        Run(60);
+    }
+    {
+        SCOPED_TRACE("the level-complete panel");
+        ASSERT_NO_FATAL_FAILURE(SolveAsStored());
+        ExpectInFront({panel.m_Title, panel.m_ActionsBorder, panel.m_WorkBorder, panel.m_Result, panel.m_Total});
+    }
+}
+
+// The panel is centred on the screen as the Actions and Work pair is, the buttons below it,
+// and "Actions 1" reads in front of the Glimmet's eyes under it.
+TEST_F(PlayScreenGLTest, TheLevelCompletePanelStandsCentredWithItsActionsInFront)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    ASSERT_NO_FATAL_FAILURE(SolveAsStored());
+    cRLevelComplete& panel = Panel();
+    for (cRBorder* border : {panel.m_Title, panel.m_ActionsBorder, panel.m_WorkBorder, panel.m_Result, panel.m_Total,
+                             panel.m_Main, panel.m_Replay, panel.m_TryAgain})
+        ASSERT_NE(border, nullptr);
+    EXPECT_STREQ(panel.m_ActionsBorder->m_Text, "Actions 1");
+    EXPECT_STREQ(panel.m_Result->m_Text, "PERFECT!");
+    const float pairCentre = (panel.m_ActionsBorder->m_ScreenX + panel.m_WorkBorder->m_ScreenX +
+                              panel.m_WorkBorder->m_Width) / 2.0f;
+    EXPECT_NEAR(pairCentre, 320.0f, 2.0f);
+    for (const cRBorder* border : {panel.m_Title, panel.m_Result, panel.m_Total})
+    {
+        SCOPED_TRACE(border->m_Text);
+        EXPECT_NEAR(CentreX(border), 320.0f, 2.0f);
+    }
+    const float rowCentre = (panel.m_Replay->m_ScreenX + panel.m_TryAgain->m_ScreenX + panel.m_TryAgain->m_Width) / 2.0f;
+    EXPECT_NEAR(rowCentre, 320.0f, 2.0f);
+    // Top to bottom: the title, Actions, the result, the total, the main button, the row.
+    EXPECT_LT(panel.m_Title->m_ScreenY, panel.m_ActionsBorder->m_ScreenY);
+    EXPECT_LT(panel.m_ActionsBorder->m_ScreenY, panel.m_Result->m_ScreenY);
+    EXPECT_LT(panel.m_Result->m_ScreenY, panel.m_Total->m_ScreenY);
+    EXPECT_LT(panel.m_Total->m_ScreenY, panel.m_Main->m_ScreenY);
+    EXPECT_LT(panel.m_Main->m_ScreenY, panel.m_Replay->m_ScreenY);
+    for (const cRBorder* border : {panel.m_Title, panel.m_Main, panel.m_Replay, panel.m_TryAgain})
+    {
+        SCOPED_TRACE(border->m_Text);
+        EXPECT_GE(border->m_ScreenX - border->m_FrameInset, 0.0f);
+        EXPECT_LE(border->m_ScreenX + border->m_Width + border->m_FrameInset, 640.0f);
+        EXPECT_LE(border->m_ScreenY + border->m_Height + border->m_FrameInset, 480.0f);
+    }
+
+    ASSERT_NO_FATAL_FAILURE(OverTheGlimmet({panel.m_ActionsBorder}));
+    ExpectInFront({panel.m_ActionsBorder});
+}
+
+// Every frame the main loop presents from the Continue click until the next level waits for
+// the player, told apart by its likeness to the old level taken down, the moonscape and the
+// new level built: they come in that order, the old level never after the moonscape or the
+// new one, with motion blur off and on.
+TEST_F(LevelRoadGLTest, FromContinueTheOldLevelTheMoonscapeAndTheNewLevelFollowInOrder)
+{
+    if (IsSkipped())
+        return;
+    for (int blur : {0, 1})
+    {
+        SCOPED_TRACE(blur ? "motion blur on" : "motion blur off");
+        gConfig.m_MotionBlur = blur;
+        ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+        ASSERT_NO_FATAL_FAILURE(SolveAsStored());
+        ASSERT_NE(Panel().m_Main, nullptr);
+        Panel().m_Main->m_BorderFlags |= RBORDER_CLICKED;
+
+        std::vector<cThumb> shown;
+        int oldLevel = -1, moonscape = -1;
+        bool suppressedYet = false;
+        for (int tick = 0; tick < 1200; tick++)
+        {
+            Run(1);
+            GDX.Update();
+            Draw();
+            if (GDX.m_SuppressPresent)
+            {
+                suppressedYet = true;
+                continue;
+            }
+            shown.push_back(Thumb(ReadBack()));
+            // The old level taken down, before the first picture is taken; the moonscape
+            // whole, with no transition over it.
+            if (!suppressedYet)
+                oldLevel = (int)shown.size() - 1;
+            if (m_Game->m_Moonscape.m_Active && m_Game->m_Effect.m_State == REFFECT_IDLE)
+                moonscape = (int)shown.size() - 1;
+            if (Play().m_PlayState == RPLAY_INPUT && m_Game->m_Effect.m_State == REFFECT_IDLE)
+                break;
+        }
+        ASSERT_EQ(Play().m_PlayState, RPLAY_INPUT);
+        ASSERT_GE(oldLevel, 0);
+        ASSERT_GT(moonscape, oldLevel);
+        const cThumb references[3] = {shown[oldLevel], shown[moonscape], shown.back()};
+        ASSERT_GT(references[0].DistanceTo(references[2]), 10.0) << "the two levels look alike";
+        int last = 0, back = -1, from = 0;
+        for (size_t i = 0; i < shown.size(); i++)
+        {
+            int nearest = 0;
+            for (int r = 1; r < 3; r++)
+                if (shown[i].DistanceTo(references[r]) < shown[i].DistanceTo(references[nearest]))
+                    nearest = r;
+            if (nearest < last && back < 0)
+            {
+                back = (int)i;
+                from = last;
+            }
+            last = std::max(last, nearest);
+        }
+        EXPECT_EQ(back, -1) << "presented frame " << back << " of " << shown.size() << " goes back from "
+                            << (from == 2 ? "the new level" : "the moonscape");
+        EXPECT_EQ(last, 2);
+        Play().LeaveLevel();
+        Run(2);
+    }
+}
