@@ -709,6 +709,7 @@ void cRBorder::ResetCommon()
     m_FadeKillValue = 0.0f;
     m_FadeKillStep = 0.0f;
     m_SizingTextWidth = 0.0f;
+    m_WrapWidth = 0.0f;
     m_ToolTip.m_State = RTOOLTIP_IDLE;
     m_ToolTip.m_Options = 0;
     m_ToolTip.m_Border = nullptr;
@@ -827,6 +828,37 @@ void cRBorder::InitSprite(uint32_t flags, uint32_t flags2, int spriteSlot, float
         m_Sparkle.Start(this);
 }
 
+// A space becomes a line break where the line up to the next word would pass the wrap
+// width; a single word wider than it keeps its own line.
+void cRBorder::WrapCaption()
+{
+    char* line = m_Text;
+    char* lastSpace = nullptr;
+    for (char* at = m_Text;; at++)
+    {
+        const char end = *at;
+        if (end != ' ' && end != '>' && end != 0)
+            continue;
+        *at = 0;
+        const float width = m_Manager->m_Host->TextWidth(line, m_Font, m_Size);
+        *at = end;
+        if (width > m_WrapWidth && lastSpace)
+        {
+            *lastSpace = '>';
+            line = lastSpace + 1;
+        }
+        if (end == 0)
+            return;
+        if (end == '>')
+        {
+            line = at + 1;
+            lastSpace = nullptr;
+        }
+        else
+            lastSpace = at;
+    }
+}
+
 void cRBorder::Layout()
 {
     if (IsNone())
@@ -840,6 +872,8 @@ void cRBorder::Layout()
     }
     else
     {
+        if (m_WrapWidth > 0.0f)
+            WrapCaption();
         const char* measured = m_SizingTextWidth != 0.0f ? m_SizingText : m_Text;
         m_Manager->m_Printer.m_Print(measured, m_Font, m_Size, m_RequestX, m_RequestY, &m_X, &m_Y, &m_Width, &m_Height,
                                      false, m_Alignment, m_AlignX, RBORDER_LAYER, m_TextColour, true, false);

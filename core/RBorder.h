@@ -300,6 +300,7 @@ public:
     cRBorderSparkle m_Sparkle;
     char m_SizingText[RBORDER_SIZING_TEXT_SIZE];
     float m_SizingTextWidth;      // 0 = the caption sizes the box
+    float m_WrapWidth;            // 0 = none; else the layout breaks the caption at spaces into lines this wide
     float m_SliderValue;          // 0 to 1
     float m_SliderLeft, m_SliderRight, m_SliderTop, m_SliderBottom;
     float m_SliderSteps;          // 0 = continuous
@@ -358,6 +359,7 @@ private:
     void Link();
     void ApplyStyle(int style);
     void ResetCommon();
+    void WrapCaption();
 };
 
 // Shown or hidden, active or greyed out, as a flag says; a screen passes the borders it did

@@ -45,6 +45,7 @@ class cRTga;
 #define REDITOR_BRUSH_LAST 73
 
 #define REDITOR_BRUSH_BUTTONS 46
+#define REDITOR_BRUSH_NAME_WRAP 263.0f   // the brush name's lines, in pixels
 #define REDITOR_SCRIPT_BUTTONS 25
 #define REDITOR_PATTERN_BUTTONS 36
 #define REDITOR_MESSAGE_PREVIEWS 7

@@ -546,7 +546,10 @@ void cREditor::ShowBrush()
     }
     m_Preview.Process();
     if (m_BrushName)
+    {
+        m_BrushName->m_WrapWidth = REDITOR_BRUSH_NAME_WRAP;
         m_BrushName->Layout();
+    }
 }
 
 void cRBrushPreview::Process()

@@ -78,6 +78,8 @@ void cREditorOptions::Start()
     m_SavedPicking = game.m_Screen.m_Picking ? 1 : 0;
     game.m_Screen.m_Picking = false;
     borders.DeactivateAll();
+    // The manager's own widgets stand where these go; they wait hidden behind the dimmer.
+    borders.PushModal();
     game.m_WorldPaused = 1;
 
     m_Title = borders.NewBorder(&m_Title);
@@ -176,6 +178,7 @@ void cREditorOptions::Leave()
         if (*border)
             borders.KillBorder(border);
     game.m_Dimmer.Hide();
+    borders.PopModal();
     borders.ReactivateAll();
     game.m_Screen.m_Picking = m_SavedPicking != 0;
     game.m_Screen.SetState(m_ReturnState);

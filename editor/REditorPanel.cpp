@@ -108,6 +108,39 @@ namespace
         border->m_X += dx;
         border->Layout();
     }
+    // A panel button drawn at the scale of the panel's own text: its caption, frame and
+    // spacing shrink together, so the box fits the smaller caption.
+    void ScalePanelButton(cRBorder* border)
+    {
+        border->m_Size *= REDITOR_PANEL_SCALE;
+        border->m_FrameSize *= REDITOR_PANEL_SCALE;
+        border->m_Margin *= REDITOR_PANEL_SCALE;
+        border->m_Gap *= REDITOR_PANEL_SCALE;
+        border->m_TargetInset = border->m_FrameInset = border->m_FrameSize;
+        border->Layout();
+    }
+    // The border moved so that its box is centred on the given x.
+    void CentreOn(cRBorder* border, float x)
+    {
+        if (border)
+            PlaceAt(border, x - border->m_Width / 2.0f, border->m_RequestY);
+    }
+    // A picture widget's layout fields: its frame (the frame's corner size, and the inset
+    // it eases from), the gap the placing leaves after it, and its margin.
+    void Space(cRBorder* border, float frame, float inset, float gap, float margin)
+    {
+        border->m_FrameSize = frame;
+        border->m_TargetInset = border->m_FrameInset = inset;
+        border->m_Gap = gap;
+        border->m_Margin = margin;
+    }
+
+    // The OK under the middle of its panel.
+    void PlaceUnder(cRBorder* ok, const cRBorder* panel)
+    {
+        ok->PlaceBelow(panel);
+        CentreOn(ok, panel->m_X + panel->m_Width / 2.0f);
+    }
     // The number of tips before the empty text that ends them.
     int TipCount()
     {
@@ -316,6 +349,7 @@ void cREditor::CreatePanel()
         cRBorder* arrow = picture(&m_Arrows[i], REDITOR_PICTURE | RBORDER_FREE_POSITION, kArrowSlots[i], 484,
                                   i == 1 ? 2 : 8, REDITOR_ARROW_SCALE, kArrowTips[i], REDITOR_TOOLTIP);
         arrow->SetShortcut(kArrowKeys[i]);
+        Space(arrow, 4.0f, 4.0f, 8.0f, 12.0f);
     }
     m_Arrows[1]->PlaceRightOf(m_Arrows[0]);
     m_Arrows[2]->PlaceBelow(m_Arrows[0]);
@@ -325,26 +359,25 @@ void cREditor::CreatePanel()
             "lmb raise selected area>hold down shift and drag to select an area>mouse wheel forwards raises "
             "selected area>  or mouse position",
             REDITOR_TOOLTIP);
+    Space(m_Raise, 4.0f, 4.0f, 8.0f, 12.0f);
     m_Raise->PlaceBelow(m_Arrows[2]);
     m_Raise->SetShortcut(RKEY_PAGE_UP);
     picture(&m_Lower, REDITOR_PICTURE | RBORDER_FREE_POSITION, 159, 484, 8, REDITOR_ARROW_SCALE,
             "lmb lower selected area>hold down shift and drag to select an area>mouse wheel backwards lowers "
             "selected area>  or mouse position",
             REDITOR_TOOLTIP);
+    Space(m_Lower, 4.0f, 4.0f, 8.0f, 12.0f);
     m_Lower->PlaceBelow(m_Arrows[2]);
     m_Lower->PlaceRightOf(m_Raise);
     m_Lower->SetShortcut(RKEY_PAGE_DOWN);
     picture(&m_Solution, REDITOR_BUTTON | RBORDER_SPRITE | RBORDER_FREE_POSITION, 160, 552, 2, REDITOR_ARROW_SCALE,
             "Tick shows level has a solution>Cross shows level has no solution>Use CTRL+lmb to remove solution",
             REDITOR_TOOLTIP);
+    Space(m_Solution, 4.0f, 4.0f, 8.0f, 12.0f);
     m_Solution->PlaceLeftOf(m_Arrows[0]);
     MoveRight(m_Solution, -59.0f);
     for (cRBorder* border : {m_Arrows[0], m_Arrows[1], m_Arrows[2], m_Arrows[3], m_Raise, m_Lower, m_Solution})
-    {
-        border->m_Gap = 4.0f;
-        border->m_Margin = 12.0f;
         colour(border, 1);
-    }
     colour(m_Solution, 3);
 
     picture(&m_BrushButton, REDITOR_NOW | RBORDER_SPRITE, 153, 552, 2, 0.0f, kBrushHelp, RTOOLTIP_BELOW_LEFT);
@@ -361,13 +394,11 @@ void cREditor::CreatePanel()
         cRBorder* button = picture(&m_BrushButtons[i], REDITOR_PICTURE | RBORDER_NO_FRAME, rows[i].m_Sprite, 690, 80,
                                    REDITOR_BUTTON_SCALE, rows[i].m_ToolTip, RTOOLTIP_ABOVE);
         button->m_BorderFlags &= ~RBORDER_INSTANT;
-        button->m_Margin = 2.0f;
-        button->m_Gap = 5.0f;
+        Space(button, 5.0f, 3.3f, 5.3f, 2.0f);
     }
     picture(&m_PaletteSwitch, REDITOR_BUTTON | RBORDER_SPRITE | RBORDER_NO_FRAME, 176, 730, 80, REDITOR_BUTTON_SCALE,
             "Change the pallete position", RTOOLTIP_ABOVE);
-    m_PaletteSwitch->m_Margin = 2.0f;
-    m_PaletteSwitch->m_Gap = 5.0f;
+    Space(m_PaletteSwitch, 5.0f, 3.3f, 5.3f, 2.0f);
 
     for (int k = 0; k < REDITOR_SCRIPT_BUTTONS; k++)
     {
@@ -379,8 +410,7 @@ void cREditor::CreatePanel()
         cRBorder* button = picture(&m_ScriptButtons[k], REDITOR_PICTURE | RBORDER_FREE_POSITION | RBORDER_NO_FRAME,
                                    223 + k, 8, 100, REDITOR_SCRIPT_SCALE, tip, RTOOLTIP_ABOVE);
         button->m_BorderFlags &= ~RBORDER_INSTANT;
-        button->m_Margin = 1.5f;
-        button->m_Gap = 5.0f;
+        Space(button, 5.0f, 3.3f, 5.3f, 1.5f);
         if (k > 0)
             button->PlaceRightOf(m_ScriptButtons[k - 1]);
     }
@@ -388,8 +418,7 @@ void cREditor::CreatePanel()
     {
         cRBorder* button = picture(&m_PatternButtons[i], REDITOR_BUTTON | RBORDER_SPRITE | RBORDER_INSTANT | RBORDER_NO_FRAME,
                                    176, 10, 330, REDITOR_PATTERN_SCALE, kStarryTip, RTOOLTIP_ABOVE);
-        button->m_Margin = 0.0f;
-        button->m_Gap = 5.0f;
+        Space(button, 5.0f, 3.3f, 6.3f, 0.0f);
         if (i % 6)
             button->PlaceRightOf(m_PatternButtons[i - 1]);
         else if (i > 0)
@@ -397,6 +426,7 @@ void cREditor::CreatePanel()
     }
 
     text(&m_BrushName, RBORDER_LIT | RBORDER_NO_FRAME, BrushCaption(m_Brush), REDITOR_STYLE, 552, 2, nullptr);
+    m_BrushName->m_WrapWidth = REDITOR_BRUSH_NAME_WRAP;
     m_BrushName->PlaceBelow(m_BrushButton);
     MoveDown(m_BrushName, -53.0f);
     text(&m_ShopItem, REDITOR_BOTH, "Scenery - River", REDITOR_STYLE, 8, 100, "lmb cycle Shop Item>rmb cycble backwards");
@@ -410,27 +440,27 @@ void cREditor::CreatePanel()
     m_HelpPanel->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_HelpPanel->m_FrameColour = cRColour(0.2f, 0.2f, 0.2f, 1.0f);
     text(&m_HelpOk, REDITOR_BUTTON, "OK", REDITOR_STYLE_PANEL, 0, 20, nullptr);
-    m_HelpOk->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_HelpOk);
     m_HelpOk->PlaceBelow(m_HelpPanel);
     text(&m_HelpPrevious, REDITOR_BUTTON, "Previous", REDITOR_STYLE_PANEL, 0, 20, nullptr);
-    m_HelpPrevious->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_HelpPrevious);
     m_HelpPrevious->PlaceLeftOf(m_HelpOk);
     text(&m_HelpNext, REDITOR_BUTTON, "Next", REDITOR_STYLE_PANEL, 0, 20, nullptr);
-    m_HelpNext->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_HelpNext);
     m_HelpNext->PlaceRightOf(m_HelpOk);
 
     text(&m_TipText, RBORDER_LIT, "", REDITOR_STYLE, 0, 120, nullptr);
     m_TipText->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_TipText->m_FrameColour = cRColour(0.445f, 0.445f, 0.0706f, 1.0f);
     text(&m_PreviousTip, REDITOR_BUTTON, "Previous Tip", REDITOR_STYLE_PANEL, 0, 220, nullptr);
-    m_PreviousTip->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_PreviousTip);
     text(&m_TipsToggle, REDITOR_BUTTON, "Tips Off", REDITOR_STYLE_PANEL, 0, 220, nullptr);
-    m_TipsToggle->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_TipsToggle);
     ShowTipsToggle();
     text(&m_NextTip, REDITOR_BUTTON, "Next Tip", REDITOR_STYLE_PANEL, 0, 220, nullptr);
-    m_NextTip->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_NextTip);
     text(&m_TipOk, REDITOR_BUTTON, "OK", REDITOR_STYLE_PANEL, 0, 220, nullptr);
-    m_TipOk->ScaleSize(REDITOR_PANEL_SCALE);
+    ScalePanelButton(m_TipOk);
     for (cRBorder* border :
          {m_HelpPanel, m_HelpPrevious, m_HelpOk, m_HelpNext, m_TipText, m_TipsToggle, m_PreviousTip, m_NextTip, m_TipOk})
         border->Hide();
@@ -557,7 +587,7 @@ void cREditor::ShowHelpPage()
 {
     OpenPanel(m_HelpPanel, gEditorHelpPages[m_HelpPage]);
     Show(m_HelpOk, true);
-    m_HelpOk->PlaceBelow(m_HelpPanel);
+    PlaceUnder(m_HelpOk, m_HelpPanel);
     const bool first = m_HelpPage == REDITOR_HELP_FIRST;
     Show(m_HelpNext, first);
     Show(m_HelpPrevious, !first);
@@ -573,7 +603,7 @@ void cREditor::ShowNothingToSolve()
     Hide(m_HelpNext);
     Hide(m_HelpPrevious);
     Show(m_HelpOk, true);
-    m_HelpOk->PlaceBelow(m_HelpPanel);
+    PlaceUnder(m_HelpOk, m_HelpPanel);
 }
 
 void cREditor::CloseHelp()
@@ -607,6 +637,7 @@ void cREditor::ShowTip()
         player->m_EditorOption16984 = 0;
     Rstrlcpy(m_TipText->m_Text, sizeof(m_TipText->m_Text), gEditorTips[player->m_EditorOption16984]);
     m_TipText->Layout();
+    CentreOn(m_TipText, 320.0f);
     m_TipsToggle->PlaceBelow(m_TipText);
     m_PreviousTip->PlaceBelow(m_TipText);
     m_NextTip->PlaceBelow(m_TipText);
@@ -614,6 +645,7 @@ void cREditor::ShowTip()
     m_NextTip->PlaceRightOf(m_TipsToggle);
     m_TipOk->PlaceBelow(m_TipsToggle);
     gPlayWorld->m_BorderManager.CentreRow(m_TipsToggle);
+    CentreOn(m_TipOk, m_TipsToggle->m_X + m_TipsToggle->m_Width / 2.0f);
 }
 
 void cREditor::ShowTips()
@@ -684,7 +716,7 @@ void cREditor::ProcessHelp()
         Hide(m_HelpNext);
         Hide(m_HelpPrevious);
         Show(m_HelpOk, true);
-        m_HelpOk->PlaceBelow(m_HelpPanel);
+        PlaceUnder(m_HelpOk, m_HelpPanel);
     }
     else if (m_ShowTip && player && player->m_EditorOption16980 == 1)
     {

@@ -406,6 +406,42 @@ namespace
         EXPECT_EQ(b->m_Width, 127 * 8.0f);
     }
 
+    TEST_F(BorderTextTest, AWrapWidthBreaksTheCaptionAtItsSpaces)
+    {
+        // Eight pixels a letter: ten letters to the line of 80.
+        struct Case
+        {
+            const char* m_Text;
+            float m_Wrap;
+            const char* m_Laid;
+        };
+        const Case cases[] = {
+            {"one two three four", 80, "one two>three four"},
+            {"one two three four", 0, "one two three four"},
+            {"abcdefghijklmn op", 80, "abcdefghijklmn>op"},
+            {"one>two three four five", 80, "one>two three>four five"},
+            {"a b c d e f g h i j k", 80, "a b c d e>f g h i j>k"},
+            {"", 80, ""},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_Text);
+            cRBorder* b = nullptr;
+            Text(&b, c.m_Text, 1, 100, 100);
+            b->m_WrapWidth = c.m_Wrap;
+            b->Layout();
+            EXPECT_STREQ(b->m_Text, c.m_Laid);
+            // Laid out again, it stays.
+            b->Layout();
+            EXPECT_STREQ(b->m_Text, c.m_Laid);
+            m_Manager->KillBorder(&b);
+        }
+        // A new border starts without a wrap width.
+        cRBorder* b = nullptr;
+        Text(&b, "one two three four", 1, 100, 100);
+        EXPECT_EQ(b->m_WrapWidth, 0.0f);
+    }
+
     TEST_F(BorderTextTest, AppendNumberAddsItsDigitsWithinTheCaption)
     {
         struct Case

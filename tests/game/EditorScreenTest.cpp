@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -566,4 +567,106 @@ TEST_F(EditorScreenTest, ThePaletteAndItsSwitchLieInsideTheScreenBesideTheScript
     EXPECT_FLOAT_EQ(Editor().m_PaletteSwitch->m_RequestY, buttons[45]->m_RequestY);
     for (int k = 0; k < REDITOR_SCRIPT_BUTTONS; k++)
         EXPECT_TRUE(inside(Editor().m_ScriptButtons[k])) << k;
+}
+
+TEST_F(EditorScreenTest, ThePanelsButtonsStandUnderTheirTextInItsSizeAndApart)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    cRPlayer& player = *Player();
+    player.m_EditorOption16980 = 1;
+    auto inside = [](const cRBorder* b) {
+        return b->m_X >= 0.0f && b->m_Y >= 0.0f && b->m_X + b->m_Width <= 640.0f && b->m_Y + b->m_Height <= 480.0f;
+    };
+    // Frames and all, at rest.
+    auto apart = [](const cRBorder* a, const cRBorder* b) {
+        const float ia = a->m_FrameSize, ib = b->m_FrameSize;
+        return a->m_X + a->m_Width + ia <= b->m_X - ib || b->m_X + b->m_Width + ib <= a->m_X - ia ||
+               a->m_Y + a->m_Height + ia <= b->m_Y - ib || b->m_Y + b->m_Height + ib <= a->m_Y - ia;
+    };
+    auto centre = [](const cRBorder* b) { return b->m_X + b->m_Width / 2.0f; };
+
+    for (int page : {REDITOR_HELP_FIRST, REDITOR_HELP_SECOND})
+    {
+        SCOPED_TRACE(page);
+        player.m_EditorOption16980 = 0;
+        Enter();
+        Click(Editor().m_Help);
+        if (page == REDITOR_HELP_SECOND)
+            Click(Editor().m_HelpNext);
+        const cRBorder* panel = Editor().m_HelpPanel;
+        const cRBorder* ok = Editor().m_HelpOk;
+        EXPECT_NEAR(centre(ok), centre(panel), 1.0f);
+        EXPECT_GT(ok->m_Y, panel->m_Y + panel->m_Height);
+        for (const cRBorder* button : {Editor().m_HelpOk, Editor().m_HelpPrevious, Editor().m_HelpNext})
+        {
+            EXPECT_TRUE(inside(button)) << button->m_Text;
+            EXPECT_LE(button->m_Size, panel->m_Size) << button->m_Text;
+        }
+        EXPECT_TRUE(apart(Editor().m_HelpPrevious, ok));
+        EXPECT_TRUE(apart(ok, Editor().m_HelpNext));
+        Click(Editor().m_HelpOk);
+        Leave();
+    }
+
+    player.m_EditorOption16980 = 1;
+    for (int index : {0, 4, 15})
+    {
+        SCOPED_TRACE(index);
+        player.m_EditorOption16984 = index;
+        Editor().m_ShowTip = 1;
+        Enter();
+        const cRBorder* text = Editor().m_TipText;
+        ASSERT_TRUE(Shown(text));
+        const cRBorder* toggle = Editor().m_TipsToggle;
+        // The row and the text centred on the screen, the OK under the toggle.
+        EXPECT_NEAR(centre(text), 320.0f, 1.0f);
+        const cRBorder* previous = Editor().m_PreviousTip;
+        const cRBorder* next = Editor().m_NextTip;
+        EXPECT_NEAR((previous->m_X + next->m_X + next->m_Width) / 2.0f, 320.0f, 2.0f);
+        EXPECT_NEAR(centre(Editor().m_TipOk), centre(toggle), 1.0f);
+        EXPECT_GT(Editor().m_TipOk->m_Y, toggle->m_Y + toggle->m_Height);
+        const cRBorder* buttons[] = {previous, toggle, next, Editor().m_TipOk};
+        for (const cRBorder* button : buttons)
+        {
+            EXPECT_TRUE(inside(button)) << button->m_Text;
+            EXPECT_LE(button->m_Size, text->m_Size) << button->m_Text;
+            EXPECT_GT(button->m_Y, text->m_Y + text->m_Height) << button->m_Text;
+        }
+        EXPECT_TRUE(apart(buttons[0], buttons[1]));
+        EXPECT_TRUE(apart(buttons[1], buttons[2]));
+        EXPECT_TRUE(apart(buttons[1], buttons[3]));
+        Click(Editor().m_TipOk);
+        Leave();
+    }
+}
+
+TEST_F(EditorScreenTest, TheBrushNameBreaksIntoLinesOfItsWrapWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    cRBorder* name = Editor().m_BrushName;
+    ASSERT_NE(name, nullptr);
+    EXPECT_FLOAT_EQ(name->m_WrapWidth, REDITOR_BRUSH_NAME_WRAP);
+    // Every brush's caption keeps its own lines.
+    for (int brush = 0; brush < REDITOR_BRUSHES; brush++)
+    {
+        if (brush == REDITOR_BRUSH_SCRIPT)
+            continue;
+        Editor().m_Brush = brush;
+        Editor().ShowBrush();
+        EXPECT_EQ(Text(name), cREditor::BrushCaption(brush)) << brush;
+    }
+    // A longer caption is broken at its spaces, no line wider than the wrap width.
+    const std::string words = "Green Fungate Home and every Glimmet of the level kept for the player to see";
+    Rstrlcpy(name->m_Text, sizeof(name->m_Text), words.c_str());
+    name->Layout();
+    std::string wrapped = Text(name);
+    EXPECT_NE(wrapped.find('>'), std::string::npos) << wrapped;
+    std::string unwrapped = wrapped;
+    std::replace(unwrapped.begin(), unwrapped.end(), '>', ' ');
+    EXPECT_EQ(unwrapped, words);
+    EXPECT_LE(name->m_Width, REDITOR_BRUSH_NAME_WRAP);
+    EXPECT_GT(name->m_Width, REDITOR_BRUSH_NAME_WRAP / 2.0f);
 }

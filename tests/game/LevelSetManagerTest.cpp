@@ -381,7 +381,15 @@ TEST_F(LevelSetManagerTest, TheEditorOptionsSetTheirBytesAndLeaveForTheManager)
     cREditorOptions& options = m_Game->m_EditorOptions;
     m_Game->m_Screen.SetState(SCREEN_EDITOR_OPTIONS_RUN);
     options.Start();
+    // The manager waits behind the dimmer, out of the options' way.
     EXPECT_FALSE(Active(Sets().m_Save));
+    for (const cRBorder* border : {Sets().m_Save, Sets().m_Info, Sets().m_EditorOptions, Sets().m_Caption})
+    {
+        ASSERT_NE(border, nullptr);
+        EXPECT_TRUE(border->m_BorderFlags & RBORDER_HIDDEN) << border->m_Text;
+    }
+    EXPECT_FALSE(options.m_Ok->m_BorderFlags & (RBORDER_HIDDEN | RBORDER_INACTIVE));
+    EXPECT_EQ(m_Game->m_Dimmer.m_State, 1);
     EXPECT_EQ(m_Game->m_WorldPaused, 1);
     auto click = [&](cRBorder* border, bool right = false)
     {
@@ -440,5 +448,8 @@ TEST_F(LevelSetManagerTest, TheEditorOptionsSetTheirBytesAndLeaveForTheManager)
     EXPECT_EQ(m_Game->m_WorldPaused, 0);
     EXPECT_EQ(options.m_Palette, nullptr);
     EXPECT_TRUE(Active(Sets().m_Save));
+    for (const cRBorder* border : {Sets().m_Save, Sets().m_Info, Sets().m_EditorOptions, Sets().m_Caption})
+        EXPECT_FALSE(border->m_BorderFlags & RBORDER_HIDDEN) << border->m_Text;
+    EXPECT_EQ(m_Game->m_Dimmer.m_State, 3);
     EXPECT_TRUE(std::filesystem::exists(RCONFIG_FILE));
 }
