@@ -312,7 +312,10 @@ void cRLevel::PlaceCellModels(int editor)
                 s.m_Sprite->Kill(&s.m_Sprite);
             s.m_MarkerNode.m_Angle = 0.0f;
             s.m_MarkerNode.m_AngleStep = RMARKER_TURN;
-            memset(&s.m_Script, 0, sizeof s.m_Script);
+            // Only the values and the text up to its end are read: clearing those leaves the
+            // text's pages of the many squares without a script unbacked.
+            memset(s.m_Script.m_Values, 0, sizeof s.m_Script.m_Values);
+            s.m_Script.m_Text[0] = 0;
             if (s.m_Marker >= 1 && s.m_Marker <= RMARKER_LAST)
             {
                 Show(s.m_MarkerNode);

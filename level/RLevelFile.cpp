@@ -630,11 +630,12 @@ void cRLevelFile::FeedMessage(uint8_t byte)
     FeedItemText(message ? message->m_Text : nullptr, RLEVELFILE_MESSAGE_TEXT, byte);
 }
 
-// Streams store every script slot, most of them empty: a value is written only where it
-// changes, so the cleared pages of the empty slots stay unbacked.
+// Streams store every script slot, most of them empty, into slots the decode has just
+// cleared: only a value other than 0 is written, and nothing is read, so the pages of the
+// empty slots stay unbacked (some systems back a page that is only read).
 void cRLevelFile::StoreValue(int32_t& value, uint8_t byte)
 {
-    if (value != byte)
+    if (byte != 0)
         value = byte;
 }
 

@@ -99,16 +99,10 @@ void RShellClearMemory(void* address, size_t length)
     }
     memset(p, 0, first - p);
     memset(last, 0, end - last);
-    // Reading an untouched page maps the system's one zero page; only writing backs it.
-    for (uint8_t* page = first; page < last; page += PAGE)
-    {
-        const uint64_t* word = reinterpret_cast<const uint64_t*>(page);
-        uint64_t any = 0;
-        for (size_t i = 0; i < PAGE / sizeof(uint64_t); i++)
-            any |= word[i];
-        if (any)
-            memset(page, 0, PAGE);
-    }
+    // The whole pages go back to the system, which hands them out cleared when next used.
+    // Not even read: some systems back every page that is read, not only those written.
+    if (madvise(first, last - first, MADV_DONTNEED) != 0)
+        memset(first, 0, last - first);
 }
 
 void RShellReleasePages(void* address, size_t length)

@@ -42,9 +42,10 @@ void* RShellAlloc(uint32_t length, const char* tag);
 // Frees a block RShellAlloc returned. An address the stack does not hold is reported and
 // nothing is released.
 void RShellFree(void* address);
-// Clears length bytes as memset does, but leaves every whole page that already reads as
-// cleared unwritten: memory the system handed out zeroed then stays unbacked until used,
-// where clearing it by hand would make each page resident.
+// Clears length bytes as memset does, but hands every whole page inside them back to the
+// system, which reads them as cleared: they stay unbacked until used, where clearing them
+// by hand would make each page resident. For the program's own private memory (heap,
+// stack, zero-started globals), as RShellReleasePages.
 void RShellClearMemory(void* address, size_t length);
 // Hands the whole pages inside the bytes back to the system; they read as cleared when
 // next used. For tables of the program's own memory that are done with for a long while.

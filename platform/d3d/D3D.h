@@ -339,7 +339,15 @@ public:
     uint32_t m_LockedLevels;                  // bit per level
     uint32_t m_References;
     uint32_t m_Name;                          // the back end's own handle
+    // Kept between locks for good: a dynamic texture's copy, or that of one locked again
+    // within DX_TEXTURE_REWRITE_FRAMES frames after its copy was dropped, which is written
+    // all the time (the back end's choice).
+    bool m_KeepCopy;
+    bool m_CopyDropped;
+    uint32_t m_DroppedFrame;                  // the back end's frame count when it was
 };
+
+#define DX_TEXTURE_REWRITE_FRAMES 60
 
 // The assembled form of a pixel shader's text.
 struct cDXShaderCode

@@ -1577,16 +1577,24 @@ void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
     glBindTexture(GL_TEXTURE_2D, texture->m_Name);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, d.m_Width, d.m_Height, GL_BGRA, GL_UNSIGNED_BYTE,
                     texture->m_Pixels[level]);
-    if (!(texture->m_Usage & DXUSAGE_DYNAMIC))
+    if (!(texture->m_Usage & DXUSAGE_DYNAMIC) && !texture->m_KeepCopy)
     {
         free(texture->m_Pixels[level]);
         texture->m_Pixels[level] = nullptr;
+        texture->m_CopyDropped = true;
+        texture->m_DroppedFrame = m_Frame;
     }
 }
 
 bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags)
 {
     const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
+    // Written again in a later frame, and soon: a picture the game repaints all the time
+    // (the title logo), which then costs no allocation a lock. Those filled twice while
+    // loading, or again at the next level, still live on the card only.
+    if (texture->m_CopyDropped && m_Frame != texture->m_DroppedFrame &&
+        m_Frame - texture->m_DroppedFrame <= DX_TEXTURE_REWRITE_FRAMES)
+        texture->m_KeepCopy = true;
     texture->m_Pixels[level] = static_cast<uint8_t*>(malloc(size_t(d.m_Width) * d.m_Height * 4));
     if (!texture->m_Pixels[level])
         return false;

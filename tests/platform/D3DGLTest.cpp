@@ -732,6 +732,39 @@ TEST_F(D3DGLPictureTest, ATextureWrittenEveryFrameKeepsItsCopy)
     t->Release();
 }
 
+// A managed texture written again in a later frame, and soon, is one the game repaints all
+// the time: it keeps its copy from then on, so its locks allocate nothing. Written again
+// only long after, or twice in one frame, it lives on the card only.
+TEST_F(D3DGLPictureTest, ATextureRepaintedSoonAfterKeepsItsCopy)
+{
+    struct
+    {
+        const char* m_What;
+        int m_Frames;   // Presents between the two writes
+        bool m_Kept;
+    } cases[] = {
+        {"in the same frame", 0, false},
+        {"at the next frame", 1, true},
+        {"within the frames that count as soon", DX_TEXTURE_REWRITE_FRAMES, true},
+        {"long after", DX_TEXTURE_REWRITE_FRAMES + 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        cD3DTexture* t = nullptr;
+        ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+        Fill(t, DXLOCK_DISCARD, Pattern(1));
+        for (int i = 0; i < c.m_Frames; i++)
+            ASSERT_EQ(m_Device->Present(), DX_OK);
+        Fill(t, DXLOCK_DISCARD, Pattern(5));
+        EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What;
+        EXPECT_EQ(CardPixels(m_Device, t), Pattern(5)) << c.m_What;
+        Fill(t, 0, Pattern(6));
+        EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What << ": the next lock";
+        EXPECT_EQ(CardPixels(m_Device, t), Pattern(6)) << c.m_What;
+        t->Release();
+    }
+}
+
 // A reset keeps the managed textures: a lock after it reads what was written before, and
 // the texture still draws.
 TEST_F(D3DGLPictureTest, ALockAfterAResetFindsThePixelsWrittenBefore)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <vector>
 
 namespace
@@ -173,40 +172,31 @@ namespace
         }
         return resident * 4;
     }
-
-    // Whether reading pages the system handed out untouched makes them resident: most
-    // kernels map their one zero page until a page is written, some back each page read.
-    bool ReadingBacksPages()
-    {
-        const size_t LENGTH = 8u << 20;
-        void* map = mmap(nullptr, LENGTH, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED)
-            return false;
-        const volatile uint8_t* bytes = static_cast<const uint8_t*>(map);
-        long before = ResidentKb();
-        uint8_t any = 0;
-        for (size_t i = 0; i < LENGTH; i += 4096)
-            any |= bytes[i];
-        long grown = ResidentKb() - before;
-        munmap(map, LENGTH);
-        return any != 0 || grown > 4 * 1024;
-    }
 }
 
-// Fresh pages from the system are left unwritten, so they take no memory; a page that held
-// something is cleared.
-TEST(ClearMemoryTest, PagesTheSystemClearedStayUnbacked)
+// Clearing takes no memory and gives back what the bytes held: fresh pages from the system
+// stay unbacked (even where reading a page would back it), and pages that held something
+// are handed back cleared.
+TEST(ClearMemoryTest, ClearedPagesTakeNoMemory)
 {
-    if (ReadingBacksPages())
-        GTEST_SKIP() << "this system backs every page that is read, so no clearing can leave one unbacked";
     const size_t LENGTH = 64u << 20;
-    uint8_t* block = static_cast<uint8_t*>(calloc(1, LENGTH));
-    ASSERT_NE(block, nullptr);
-    block[LENGTH / 2] = 1;
-    long before = ResidentKb();
-    RShellClearMemory(block, LENGTH);
-    long grown = ResidentKb() - before;
-    EXPECT_EQ(block[LENGTH / 2], 0);
-    EXPECT_LT(grown, 8 * 1024) << "clearing made the block resident";
-    free(block);
+    for (bool written : {false, true})
+    {
+        SCOPED_TRACE(written ? "written" : "fresh");
+        uint8_t* block = static_cast<uint8_t*>(calloc(1, LENGTH));
+        ASSERT_NE(block, nullptr);
+        if (written)
+            memset(block, 0x5A, LENGTH);
+        block[LENGTH / 2] = 1;
+        long before = ResidentKb();
+        RShellClearMemory(block, LENGTH);
+        long grown = ResidentKb() - before;
+        EXPECT_EQ(block[LENGTH / 2], 0);
+        EXPECT_EQ(block[LENGTH - 1], 0);
+        if (written)
+            EXPECT_LT(grown, -56 * 1024) << "clearing kept the pages";
+        else
+            EXPECT_LT(grown, 8 * 1024) << "clearing made the block resident";
+        free(block);
+    }
 }
