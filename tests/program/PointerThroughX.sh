@@ -103,6 +103,18 @@ shot() {
         ppmtopgm | pamsumm -mean -brief | cut -d. -f1
 }
 
+# The shot $1 once it differs from the menu's, within half a minute: on a loaded machine the
+# screen reported may be drawn a few frames later. Prints its brightness.
+shot_apart() {
+    local i value
+    for i in $(seq 1 30); do
+        value=$(shot "$1")
+        [ "$value" != "$menu" ] && break
+        sleep 1
+    done
+    echo "$value"
+}
+
 # The player's saved progress in the Tutorial's first level, from the files the game wrote.
 tutorial_first() {
     (cd "$home" && "$tool" players 2>/dev/null) | awk '$1 == "progress" && $2 == "_0" { print substr($3, 1, 2) }'
@@ -174,7 +186,7 @@ play_first_level() {
         [ "$(tutorial_first)" = 03 ] && break
     done
     [ "$(tutorial_first)" = 03 ] || fail "the first Tutorial level was not solved (progress $(tutorial_first))"
-    level=$(shot level)
+    level=$(shot_apart level)
     set_mark
     for i in 1 2 3 4; do
         xdotool key Escape
@@ -192,8 +204,7 @@ play_first_level() {
 editor_and_back() {
     set_mark
     click_to 437 181 3
-    sleep 2
-    editor=$(shot editor)
+    editor=$(shot_apart editor)
     [ "$editor" != "$menu" ] || fail "the editor looks like the menu ($menu)"
     set_mark
     local tries
@@ -213,8 +224,7 @@ editor_and_back() {
 leave() {
     set_mark
     click_to 440 400 20
-    sleep 1
-    question=$(shot question)
+    question=$(shot_apart question)
     [ "$menu" != "$question" ] || fail "the exit question looks like the menu ($menu)"
     # Yes stands at (284, 292) of the virtual screen; the game ends by itself.
     point_on 284 292
