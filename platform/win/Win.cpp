@@ -78,7 +78,17 @@ namespace
             return;
         if (!gWin.m_Clipped)
         {
+            const bool held = SDL_GetWindowMouseRect(main->m_Sdl) != nullptr;
             SDL_SetWindowMouseRect(main->m_Sdl, nullptr);
+            // SDL keeps the cursor's position inside the clip even when the desktop's cursor
+            // went past it (a warp, an absolute device), and nothing moves it back until the
+            // cursor moves again: the cursor is put where the clip held it, so that both agree.
+            if (held && SDL_GetMouseFocus() == main->m_Sdl)
+            {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                SDL_WarpMouseInWindow(main->m_Sdl, x, y);
+            }
             return;
         }
         int x = 0, y = 0;

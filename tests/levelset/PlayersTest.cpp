@@ -154,3 +154,47 @@ TEST_F(PlayersToolTest, AFolderTheGameWouldNotTakeWholeIsToldAndNothingIsWritten
         EXPECT_EQ(ReadFile(RCONFIG_PLAYERS_FILE), players);
     }
 }
+
+// The editor unlocked for one player through the game's own save: the others, the settings
+// and the progress rows stay as they were; a slot without a player, a slot that is none and
+// a damaged settings file change nothing.
+TEST_F(PlayersToolTest, UnlockEditorGivesOnePlayerTheEditorAndLeavesTheRest)
+{
+    const std::string progress = ReadFile(RPROGRESS_FILE);
+    std::string output;
+    EXPECT_EQ(Run({"unlock-editor", "0"}, output), 0);
+    EXPECT_EQ(output, "player 0 \"Bo\" editor 1\n");
+    EXPECT_EQ(Run({"players"}, output), 0);
+    std::string unlocked = kBo;
+    unlocked.replace(unlocked.find("editor 0"), 8, "editor 1");
+    EXPECT_EQ(output, kSettings + unlocked + kAnn);
+    EXPECT_EQ(ReadFile(RPROGRESS_FILE), progress);
+
+    struct Case
+    {
+        const char* name;
+        std::string slot;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"an empty slot", "1", false},
+        {"no slot", "8", false},
+        {"not a number", "-1", false},
+        {"a damaged settings file", "0", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteFolder();
+        if (c.damaged)
+        {
+            std::string settings = ReadFile(RCONFIG_FILE);
+            settings[offsetof(cConfig, m_Options)] ^= 0x40;
+            std::ofstream(RCONFIG_FILE, std::ios::binary) << settings;
+        }
+        const std::string settings = ReadFile(RCONFIG_FILE), players = ReadFile(RCONFIG_PLAYERS_FILE);
+        EXPECT_EQ(Run({"unlock-editor", c.slot}, output), 1);
+        EXPECT_EQ(ReadFile(RCONFIG_FILE), settings);
+        EXPECT_EQ(ReadFile(RCONFIG_PLAYERS_FILE), players);
+    }
+}

@@ -212,6 +212,36 @@ TEST_F(WinTest, CursorMovesWhereItIsPut)
     EXPECT_TRUE(WinClipCursor(nullptr));
 }
 
+// The hidden pointer's clip holds the cursor 32 pixels inside the window; a cursor put
+// above it while the clip stands (a warp, an absolute device) and put there once more after
+// the clip is gone reads back where it is, not at the clip's edge.
+TEST_F(WinTest, AReleasedClipLeavesNoEdgeInTheCursorsPosition)
+{
+    ASSERT_NE(WinCreateWindow("clip", 0, 0, 200, 200, true, nullptr), nullptr);
+    // The display's answers come in their own time.
+    auto settle = [this] {
+        for (int i = 0; i < 20; i++)
+        {
+            Pump();
+            SDL_Delay(15);
+        }
+    };
+    ASSERT_TRUE(WinSetCursorPos(100, 100));
+    settle();
+    cWinRect clip = {32, 32, 168, 168};
+    ASSERT_TRUE(WinClipCursor(&clip));
+    ASSERT_TRUE(WinSetCursorPos(100, 18));
+    settle();
+    ASSERT_TRUE(WinClipCursor(nullptr));
+    settle();
+    ASSERT_TRUE(WinSetCursorPos(100, 18));
+    settle();
+    int x = 0, y = 0;
+    ASSERT_TRUE(WinGetCursorPos(&x, &y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 18);
+}
+
 TEST_F(WinTest, DisplayModesEndAndTheDesktopIsOneOfThem)
 {
     cWinDisplayMode desktop, m;

@@ -391,6 +391,40 @@ namespace
         return damaged ? 1 : 0;
     }
 
+    // What finishing the Tutorial gives a player, for a test that goes to the editor without
+    // playing 24 levels first: the settings are read and written as the game does.
+    int RunUnlockEditor(const std::vector<std::string>& args)
+    {
+        int slot = -1;
+        if (!ReadNumber(args[0], slot) || slot < 0 || slot >= RPLAYER_SLOTS)
+        {
+            RShellError("No player slot %s: the slots are 0 to %d", args[0].c_str(), RPLAYER_SLOTS - 1);
+            return 1;
+        }
+        if (!RShellDiskFileExists(RCONFIG_FILE))
+        {
+            RShellError("No %s in the working folder", RCONFIG_FILE);
+            return 1;
+        }
+        LoadConfig();
+        // Saving over a file the game refused would put the defaults in its place.
+        if (gConfig.m_ChecksumLow == 0 && gConfig.m_ChecksumHigh == 0)
+        {
+            RShellError("%s is damaged: left as it is", RCONFIG_FILE);
+            return 1;
+        }
+        cRPlayer& player = gConfig.m_Players[slot];
+        if (!player.m_InUse)
+        {
+            RShellError("No player in slot %d", slot);
+            return 1;
+        }
+        player.m_EditorUnlocked = 1;
+        SaveConfig();
+        printf("player %d \"%s\" editor 1\n", slot, player.m_Name);
+        return 0;
+    }
+
     void PrintUsage()
     {
         fprintf(stderr, "usage: levelset COMMAND ARGUMENTS\n");
@@ -423,6 +457,9 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "prints the settings and the players the game would start with in the working folder, each player's progress "
      "rows with their 24 bytes in hex",
      0, RunPlayers},
+    {"unlock-editor", "SLOT",
+     "unlocks the editor for the player in SLOT of the working folder's settings, as finishing the Tutorial does", 1,
+     RunUnlockEditor},
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
