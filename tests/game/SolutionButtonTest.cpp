@@ -31,16 +31,6 @@ namespace
             GameFixture::TearDown();
         }
 
-        // The main loop's tick, then its render pass: the level starts once its pictures are drawn.
-        static void TickAndDraw()
-        {
-            gPrintEnabled = 1;
-            cRFont::ResetQueue();
-            gGame->Tick();
-            GDX.Update();
-            if (GDX.RenderFrame())
-                GDX.Present();
-        }
 
         // Level 0 of the set in play, past its moonscape and its start.
         void StartLevel(int set)

@@ -70,16 +70,6 @@ namespace
             tCounting = false;
             GameFixture::TearDown();
         }
-        // The main loop's tick at full frame rate, then its render pass.
-        static void TickAndDraw()
-        {
-            gPrintEnabled = 1;
-            cRFont::ResetQueue();
-            gGame->Tick();
-            GDX.Update();
-            if (GDX.RenderFrame())
-                GDX.Present();
-        }
         // Allocations in the ticks after the first, counted on this thread only: the
         // download and sound workers have heaps of their own to manage.
         static int AllocationsInTicks()

@@ -37,6 +37,16 @@ namespace
     class FrontEndGLTest : public ShippedGLFixture
     {
     protected:
+        // A player in slot 0, the current one, as a returning player has.
+        static cRPlayer& UsePlayerAnn()
+        {
+            cRPlayer& player = gConfig.m_Players[0];
+            player.m_InUse = 1;
+            Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
+            gConfig.m_CurrentPlayer = 0;
+            return player;
+        }
+
         // Runs until the screen state is reached, at most ticks long.
         bool RunUntil(int state, int ticks)
         {
@@ -178,10 +188,7 @@ TEST_F(FrontEndGLTest, TheIntrosLogoBorderLeavesTheMenusTopLeftCornerAlone)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    UsePlayerAnn();
     // The opening intro leaves its logo border alive for the title logo.
     m_Game->m_Screen.SetState(SCREEN_INTRO);
     Run(2);
@@ -205,10 +212,7 @@ TEST_F(FrontEndGLTest, TheCreditsShowTheirPictures)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    UsePlayerAnn();
     m_Game->m_Screen.SetState(SCREEN_CREDITS);
     // The first picture has gathered: two seconds' wait, the line, two more, then a second
     // of sparks.
@@ -228,10 +232,7 @@ TEST_F(FrontEndGLTest, TheBanksTotalAndTheProfilesPicturesStayWhole)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    UsePlayerAnn();
     m_Game->m_Screen.SetState(SCREEN_BANK);
     Run(2);
     const cRBorder* account = m_Game->m_Bank.m_Account;
@@ -268,10 +269,7 @@ TEST_F(FrontEndGLTest, TheLogosClickAreaStaysAboveTheButtons)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    UsePlayerAnn();
     m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
     Run(1);
     m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
@@ -297,10 +295,7 @@ TEST_F(FrontEndGLTest, TheReplayedIntroShowsTheLogoAndTheMenuOverItsVeil)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    UsePlayerAnn();
     // The logo drops in with the menu and comes to rest at the top of the screen.
     m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
     for (int i = 0; i < 600 && m_Game->m_TitleLogo.m_DropState != RTITLE_DROP_LANDED; i++)
@@ -365,10 +360,7 @@ TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
 {
     if (IsSkipped())
         return;
-    cRPlayer& player = gConfig.m_Players[0];
-    player.m_InUse = 1;
-    Rstrlcpy(player.m_Name, sizeof player.m_Name, "Ann");
-    gConfig.m_CurrentPlayer = 0;
+    cRPlayer& player = UsePlayerAnn();
     cRLevelSetsScreen& chooser = m_Game->m_LevelSetsScreen;
     for (int tab : {RLEVELSETS_CLASSIC, RLEVELSETS_NEW})
     {

@@ -41,6 +41,17 @@ protected:
 
     virtual void OpenDevice() { StartDevice(); }
 
+    // The main loop's tick, then its render pass.
+    static void TickAndDraw()
+    {
+        gPrintEnabled = 1;
+        cRFont::ResetQueue();
+        gGame->Tick();
+        GDX.Update();
+        if (GDX.RenderFrame())
+            GDX.Present();
+    }
+
     // The built-in level sets and the shipped archive in the working folder, then Load.
     void LoadShipped()
     {
