@@ -840,7 +840,7 @@ void cRBorder::WrapCaption()
         if (end != ' ' && end != '>' && end != 0)
             continue;
         *at = 0;
-        const float width = m_Manager->m_Host->TextWidth(line, m_Font, m_Size);
+        const float width = m_Manager->m_Printer.m_TextWidth(line, m_Font, m_Size);
         *at = end;
         if (width > m_WrapWidth && lastSpace)
         {
