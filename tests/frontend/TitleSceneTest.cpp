@@ -47,7 +47,7 @@ namespace
             m_Scene = std::make_unique<cRTitleScene>();
             m_Scene->Clear();
             m_Scene->m_Stage.m_Node.m_Level = m_Level.get();
-            m_Scene->m_Links = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Beat};
+            m_Scene->m_Links = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &m_Beat, nullptr};
             m_Scene->Init(1);
             m_Scene->m_Links.m_PlayScreen = m_Play.get();
         }
