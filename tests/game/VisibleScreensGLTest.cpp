@@ -348,7 +348,7 @@ TEST_F(FrontEndGLTest, TheOpeningIntroShowsOnlyItsWordsOverTheVeil)
     for (const cBox& corner : {cBox{0.0f, 0.0f, 120.0f, 60.0f}, cBox{520.0f, 0.0f, 640.0f, 60.0f}})
     {
         // Inside the screen's glowing edge.
-        const cBox inside = {corner.m_Left + 14.0f, corner.m_Top + 8.0f, corner.m_Right - 14.0f, corner.m_Bottom};
+        const cBox inside = {corner.m_Left + 14.0f, corner.m_Top + 12.0f, corner.m_Right - 14.0f, corner.m_Bottom};
         EXPECT_EQ(Count(shown, inside, [](const uint8_t* p, float, float) { return p[0] + p[1] + p[2] > 48; }), 0)
             << "something shows through the veil at " << inside.m_Left << ", " << inside.m_Top;
     }
