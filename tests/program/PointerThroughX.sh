@@ -200,7 +200,8 @@ play_first_level() {
     sleep 2
 }
 
-# The editor from the menu, its welcome taken with OK, and out by Exit at the top left.
+# The editor from the menu, its welcome taken with the OK under the middle of its panel, and
+# out by Exit at the top left.
 editor_and_back() {
     set_mark
     click_to 437 181 3
@@ -209,7 +210,7 @@ editor_and_back() {
     set_mark
     local tries
     for tries in 1 2 3 4 5 6; do
-        point_on 34 206
+        point_on 212 191
         xdotool click 1
         sleep 1
         point_on 28 12
