@@ -10,7 +10,7 @@
 # for that player as finishing the Tutorial does; the next start goes to the editor and out
 # again by its Exit button in the top row. Then in a window of 800 x 600 (the settings a
 # reorder start leaves): a cursor left above the hidden pointer's clip on the intro reads back
-# where it is at the menu, the corners, the short click, the editor and Exit again. Screenshots of the display tell the
+# where it is at the menu, the corners, the short click and Exit again. Screenshots of the display tell the
 # new-player screen, the menu, the level, the editor and the exit question apart.
 set -uo pipefail
 source "$(dirname "$0")/GameFolder.sh"
@@ -279,6 +279,5 @@ window_geometry
 echo "window ${ww}x${wh}+${wx}+${wy}"
 [ "$ww" = 800 ] && [ "$wh" = 600 ] || fail "in a window, the window is ${ww}x${wh}"
 menu_pointer
-editor_and_back
 leave
-echo "full screen and windowed: corners, a short click, the first Tutorial level, the editor and Exit all through X input"
+echo "full screen and windowed: corners, a short click and Exit, and full screen the first Tutorial level and the editor, all through X input"
