@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,6 +34,16 @@ namespace fuzz
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Every file of the working folder, and its bytes: what an input may not change.
+    inline std::map<std::string, std::string> FolderFiles()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+            if (entry.is_regular_file())
+                files[entry.path().lexically_normal().string()] = ReadAll(entry.path().string());
+        return files;
     }
 
     inline std::string gWorkingFolder;

@@ -18,15 +18,6 @@ namespace
     std::unique_ptr<cRToolLevelSet> gSets;
     std::map<std::string, std::string> gOthers;   // every file of the working folder and its bytes
 
-    std::map<std::string, std::string> Files()
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-            if (entry.is_regular_file())
-                files[entry.path().lexically_normal().string()] = fuzz::ReadAll(entry.path().string());
-        return files;
-    }
-
     void CheckLoaded(cRLevelSet& set)
     {
         const int count = set.LoadedLevelCount();
@@ -47,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!WriteBuiltinSets("Levels"))
         abort();
     gSets = std::make_unique<cRToolLevelSet>();
-    gOthers = Files();
+    gOthers = fuzz::FolderFiles();
     return 0;
 }
 
@@ -105,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // What may have changed: the set's own file, its backup and its published text.
-    std::map<std::string, std::string> now = Files();
+    std::map<std::string, std::string> now = fuzz::FolderFiles();
     for (auto at = now.begin(); at != now.end();)
     {
         const std::string& file = at->first;

@@ -66,16 +66,6 @@ namespace
     };
     cFuzzLevelSetHost gSetHost;
 
-    // Every file of the working folder, and its bytes.
-    std::map<std::string, std::string> Files()
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-            if (entry.is_regular_file())
-                files[entry.path().lexically_normal().string()] = fuzz::ReadAll(entry.path().string());
-        return files;
-    }
-
     // What the fuzzed set may change: its own file, its backup and a published text that was
     // not there before.
     bool OwnFile(const std::string& file)
@@ -89,7 +79,7 @@ namespace
     void RemoveOwnFiles()
     {
         std::error_code error;
-        for (const auto& [file, bytes] : Files())
+        for (const auto& [file, bytes] : fuzz::FolderFiles())
             if (OwnFile(file))
                 std::filesystem::remove(file, error);
         std::filesystem::remove_all("Levels/Backup", error);
@@ -394,13 +384,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     gRecord = std::make_unique<cRLevelFile>();
     // What the game allocates once, the first time it plays a level and opens the manager
     // (a copy, a swap, a sort and a publish), is taken before the first input.
-    gOthers = Files();
+    gOthers = fuzz::FolderFiles();
     if (!WriteFixtureSet(gPath))
         abort();
     const uint8_t commands[FUZZ_LEVELSET_COMMANDS] = {0x00, 0x21, 0x44, 0x01, 0x60, 0xa0};
     ManageSet(TakeSet({0, 1}), commands);
     RemoveOwnFiles();
-    gOthers = Files();
+    gOthers = fuzz::FolderFiles();
     return 0;
 }
 
@@ -435,7 +425,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ManageSet(TakeSet(choices), commands);
     FUZZ_CHECK(gMemoryStack.m_Count - blocks == KeptNormals(gGame->m_Scenery) - kept);
     // Whatever the file is called and stores, nothing else in the folder changed.
-    std::map<std::string, std::string> now = Files();
+    std::map<std::string, std::string> now = fuzz::FolderFiles();
     std::erase_if(now, [](const auto& file) { return OwnFile(file.first); });
     FUZZ_CHECK(now == gOthers);
     RemoveOwnFiles();
