@@ -1,5 +1,8 @@
 #include "core/RBorderManager.h"
 
+#include "core/RMousePoll.h"
+#include "shell/RInput.h"
+#include "shell/RPointer.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
 
@@ -45,6 +48,18 @@ static void ResetSlot(cRBorder* border, cRBorderManager* manager)
     border->m_Sparkle.m_State = 0;
     border->m_Edit.m_OkButton = nullptr;
     border->m_BackgroundOffset = (float)RShellRandomInt(17);
+}
+
+void cRBorderInput::Read(const cRMouseState& mouse, const cRPointer& pointer)
+{
+    m_Pressed = mouse.m_Pressed;
+    m_Released = mouse.m_Released;
+    m_Held = mouse.m_Held;
+    m_Wheel = mouse.m_Wheel;
+    m_Key = RShellGetKey(false);
+    m_PointerVisible = pointer.IsVisible() ? 1 : 0;
+    m_PointerX = pointer.m_X;
+    m_PointerY = pointer.m_Y;
 }
 
 void cRBorderManager::Init()

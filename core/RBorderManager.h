@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+struct cRMouseState;
+class cRPointer;
+
 #define RGAME_BORDER_NUMBER 300
 #define RBORDER_STACK_MAX 200
 #define RBORDER_ORBIT_ITEMS 864
@@ -34,6 +37,8 @@
 class cRBorderInput
 {
 public:
+    void Read(const cRMouseState& mouse, const cRPointer& pointer);
+
     uint32_t m_Pressed, m_Released, m_Held;
     float m_Wheel;
     int32_t m_Key;

@@ -191,6 +191,15 @@ void cREditor::FindEditorSet()
     m_Level->m_CurrentLevel = level;
 }
 
+bool cREditor::TakeReturn(char* stem, int size)
+{
+    if (!m_ReturnPending)
+        return false;
+    m_ReturnPending = 0;
+    Rstrlcpy(stem, size, m_ReturnSet);
+    return true;
+}
+
 void cREditor::Start()
 {
     cRPlayWorld& game = *gPlayWorld;

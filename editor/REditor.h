@@ -159,6 +159,8 @@ public:
 
     // The screen (states 4 and 3) and its teardown before every state change out of it.
     void Start();
+    // The set the editor asked to be taken back to, once; false when none waits.
+    bool TakeReturn(char* stem, int size);
     // This tick's input read, then Step.
     void Process();
     // One tick on the input in m_Input.

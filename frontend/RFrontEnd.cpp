@@ -252,6 +252,21 @@ void cRTitleScene::Hide()
         tentacles->HideAll();
 }
 
+void cRTitleScene::ShowOutline(float alpha)
+{
+    m_Outline.m_Colour.a = alpha;
+    if (alpha >= ROUTLINE_SNAP)
+        m_Outline.m_Flags &= ~RBOD_HIDDEN;
+    else
+        m_Outline.m_Flags |= RBOD_HIDDEN;
+}
+
+cRVector cRTitleScene::CreaturePlace(int creature) const
+{
+    const cRMatrix& m = m_Creatures[creature][0].m_Matrix;
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
 void cRTitleScene::Show()
 {
     for (cRTitleGlimmet(&pair)[2] : m_Creatures)

@@ -108,6 +108,10 @@ public:
     // Around a capture of the level's picture.
     void Hide();
     void Show();
+    // Behind the level: the outline node takes the level outline's fade, shown from ROUTLINE_SNAP.
+    void ShowOutline(float alpha);
+    // A creature's place, its first record's.
+    cRVector CreaturePlace(int creature) const;
     // The beat step of the tick: the angle follows the music's four-beat phase.
     void FollowBeat(float fourBeatPhase);
     // The creature under the pointer's ray from the camera, nearest the camera; -1 for none.
@@ -196,6 +200,8 @@ public:
     // The replay's black veil between the 3D and the 2D: queued last of the tick, after the
     // title logo.
     void DrawVeil();
+    // True once after the intro asked for the camera to jump to its pose; the ask is used up.
+    bool TakeJump();
 
     uint8_t m_Jump;           // the camera jumps to the intro pose once
     cRBorder* m_LogoBorder;   // shows the title logo while the main menu has none

@@ -164,6 +164,14 @@ void cRIntroPattern::Process()
 
 // --- the intro ---------------------------------------------------------------------------------
 
+bool cRIntro::TakeJump()
+{
+    if (m_Jump != 1)
+        return false;
+    m_Jump = 0;
+    return true;
+}
+
 void cRIntro::Start(int mode)
 {
     m_Which = RSTEP_INTRO;

@@ -100,7 +100,7 @@ cRGame::cRGame()
         m_MousePoll[slot].m_FirstPass = &m_FirstPass;
         m_MousePoll[slot].Reset();
     }
-    m_ScreenHost.m_Game = this;
+    m_Hosts.m_Game = this;
     m_ThumbnailHost.m_Game = this;
     m_GameThumbnail.m_Game = this;
     m_DropIn.m_List = &m_BodList;
@@ -110,19 +110,15 @@ cRGame::cRGame()
         if (gGame)
             gGame->m_LevelHost.PlaySound(effect);
     };
-    m_Screen.SetHost(&m_ScreenHost);
+    m_Screen.SetHost(&m_Hosts);
     m_ScreenTable.Register(*this);
-    m_SceneHost.m_Game = this;
-    m_SceneHost.m_Links = {&m_Screen, &m_Overlay[0],     &m_Moonscape,  &m_LevelSet,
+    m_Hosts.m_Links = {&m_Screen, &m_Overlay[0],     &m_Moonscape,  &m_LevelSet,
                            &m_Earth,  &m_BorderManager, &m_OptionCopy, &m_WorldPaused};
     m_Screen.m_Mouse = &m_MousePoll[0].m_State;
-    m_BorderHost.m_Game = this;
-    m_BorderManager.SetHost(&m_BorderHost);
-    m_LevelHost.m_Game = this;
-    m_Level.m_Host = &m_LevelHost;
+    m_BorderManager.SetHost(&m_Hosts);
+    m_Level.m_Host = &m_Hosts;
     m_LevelSetHost.m_Game = this;
-    m_EditorHost.m_Game = this;
-    m_Editor.m_Host = &m_EditorHost;
+    m_Editor.m_Host = &m_Hosts;
     m_Editor.m_Level = &m_Level;
     m_Editor.m_ReturnState = SCREEN_MAIN_MENU;
     m_EditorOptions.m_Editor = &m_Editor;
@@ -160,9 +156,8 @@ cRGame::cRGame()
     m_TitleScene.m_Links = {&m_Screen, &m_BodList, &m_OptionCopy, &m_PlayScreen, &m_MainMenu, &m_BorderManager,
                             &m_MusicBeat,  &m_Views[6]};
     m_MainMenu.m_ExitCode = &m_ExitCode;
-    m_MainMenuHost.m_Game = this;
     m_MainMenu.m_Links = {&m_Screen,   &m_TitleScene, &m_TitleLogo,   &m_BorderManager, &m_LevelSet, &m_Effect,
-                          &m_Scenery,  &m_MusicPlayer, &m_Overlay[0], &m_AutoPlay,      &m_MainMenuHost};
+                          &m_Scenery,  &m_MusicPlayer, &m_Overlay[0], &m_AutoPlay,      &m_Hosts};
     m_OptionsScreen.m_Links = {&m_Screen,     &m_TitleScene,  &m_BorderManager,       &m_Dimmer,
                                &m_WorldPaused, &gMainLoop.m_GameSpeedFlag, &m_OptionsReturnState, &m_OptionCopy,
                                m_Views,        &m_PlayScreen, &m_Speech,              &m_Earth,
@@ -181,16 +176,13 @@ cRGame::cRGame()
     m_IntroPattern.m_Intro = &m_Intro;
     m_LogoScreen.m_Links = {&m_Screen, &m_TitleScene, &m_TitleLogo, &m_BorderManager, &gMainLoop.m_Developer};
     m_TitleLogo.m_Links = {&m_MainMenu.m_LogoBorder, &m_Intro.m_LogoBorder, &m_BorderManager, &m_MusicBeat};
-    m_LevelSetsHost.m_Game = this;
     m_LevelSetsScreen.m_Links = {&m_Screen, &m_BorderManager, &m_LevelSet, &m_TitleScene, &m_Dimmer, &m_AutoStart,
-                                 &m_OptionsReturnState, &m_TickCounter, &m_LevelSetsHost};
-    m_SceneryHost.m_Game = this;
-    m_MoonscapeHost.m_Game = this;
+                                 &m_OptionsReturnState, &m_TickCounter, &m_ThumbnailHost};
     m_Moonscape.m_Links = {&m_BodList,       &m_Level.m_Anchors[RANCHOR_WORLD], &m_Level,          &m_LevelSet,
                            &m_LevelOverlay,  &m_Scenery,                        &m_Earth,          &m_AmbientSprites,
                            &m_Screen,        &m_Overlay[0],                     &m_Effect,         m_Views,
-                           &m_BorderManager, &m_PlayerManager,                  &m_OptionCopy,     &m_MoonscapeHost};
-    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_SceneryHost,
+                           &m_BorderManager, &m_PlayerManager,                  &m_OptionCopy,     &m_Hosts};
+    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_Hosts,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
                          &m_AmbientSprites};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,
@@ -207,7 +199,7 @@ bool CreateGame()
     }
     RShellLog("Size of cRGame %i\n", (int)sizeof(cRGame));
     gGame = new (block) cRGame();
-    gSceneHost = &gGame->m_SceneHost;
+    gSceneHost = &gGame->m_Hosts;
     gPlayWorld = &gGame->m_PlayWorld;
     RShellLog("BodCount=%i  Memory=%i\n", BodCount, BodCount * (int)sizeof(cRBod));
     return true;

@@ -154,9 +154,12 @@ public:
 
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1
     cRScreen m_Screen;
-    cRGameScreenHost m_ScreenHost;
+    cRGameHosts m_Hosts;           // in gSceneHost while the game exists
+    // The hosts by the interfaces the tests and the play world reach them through.
+    cRScreenHost& m_ScreenHost = m_Hosts;
+    cRBorderHost& m_BorderHost = m_Hosts;
+    cRLevelHost& m_LevelHost = m_Hosts;
     cRGameScreens m_ScreenTable;   // the screen machine's screens
-    cRGameSceneHost m_SceneHost;  // in gSceneHost while the game exists
     cRBodList m_BodList;
     cRView m_Views[RGAME_VIEWS];
     cRPlayerManager m_PlayerManager;
@@ -167,24 +170,20 @@ public:
     cRGameThumbnailHost m_ThumbnailHost;
     cRTitleLogo m_TitleLogo;
     cRBorderManager m_BorderManager;
-    cRGameBorderHost m_BorderHost;
     cRStarPopup m_StarPopup;
     cRLevelSet m_LevelSet;
     cRGameLevelSetHost m_LevelSetHost;
     cRLevel m_Level;
-    cRGameLevelHost m_LevelHost;
     cRPathSet m_PathSet;
     cRPlayScreen m_PlayScreen;
     cRScriptEngine m_ScriptEngine;   // about 66 MB of parsed instructions
     cRGameScriptHost m_ScriptHost;
     cRScenery m_Scenery;
-    cRGameSceneryHost m_SceneryHost;
     cREarth m_Earth;
     cRAmbientSprites m_AmbientSprites;
     cRStoneBreaks m_StoneBreaks;
     cRSquareMarkers m_SquareMarkers;
     cRMoonscape m_Moonscape;
-    cRGameMoonscapeHost m_MoonscapeHost;
     cRTexture* m_ShopHomeTexture;   // the shop homes' "off" picture, coloured by the shop orb
     cRSpeech m_Speech;
     cRGameMusicHost m_MusicHost;
@@ -206,7 +205,6 @@ public:
     int32_t* m_GroundFaceList;
     cRTga* m_EditorPalette;       // "Sprites/EditorPalette.tga", held for the whole run
     cREditor m_Editor;
-    cRGameEditorHost m_EditorHost;
     cREditorOptions m_EditorOptions;
     cRTitleScene m_TitleScene;
     cRIntroPattern m_IntroPattern;
@@ -216,11 +214,9 @@ public:
     cRCredits m_Credits;
     cRBank m_Bank;
     cRMainMenu m_MainMenu;
-    cRGameMainMenuHost m_MainMenuHost;
     cROptionsScreen m_OptionsScreen;
     cRTitleGlimmet m_NewPlayerPreviews[2];   // the new-player screen's two characters
     cRLevelSetsScreen m_LevelSetsScreen;
-    cRGameLevelSetsHost m_LevelSetsHost;
     cRExitDialog m_ExitDialog;
     // The pause and restart screens over a level.
     cRPauseScreen m_PauseScreen;

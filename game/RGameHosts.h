@@ -1,8 +1,10 @@
 #pragma once
-// What the screen state machine, the scene round every screen, the borders, the level, the
-// scenery and the level scripts reach of the rest of the game, forwarded to the game
-// object's members. The screens themselves the machine reaches through its table
-// (game/RGameScreens.h).
+// What the layers below the game ask of it, answered from the game object's members. One
+// object answers every host that no tool or test derives from, so that a question several
+// layers ask (the screen state, the node list, the tick, the loaded set's level count) has
+// one answer; the level thumbnail capture, the level sets and the level scripts have hosts
+// of their own, which the level tool and the fuzz targets derive from. The screens
+// themselves the machine reaches through its table (game/RGameScreens.h).
 
 #include "core/RBorderManager.h"
 #include "editor/REditor.h"
@@ -19,9 +21,27 @@
 
 class cRGame;
 
-class cRGameScreenHost : public cRScreenHost
+class cRGameHosts final : public cRScreenHost,
+                          public cRMainMenuHost,
+                          public cRSceneHost,
+                          public cRBorderHost,
+                          public cRLevelHost,
+                          public cRSceneryHost,
+                          public cRMoonscapeHost,
+                          public cREditorHost
 {
 public:
+    // Asked by more than one layer.
+    cRBodList* NodeList() override;
+    int32_t ScreenState() override;
+    int32_t EditorTestMode() override;
+    int32_t LevelCount() override;
+    uint8_t LevelProgress(int level) override;
+    float SpeedDivisor() override;
+    int32_t TickCounter() override;
+    int32_t PlayerCharacter() override;
+
+    // The screen state machine.
     cRLevel* Level() override;
     uint32_t OptionCopy() override;
     void BorderManagerFadeIn() override;
@@ -29,33 +49,19 @@ public:
     bool BorderManagerClickPending() override;
     void BackdropSetState(int state) override;
     cRBod* OutlineNode() override;
-    // The board tip of tip levels.
     int BoardTipState() override;
     bool PointerOverBoardTip() override;
     void BoardTipProcess() override;
 
-    cRGame* m_Game;
-};
-
-// The main menu's way to the screens above the front end.
-class cRGameMainMenuHost : public cRMainMenuHost
-{
-public:
+    // The main menu's way to the screens above the front end.
     void OpenExitDialog(int returnState, float buttonHeight) override;
     void OpenEditor() override;
     void OpenLevelSets(bool autoStart) override;
     void OpenOptions(int returnState) override;
     bool TakeEditorReturn(char* stem, int size) override;
 
-    cRGame* m_Game;
-};
-
-// The overlays', the backdrop's and the screen camera's view of the game.
-class cRGameSceneHost : public cRSceneHost
-{
-public:
+    // The overlays', the backdrop's and the screen camera's view of the game.
     int32_t PlayState() override;
-    int32_t EditorTestMode() override;
     bool OrbRingLocked() override;
     void DrawOrbRing() override;
     bool TitlePaused() override;
@@ -65,34 +71,16 @@ public:
     bool TakeIntroJump() override;
     int32_t MainMenuWord() override;
 
-    cRGame* m_Game;
-};
-
-class cRGameBorderHost : public cRBorderHost
-{
-public:
-    cRBodList* NodeList() override;
+    // The borders.
     void ReadInput(cRBorderInput* input) override;
     bool RippleRunning() override;
     void PlaySound(int effect, int frequency) override;
     float BeatPulse(float rateFactor) override;
-    int32_t ScreenState() override;
     void CountToolTipShown() override;
-    int32_t LevelCount() override;
-    uint8_t LevelProgress(int level) override;
     int32_t CurrentLevel() override;
-    float SpeedDivisor() override;
-    int32_t TickCounter() override;
-    int32_t PlayerCharacter() override;
     void StartRipple() override;
 
-    cRGame* m_Game;
-};
-
-class cRGameLevelHost : public cRLevelHost
-{
-public:
-    cRBodList* NodeList() override;
+    // The level grid.
     void ReplaceTextureNames(const char* pattern, const char* replacement) override;
     void SnapBackdrop(int world) override;
     void PlaySound(int effect) override;
@@ -102,20 +90,15 @@ public:
     int OrbSparkleSlot(int orb) override;
     const char* PlayerName() override;
     bool Frozen() override;
-    int32_t ScreenState() override;
     bool TestPlay() override;
     bool CapturingThumbnail() override;
     bool EditorActive() override;
     bool TitleSceneRunning() override;
-    int32_t EditorTestMode() override;
     bool ScreenEditorTest() override;
-    float SpeedDivisor() override;
     bool MarkedArea(int* x1, int* y1, int* x2, int* y2) override;
     cRLevelScriptEngine* ScriptEngine() override;
     cRLevelUndoRing* UndoRing() override;
     void SetGameCameras(const cRMatrix& camera) override;
-    int LevelCount() override;
-    uint8_t LevelProgress(int level) override;
     cRVector LightDirection() override;
     cRVector CameraDirection() override;
     uint32_t OptionWord() override;
@@ -131,9 +114,7 @@ public:
     int MarkerOrbSlot(int kind) override;
     void LoadShopHomeTexture(int orb) override;
     const cRFixedTextures* FixedTextures() override;
-    int PlayerCharacter() override;
     void ClearBallPools() override;
-    int32_t TickCounter() override;
     cRMatrix* GameCamera() override;
     int TransitionState() override;
     void StartTransition() override;
@@ -141,11 +122,28 @@ public:
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
 
+    // The scenery's word to the play screen.
+    void UpgradeApplied() override;
+
+    // What the moonscape asks of the play screen, the editor and the warp column.
+    bool EditorTestPlay() override;
+    bool BonusUnlocked() override;
+    void StartDropIn(int model) override;
+    void StopDropIn() override;
+    void ShowHudButtons(bool shown) override;
+
+    // The editor.
+    void SetEditorActive(bool active) override;
+    void SetTestPlay(bool on) override;
+    void StopTitleScene() override;
+    void FadeMusicOut() override;
+    void FadeMusicIn() override;
+
     cRGame* m_Game;
 };
 
-// The level thumbnail capture's view of the game.
-class cRGameThumbnailHost : public cRThumbnailHost
+// The level thumbnail capture's view of the game, and the Level Sets chooser's way to it.
+class cRGameThumbnailHost : public cRThumbnailHost, public cRLevelSetsHost
 {
 public:
     void HideTitleScene() override;
@@ -168,28 +166,7 @@ public:
     void PushModal() override;
     void PopModal() override;
     cRTga* GrabFrame() override;
-
-    cRGame* m_Game;
-};
-
-// The scenery's word to the play screen.
-class cRGameSceneryHost : public cRSceneryHost
-{
-public:
-    void UpgradeApplied() override;
-
-    cRGame* m_Game;
-};
-
-// What the moonscape asks of the play screen, the editor and the warp column.
-class cRGameMoonscapeHost : public cRMoonscapeHost
-{
-public:
-    bool EditorTestPlay() override;
-    bool BonusUnlocked() override;
-    void StartDropIn(int model) override;
-    void StopDropIn() override;
-    void ShowHudButtons(bool shown) override;
+    void CaptureThumbnails(int set) override;
 
     cRGame* m_Game;
 };
@@ -232,15 +209,6 @@ public:
     void SelectBackdrop() override;
     void HideStarField() override;
     void SetEditorOptionsReturn(int state) override;
-
-    cRGame* m_Game;
-};
-
-// The Level Sets chooser's view of the game.
-class cRGameLevelSetsHost : public cRLevelSetsHost
-{
-public:
-    void CaptureThumbnails(int set) override;
 
     cRGame* m_Game;
 };
@@ -289,19 +257,6 @@ public:
     bool FileExists(const char* path) override;
     void ErrorBox(const char* caption, const char* text) override;
     cRSpeech* Speech() override;
-
-    cRGame* m_Game;
-};
-
-// The editor's view of the game.
-class cRGameEditorHost : public cREditorHost
-{
-public:
-    void SetEditorActive(bool active) override;
-    void SetTestPlay(bool on) override;
-    void StopTitleScene() override;
-    void FadeMusicOut() override;
-    void FadeMusicIn() override;
 
     cRGame* m_Game;
 };

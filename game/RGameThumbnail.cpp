@@ -40,6 +40,30 @@ void cRGameThumbnail::PlaceCamera(int width, int depth)
         m_Matrix.m[14] -= 0.5f;
 }
 
+void cRGameThumbnail::Start()
+{
+    cRGame& game = *m_Game;
+    game.m_Screen.SetState(SCREEN_GAME_THUMBNAIL);
+    m_Timer = 0.0f;
+    m_TimerStep = RGAMETHUMB_TIMER_STEP;
+    m_SavedPose = game.m_Screen.m_Matrix;
+    m_Step = RGAMETHUMB_FIRST_STEP;
+    m_Running = 1;
+    cREditor& editor = game.m_Editor;
+    editor.m_RememberedBrush = editor.m_Brush;
+    editor.m_Brush = -1;
+    editor.ShowBrush();
+    game.m_Screen.m_Area.m_Flags &= ~RBOD_ACTIVE;
+    game.m_BorderManager.Freeze();
+    editor.m_Capture = 1;
+    // The pictures are grabbed from the render texture, which motion blur draws into.
+    editor.m_RememberedMotionBlur = gConfig.m_MotionBlur;
+    // Motion blur some other part holds on draws into it already.
+    if (!editor.m_OwnMotionBlur && !GDX.m_MotionBlurLock)
+        GDX.SetMotionBlur(true, RGAMETHUMB_BLUR_OWNER);
+    GDX.m_SuppressPresent = 1;
+}
+
 void cRGameThumbnail::Process()
 {
     if (!gPrintEnabled || !m_Running || !m_Game)

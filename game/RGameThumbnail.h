@@ -26,15 +26,10 @@ public:
         m_SavedPose.SetIdentity();
     }
 
-    // A capture from the screen camera's pose, which the capture's end puts back.
-    void Start(const cRMatrix& camera)
-    {
-        m_Timer = 0.0f;
-        m_TimerStep = RGAMETHUMB_TIMER_STEP;
-        m_SavedPose = camera;
-        m_Step = RGAMETHUMB_FIRST_STEP;
-        m_Running = 1;
-    }
+    // A capture from the screen camera's pose, which the capture's end puts back: the
+    // game-thumbnail screen, the editor's brush put away, the screen's area layer hidden, the
+    // borders frozen and the editor told the capture runs.
+    void Start();
     // One step on a tick after which a frame is drawn, while a capture runs.
     void Process() override;
     // Straight down on the middle of a level of that size.

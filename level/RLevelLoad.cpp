@@ -64,6 +64,16 @@ int CompareDistance(const cRDistanceEntry& a, const cRDistanceEntry& b)
     return a.m_Key < b.m_Key ? -1 : a.m_Key > b.m_Key ? 1 : 0;
 }
 
+void cRLevel::LoadForPicture()
+{
+    ClearErrorMarks();
+    LoadLevel();
+    PlaceCellModels(1);
+    LinkCellNodes();
+    HideEmptyCellParts();
+    m_Host->SetGameCameras(m_Camera);
+}
+
 bool cRLevel::LoadLevel()
 {
     m_LoadCount++;

@@ -347,6 +347,9 @@ public:
     // The current level of the current set into the grid; false, leaving an empty 8 × 8
     // level, when it does not decode.
     bool LoadLevel();
+    // The current level loaded for a picture of it: error marks cleared, its models placed
+    // for the picture pass, linked, its empty parts hidden and the game cameras on its own.
+    void LoadForPicture();
     // The grid into the working record, encoded as the current level of the current set;
     // false when the set refused it (too long, a 25th level, a damaged set).
     bool StoreLevel();

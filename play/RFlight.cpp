@@ -181,6 +181,14 @@ void cRPlayScreen::ResetFlyingBalls()
         ball.m_State = RBALL_NONE;
 }
 
+void cRPlayScreen::ClearBallPools()
+{
+    ResetEffectBalls();
+    ResetFlyingBalls();
+    if (m_StoneBreaks)
+        m_StoneBreaks->Clear();
+}
+
 bool cRPlayScreen::EffectBallsDone() const
 {
     for (const cRBall& ball : m_EffectBalls)

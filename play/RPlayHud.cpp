@@ -389,6 +389,13 @@ void cRPlayScreen::ReleaseHud()
         borders.KillBorder(border);
 }
 
+void cRPlayScreen::ShowButtons(bool shown)
+{
+    for (cRBorder* button : {m_Hud.m_Title, m_Hud.m_Exit, m_Hud.m_Undo, m_Hud.m_Solution, m_Hud.m_ActionsWork, m_Hud.m_Options})
+        RBorderSetShown(button, shown);
+    RBorderSetShown(m_Hud.m_Pattern, shown && m_Level->m_HasStary && m_Level->m_StarryStepCount >= 1);
+}
+
 void cRPlayScreen::HideHudButtons()
 {
     for (int i = 0; i < RPLAY_BUTTON_MESSAGES; i++)

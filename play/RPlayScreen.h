@@ -163,6 +163,8 @@ public:
     bool SpawnFlyingBall(cRBall& source, cRSquare& target, int mode);
     void ReleaseFlyingBalls();
     void ResetFlyingBalls();
+    // The effect and flying pools and the stone breaks emptied, as a level is left.
+    void ClearBallPools();
     bool NoBallInFlight() const;
     // The Glimmet effect of a moving or appearing Glimmet: its trail sprite.
     int GlimmetEffect(cRBall& ball, int kind, float value);
@@ -183,6 +185,9 @@ public:
     void ReleaseHud();
     void HideHudButtons();
     void ShowHudButtons();
+    // The HUD's buttons shown or hidden at once; the pattern button only on a level with
+    // starry steps.
+    void ShowButtons(bool shown);
     // Level start, in this order: the title's text scale from the given one down until it
     // fits; the buttons set out for the level (the pattern, Undo, the solution button with
     // its picture and tooltip, the counts and their tooltip, Exit and Options); the level's

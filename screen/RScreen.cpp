@@ -160,6 +160,24 @@ void cRScreen::ShufflePlayOrder(int count)
     }
 }
 
+void cRScreen::SetCameras(const cRMatrix& camera)
+{
+    m_Matrix = camera;
+    m_Camera.m_Matrix = camera;
+    m_Camera.m_View.SetRigidInverse(camera);
+}
+
+bool cRScreen::MarkedArea(int* x1, int* y1, int* x2, int* y2) const
+{
+    if (m_AreaState != SCREEN_AREA_FINISHED)
+        return false;
+    *x1 = m_AreaStartColumn;
+    *y1 = m_AreaStartRow;
+    *x2 = m_AreaEndColumn;
+    *y2 = m_AreaEndRow;
+    return true;
+}
+
 void cRScreen::SetState(int state)
 {
     m_State = state;

@@ -144,6 +144,10 @@ public:
     // The new state's code runs in this tick, after the code that set it.
     void SetState(int state);
     int GetState() const { return m_State; }
+    // The level camera into the game camera, the camera node and its view.
+    void SetCameras(const cRMatrix& camera);
+    // The editor's marked area once finished, corners in any order; false when none is.
+    bool MarkedArea(int* x1, int* y1, int* x2, int* y2) const;
 
     // Once per world update: the screens, the pointer, picking, the board tip, the camera.
     void Process() override;

@@ -95,6 +95,8 @@ public:
     void StartGap();
     void Stop();
     void Update(cRMusicPlayer& player);
+    // The pulse at the beat rate times the factor: at the beat, at half or at a quarter of the tempo.
+    float PulseAt(float rateFactor) const { return m_Pulse[rateFactor >= 1.0f ? 0 : rateFactor >= 0.5f ? 1 : 2]; }
 
     float m_Phase;          // fractions of a beat, -0.5..0.5
     float m_HalfPhase;      // of a beat at half the tempo
