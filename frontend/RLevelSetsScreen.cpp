@@ -86,6 +86,14 @@ cRPlayer* cRLevelSetsScreen::Player() const { return gPlayerManager ? gPlayerMan
 
 // --- building --------------------------------------------------------------------------
 
+void cRLevelSetsScreen::OpenFromMenu(bool autoStart)
+{
+    // A visit to the Level Set Manager leaves the manager as the next state.
+    m_NextState = SCREEN_LEVEL_CHOICE;
+    if (autoStart && m_Links.m_AutoStart)
+        *m_Links.m_AutoStart = 1;
+}
+
 void cRLevelSetsScreen::Start(int mode)
 {
     cRBorderManager& borders = *m_Links.m_Borders;

@@ -91,6 +91,9 @@ public:
 
     void Start(int mode);
     void Process();
+    // Opened from the main menu: a chosen set leads on to the level choice, and with
+    // autoStart its first set and level are pressed by themselves.
+    void OpenFromMenu(bool autoStart);
     // Fills the set buttons for the tab; nothing when it is the current tab and force is off.
     void FillTab(int tab, bool force);
     // The caption and colours of a set button; variant 1 adds the set's info text.

@@ -182,7 +182,7 @@ cRGame::cRGame()
                            &m_LevelOverlay,  &m_Scenery,                        &m_Earth,          &m_AmbientSprites,
                            &m_Screen,        &m_Overlay[0],                     &m_Effect,         m_Views,
                            &m_BorderManager, &m_PlayerManager,                  &m_OptionCopy,     &m_Hosts};
-    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_Hosts,
+    m_Scenery.m_Links = {&m_BodList, &m_Level,      &m_Earth,     &m_PlayScreen,
                          &m_LevelSet, &m_Screen.m_Camera, &m_MusicBeat, &m_Moonscape,
                          &m_AmbientSprites};
     m_Earth.m_Links = {&m_BodList,          &m_Level, &m_Scenery, &m_Screen.m_Camera, &m_Screen.m_State,

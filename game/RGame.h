@@ -154,8 +154,8 @@ public:
 
     cRMousePoll m_MousePoll[2];   // input slots 0 and 1
     cRScreen m_Screen;
-    cRGameHosts m_Hosts;           // in gSceneHost while the game exists
-    // The hosts by the interfaces the tests and the play world reach them through.
+    cRGameHosts m_Hosts;          // in gSceneHost while the game exists
+    // The same host under the interfaces the play world and the game's checks reach it by.
     cRScreenHost& m_ScreenHost = m_Hosts;
     cRBorderHost& m_BorderHost = m_Hosts;
     cRLevelHost& m_LevelHost = m_Hosts;

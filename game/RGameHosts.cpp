@@ -16,12 +16,7 @@ int32_t cRGameHosts::ScreenState() { return m_Game->m_Screen.GetState(); }
 int32_t cRGameHosts::EditorTestMode() { return m_Game->m_Editor.m_TestMode; }
 int32_t cRGameHosts::LevelCount() { return m_Game->m_LevelSet.LoadedLevelCount(); }
 
-uint8_t cRGameHosts::LevelProgress(int level)
-{
-    const cRPlayer* player = m_Game->m_PlayerManager.GetCurrentPlayer();
-    return level >= 0 && level < RPLAYER_LEVELS ? player->m_Progress[level] : 0;
-}
-
+uint8_t cRGameHosts::LevelProgress(int level) { return m_Game->m_PlayerManager.GetCurrentPlayer()->LevelProgress(level); }
 float cRGameHosts::SpeedDivisor() { return GameSpeedDivisor(); }
 int32_t cRGameHosts::TickCounter() { return m_Game->m_TickCounter; }
 int32_t cRGameHosts::PlayerCharacter() { return m_Game->m_PlayScreen.m_Character; }
@@ -55,14 +50,7 @@ void cRGameHosts::OpenEditor()
     m_Game->m_Editor.m_ShowTip = 1;
 }
 
-void cRGameHosts::OpenLevelSets(bool autoStart)
-{
-    // A visit to the Level Set Manager leaves the manager as the chooser's next state.
-    m_Game->m_LevelSetsScreen.m_NextState = SCREEN_LEVEL_CHOICE;
-    if (autoStart)
-        m_Game->m_AutoStart = 1;
-}
-
+void cRGameHosts::OpenLevelSets(bool autoStart) { m_Game->m_LevelSetsScreen.OpenFromMenu(autoStart); }
 void cRGameHosts::OpenOptions(int returnState) { m_Game->m_OptionsReturnState = returnState; }
 bool cRGameHosts::TakeEditorReturn(char* stem, int size) { return m_Game->m_Editor.TakeReturn(stem, size); }
 
@@ -99,23 +87,12 @@ void cRGameHosts::StartRipple() { m_Game->m_Effect.StartRipple(); }
 
 // --- the level grid ----------------------------------------------------------------------
 
-void cRGameHosts::ReplaceTextureNames(const char* pattern, const char* replacement)
-{
-    TextureList.ReplaceInNames(pattern, replacement);
-}
-
+void cRGameHosts::ReplaceTextureNames(const char* pattern, const char* replacement) { TextureList.ReplaceInNames(pattern, replacement); }
 void cRGameHosts::SnapBackdrop(int world) { m_Game->m_Backdrop.Snap(world); }
 void cRGameHosts::PlaySound(int effect) { gSfx.Play(effect); }
 int cRGameHosts::PickSound(int effect) { return m_Game->PickSound(effect); }
 cRTga* cRGameHosts::SpriteImage(int slot) { return gSpriteManager.GetImage(slot); }
-
-void cRGameHosts::UploadSpriteImage(int slot)
-{
-    int index = gSpriteManager.GetTextureIndex(slot);
-    if (index >= 0)
-        GDX.UploadTextureImage(index);
-}
-
+void cRGameHosts::UploadSpriteImage(int slot) { gSpriteManager.UploadImage(slot); }
 void cRGameHosts::UploadTexture(cRTexture* texture) { GDX.UploadTextureImage(texture->m_Index); }
 void cRGameHosts::UploadMesh(cRObject* mesh) { GDX.UploadObject(mesh); }
 int cRGameHosts::OrbSparkleSlot(int orb) { return cOrbInfo::Row(orb).m_Icon; }
@@ -156,48 +133,27 @@ uint32_t cRGameHosts::OptionWord() { return m_Game->m_OptionCopy; }
 // Nothing turns the level as a whole, so the homes sway about their own heading.
 float cRGameHosts::BaseHeading() { return 0.0f; }
 float cRGameHosts::GlobalPhase() { return m_Game->m_MusicBeat.m_Phase; }
-
-bool cRGameHosts::ThumbnailLook()
-{
-    return (m_Game->m_Thumbnail.IsRunning() && m_Game->m_Thumbnail.m_Pass == 1) || m_Game->m_Editor.m_CellModelLook != 0;
-}
-
+bool cRGameHosts::ThumbnailLook() { return m_Game->m_Thumbnail.SecondLook() || m_Game->m_Editor.m_CellModelLook != 0; }
 int cRGameHosts::MarkerOrbSlot(int kind) { return cOrbInfo::ConvertScriptRefToSprite(kind); }
 void cRGameHosts::LoadShopHomeTexture(int orb) { LoadOrbShopTexture(m_Game->m_ShopHomeTexture, orb); }
 const cRFixedTextures* cRGameHosts::FixedTextures() { return &m_Game->m_FixedTextures; }
 cRMatrix* cRGameHosts::GameCamera() { return &m_Game->m_Screen.m_Matrix; }
 int cRGameHosts::TransitionState() { return m_Game->m_Effect.m_State; }
 void cRGameHosts::StartTransition() { m_Game->m_Effect.Start(); }
-
-void cRGameHosts::MarkOrbActivated(int orb)
-{
-    if (orb >= 0 && orb < RPLAYER_ORB_ROWS)
-        m_Game->m_PlayerManager.GetCurrentPlayer()->m_Owned[orb] = 1;
-}
+void cRGameHosts::MarkOrbActivated(int orb) { m_Game->m_PlayerManager.GetCurrentPlayer()->MarkOwned(orb); }
 
 // The orb is the player's as a power orb; its second and third item kinds come on, and its
 // first shows the player's variant.
 void cRGameHosts::PowerOrbArrived(int orb)
 {
     m_Game->m_ScriptEngine.GivePowerOrb(orb);
-    const cOrbInfo& row = cOrbInfo::Row(orb);
     const int32_t* variants = m_Game->m_PlayerManager.GetCurrentPlayer()->GetUpgrades();
-    int variant = variants ? variants[orb] : 0;
-    for (int type : {row.m_Types[2], row.m_Types[1], row.m_Types[0]})
-        if (type)
-            m_Game->m_Scenery.ApplyUpgrade(type, variant, true, false, false);
+    m_Game->m_Scenery.ApplyOrbItems(orb, variants ? variants[orb] : 0);
 }
 
 int cRGameHosts::OrbVariant(int orb) { return orb >= 0 && orb < RORB_ROWS ? m_Game->m_Scenery.m_UpgradeInfo[orb].m_Model : 0; }
 
-// --- the scenery, the moonscape and the editor ------------------------------------------------
-
-void cRGameHosts::UpgradeApplied()
-{
-    cRPlayScreen& play = m_Game->m_PlayScreen;
-    play.m_SavedPlayState = play.m_PlayState;
-    play.m_UpgradeCounter++;
-}
+// --- the moonscape and the editor -----------------------------------------------------------
 
 bool cRGameHosts::EditorTestPlay() { return m_Game->m_Screen.m_EditorTest || m_Game->m_EditorTestPlay; }
 bool cRGameHosts::BonusUnlocked() { return m_Game->m_PlayScreen.m_End.m_BonusUnlocked != 0; }
@@ -205,13 +161,7 @@ void cRGameHosts::StartDropIn(int model) { m_Game->m_DropIn.Start(model); }
 void cRGameHosts::StopDropIn() { m_Game->m_DropIn.Stop(); }
 void cRGameHosts::ShowHudButtons(bool shown) { m_Game->m_PlayScreen.ShowButtons(shown); }
 void cRGameHosts::SetEditorActive(bool active) { m_Game->m_EditorActive = active ? 1 : 0; }
-
-void cRGameHosts::SetTestPlay(bool on)
-{
-    m_Game->m_EditorTestPlay = on ? 1 : 0;
-    m_Game->m_Screen.m_EditorTest = on ? 1 : 0;
-}
-
+void cRGameHosts::SetTestPlay(bool on) { m_Game->m_EditorTestPlay = m_Game->m_Screen.m_EditorTest = on ? 1 : 0; }
 void cRGameHosts::StopTitleScene() { m_Game->m_TitleScene.Stop(); }
 void cRGameHosts::FadeMusicOut() { m_Game->m_MusicPlayer.FadeOut(); }
 void cRGameHosts::FadeMusicIn() { m_Game->m_MusicPlayer.FadeIn(); }
@@ -272,15 +222,12 @@ cRTga* cRGameThumbnailHost::GrabFrame()
 {
     // A frame with nothing drawn in it is no picture of the level.
     cRTga* frame = GDX.GrabPicture();
-    if (!frame)
+    if (frame && !frame->AnyColour())
+    {
+        RShellFree(frame);
         return nullptr;
-    const uint8_t* p = frame->Pixels();
-    const uint32_t size = frame->Size() - RTGA_HEADER_SIZE;
-    for (uint32_t i = 0; i < size; i += 4)
-        if (p[i] || p[i + 1] || p[i + 2])
-            return frame;
-    RShellFree(frame);
-    return nullptr;
+    }
+    return frame;
 }
 
 void cRGameThumbnailHost::CaptureThumbnails(int set) { m_Game->m_Thumbnail.Start(this, set, -1); }
@@ -297,12 +244,7 @@ int32_t cRGameLevelSetHost::ScreenState() { return m_Game->m_Screen.GetState(); 
 void cRGameLevelSetHost::SetScreenState(int state) { m_Game->m_Screen.SetState(state); }
 int32_t& cRGameLevelSetHost::CurrentLevel() { return m_Game->m_Screen.m_CurrentLevel; }
 
-bool cRGameLevelSetHost::ProgressionHeld()
-{
-    const cRPlayScreen& play = m_Game->m_PlayScreen;
-    return m_Game->m_EditorTestPlay || play.m_End.m_ReplayRequest || play.m_RestartRequest;
-}
-
+bool cRGameLevelSetHost::ProgressionHeld() { return m_Game->m_PlayScreen.ProgressionHeld(); }
 bool cRGameLevelSetHost::BonusRequested() { return m_Game->m_PlayScreen.m_End.m_BonusRequested; }
 int32_t& cRGameLevelSetHost::AutoStart() { return m_Game->m_AutoStart; }
 bool cRGameLevelSetHost::AutoPlay() { return m_Game->m_AutoPlay; }

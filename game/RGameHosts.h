@@ -1,10 +1,11 @@
 #pragma once
 // What the layers below the game ask of it, answered from the game object's members. One
-// object answers every host that no tool or test derives from, so that a question several
-// layers ask (the screen state, the node list, the tick, the loaded set's level count) has
-// one answer; the level thumbnail capture, the level sets and the level scripts have hosts
-// of their own, which the level tool and the fuzz targets derive from. The screens
-// themselves the machine reaches through its table (game/RGameScreens.h).
+// object answers every host it can, so that a question several layers ask (the screen
+// state, the node list, the tick, the loaded set's level count) has one answer. The level
+// thumbnail capture (whose current level is the grid's, not the screen's), the level sets
+// and the level scripts have hosts of their own; the level tool and the fuzz targets derive
+// from the last two. The scenery's word goes to the play screen itself, and the screens the
+// machine reaches through its table (game/RGameScreens.h).
 
 #include "core/RBorderManager.h"
 #include "editor/REditor.h"
@@ -26,7 +27,6 @@ class cRGameHosts final : public cRScreenHost,
                           public cRSceneHost,
                           public cRBorderHost,
                           public cRLevelHost,
-                          public cRSceneryHost,
                           public cRMoonscapeHost,
                           public cREditorHost
 {
@@ -121,9 +121,6 @@ public:
     void MarkOrbActivated(int orb) override;
     void PowerOrbArrived(int orb) override;
     int OrbVariant(int orb) override;
-
-    // The scenery's word to the play screen.
-    void UpgradeApplied() override;
 
     // What the moonscape asks of the play screen, the editor and the warp column.
     bool EditorTestPlay() override;

@@ -394,6 +394,13 @@ cRTga* cSpriteManager::GetImage(int slot)
     return texture ? texture->m_Image : nullptr;
 }
 
+void cSpriteManager::UploadImage(int slot)
+{
+    const int index = GetTextureIndex(slot);
+    if (index >= 0)
+        GDX.UploadTextureImage(index);
+}
+
 void cSpriteManager::SetReferenceImage(int slot, const cRTga* picture, const cRTga* background, bool grey)
 {
     cRTexture* entry = GetTexture(slot);

@@ -165,6 +165,7 @@ public:
     cRTexture* GetTexture(int slot);      // null for an empty or unknown slot
     int GetTextureIndex(int slot);        // -1 for an empty or unknown slot
     cRTga* GetImage(int slot);            // the entry's held picture, or null
+    void UploadImage(int slot);           // the held picture into the device texture again
 
     float SpeedFactor() const;
     bool WorldPaused() const;

@@ -67,6 +67,8 @@ class cRThumbnail
 public:
     // Every tick of a capture is drawn.
     bool IsRunning() const { return m_State != RTHUMBNAIL_IDLE; }
+    // The second picture of a level is being taken.
+    bool SecondLook() const { return IsRunning() && m_Pass == 1; }
 
     // The sets first to last (-1: first only) into screen state 51.
     void Start(cRThumbnailHost* host, int first, int last);

@@ -42,6 +42,14 @@ void RPlayPlainNamePart(const char* name, char* out, size_t size)
         out[n] = 0;
 }
 
+void cRPlayScreen::UpgradeApplied()
+{
+    m_SavedPlayState = m_PlayState;
+    m_UpgradeCounter++;
+}
+
+bool cRPlayScreen::ProgressionHeld() const { return m_Game->m_EditorTestPlay || m_End.m_ReplayRequest || m_RestartRequest; }
+
 void cRPlayScreen::Enter()
 {
     cRPlayWorld& game = *m_Game;

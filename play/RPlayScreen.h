@@ -15,6 +15,7 @@
 #include "play/RPlayHud.h"
 #include "play/RPlayNodes.h"
 #include "play/RUndoRing.h"
+#include "scenery/RScenery.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,10 +63,14 @@ class cRStoneBreaks;
 // '\\', ':' and ".." become '_', so the name cannot leave its folder.
 void RPlayPlainNamePart(const char* name, char* out, size_t size);
 
-class cRPlayScreen
+class cRPlayScreen final : public cRSceneryHost
 {
 public:
     cRPlayScreen();
+    // Keeps the play state to return to and counts the upgrade.
+    void UpgradeApplied() override;
+    // The level that ended was an editor test, or is to be replayed or restarted.
+    bool ProgressionHeld() const;
 
     // --- the screen, its tick and the level start ----------------------------------------
     // Once when the screen state becomes the play screen's start state.

@@ -111,7 +111,7 @@ struct cRCollisionCircle
     float m_Radius;
 };
 
-// What the scenery tells the screens above it. The game forwards it to the play screen.
+// What the scenery tells the screens above it; the play screen takes it.
 class cRSceneryHost
 {
 public:
@@ -177,6 +177,8 @@ public:
     // Applies one variant to one item type (refresh rebuilds the placed items, force
     // reloads an unchanged variant, noStore leaves the player's record and UpgradeInfo).
     void ApplyUpgrade(int type, int variant, bool refresh, bool force, bool noStore);
+    // The orb row's item kinds, third to first, take the variant and are rebuilt.
+    void ApplyOrbItems(int orb, int variant);
     // The level set's ground and every orb's variant from the current variant set.
     void ApplyUpgrades(bool noStore);
     // Writes the variant of the type's orb into variant set 1.

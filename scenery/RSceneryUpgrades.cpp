@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #define RSCENERY_CUSTOM_GROUND_FOLDER "Levels/Custom/"
@@ -108,6 +109,14 @@ void cRScenery::MarkRebuild(int type)
     for (cRSceneryItem& item : m_Items)
         if (item.m_Active && item.m_Type == type)
             item.m_Rebuild = 1;
+}
+
+void cRScenery::ApplyOrbItems(int orb, int variant)
+{
+    const cOrbInfo& row = cOrbInfo::Row(orb);
+    for (int type : {row.m_Types[2], row.m_Types[1], row.m_Types[0]})
+        if (type)
+            ApplyUpgrade(type, variant, true, false, false);
 }
 
 void cRScenery::ApplyUpgrade(int type, int variant, bool refresh, bool force, bool noStore)

@@ -378,6 +378,14 @@ void cRPlayer::SetUpgradeType(int type)
     }
 }
 
+uint8_t cRPlayer::LevelProgress(int level) const { return level >= 0 && level < RPLAYER_LEVELS ? m_Progress[level] : 0; }
+
+void cRPlayer::MarkOwned(int orb)
+{
+    if (orb >= 0 && orb < RPLAYER_ORB_ROWS)
+        m_Owned[orb] = 1;
+}
+
 const int32_t* cRPlayer::GetUpgrades() const
 {
     if (m_UpgradeType == 0)

@@ -65,6 +65,10 @@ public:
     void SetUpgradeType(int type);
     // The nine variants of the current upgrade type; null, with an error, for another type.
     const int32_t* GetUpgrades() const;
+    // The progress byte of a level of the current set; 0 outside it.
+    uint8_t LevelProgress(int level) const;
+    // The orb row's upgrade becomes the player's; nothing outside the rows.
+    void MarkOwned(int orb);
     int GetUpgradeType() const { return m_UpgradeType; }
 
     // Brings every value that steers the game into its range after the record was read

@@ -38,6 +38,16 @@ uint32_t cRTga::Size() const
     return RTGA_HEADER_SIZE + uint32_t(Width()) * uint32_t(Height()) * uint32_t(Bits()) / 8;
 }
 
+bool cRTga::AnyColour() const
+{
+    const uint8_t* p = Pixels();
+    const uint32_t size = Size() - RTGA_HEADER_SIZE;
+    for (uint32_t i = 0; i < size; i += 4)
+        if (p[i] || p[i + 1] || p[i + 2])
+            return true;
+    return false;
+}
+
 uint32_t cRTga::GetPixel(int x, int y) const
 {
     const uint8_t* p = Pixels() + (Bits() * (x + y * Width())) / 8;

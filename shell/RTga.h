@@ -33,6 +33,8 @@ public:
     // Pixel (x, y), y counting stored rows (0 is the bottom row), as 0xAARRGGBB; alpha is
     // 255 below 32 bits, and a 32-bit pixel with alpha 0 reads 0 whatever its colour.
     uint32_t GetPixel(int x, int y) const;
+    // A 32-bit picture with a pixel that is not black.
+    bool AnyColour() const;
 };
 
 // True when a picture of that size and depth can be held: 1 to RTGA_DIMENSION_MAX each

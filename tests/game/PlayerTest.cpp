@@ -18,6 +18,31 @@ namespace
     }
 }
 
+TEST_F(PlayerTest, ProgressAndOwnedOrbsAreReadAndMarkedOnlyInsideTheirRows)
+{
+    cRPlayer& player = gConfig.m_Players[2];
+    player.Reset(2);
+    player.m_Progress[0] = 0x01;
+    player.m_Progress[RPLAYER_LEVELS - 1] = 0x03;
+    const int levels[] = {-1, 0, RPLAYER_LEVELS - 1, RPLAYER_LEVELS};
+    const uint8_t progress[] = {0, 0x01, 0x03, 0};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(player.LevelProgress(levels[i]), progress[i]) << "level " << levels[i];
+
+    // The words on either side of the rows stay the record's own.
+    memset(player.m_Owned, 0, sizeof(player.m_Owned));
+    player.m_UpgradeType = 0;
+    player.m_Pad16953[0] = 0;
+    player.MarkOwned(-1);
+    player.MarkOwned(RPLAYER_ORB_ROWS);
+    EXPECT_EQ(player.m_UpgradeType, 0);
+    EXPECT_EQ(player.m_Pad16953[0], 0);
+    for (int orb = 0; orb < RPLAYER_ORB_ROWS; orb++)
+        EXPECT_EQ(player.m_Owned[orb], 0) << "orb " << orb;
+    player.MarkOwned(RPLAYER_ORB_ROWS - 1);
+    EXPECT_EQ(player.m_Owned[RPLAYER_ORB_ROWS - 1], 1);
+}
+
 TEST_F(PlayerTest, ResetGivesTheDefaultsAndKeepsTheKeptFields)
 {
     cRPlayer& player = gConfig.m_Players[3];

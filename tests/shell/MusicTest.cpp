@@ -475,6 +475,21 @@ TEST_F(MusicTest, ThePulseSwingsThreePercentEitherWay)
     EXPECT_NEAR(highest, 1.03f, 0.001f);
 }
 
+TEST(MusicBeatTest, APulseRateTakesTheBeatsTempoAtOrBelowIt)
+{
+    cRMusicBeat beat;
+    beat.m_Pulse[0] = 1.01f;
+    beat.m_Pulse[1] = 1.02f;
+    beat.m_Pulse[2] = 1.03f;
+    const struct
+    {
+        float rate;
+        float pulse;
+    } cases[] = {{2.0f, 1.01f}, {1.0f, 1.01f}, {0.99f, 1.02f}, {0.5f, 1.02f}, {0.49f, 1.03f}, {0.0f, 1.03f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(beat.PulseAt(c.rate), c.pulse) << "rate " << c.rate;
+}
+
 TEST_F(MusicTest, StoppingTheGapLeavesTheWaitingToTheOptionsScreen)
 {
     Start();

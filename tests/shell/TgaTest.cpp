@@ -83,6 +83,33 @@ TEST(TgaTest, GetPixelPacksArgbInStoredRowOrder)
     RShellFree(alpha);
 }
 
+TEST(TgaTest, AnyColourLooksAtEveryPixelsColourButNotItsAlpha)
+{
+    struct Case
+    {
+        const char* name;
+        int pixel;       // the pixel set, -1 for none
+        int channel;     // 0 blue to 3 alpha
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"all black", -1, 0, false},
+        {"alpha only", 5, 3, false},
+        {"blue of the first", 0, 0, true},
+        {"red of the last", 3 * 4 - 1, 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bytes block(18 + 3 * 4 * 4, 0);
+        cRTga* picture = reinterpret_cast<cRTga*>(block.data());
+        picture->InitHeader(3, 4, 32);
+        if (c.pixel >= 0)
+            picture->Pixels()[c.pixel * 4 + c.channel] = 1;
+        EXPECT_EQ(picture->AnyColour(), c.coloured);
+    }
+}
+
 TEST(TgaTest, SizesThatFit)
 {
     struct Case
