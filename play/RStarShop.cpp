@@ -17,6 +17,9 @@ namespace
 {
     const char* const kNoPoints = "You don't have enough Star Points>Complete Levels to earn more points";
     const cRColour kHighlight(1.0f, 1.0f, 0.1835f, 1.0f);
+    // A tooltip needs a place to show at all; beside its offer it stays on the screen, and
+    // an inactive offer's says why it cannot be bought.
+    const uint32_t kTipPlace = RTOOLTIP_NEAR;
 
     bool Pressed(cRBorder* border)
     {
@@ -114,24 +117,24 @@ void cRPlayScreen::BuildStarShop()
 
     cRBorder* title = shop.m_Title = borders.NewBorder(&shop.m_Title);
     title->InitText(0, 0, "Star Shop", RSHOP_STYLE_TITLE, 0.0f, 80.0f, RBORDER_ALIGN_CENTRE, 0.0f);
-    title->SetToolTip("Use your stars to purchase Solutions or>Level Passes", 0, nullptr);
+    title->SetToolTip("Use your stars to purchase Solutions or>Level Passes", kTipPlace, nullptr);
 
     cRBorder* hint = Button(&shop.m_Hint, offers.m_Hint, title, offers.m_HintOffered);
     if (offers.m_HintOffered)
-        hint->SetToolTip("You will be shown the first>action in the optimum solution.", 0, kNoPoints);
+        hint->SetToolTip("You will be shown the first>action in the optimum solution.", kTipPlace, kNoPoints);
     cRBorder* solution = Button(&shop.m_Solution, offers.m_Solution, hint, true);
-    solution->SetToolTip("You will be able to watch the optimum>solution for this level", 0, kNoPoints);
+    solution->SetToolTip("You will be able to watch the optimum>solution for this level", kTipPlace, kNoPoints);
     cRBorder* pass = Button(&shop.m_SolutionAndPass, offers.m_Pass, solution, offers.m_PassOffered);
     if (offers.m_PassOffered)
-        pass->SetToolTip("You will be able to complete this>level by watching the solution", 0, kNoPoints);
+        pass->SetToolTip("You will be able to complete this>level by watching the solution", kTipPlace, kNoPoints);
     cRBorder* leave = Button(&shop.m_Leave, "Leave Shop", pass, true);
     leave->m_TextColour = kHighlight;
     leave->SetShortcut(RSHOP_KEY_ESCAPE);
-    leave->SetToolTip("Go back to playing the game", 0, nullptr);
+    leave->SetToolTip("Go back to playing the game", kTipPlace, nullptr);
 
     cRBorder* total = shop.m_Total = borders.NewBorder(&shop.m_Total);
     total->InitText(0, 0, offers.m_Total, RSHOP_STYLE_BUTTON, 0.0f, 24.0f, RBORDER_ALIGN_CENTRE, 0.0f);
-    total->SetToolTip(offers.m_TotalToolTip, 0, nullptr);
+    total->SetToolTip(offers.m_TotalToolTip, kTipPlace, nullptr);
     // Under "Leave Shop": one place further down than the slot above it.
     total->PlaceBelow(pass);
     total->PlaceBelow(total);

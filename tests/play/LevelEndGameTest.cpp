@@ -118,6 +118,49 @@ TEST_F(LevelEndGameTest, WithTwoStarPointsTheShopSellsOnlyTheHint)
     EXPECT_EQ(Progress(), 0);
 }
 
+// A player reads what each offer gives, or why it cannot be bought, by resting the pointer
+// on it: each tooltip comes after two seconds and stands on the screen.
+TEST_F(LevelEndGameTest, TheShopsTooltipsShowWhileThePointerRestsOnItsOffers)
+{
+    Player().m_StarPoints = 2;
+    m_Play->m_PlayState = RPLAY_INPUT;
+    m_Play->BuildStarShop();
+    const char* noPoints = "You don't have enough Star Points>Complete Levels to earn more points";
+    struct Case
+    {
+        cRBorder* cRStarShop::*m_Border;
+        const char* m_Text;
+    };
+    const Case cases[] = {
+        {&cRStarShop::m_Title, "Use your stars to purchase Solutions or>Level Passes"},
+        {&cRStarShop::m_Hint, "You will be shown the first>action in the optimum solution."},
+        {&cRStarShop::m_Solution, noPoints},
+        {&cRStarShop::m_SolutionAndPass, noPoints},
+        {&cRStarShop::m_Leave, "Go back to playing the game"},
+        {&cRStarShop::m_Total, "Your Star Points Total"},
+    };
+    TickBorders(60);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Text);
+        cRBorder* owner = Shop().*c.m_Border;
+        ASSERT_NE(owner, nullptr);
+        m_Host.m_Input.m_PointerX = owner->m_ScreenX + owner->m_Width / 2;
+        m_Host.m_Input.m_PointerY = owner->m_ScreenY + owner->m_Height / 2;
+        TickBorders(130);
+        const cRBorder* tip = owner->m_ToolTip.m_Border;
+        ASSERT_NE(tip, nullptr) << "no tooltip after two seconds";
+        EXPECT_STREQ(tip->m_Text, c.m_Text);
+        EXPECT_GE(tip->m_ScreenY, 0.0f);
+        EXPECT_LE(tip->m_ScreenY + tip->m_Height, 480.0f);
+        // Away from the shop it fades and goes.
+        m_Host.m_Input.m_PointerX = m_Host.m_Input.m_PointerY = 5.0f;
+        TickBorders(30);
+        EXPECT_EQ(owner->m_ToolTip.m_Border, nullptr);
+    }
+    m_Play->CloseStarShop();
+}
+
 TEST_F(LevelEndGameTest, ABoughtHintFlashesAndIsNotOfferedAgain)
 {
     Player().m_StarPoints = 4;

@@ -10,7 +10,8 @@
 # for that player as finishing the Tutorial does; the next start goes to the editor and out
 # again by its Exit button in the top row. Then in a window of 800 x 600 (the settings a
 # reorder start leaves): a cursor left above the hidden pointer's clip on the intro reads back
-# where it is at the menu, the corners, the short click and Exit again. Screenshots of the display tell the
+# where it is at the menu, the corners, the short click, the editor (now opening on its tips,
+# the welcome being seen) and its Exit, and Exit again. Screenshots of the display tell the
 # new-player screen, the menu, the level, the editor and the exit question apart.
 set -uo pipefail
 source "$(dirname "$0")/GameFolder.sh"
@@ -200,8 +201,11 @@ play_first_level() {
     sleep 2
 }
 
-# The editor from the menu, its welcome taken with the OK under the middle of its panel, and
-# out by Exit at the top left.
+# The editor from the menu, the panel it opens on taken with its OK at ($1, $2) of the virtual
+# screen, and out by Exit at the top left. While the panel is up every other button is
+# inactive, Exit too. A player's first visit opens on the welcome, whose OK stands under the
+# middle of its panel; later ones on the tips (the player's tips are on from the start), whose
+# OK stands under the middle of their button row.
 editor_and_back() {
     set_mark
     click_to 437 181 3
@@ -210,7 +214,7 @@ editor_and_back() {
     set_mark
     local tries
     for tries in 1 2 3 4 5 6; do
-        point_on 212 191
+        point_on "$1" "$2"
         xdotool click 1
         sleep 1
         point_on 28 12
@@ -267,7 +271,7 @@ start
 wait_screen 0
 sleep 2
 menu=$(shot menu)
-editor_and_back
+editor_and_back 212 191
 leave
 
 # A reorder start ends after one pass and saves the settings with full screen off.
@@ -279,5 +283,6 @@ window_geometry
 echo "window ${ww}x${wh}+${wx}+${wy}"
 [ "$ww" = 800 ] && [ "$wh" = 600 ] || fail "in a window, the window is ${ww}x${wh}"
 menu_pointer
+editor_and_back 327 201
 leave
-echo "full screen and windowed: corners, a short click and Exit, and full screen the first Tutorial level and the editor, all through X input"
+echo "full screen and windowed: corners, a short click, the editor and Exit, and full screen the first Tutorial level, all through X input"
