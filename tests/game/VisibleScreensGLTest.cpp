@@ -396,3 +396,54 @@ TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
         chooser.Release();
     }
 }
+
+// A bar's caption is printed over the bar's fill: the moonscape's full captions, the Options
+// screen's volumes and the level's title in play. In each of the caption colours they use the
+// letters stand out from the fill under them.
+TEST_F(FrontEndGLTest, ACaptionReadsOnItsBarsFill)
+{
+    if (IsSkipped())
+        return;
+    UsePlayerAnn();
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    Run(1);
+    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+    Run(80);
+    Only2D();
+    struct cCase
+    {
+        const char* m_Name;
+        cRColour m_Text;
+    };
+    const cCase cases[] = {
+        {"silver", cRColour(0.6322f, 0.9075f, 0.8718f, 1.0f)},
+        {"pale", cRColour(1.0f, 1.0f, 0.88f, 1.0f)},
+        {"yellow", cRColour(1.0f, 1.0f, 0.1835f, 1.0f)},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        cRBorder* bar = m_Game->m_BorderManager.NewBorder(&bar);
+        ASSERT_NE(bar, nullptr);
+        // Between the player button and the bottom row, where the menu leaves the screen bare.
+        bar->InitText(RBORDER_SLIDER | RBORDER_LOCKED_PLAIN, RBORDER2_SLIDER_LOCKED, "Star Points 2", 16, 0.0f, 300.0f,
+                      RBORDER_ALIGN_CENTRE, 0.0f);
+        bar->SetText("Star Points 2");
+        bar->m_TextColour = c.m_Text;
+        bar->m_SliderValue = 1.0f;
+        Run(2);
+        const std::vector<uint8_t> shown = Frame();
+        // The same bar and fill without its letters.
+        bar->m_Text[0] = 0;
+        Run(1);
+        const std::vector<uint8_t> without = Frame();
+        const cBox box = BoxOf(bar);
+        const int letters = Count(shown, box, [&](const uint8_t* p, float, float) {
+            const uint8_t* q = &without[p - shown.data()];
+            return (p[0] - q[0]) + (p[1] - q[1]) + (p[2] - q[2]) > 150;
+        });
+        EXPECT_GT(letters, Area(box) / 20) << "the letters over the fill";
+        m_Game->m_BorderManager.KillBorder(&bar);
+        Run(1);
+    }
+}
