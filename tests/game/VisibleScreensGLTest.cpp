@@ -447,3 +447,60 @@ TEST_F(FrontEndGLTest, ACaptionReadsOnItsBarsFill)
         Run(1);
     }
 }
+
+// Player Profiles: a hovered button's frame grows to its margin. Grown, it stays clear of the
+// frames of the rows above and below, so a row under the pointer touches neither and the
+// pointer lies over one row at a time; the help line stays clear of the Menu button.
+TEST_F(FrontEndGLTest, APlayerProfilesButtonUnderThePointerStaysInItsRow)
+{
+    if (IsSkipped())
+        return;
+    UsePlayerAnn();
+    // Players in use show their pictures and Delete in their rows; the others only a name.
+    for (int slot : {1, 3})
+    {
+        gConfig.m_Players[slot].m_InUse = 1;
+        Rstrlcpy(gConfig.m_Players[slot].m_Name, sizeof gConfig.m_Players[slot].m_Name, slot == 1 ? "Bob" : "Cy");
+    }
+    m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
+    Run(2);
+    const cRPlayerManager& players = m_Game->m_PlayerManager;
+    auto row = [&](int slot) {
+        std::vector<const cRBorder*> shown;
+        for (const cRBorder* border : {players.m_SlotName[slot], players.m_SlotPicture[slot][0],
+                                       players.m_SlotPicture[slot][1], players.m_SlotDelete[slot]})
+            if (border && !(border->m_BorderFlags & RBORDER_HIDDEN))
+                shown.push_back(border);
+        return shown;
+    };
+    auto meet = [](const cBox& p, const cBox& q) {
+        return p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom && q.m_Top <= p.m_Bottom;
+    };
+    // One border hovered, the other at rest, each way round.
+    auto expectApart = [&](const cRBorder* a, const cRBorder* b) {
+        for (int turn = 0; turn < 2; turn++)
+        {
+            const cRBorder* hovered = turn ? b : a;
+            const cRBorder* still = turn ? a : b;
+            if (!(hovered->m_BorderFlags & RBORDER_HOVER))
+                continue;
+            const cBox grown = BoxOf(hovered, hovered->m_Margin), rest = BoxOf(still, still->m_FrameSize);
+            EXPECT_FALSE(meet(grown, rest)) << "\"" << hovered->m_Text << "\" hovered at " << grown.m_Left << ", "
+                                            << grown.m_Top << " meets \"" << still->m_Text << "\" at " << rest.m_Left
+                                            << ", " << rest.m_Top;
+        }
+    };
+    for (int slot = 0; slot + 1 < RPLAYER_SLOTS; slot++)
+    {
+        SCOPED_TRACE(slot);
+        const std::vector<const cRBorder*> upper = row(slot), lower = row(slot + 1);
+        ASSERT_FALSE(upper.empty());
+        ASSERT_FALSE(lower.empty());
+        for (const cRBorder* a : upper)
+            for (const cRBorder* b : lower)
+                expectApart(a, b);
+    }
+    ASSERT_NE(players.m_SelectHelp, nullptr);
+    ASSERT_NE(players.m_SelectMenu, nullptr);
+    expectApart(players.m_SelectMenu, players.m_SelectHelp);
+}
