@@ -355,7 +355,8 @@ TEST_F(FrontEndGLTest, TheOpeningIntroShowsOnlyItsWordsOverTheVeil)
 }
 
 // The chooser's head: the title, the two rows of tabs, the tab's line and the first row of
-// sets stand one below the other, and no frame at rest meets another, in the generated fonts.
+// sets stand one below the other, and no frame meets another, in the generated fonts: at rest,
+// nor the grown frame of a button under the pointer.
 TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
 {
     if (IsSkipped())
@@ -381,11 +382,22 @@ TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
             {
                 ASSERT_NE(shown[a], nullptr);
                 ASSERT_NE(shown[b], nullptr);
-                const cBox p = BoxOf(shown[a], shown[a]->m_FrameSize), q = BoxOf(shown[b], shown[b]->m_FrameSize);
-                const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
-                                  q.m_Top <= p.m_Bottom;
-                EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
-                                   << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", " << q.m_Top;
+                // At rest, then each of the two hovered, its frame grown to its margin.
+                for (int hovered = 0; hovered < 3; hovered++)
+                {
+                    const cRBorder* grown = hovered == 1 ? shown[a] : hovered == 2 ? shown[b] : nullptr;
+                    if (grown && !(grown->m_BorderFlags & RBORDER_HOVER))
+                        continue;
+                    auto reach = [&](const cRBorder* border) {
+                        return border == grown ? border->m_Margin : border->m_FrameSize;
+                    };
+                    const cBox p = BoxOf(shown[a], reach(shown[a])), q = BoxOf(shown[b], reach(shown[b]));
+                    const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
+                                      q.m_Top <= p.m_Bottom;
+                    EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
+                                       << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", "
+                                       << q.m_Top << (grown ? " with one hovered" : "");
+                }
             }
         // The last row of a full page stays above the paging buttons.
         const cRBorder* next = chooser.m_Next;
