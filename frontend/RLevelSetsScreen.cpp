@@ -11,6 +11,7 @@
 #include "shell/RRandom.h"
 #include "shell/RString.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +48,26 @@ namespace
     };
 
     bool Clicked(const cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
+
+    // How far a border's frame reaches round its box: to its margin while a hovered button
+    // grows it, else its frame size.
+    float Reach(const cRBorder* border)
+    {
+        return (border->m_BorderFlags & RBORDER_HOVER) ? border->m_Margin : border->m_FrameSize;
+    }
+
+    // Moves a border placed below another down until the grown frame of either, hovered,
+    // stays clear of the other's: placed below a row of buttons, the spacing of the styles
+    // leaves a pixel too little.
+    void StandClearBelow(cRBorder* below, const cRBorder* above)
+    {
+        const float room = below->m_ScreenY - (above->m_ScreenY + above->m_Height);
+        const float need = std::max(Reach(above) + below->m_FrameSize, Reach(below) + above->m_FrameSize) + 1.0f;
+        if (room >= need)
+            return;
+        below->m_RequestY += need - room;
+        below->Layout();
+    }
 
     // The built-in rows of the unpacked tabs; -1 for a set the tab does not show.
     int BuiltinRow(int tab, int set)
@@ -122,7 +143,10 @@ void cRLevelSetsScreen::Start(int mode)
         if (tab == 0)
             m_Tabs[tab]->PlaceBelow(m_Title);
         else if (tab == RLEVELSETS_BONUS)
+        {
             m_Tabs[tab]->PlaceBelow(m_Tabs[0]);
+            StandClearBelow(m_Tabs[tab], m_Tabs[0]);
+        }
         else
             m_Tabs[tab]->PlaceRightOf(m_Tabs[tab - 1]);
     }
@@ -131,6 +155,7 @@ void cRLevelSetsScreen::Start(int mode)
     m_Description = borders.NewBorder(&m_Description);
     m_Description->InitText(0, 0, kTabLines[0], RLEVELSETS_STYLE_TEXT, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_Description->PlaceBelow(m_Tabs[RLEVELSETS_BONUS]);
+    StandClearBelow(m_Description, m_Tabs[RLEVELSETS_BONUS]);
 
     m_Previous = borders.NewBorder(&m_Previous);
     m_Previous->InitText(BUTTON, 0, "Previous", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, -200.0f);

@@ -15,9 +15,12 @@
 #include <cstring>
 
 #define RSELECT_STYLE_TITLE 1
-#define RSELECT_STYLE_NAME 15
+// The rows' buttons: a hovered frame grows to its margin, and this style's margins keep it
+// clear of the rows above and below.
+#define RSELECT_STYLE_ROW 43
 #define RSELECT_STYLE_BUTTON 16
-#define RSELECT_STYLE_HELP 16
+// Small enough to end left of the Menu button below the middle of the screen.
+#define RSELECT_STYLE_HELP 36
 #define RSELECT_KEY_ESC 11
 #define RSELECT_FIRST_ROW 62.0f
 #define RSELECT_PICTURE_SCALE 0.32f
@@ -135,7 +138,7 @@ void cRPlayerManager::StartSelect()
     {
         const cRPlayer& player = gConfig.m_Players[slot];
         cRBorder* name = m_SlotName[slot] = borders.NewBorder(&m_SlotName[slot]);
-        name->InitText(BUTTON, 0, player.m_Name, RSELECT_STYLE_NAME, 0.0f, RSELECT_FIRST_ROW, RBORDER_ALIGN_NONE,
+        name->InitText(BUTTON, 0, player.m_Name, RSELECT_STYLE_ROW, 0.0f, RSELECT_FIRST_ROW, RBORDER_ALIGN_NONE,
                        0.0f);
         name->SetText("Wwwwwww");
         name->m_TextColour = InUse(slot) ? IN_USE_TEXT : EMPTY_TEXT;
@@ -159,7 +162,7 @@ void cRPlayerManager::StartSelect()
         ChooseCharacter(slot, player.m_Character == 1 ? 1 : 0);
 
         cRBorder* remove = m_SlotDelete[slot] = borders.NewBorder(&m_SlotDelete[slot]);
-        remove->InitText(BUTTON, 0, "Delete", RSELECT_STYLE_BUTTON, 0.0f, name->m_RequestY, RBORDER_ALIGN_NONE, 0.0f);
+        remove->InitText(BUTTON, 0, "Delete", RSELECT_STYLE_ROW, 0.0f, name->m_RequestY, RBORDER_ALIGN_NONE, 0.0f);
         remove->SetToolTip("Delete this player", 0, nullptr);
         remove->PlaceRightOf(left);
         if (!InUse(slot))

@@ -200,8 +200,8 @@ namespace
                     auto apart = [i](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
                         return std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
                     };
-                    // A caption's stroke: bright in the 2D pass.
-                    if (only2D[i] + only2D[i + 1] + only2D[i + 2] <= 450)
+                    // A caption's stroke: bright in the 2D pass, as a yellow caption at rest is.
+                    if (only2D[i] + only2D[i + 1] + only2D[i + 2] <= 400)
                         continue;
                     strokes++;
                     overScene += apart(scene, only2D) > 96;

@@ -355,7 +355,8 @@ TEST_F(FrontEndGLTest, TheOpeningIntroShowsOnlyItsWordsOverTheVeil)
 }
 
 // The chooser's head: the title, the two rows of tabs, the tab's line and the first row of
-// sets stand one below the other, and no frame at rest meets another, in the generated fonts.
+// sets stand one below the other, and no frame meets another, in the generated fonts: at rest,
+// nor the grown frame of a button under the pointer.
 TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
 {
     if (IsSkipped())
@@ -381,11 +382,22 @@ TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
             {
                 ASSERT_NE(shown[a], nullptr);
                 ASSERT_NE(shown[b], nullptr);
-                const cBox p = BoxOf(shown[a], shown[a]->m_FrameSize), q = BoxOf(shown[b], shown[b]->m_FrameSize);
-                const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
-                                  q.m_Top <= p.m_Bottom;
-                EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
-                                   << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", " << q.m_Top;
+                // At rest, then each of the two hovered, its frame grown to its margin.
+                for (int hovered = 0; hovered < 3; hovered++)
+                {
+                    const cRBorder* grown = hovered == 1 ? shown[a] : hovered == 2 ? shown[b] : nullptr;
+                    if (grown && !(grown->m_BorderFlags & RBORDER_HOVER))
+                        continue;
+                    auto reach = [&](const cRBorder* border) {
+                        return border == grown ? border->m_Margin : border->m_FrameSize;
+                    };
+                    const cBox p = BoxOf(shown[a], reach(shown[a])), q = BoxOf(shown[b], reach(shown[b]));
+                    const bool meet = p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom &&
+                                      q.m_Top <= p.m_Bottom;
+                    EXPECT_FALSE(meet) << "\"" << shown[a]->m_Text << "\" at " << p.m_Left << ", " << p.m_Top
+                                       << " meets \"" << shown[b]->m_Text << "\" at " << q.m_Left << ", "
+                                       << q.m_Top << (grown ? " with one hovered" : "");
+                }
             }
         // The last row of a full page stays above the paging buttons.
         const cRBorder* next = chooser.m_Next;
@@ -395,4 +407,112 @@ TEST_F(FrontEndGLTest, TheChoosersTitleTabsLineAndSetsKeepTheirFramesApart)
         EXPECT_LT(lastRow + set->m_Height + set->m_FrameSize, next->m_ScreenY - next->m_FrameSize);
         chooser.Release();
     }
+}
+
+// A bar's caption is printed over the bar's fill: the moonscape's full captions, the Options
+// screen's volumes and the level's title in play. In each of the caption colours they use the
+// letters stand out from the fill under them.
+TEST_F(FrontEndGLTest, ACaptionReadsOnItsBarsFill)
+{
+    if (IsSkipped())
+        return;
+    UsePlayerAnn();
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    Run(1);
+    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+    Run(80);
+    Only2D();
+    struct cCase
+    {
+        const char* m_Name;
+        cRColour m_Text;
+    };
+    const cCase cases[] = {
+        {"silver", cRColour(0.6322f, 0.9075f, 0.8718f, 1.0f)},
+        {"pale", cRColour(1.0f, 1.0f, 0.88f, 1.0f)},
+        {"yellow", cRColour(1.0f, 1.0f, 0.1835f, 1.0f)},
+    };
+    for (const cCase& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        cRBorder* bar = m_Game->m_BorderManager.NewBorder(&bar);
+        ASSERT_NE(bar, nullptr);
+        // Between the player button and the bottom row, where the menu leaves the screen bare.
+        bar->InitText(RBORDER_SLIDER | RBORDER_LOCKED_PLAIN, RBORDER2_SLIDER_LOCKED, "Star Points 2", 16, 0.0f, 300.0f,
+                      RBORDER_ALIGN_CENTRE, 0.0f);
+        bar->SetText("Star Points 2");
+        bar->m_TextColour = c.m_Text;
+        bar->m_SliderValue = 1.0f;
+        Run(2);
+        const std::vector<uint8_t> shown = Frame();
+        // The same bar and fill without its letters.
+        bar->m_Text[0] = 0;
+        Run(1);
+        const std::vector<uint8_t> without = Frame();
+        const cBox box = BoxOf(bar);
+        const int letters = Count(shown, box, [&](const uint8_t* p, float, float) {
+            const uint8_t* q = &without[p - shown.data()];
+            return (p[0] - q[0]) + (p[1] - q[1]) + (p[2] - q[2]) > 150;
+        });
+        EXPECT_GT(letters, Area(box) / 20) << "the letters over the fill";
+        m_Game->m_BorderManager.KillBorder(&bar);
+        Run(1);
+    }
+}
+
+// Player Profiles: a hovered button's frame grows to its margin. Grown, it stays clear of the
+// frames of the rows above and below, so a row under the pointer touches neither and the
+// pointer lies over one row at a time; the help line stays clear of the Menu button.
+TEST_F(FrontEndGLTest, APlayerProfilesButtonUnderThePointerStaysInItsRow)
+{
+    if (IsSkipped())
+        return;
+    UsePlayerAnn();
+    // Players in use show their pictures and Delete in their rows; the others only a name.
+    for (int slot : {1, 3})
+    {
+        gConfig.m_Players[slot].m_InUse = 1;
+        Rstrlcpy(gConfig.m_Players[slot].m_Name, sizeof gConfig.m_Players[slot].m_Name, slot == 1 ? "Bob" : "Cy");
+    }
+    m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
+    Run(2);
+    const cRPlayerManager& players = m_Game->m_PlayerManager;
+    auto row = [&](int slot) {
+        std::vector<const cRBorder*> shown;
+        for (const cRBorder* border : {players.m_SlotName[slot], players.m_SlotPicture[slot][0],
+                                       players.m_SlotPicture[slot][1], players.m_SlotDelete[slot]})
+            if (border && !(border->m_BorderFlags & RBORDER_HIDDEN))
+                shown.push_back(border);
+        return shown;
+    };
+    auto meet = [](const cBox& p, const cBox& q) {
+        return p.m_Left <= q.m_Right && q.m_Left <= p.m_Right && p.m_Top <= q.m_Bottom && q.m_Top <= p.m_Bottom;
+    };
+    // One border hovered, the other at rest, each way round.
+    auto expectApart = [&](const cRBorder* a, const cRBorder* b) {
+        for (int turn = 0; turn < 2; turn++)
+        {
+            const cRBorder* hovered = turn ? b : a;
+            const cRBorder* still = turn ? a : b;
+            if (!(hovered->m_BorderFlags & RBORDER_HOVER))
+                continue;
+            const cBox grown = BoxOf(hovered, hovered->m_Margin), rest = BoxOf(still, still->m_FrameSize);
+            EXPECT_FALSE(meet(grown, rest)) << "\"" << hovered->m_Text << "\" hovered at " << grown.m_Left << ", "
+                                            << grown.m_Top << " meets \"" << still->m_Text << "\" at " << rest.m_Left
+                                            << ", " << rest.m_Top;
+        }
+    };
+    for (int slot = 0; slot + 1 < RPLAYER_SLOTS; slot++)
+    {
+        SCOPED_TRACE(slot);
+        const std::vector<const cRBorder*> upper = row(slot), lower = row(slot + 1);
+        ASSERT_FALSE(upper.empty());
+        ASSERT_FALSE(lower.empty());
+        for (const cRBorder* a : upper)
+            for (const cRBorder* b : lower)
+                expectApart(a, b);
+    }
+    ASSERT_NE(players.m_SelectHelp, nullptr);
+    ASSERT_NE(players.m_SelectMenu, nullptr);
+    expectApart(players.m_SelectMenu, players.m_SelectHelp);
 }

@@ -619,13 +619,15 @@ namespace
     {
         rows.push_back({"Sprites/Border.tga", 128, 128, [](cCanvas& c, cDrawContext&) { Frame(c, true); }});
         rows.push_back({"Sprites/BorderHollow.tga", 128, 128, [](cCanvas& c, cDrawContext&) { Frame(c, false); }});
-        // The slider fills: a bright bar across the middle, rounded at the ends.
+        // The slider fills: a bar across the middle, rounded at the ends. The caption is
+        // printed over it in the pale, silver and yellow of the border styles, so the bar is
+        // a deep colour those read on.
         for (int lock = 0; lock < 2; lock++)
             rows.push_back({lock ? "Sprites/BorderVolumeLock.tga" : "Sprites/BorderVolume.tga", 64, 64,
                             [=](cCanvas& c, cDrawContext&) {
                                 float s = float(c.Width());
-                                cColour top = lock ? cColour{1.0f, 0.7f, 0.4f, 0.95f} : cColour{0.7f, 1.0f, 0.9f, 0.95f};
-                                cColour low = lock ? cColour{0.8f, 0.3f, 0.1f, 0.95f} : cColour{0.2f, 0.7f, 0.9f, 0.95f};
+                                cColour top = lock ? cColour{0.7f, 0.36f, 0.12f, 0.95f} : cColour{0.1f, 0.4f, 0.58f, 0.95f};
+                                cColour low = lock ? cColour{0.45f, 0.16f, 0.04f, 0.95f} : cColour{0.03f, 0.17f, 0.34f, 0.95f};
                                 cCanvas bar(c.Width(), c.Height());
                                 GradientRect(bar, 0, 0, c.Width(), c.Height(), top, low);
                                 RoundRect(c, s * 0.06f, s * 0.06f, s * 0.94f, s * 0.94f, s * 0.2f, kWhite);
