@@ -123,6 +123,9 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_NewCharacter = 0;
     game.m_PlayScreen.SetPlayerCharacter(0);
     borders.DeactivateAll();
+    // Greyed, the screen under the panel would still show its captions through it and
+    // among the panel's own (the menu's "Credits" under OK): it waits hidden behind.
+    borders.PushModal();
 
     m_NewTitle = borders.NewBorder(&m_NewTitle);
     m_NewTitle->InitText(0, 0, "Please choose a character", RNEW_STYLE, 0.0f, 61.0f, RBORDER_ALIGN_CENTRE, 0.0f);
@@ -226,6 +229,7 @@ void cRPlayerManager::CloseNewPlayer()
     for (cRBorder** border : {&m_NewTitle, &m_NewSecondLine, &m_NameBox, &m_NewOk, &m_NewCancel, &m_Deraz, &m_Verezu})
         if (*border)
             borders.KillBorder(border);
+    borders.PopModal();
     borders.ReactivateAll();
     // Left at -1, view 6 would be drawn after the 2D pass and cover the next screen's borders.
     game.m_Views[RNEW_VIEW].m_Priority = m_SavedViewPriority;

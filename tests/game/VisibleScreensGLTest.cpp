@@ -175,10 +175,10 @@ TEST_F(FrontEndGLTest, NoMainMenuButtonShowsThroughTheNewPlayerPanel)
                              box.m_Bottom};
         const int seen = Count(shown, inside, [&](const uint8_t* p, float x, float y) {
             const bool onOk = x >= ok.m_Left && x < ok.m_Right && y >= ok.m_Top && y < ok.m_Bottom;
-            // A caption lights what lies under it; the greyed buttons under the panel may
-            // leave a shade, but no stroke a player would read.
+            // A caption lights what lies under it, even greyed under the panel; the menu
+            // waits hidden, so not even a shade of its captions is left.
             const uint8_t* q = &withoutMenu[p - shown.data()];
-            return !onOk && (p[0] - q[0]) + (p[1] - q[1]) + (p[2] - q[2]) > 150;
+            return !onOk && (p[0] - q[0]) + (p[1] - q[1]) + (p[2] - q[2]) > 60;
         });
         EXPECT_LT(seen, Area(box) / 50) << "\"" << button->m_Text << "\" shows through the panel";
     }
