@@ -21,6 +21,7 @@ void cRExitDialog::Start()
     cRBorderManager& borders = m_Game->m_BorderManager;
     borders.DeactivateAll();
     m_Quit = 0;
+    m_Hiding = 0;
     m_YesWaiting = 0;
     const char* question;
     float y = 150.0f;
@@ -39,6 +40,10 @@ void cRExitDialog::Start()
     default:
         return;
     }
+    // Greyed, what the question stands over (the player button, a level's panel) would
+    // still show its captions through it: it waits hidden behind.
+    borders.PushModal();
+    m_Hiding = 1;
     m_Question = borders.NewBorder(&m_Question);
     m_Question->InitText(0, 0, question, REXIT_STYLE_QUESTION, 0.0f, y, RBORDER_ALIGN_CENTRE, 0.0f);
 
@@ -65,6 +70,9 @@ void cRExitDialog::Release()
     borders.KillBorder(&m_No);
     if (m_Question)
         borders.KillBorder(&m_Question);
+    if (m_Hiding)
+        borders.PopModal();
+    m_Hiding = 0;
     borders.ReactivateAll();
     m_Game->m_Screen.SetState(m_ReturnState);
 }

@@ -32,6 +32,7 @@ public:
     cRBorder* m_Yes;
     cRBorder* m_No;
     uint8_t m_YesWaiting;    // a "Yes" waits for the fade transition's picture
+    uint8_t m_Hiding;        // the borders under the question wait hidden behind it
     cRGame* m_Game;
 
 private:

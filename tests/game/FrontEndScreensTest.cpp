@@ -149,7 +149,14 @@ TEST_F(FrontEndScreensTest, EscClicksExitAndOpensTheExitQuestion)
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_EXIT_DIALOG_RUN);
     EXPECT_EQ(m_Game->m_ExitDialog.m_Mode, REXIT_LEAVE_GAME);
     EXPECT_EQ(m_Game->m_ExitDialog.m_ReturnState, SCREEN_MAIN_MENU_RUN);
-    EXPECT_NE(m_Game->m_MainMenu.m_Bank, nullptr) << "the menu's buttons stay";
+    cRBorder* bank = m_Game->m_MainMenu.m_Bank;
+    ASSERT_NE(bank, nullptr) << "the menu's buttons stay";
+    // They wait greyed and hidden behind the question, and come back as they were.
+    EXPECT_TRUE(bank->m_BorderFlags & RBORDER_INACTIVE);
+    EXPECT_TRUE(bank->m_BorderFlags & RBORDER_HIDDEN);
+    EXPECT_FALSE(m_Game->m_ExitDialog.m_Question->m_BorderFlags & RBORDER_HIDDEN);
+    m_Game->m_ExitDialog.Release();
+    EXPECT_FALSE(bank->m_BorderFlags & (RBORDER_INACTIVE | RBORDER_HIDDEN));
 }
 
 TEST_F(FrontEndScreensTest, LeavingFadesForTwoSecondsThenEndsTheGame)
