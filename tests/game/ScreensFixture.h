@@ -116,26 +116,12 @@ protected:
         mouse.m_Y = m_Game->m_Screen.m_Pointer.m_Y = y;
     }
 
-    // A player rests the pointer on a border for two seconds of ticks: its tooltip shows with
-    // the text, inside the 640 x 480 screen, and fades once the pointer moves away.
+    // A player rests the pointer on a border: its tooltip shows, inside the screen, and goes.
     void ExpectToolTipWhileResting(cRBorder* owner, const char* text)
     {
-        ASSERT_NE(owner, nullptr) << text;
-        SCOPED_TRACE(text);
         m_Game->m_Screen.m_Pointer.Show(true, true);
-        MovePointer(owner->m_ScreenX + owner->m_Width / 2.0f, owner->m_ScreenY + owner->m_Height / 2.0f);
-        Tick(130);
-        const cRBorder* tip = owner->m_ToolTip.m_Border;
-        ASSERT_NE(tip, nullptr) << "no tooltip after two seconds";
-        EXPECT_GT(tip->m_Width, 0.0f);
-        EXPECT_STREQ(tip->m_Text, text);
-        EXPECT_GE(tip->m_ScreenX, 0.0f);
-        EXPECT_LE(tip->m_ScreenX + tip->m_Width, 640.0f);
-        EXPECT_GE(tip->m_ScreenY, 0.0f);
-        EXPECT_LE(tip->m_ScreenY + tip->m_Height, 480.0f);
-        MovePointer(2.0f, 2.0f);
-        Tick(30);
-        EXPECT_EQ(owner->m_ToolTip.m_Border, nullptr) << "still shown after the pointer left";
+        ExpectToolTipOnRest(
+            owner, text, [this](float x, float y) { MovePointer(x, y); }, [this](int ticks) { Tick(ticks); });
     }
 
     cRGame* m_Game = nullptr;
