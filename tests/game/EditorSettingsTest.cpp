@@ -273,6 +273,14 @@ TEST_F(EditorSettingsTest, TheSolutionGoesOnlyWithCtrl)
     EXPECT_EQ(Editor().m_Solution->m_SpriteSlot, 161);
 }
 
+// The level name names the set and the level while the pointer rests on it, below the
+// panel at the top of the screen.
+TEST_F(EditorSettingsTest, TheLevelNamesTooltipShowsWhileThePointerRestsOnIt)
+{
+    const std::string tip = "lmb to edit level name>>Level Set - Work>Level Name - " + std::string(Level().m_Name);
+    ExpectToolTipWhileResting(Editor().m_LevelName, tip.c_str());
+}
+
 TEST_F(EditorSettingsTest, TheNameEntryKeepsAtMostThirtyOneCharacters)
 {
     cRBorder* name = Editor().m_LevelName;
