@@ -314,7 +314,8 @@ void cREditor::CreatePanel()
     m_Undo->PlaceBelow(m_Help);
     m_Undo->PlaceRightOf(m_Camera);
     colour(m_Undo, 1);
-    text(&m_Message, REDITOR_NOW, "M Start", REDITOR_STYLE, 20, 10, nullptr);
+    // Its tooltip's text follows the message it shows.
+    text(&m_Message, REDITOR_NOW, "M Start", REDITOR_STYLE, 20, 10, "");
     m_Message->PlaceBelow(m_Help);
     m_Message->PlaceRightOf(m_Undo);
     m_Message->m_FrameColour = m_Exit->m_FrameColour;
