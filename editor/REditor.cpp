@@ -640,7 +640,7 @@ void cREditor::NameIntoLabel()
     SetLabel(m_LevelName, m_Level->m_Name);
     char tip[RBORDER_TOOLTIP_TEXT_SIZE];
     snprintf(tip, sizeof(tip), REDITOR_NAME_TIP, sets.GetDisplayName(sets.m_CurrentSet), m_Level->m_Name);
-    m_LevelName->SetToolTip(tip, 0, nullptr);
+    m_LevelName->SetToolTip(tip, REDITOR_TOOLTIP, nullptr);
 }
 
 void cREditor::LoadCurrentLevel()

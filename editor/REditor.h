@@ -23,6 +23,8 @@ class cRTga;
 #define REDITOR_START_MODE 2
 #define REDITOR_STATE_CAPTURED 4   // the state word once the ground capture handed the level back
 #define REDITOR_SET_NAME 64
+// The panel's tooltips stand below their widgets, the panel being at the top of the screen.
+#define REDITOR_TOOLTIP RTOOLTIP_BELOW
 
 #define REDITOR_BRUSHES 74              // brushes 0 to 73
 #define REDITOR_BRUSH_NONE -1           // nothing: the caption "Empty>'SPACE'" without models

@@ -41,7 +41,7 @@ namespace
         border->InitText(flags, 0, text, REDITOROPTIONS_STYLE, 0.0f, 107.0f, RBORDER_ALIGN_CENTRE, 0.0f);
         if (above)
             border->PlaceBelow(above);
-        border->SetToolTip(tip, 0, nullptr);
+        border->SetToolTip(tip, RTOOLTIP_NEAR, nullptr);
         return border;
     }
 

@@ -20,7 +20,6 @@
 #define REDITOR_PATTERN_SCALE 0.198f
 #define REDITOR_THUMBNAIL_SCALE 0.6f
 #define REDITOR_SOUND_CLOSE 3
-#define REDITOR_TOOLTIP RTOOLTIP_BELOW
 
 // Widget flags.
 #define REDITOR_BUTTON (RBORDER_CLICKABLE | RBORDER_HOVER)
@@ -315,7 +314,8 @@ void cREditor::CreatePanel()
     m_Undo->PlaceBelow(m_Help);
     m_Undo->PlaceRightOf(m_Camera);
     colour(m_Undo, 1);
-    text(&m_Message, REDITOR_NOW, "M Start", REDITOR_STYLE, 20, 10, nullptr);
+    // Its tooltip's text follows the message it shows.
+    text(&m_Message, REDITOR_NOW, "M Start", REDITOR_STYLE, 20, 10, "");
     m_Message->PlaceBelow(m_Help);
     m_Message->PlaceRightOf(m_Undo);
     m_Message->m_FrameColour = m_Exit->m_FrameColour;

@@ -198,7 +198,7 @@ void cRIntro::Start(int mode)
         m_Menu->m_TextColour = cRColour(1.0f, 1.0f, 0.1835f, 1.0f);
         m_Menu->m_FrameColour = cRColour(0.2118f, 0.6196f, 0.5922f, 1.0f);
         m_Menu->SetShortcut(RKEY_ESCAPE);
-        m_Menu->SetToolTip("Back to>Main Menu", 0, nullptr);
+        m_Menu->SetToolTip("Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
     }
     if (!m_LogoBorder)
     {

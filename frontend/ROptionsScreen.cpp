@@ -151,7 +151,7 @@ void cROptionsScreen::Start()
     m_FullScreen->PlaceBelow(m_Title);
     m_FullScreen->m_RequestY -= 20.0f;
     m_FullScreen->Layout();
-    m_FullScreen->SetToolTip("Toggle fullscreen mode", 0, nullptr);
+    m_FullScreen->SetToolTip("Toggle fullscreen mode", RTOOLTIP_NEAR, nullptr);
     static const char* const SIZE_TIPS[ROPTIONS_SIZES] = {"Low Resolution Full Screen Mode>640x480",
                                                            "Medium Resolution Full Screen Mode>800x600",
                                                            "High Resolution Full Screen Mode>1024x768"};
@@ -159,7 +159,7 @@ void cROptionsScreen::Start()
     for (int k = 0; k < ROPTIONS_SIZES; k++)
     {
         NewText(borders, &m_Sizes[k], BUTTON, SIZE_CAPTIONS[1][k], ROPTIONS_STYLE, m_FullScreen->m_RequestY);
-        m_Sizes[k]->SetToolTip(SIZE_TIPS[k], 0, nullptr);
+        m_Sizes[k]->SetToolTip(SIZE_TIPS[k], RTOOLTIP_NEAR, nullptr);
         m_Sizes[k]->PlaceRightOf(left);
         left = m_Sizes[k];
     }
@@ -167,11 +167,11 @@ void cROptionsScreen::Start()
     const uint32_t SLIDER = BUTTON | RBORDER_SLIDER;
     NewText(borders, &m_SoundSlider, SLIDER, "Sound Volume", ROPTIONS_STYLE, 0.0f);
     m_SoundSlider->m_SliderValue = gConfig.m_SoundVolume;
-    m_SoundSlider->SetToolTip("Click and drag to set the volume>of sound effects", 0, nullptr);
+    m_SoundSlider->SetToolTip("Click and drag to set the volume>of sound effects", RTOOLTIP_NEAR, nullptr);
     m_SoundSlider->PlaceBelow(m_FullScreen);
     NewText(borders, &m_MusicSlider, SLIDER, "Music Volume", ROPTIONS_STYLE, 0.0f);
     m_MusicSlider->m_SliderValue = gConfig.m_MusicVolume;
-    m_MusicSlider->SetToolTip("Click and drag to set the volume>for the music", 0, nullptr);
+    m_MusicSlider->SetToolTip("Click and drag to set the volume>for the music", RTOOLTIP_NEAR, nullptr);
     m_MusicSlider->PlaceRightOf(m_SoundSlider);
     m_SoundSlider->m_TextColour = gConfig.m_SoundVolume == 0.0f ? OFF : ON;
     m_MusicSlider->m_TextColour = gConfig.m_MusicVolume == 0.0f ? OFF : ON;
@@ -185,7 +185,7 @@ void cROptionsScreen::Start()
                                    0.0f);
         border->m_TextColour.SetWhite();
         border->m_FrameColour = OFF;
-        border->SetToolTip(ROWS[row].m_ToolTip, 0, nullptr);
+        border->SetToolTip(ROWS[row].m_ToolTip, RTOOLTIP_NEAR, nullptr);
         if (row == ROPTIONS_STARFIELD_ROW)
         {
             border->m_SliderValue = player ? player->m_StarField * 0.01f : 0.0f;
@@ -200,7 +200,7 @@ void cROptionsScreen::Start()
         }
     }
     NewText(borders, &m_Solutions, BUTTON, "Solutions Off", ROPTIONS_STYLE, 0.0f);
-    m_Solutions->SetToolTip("Toggle Solution Button on or off.", 0, nullptr);
+    m_Solutions->SetToolTip("Toggle Solution Button on or off.", RTOOLTIP_NEAR, nullptr);
 
     const cRBorder* above = m_MusicSlider;
     for (const int* line : LINES)

@@ -342,7 +342,7 @@ void cRStepScreen::StartScreen(const char* title)
     m_Menu->m_TextColour = cRColour(1.0f, 1.0f, 0.1835f, 1.0f);
     m_Menu->m_FrameColour = cRColour(0.2118f, 0.6196f, 0.5922f, 1.0f);
     m_Menu->SetShortcut(RKEY_ESCAPE);
-    m_Menu->SetToolTip("Back to>Main Menu", 0, nullptr);
+    m_Menu->SetToolTip("Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
     UnloadPicture();
     m_RockPhase = 0.0f;
     m_RockStep = RSTEP_ROCK_STEP;

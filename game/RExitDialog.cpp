@@ -50,14 +50,14 @@ void cRExitDialog::Start()
     m_Yes = borders.NewBorder(&m_Yes);
     m_Yes->InitText(BUTTON, 0, "Yes", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f, RBORDER_ALIGN_CENTRE, -110.0f);
     m_Yes->PlaceBelow(m_Question);
-    m_Yes->SetToolTip(m_Mode == REXIT_LEAVE_GAME ? "Exit to Windows" : "Exit Level", 0, nullptr);
+    m_Yes->SetToolTip(m_Mode == REXIT_LEAVE_GAME ? "Exit to Windows" : "Exit Level", RTOOLTIP_NEAR, nullptr);
     if (m_Mode != REXIT_LEAVE_GAME)
         m_Yes->SetShortcut(REXIT_KEY_ESC);
 
     m_No = borders.NewBorder(&m_No);
     m_No->InitText(BUTTON, 0, "No", REXIT_STYLE_BUTTON, 0.0f, m_ButtonHeight + 4.0f, RBORDER_ALIGN_CENTRE, 104.0f);
     m_No->PlaceRightOf(m_Yes);
-    m_No->SetToolTip("Continue Playing", 0, nullptr);
+    m_No->SetToolTip("Continue Playing", RTOOLTIP_NEAR, nullptr);
 
     borders.CentreRow(m_Yes);
     borders.LinkGroup({m_Question, m_Yes, m_No});

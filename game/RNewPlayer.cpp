@@ -132,13 +132,13 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_Deraz = borders.NewBorder(&m_Deraz);
     m_Deraz->InitSprite(BUTTON, 0, RNEW_PICTURE_SLOT, 0.0f, 0.0f, 0.0f, 17);
     m_Deraz->PlaceBelow(m_NewTitle);
-    m_Deraz->SetToolTip("Deraz", 0, nullptr);
+    m_Deraz->SetToolTip("Deraz", RTOOLTIP_NEAR, nullptr);
     m_Deraz->m_FrameColour = CHOSEN_FRAME;
     m_Verezu = borders.NewBorder(&m_Verezu);
     m_Verezu->InitSprite(BUTTON, 0, RNEW_PICTURE_SLOT, 0.0f, 0.0f, 0.0f, 17);
     m_Verezu->m_RequestY = m_Deraz->m_RequestY;
     m_Verezu->PlaceRightOf(m_Deraz);
-    m_Verezu->SetToolTip("Verezu", 0, nullptr);
+    m_Verezu->SetToolTip("Verezu", RTOOLTIP_NEAR, nullptr);
     CentrePair(m_Deraz, m_Verezu);
     m_NewSecondLine = borders.NewBorder(&m_NewSecondLine);
     m_NewSecondLine->InitText(0, 0, "and enter your name.", RNEW_STYLE, 0.0f, 81.0f, RBORDER_ALIGN_CENTRE, 0.0f);
@@ -146,18 +146,18 @@ void cRPlayerManager::StartNewPlayer(int slot, int fade)
     m_NameBox = borders.NewBorder(&m_NameBox);
     m_NameBox->InitText(BUTTON, 0, "", RNEW_STYLE, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NameBox->PlaceBelow(m_NewSecondLine);
-    m_NameBox->SetToolTip("Enter your name here.", 0, nullptr);
+    m_NameBox->SetToolTip("Enter your name here.", RTOOLTIP_NEAR, nullptr);
     StartEntry(m_NameBox);
     m_NewOk = borders.NewBorder(&m_NewOk);
     m_NewOk->InitText(BUTTON, 0, "OK", RNEW_STYLE, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewOk->PlaceBelow(m_NameBox);
-    m_NewOk->SetToolTip("", 0, "Type in your name first.");
+    m_NewOk->SetToolTip("", RTOOLTIP_NEAR, "Type in your name first.");
     RBorderSetActive(m_NewOk, false);
     m_NewCancel = borders.NewBorder(&m_NewCancel);
     m_NewCancel->InitText(BUTTON, 0, "Cancel", RNEW_STYLE, 0.0f, m_NewOk->m_RequestY, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NewCancel->PlaceRightOf(m_NewOk);
     m_NewCancel->SetShortcut(RKEY_ESCAPE);
-    m_NewCancel->SetToolTip("", 0, "Cancel new player.");
+    m_NewCancel->SetToolTip("", RTOOLTIP_NEAR, "Cancel new player.");
     if (AnyInUse())
         borders.CentreRow(m_NewOk);
     else

@@ -130,7 +130,7 @@ void cRPlayerManager::StartSelect()
     m_SelectTitle->InitText(0, 0, "Player Profiles", RSELECT_STYLE_TITLE, 20.0f, 20.0f, RBORDER_ALIGN_NONE, 0.0f);
     m_SelectMenu = borders.NewBorder(&m_SelectMenu);
     m_SelectMenu->InitText(BUTTON, 0, "Menu", RSELECT_STYLE_BUTTON, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE, 0.0f);
-    m_SelectMenu->SetToolTip("Back to>Main Menu", 0, nullptr);
+    m_SelectMenu->SetToolTip("Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
     m_SelectMenu->SetShortcut(RSELECT_KEY_ESC);
 
     cRBorder* above = nullptr;
@@ -141,6 +141,8 @@ void cRPlayerManager::StartSelect()
         name->InitText(BUTTON, 0, player.m_Name, RSELECT_STYLE_ROW, 0.0f, RSELECT_FIRST_ROW, RBORDER_ALIGN_NONE,
                        0.0f);
         name->SetText("Wwwwwww");
+        // The text follows the slot every tick.
+        name->SetToolTip("", RTOOLTIP_NEAR, nullptr);
         name->m_TextColour = InUse(slot) ? IN_USE_TEXT : EMPTY_TEXT;
         if (above)
             name->PlaceBelow(above);
@@ -153,7 +155,7 @@ void cRPlayerManager::StartSelect()
             picture->InitSprite(BUTTON, 0, PICTURE_SLOTS[k], 0.0f, name->m_RequestY, 0.0f, 17);
             picture->ScaleSize(RSELECT_PICTURE_SCALE);
             FitToRow(picture, name);
-            picture->SetToolTip("Switch players Glimmet", 0, nullptr);
+            picture->SetToolTip("Switch players Glimmet", RTOOLTIP_NEAR, nullptr);
             picture->PlaceRightOf(left);
             left = picture;
             m_Blink[slot][k] = RShellRandomFloat(1.0f);
@@ -163,7 +165,7 @@ void cRPlayerManager::StartSelect()
 
         cRBorder* remove = m_SlotDelete[slot] = borders.NewBorder(&m_SlotDelete[slot]);
         remove->InitText(BUTTON, 0, "Delete", RSELECT_STYLE_ROW, 0.0f, name->m_RequestY, RBORDER_ALIGN_NONE, 0.0f);
-        remove->SetToolTip("Delete this player", 0, nullptr);
+        remove->SetToolTip("Delete this player", RTOOLTIP_NEAR, nullptr);
         remove->PlaceRightOf(left);
         if (!InUse(slot))
         {

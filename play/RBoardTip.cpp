@@ -34,7 +34,7 @@ void cRBoardTip::Init()
         const cRTipButton& button = gTipButtons[k];
         m_Buttons[k] = borders.NewBorder(&m_Buttons[k]);
         m_Buttons[k]->InitSprite(RBOARDTIP_BUTTON_FLAGS, 0, button.m_Slot, button.m_X, button.m_Y, 0.0f, RBOARDTIP_BLEND);
-        m_Buttons[k]->SetToolTip(button.m_ToolTip, 0, nullptr);
+        m_Buttons[k]->SetToolTip(button.m_ToolTip, RTOOLTIP_NEAR, nullptr);
         m_Buttons[k]->SetShortcut(button.m_Shortcut);
     }
 }

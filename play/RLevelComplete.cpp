@@ -198,10 +198,10 @@ void cRPlayScreen::BuildLevelComplete()
     actions->PlaceBelow(title);
     actions->m_RequestX = 118.0f;
     actions->Layout();
-    actions->SetToolTip("Total number of MOVES and SHOOTS", 0, nullptr);
+    actions->SetToolTip("Total number of MOVES and SHOOTS", RTOOLTIP_NEAR, nullptr);
     cRBorder* work = Text(&panel.m_WorkBorder, 0, "Work 000", RCOMPLETE_STYLE, 0.0f, 0.0f);
     work->PlaceRightOf(actions);
-    work->SetToolTip("Total of MOVE distances and SHOOT strengths", 0, nullptr);
+    work->SetToolTip("Total of MOVE distances and SHOOT strengths", RTOOLTIP_NEAR, nullptr);
     actions->FadeIn();
     work->FadeIn();
     if (tipLevel)
@@ -245,7 +245,7 @@ void cRPlayScreen::BuildLevelComplete()
         cRBorder* result = Text(&panel.m_Result, 0, line.m_Text, line.m_Perfect ? RCOMPLETE_STYLE_PERFECT
                                                                                  : RCOMPLETE_STYLE,
                                 90.0f, 150.0f, RBORDER_ALIGN_CENTRE);
-        result->SetToolTip(line.m_ToolTip, 0, nullptr);
+        result->SetToolTip(line.m_ToolTip, RTOOLTIP_NEAR, nullptr);
         if (line.m_Improvement)
         {
             panel.m_Improvement = 1;
@@ -289,7 +289,7 @@ void cRPlayScreen::BuildLevelComplete()
     {
         StarTotalToolTip(text, sizeof text, player->m_Gold, player->m_Silver, player->m_Solutions, player->m_Passes,
                          player->m_Hints);
-        total->SetToolTip(text, 0, nullptr);
+        total->SetToolTip(text, RTOOLTIP_NEAR, nullptr);
     }
     total->FadeIn();
 
@@ -300,7 +300,7 @@ void cRPlayScreen::BuildLevelComplete()
         SetCaption(title, score == 1 ? "Click Here for Bonus Level" : "Well Done, Bonus Level Unlocked");
         title->m_BorderFlags |= RCOMPLETE_TITLE_BUTTON;
         title->SetHighlightFull();
-        title->SetToolTip("Play New Bonus Level", 0, nullptr);
+        title->SetToolTip("Play New Bonus Level", RTOOLTIP_NEAR, nullptr);
         if (!panel.m_Improvement)
         {
             Sound(game, RCOMPLETE_SFX_BONUS);
@@ -343,16 +343,16 @@ void cRPlayScreen::BuildLevelComplete()
     }
     if (choice.m_Inactive)
         main->m_BorderFlags |= RBORDER_INACTIVE;
-    main->SetToolTip(choice.m_ToolTip, 0, choice.m_InactiveToolTip);
+    main->SetToolTip(choice.m_ToolTip, RTOOLTIP_NEAR, choice.m_InactiveToolTip);
 
     cRBorder* replay = Text(&panel.m_Replay, RCOMPLETE_BUTTON, "Replay", RCOMPLETE_STYLE_SMALL, 214.0f, 400.0f);
     replay->m_FrameColour = kTeal;
     replay->m_TextColour = kPaleCyan;
-    replay->SetToolTip("Watch Your Solution", 0, nullptr);
+    replay->SetToolTip("Watch Your Solution", RTOOLTIP_NEAR, nullptr);
     cRBorder* again = Text(&panel.m_TryAgain, RCOMPLETE_BUTTON, "Try Again", RCOMPLETE_STYLE_SMALL, 0.0f, 400.0f);
     again->m_FrameColour = kTeal;
     again->m_TextColour = kPaleCyan;
-    again->SetToolTip("Play this level again", 0, nullptr);
+    again->SetToolTip("Play this level again", RTOOLTIP_NEAR, nullptr);
     main->PlaceBelow(total);
     replay->PlaceBelow(main);
     again->PlaceBelow(main);
@@ -369,7 +369,7 @@ void cRPlayScreen::BuildLevelComplete()
         cRBorder* bonus = Text(&panel.m_Bonus, RCOMPLETE_BUTTON, "Play Bonus", RCOMPLETE_STYLE_MAIN, 0.0f, 400.0f);
         bonus->m_FrameColour = kGold;
         bonus->m_TextColour = kHighlight;
-        bonus->SetToolTip("Play New Bonus Level", 0, nullptr);
+        bonus->SetToolTip("Play New Bonus Level", RTOOLTIP_NEAR, nullptr);
         bonus->PlaceBelow(total);
         bonus->FadeIn();
         main->Hide();

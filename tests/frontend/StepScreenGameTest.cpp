@@ -80,3 +80,26 @@ TEST_F(StepScreenGameTest, CreditsMapTheirPictureAndEscLeavesCreditsAndBank)
         fading += star.m_Sprite && star.m_Sprite->m_LifeStep == 1.0f / 240.0f;
     EXPECT_EQ(fading, 3);
 }
+
+// The Menu button at the foot of the credits, the bank and the intro seen again from the
+// menu (the first intro shows no pointer) says where it leads, above it where the screen
+// has room.
+TEST_F(StepScreenGameTest, TheMenuButtonsTooltipShowsWhileThePointerRestsOnIt)
+{
+    const struct
+    {
+        int state;
+        cRStepScreen* screen;
+    } cases[] = {{SCREEN_CREDITS, &m_Game->m_Credits}, {SCREEN_BANK, &m_Game->m_Bank}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        m_Game->m_Screen.SetState(c.state);
+        TickScreens(30);
+        ExpectToolTipWhileResting(c.screen->m_Menu, "Back to>Main Menu");
+        EXPECT_TRUE(EscapeToTheMainMenu());
+    }
+    m_Game->m_Screen.SetState(SCREEN_INTRO_REPLAY);
+    TickScreens(30);
+    ExpectToolTipWhileResting(m_Game->m_Intro.m_Menu, "Back to>Main Menu");
+}

@@ -215,6 +215,29 @@ private:
     uint8_t m_SavedPrintEnabled;
 };
 
+// A player rests the pointer on a border for two seconds of ticks: its tooltip shows with
+// the text, inside the 640 x 480 screen, and fades once the pointer moves away. Move puts
+// the pointer at (x, y); Tick runs that many game ticks.
+template <class Move, class Tick>
+void ExpectToolTipOnRest(const cRBorder* owner, const char* text, Move move, Tick tick)
+{
+    ASSERT_NE(owner, nullptr) << text;
+    SCOPED_TRACE(text);
+    move(owner->m_ScreenX + owner->m_Width / 2.0f, owner->m_ScreenY + owner->m_Height / 2.0f);
+    tick(130);
+    const cRBorder* tip = owner->m_ToolTip.m_Border;
+    ASSERT_NE(tip, nullptr) << "no tooltip after two seconds";
+    EXPECT_STREQ(tip->m_Text, text);
+    EXPECT_GT(tip->m_Width, 0.0f);
+    EXPECT_GE(tip->m_ScreenX, 0.0f);
+    EXPECT_LE(tip->m_ScreenX + tip->m_Width, 640.0f);
+    EXPECT_GE(tip->m_ScreenY, 0.0f);
+    EXPECT_LE(tip->m_ScreenY + tip->m_Height, 480.0f);
+    move(2.0f, 2.0f);
+    tick(30);
+    EXPECT_EQ(owner->m_ToolTip.m_Border, nullptr) << "still shown after the pointer left";
+}
+
 class BorderFixture : public ::testing::Test
 {
 public:

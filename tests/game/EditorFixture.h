@@ -9,6 +9,7 @@
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RString.h"
+#include "tests/game/BorderTestSupport.h"
 #include "tests/support/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,25 @@ protected:
         Step(input);
     }
     static bool Shown(const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); }
+    // A player rests the pointer on a border once the screen has faded in: its tooltip
+    // shows, inside the screen, and goes.
+    void ExpectToolTipWhileResting(const cRBorder* owner, const char* text)
+    {
+        for (int i = 0; i < 100 && m_Game->m_BorderManager.m_FadeAlpha != 1.0f; i++)
+            m_Game->m_BodList.ProcessAll();
+        cRPointer& pointer = Screen().m_Pointer;
+        pointer.Show(true, true);
+        ExpectToolTipOnRest(
+            owner, text,
+            [&pointer](float x, float y) {
+                pointer.m_X = x;
+                pointer.m_Y = y;
+            },
+            [this](int ticks) {
+                for (int i = 0; i < ticks; i++)
+                    m_Game->m_BodList.ProcessAll();
+            });
+    }
     static std::string Text(const cRBorder* border) { return border ? border->m_Text : ""; }
 
     // An own set of that many empty levels, listed; its header unlocks that many levels.

@@ -273,6 +273,23 @@ TEST_F(EditorSettingsTest, TheSolutionGoesOnlyWithCtrl)
     EXPECT_EQ(Editor().m_Solution->m_SpriteSlot, 161);
 }
 
+// The level name names the set and the level, and the message button the current message,
+// while the pointer rests on them, below the panel at the top of the screen.
+TEST_F(EditorSettingsTest, TheLevelNameAndMessageTooltipsShowWhileThePointerRestsOnThem)
+{
+    const std::string name = "lmb to edit level name>>Level Set - Work>Level Name - " + std::string(Level().m_Name);
+    const char* message = "lmb to cycle through Messages>>rmb to edit current message>>START is displayed centre "
+                          "screen at>the start of the level>>END is a short message seen on>the completion "
+                          "screen>>Current Message:> NONE";
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {{Editor().m_LevelName, name.c_str()}, {Editor().m_Message, message}};
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
+}
+
 TEST_F(EditorSettingsTest, TheNameEntryKeepsAtMostThirtyOneCharacters)
 {
     cRBorder* name = Editor().m_LevelName;

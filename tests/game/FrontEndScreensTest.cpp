@@ -378,6 +378,34 @@ TEST_F(FrontEndScreensTest, OptionsOverTheMenuChangeRowsAndOkSavesAndSetsTheMenu
     EXPECT_EQ(options.m_Ok, nullptr) << "the screen's borders are killed";
 }
 
+// Each setting says what it does while the pointer rests on it, the long lines and the
+// bottom rows included.
+TEST_F(FrontEndScreensTest, TheOptionsTooltipsShowWhileThePointerRestsOnThem)
+{
+    GiveBordersSizes({});
+    AddPlayer(0, "Ann");
+    OpenMenu();
+    m_Game->m_MainMenu.m_Options->m_BorderFlags |= RBORDER_CLICKED;
+    Tick(60);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_OPTIONS_RUN);
+    const cROptionsScreen& options = m_Game->m_OptionsScreen;
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {
+        {options.m_FullScreen, "Toggle fullscreen mode"},
+        {options.m_Sizes[2], "High Resolution Full Screen Mode>1024x768"},
+        {options.m_SoundSlider, "Click and drag to set the volume>of sound effects"},
+        {options.m_MusicSlider, "Click and drag to set the volume>for the music"},
+        {options.m_Rows[11], "Switch between animating 3D, static 2D pre-rendered>and artistic backgrounds"},
+        {options.m_Rows[9], "Toggle Actions/Work display panel on or off."},
+        {options.m_Solutions, "Toggle Solution Button on or off."},
+    };
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
+}
+
 TEST_F(FrontEndScreensTest, OptionsOverAnotherScreenOnlyGiveItsStateBack)
 {
     AddPlayer(0, "Ann");
@@ -432,6 +460,29 @@ TEST_F(FrontEndScreensTest, ANewPlayersNameMustBeFreeNotEmptyAndNotSpaceLed)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cRPlayerManager::NameAcceptable(c.name, c.slot), c.acceptable) << "'" << c.name << "'";
+}
+
+// On the first start the new player learns what each part of the screen is for, and the
+// inactive OK says what it waits for.
+TEST_F(FrontEndScreensTest, TheNewPlayersTooltipsShowWhileThePointerRestsOnThem)
+{
+    GiveBordersSizes({153});
+    OpenMenu();
+    Tick(60);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_NEW_PLAYER_RUN);
+    const cRPlayerManager& screen = m_Game->m_PlayerManager;
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {
+        {screen.m_Deraz, "Deraz"},
+        {screen.m_Verezu, "Verezu"},
+        {screen.m_NameBox, "Enter your name."},
+        {screen.m_NewOk, "Please type in your name."},
+    };
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
 }
 
 TEST_F(FrontEndScreensTest, ReturnOnAnEmptyOrSpaceLedNameIsRefusedLikeOk)

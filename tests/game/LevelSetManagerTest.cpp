@@ -364,6 +364,33 @@ TEST_F(LevelSetManagerTest, TheButtonColoursComeFromThePlayersPaletteRow)
     editor.LoadGuiPalette(m_Game->m_EditorPalette);
 }
 
+// Each editor setting says what it does while the pointer rests on it, down to OK.
+TEST_F(LevelSetManagerTest, TheEditorOptionsTooltipsShowWhileThePointerRestsOnThem)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Moss", 1));
+    ASSERT_NO_FATAL_FAILURE(Open("Moss"));
+    Click(Sets().m_EditorOptions);
+    cREditorOptions& options = m_Game->m_EditorOptions;
+    m_Game->m_Screen.SetState(SCREEN_EDITOR_OPTIONS_RUN);
+    options.Start();
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {
+        {options.m_Sounds, "Toggle editor sounds effects"},
+        {options.m_Palette, "Change Editor Button Colours"},
+        {options.m_Tips, "Toggle Editor Tips when starting>the Editor from the Main Menu"},
+        {options.m_Skirting, "Toggle Skirting in Editor>faster update on slow machines"},
+        {options.m_Ok, "Return to Level Set Manager"},
+    };
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
+    options.m_Ok->m_BorderFlags |= RBORDER_CLICKED;
+    options.Process();
+    EXPECT_EQ(options.m_Ok, nullptr);
+}
+
 TEST_F(LevelSetManagerTest, TheEditorOptionsSetTheirBytesAndLeaveForTheManager)
 {
     ASSERT_NO_FATAL_FAILURE(MakeSet("Moss", 1));

@@ -9,13 +9,17 @@
 #include "shell/Config.h"
 #include "shell/RInput.h"
 #include "shell/RString.h"
+#include "tests/game/BorderTestSupport.h"
 #include "tests/shell/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 class ScreensFixture : public FakeSoundTest
 {
@@ -43,6 +47,8 @@ protected:
     void TearDown() override
     {
         ClearKeys();
+        for (auto& [slot, saved] : m_SavedSlots)
+            gSpriteManager.m_References[slot] = saved;
         // The sprites a screen left (the new player's creatures) name their owners in the
         // game deleted here; the next test's pool starts empty.
         gSpriteManager.Init();
@@ -84,7 +90,44 @@ protected:
         box->m_BorderFlags |= RBORDER_TEXT_FINISHED;
     }
 
+    // Texts and the given sprite slots take sizes, as the shipped fonts and pictures give
+    // them, so that a border can be pointed at and its tooltip measured; the game's own
+    // host stays.
+    void GiveBordersSizes(std::initializer_list<int> slots)
+    {
+        cRBorderManager& borders = m_Game->m_BorderManager;
+        cRBorderHost* host = borders.m_Host;
+        m_Metrics.Attach(borders);
+        borders.SetHost(host);
+        for (int slot : slots)
+        {
+            m_SavedSlots.emplace_back(slot, gSpriteManager.m_References[slot]);
+            m_Textures.push_back(std::make_unique<cRTexture>());
+            m_Textures.back()->m_Width = m_Textures.back()->m_Height = 128;
+            gSpriteManager.m_References[slot] = {m_Textures.back().get(), 0.5f, 0.5f, 0.5f, 0.5f};
+        }
+    }
+
+    // Where the mouse puts the pointer, which the screen follows each tick.
+    void MovePointer(float x, float y)
+    {
+        cRMouseState& mouse = m_Game->m_MousePoll[0].m_State;
+        mouse.m_X = m_Game->m_Screen.m_Pointer.m_X = x;
+        mouse.m_Y = m_Game->m_Screen.m_Pointer.m_Y = y;
+    }
+
+    // A player rests the pointer on a border: its tooltip shows, inside the screen, and goes.
+    void ExpectToolTipWhileResting(cRBorder* owner, const char* text)
+    {
+        m_Game->m_Screen.m_Pointer.Show(true, true);
+        ExpectToolTipOnRest(
+            owner, text, [this](float x, float y) { MovePointer(x, y); }, [this](int ticks) { Tick(ticks); });
+    }
+
     cRGame* m_Game = nullptr;
+    FakeBorderHost m_Metrics;
+    std::vector<std::pair<int, cRSpriteRef>> m_SavedSlots;
+    std::vector<std::unique_ptr<cRTexture>> m_Textures;
     cConfig m_SavedConfig;
     std::filesystem::path m_Before, m_Folder;
 };

@@ -311,3 +311,48 @@ TEST_F(ShellScreensTest, DeletingTheCurrentPlayerMakesTheHighestRemainingCurrent
     EXPECT_EQ(gConfig.m_CurrentPlayer, 4);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU_RUN);
 }
+
+// The dialog's buttons say where they lead while the pointer rests on them.
+TEST_F(ShellScreensTest, TheExitDialogsTooltipsShowWhileThePointerRestsOnItsButtons)
+{
+    GiveBordersSizes({});
+    AddPlayer(0, "Ann");
+    const struct
+    {
+        int mode;
+        const char* yesTip;
+    } cases[] = {{REXIT_LEAVE_GAME, "Exit to Windows"}, {REXIT_LEAVE_LEVEL, "Exit Level"}};
+    for (const auto& c : cases)
+    {
+        OpenExitDialog(c.mode);
+        Tick(60);
+        const cRExitDialog& dialog = m_Game->m_ExitDialog;
+        ExpectToolTipWhileResting(dialog.m_Yes, c.yesTip);
+        ExpectToolTipWhileResting(dialog.m_No, "Continue Playing");
+        m_Game->m_ExitDialog.Release();
+    }
+}
+
+// Every part of a player's row and the Menu button explain themselves, the last row's too.
+TEST_F(ShellScreensTest, ThePlayerSelectsTooltipsShowWhileThePointerRestsOnThem)
+{
+    GiveBordersSizes({290, 287, 291, 288});
+    AddPlayer(0, "Ann");
+    AddPlayer(7, "Zed");
+    m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
+    Tick(60);
+    const cRPlayerManager& players = m_Game->m_PlayerManager;
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {
+        {players.m_SelectMenu, "Back to>Main Menu"},
+        {players.m_SlotName[0], "Select - Ann"},
+        {players.m_SlotName[3], "Empty Player Slot"},
+        {players.m_SlotPicture[7][1], "Switch players Glimmet"},
+        {players.m_SlotDelete[7], "Delete this player"},
+    };
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
+}

@@ -67,6 +67,18 @@ protected:
         }
     }
 
+    // A player rests the pointer on a border: its tooltip shows, inside the screen, and goes.
+    void ExpectToolTipWhileResting(const cRBorder* owner, const char* text)
+    {
+        ExpectToolTipOnRest(
+            owner, text,
+            [this](float x, float y) {
+                m_Host.m_Input.m_PointerX = x;
+                m_Host.m_Input.m_PointerY = y;
+            },
+            [this](int ticks) { TickBorders(ticks); });
+    }
+
     // A key pressed for one tick, as the borders read it.
     void Press(int key) { m_Host.m_Input.m_Key = key; }
 

@@ -230,6 +230,44 @@ TEST_F(LevelEndGameTest, ThePanelComparesTheAttemptWithTheOptimum)
     EXPECT_EQ(Panel().m_Main, nullptr);
 }
 
+// Every line and button of the panel explains itself while the pointer rests on it, those
+// at the foot of the screen too; with a bonus level unlocked the title and its button say so.
+TEST_F(LevelEndGameTest, ThePanelsTooltipsShowWhileThePointerRestsOnThem)
+{
+    cRLevel& level = m_Game->m_Level;
+    level.m_Solution.m_Actions = 10;
+    level.m_Solution.m_Work = 20;
+    for (int i = 0; i < 16; i++)
+        level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+    level.m_GradeResult = RGRADE_WORSE;
+    StoreProgress(RPROGRESS_SOLVED);
+    m_Play->BuildLevelComplete();
+    TickBorders(60);
+    const struct
+    {
+        cRBorder* owner;
+        const char* text;
+    } cases[] = {
+        {Panel().m_ActionsBorder, "Total number of MOVES and SHOOTS"},
+        {Panel().m_WorkBorder, "Total of MOVE distances and SHOOT strengths"},
+        {Panel().m_Result, "The optimum solution uses less>Moves and Shoots"},
+        {Panel().m_Total, "0 Golds & 1 Silver>0 Solutions, 0 Passes>& 0 Hints"},
+        {Panel().m_Main, "Play the next level"},
+        {Panel().m_Replay, "Watch Your Solution"},
+        {Panel().m_TryAgain, "Play this level again"},
+    };
+    for (const auto& c : cases)
+        ExpectToolTipWhileResting(c.owner, c.text);
+    m_Play->KillLevelComplete();
+
+    m_Play->m_End.m_BonusUnlocked = 1;
+    m_Play->BuildLevelComplete();
+    TickBorders(60);
+    ExpectToolTipWhileResting(Panel().m_Title, "Play New Bonus Level");
+    ExpectToolTipWhileResting(Panel().m_Bonus, "Play New Bonus Level");
+    m_Play->KillLevelComplete();
+}
+
 TEST_F(LevelEndGameTest, OnATipLevelThePanelShowsNoWorkAndAnUnsolvedLevelOffersAPass)
 {
     cRLevel& level = m_Game->m_Level;

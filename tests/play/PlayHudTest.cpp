@@ -750,3 +750,26 @@ TEST_F(PlayHudTest, ALineOfPraiseFromTheKindsTableOrTheLevelsOwn)
     EXPECT_STREQ(m_Play->PickResultComment(0), "That's the way to do it");
     RShellSetRandSource(nullptr);
 }
+
+// The four tip buttons at the foot of the board say which way each tips the level, their
+// tooltips above them where the screen has room.
+TEST_F(PlayHudTest, TheBoardTipButtonsTooltipsShowWhileThePointerRestsOnThem)
+{
+    cRTexture picture;
+    picture.m_Width = picture.m_Height = 96;
+    cRSpriteRef saved[RBOARDTIP_DIRECTIONS];
+    for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
+    {
+        saved[k] = gSpriteManager.m_References[162 + k];
+        gSpriteManager.m_References[162 + k] = {&picture, 0.5f, 0.5f, 0.5f, 0.5f};
+    }
+    cRBoardTip& tip = m_Play->m_BoardTip;
+    tip.Init();
+    TickBorders(60);
+    const char* const texts[RBOARDTIP_DIRECTIONS] = {"Tip Left", "Tip right", "Tip up", "Tip down"};
+    for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
+        ExpectToolTipWhileResting(tip.m_Buttons[k], texts[k]);
+    tip.Kill();
+    for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
+        gSpriteManager.m_References[162 + k] = saved[k];
+}
