@@ -95,6 +95,15 @@ namespace
                 m_Game->m_Views[view].m_Flags &= ~RVIEW_ACTIVE;
         }
 
+        // The main menu with the title logo landed and the borders faded in.
+        void OpenTheMenuWithItsLogoLanded()
+        {
+            m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+            Run(1);
+            m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+            Run(80);
+        }
+
         // The new-player screen over the main menu, as a first start opens it, faded in.
         void OpenNewPlayerOverTheMenu()
         {
@@ -193,10 +202,7 @@ TEST_F(FrontEndGLTest, TheIntrosLogoBorderLeavesTheMenusTopLeftCornerAlone)
     m_Game->m_Screen.SetState(SCREEN_INTRO);
     Run(2);
     ASSERT_NE(m_Game->m_Intro.m_LogoBorder, nullptr);
-    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
-    Run(1);
-    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
-    Run(80);
+    OpenTheMenuWithItsLogoLanded();
     ASSERT_NE(m_Game->m_Intro.m_LogoBorder, nullptr);
     Only2D();
     Run(1);
@@ -270,10 +276,7 @@ TEST_F(FrontEndGLTest, TheLogosClickAreaStaysAboveTheButtons)
     if (IsSkipped())
         return;
     UsePlayerAnn();
-    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
-    Run(1);
-    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
-    Run(80);
+    OpenTheMenuWithItsLogoLanded();
     const cRMainMenu& menu = m_Game->m_MainMenu;
     const cRBorder* logo = menu.m_LogoBorder;
     ASSERT_NE(logo, nullptr);
@@ -417,10 +420,7 @@ TEST_F(FrontEndGLTest, ACaptionReadsOnItsBarsFill)
     if (IsSkipped())
         return;
     UsePlayerAnn();
-    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
-    Run(1);
-    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
-    Run(80);
+    OpenTheMenuWithItsLogoLanded();
     Only2D();
     struct cCase
     {

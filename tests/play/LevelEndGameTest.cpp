@@ -75,6 +75,19 @@ namespace
             m_Game->m_PlayerManager.m_ProgressTable.StoreCurrent("_3");
             Player().CountProgress(3);
         }
+        // The panel of a level solved in 16 actions of work 16 where the optimum takes 10
+        // actions of work 20.
+        void BuildPanelWorseThanTheOptimum()
+        {
+            cRLevel& level = m_Game->m_Level;
+            level.m_Solution.m_Actions = 10;
+            level.m_Solution.m_Work = 20;
+            for (int i = 0; i < 16; i++)
+                level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
+            level.m_GradeResult = RGRADE_WORSE;
+            StoreProgress(RPROGRESS_SOLVED);
+            m_Play->BuildLevelComplete();
+        }
         uint8_t& Progress() { return Player().m_Progress[4]; }
         cRLevelComplete& Panel() { return m_Play->m_End.m_Panel; }
         cRStarShop& Shop() { return m_Play->m_End.m_Shop; }
@@ -206,14 +219,7 @@ TEST_F(LevelEndGameTest, BuyingTheSolutionCostsThreePointsAndAsksForItsPlayback)
 
 TEST_F(LevelEndGameTest, ThePanelComparesTheAttemptWithTheOptimum)
 {
-    cRLevel& level = m_Game->m_Level;
-    level.m_Solution.m_Actions = 10;
-    level.m_Solution.m_Work = 20;
-    for (int i = 0; i < 16; i++)
-        level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
-    level.m_GradeResult = RGRADE_WORSE;
-    StoreProgress(RPROGRESS_SOLVED);
-    m_Play->BuildLevelComplete();
+    BuildPanelWorseThanTheOptimum();
     EXPECT_STREQ(Panel().m_Result->m_Text, "Optimum Actions 10");
     EXPECT_STREQ(Panel().m_Total->m_Text, "Total Star Points 1");
     EXPECT_EQ(Panel().m_CommentKind, RCOMMENT_FAR);
@@ -234,14 +240,7 @@ TEST_F(LevelEndGameTest, ThePanelComparesTheAttemptWithTheOptimum)
 // at the foot of the screen too; with a bonus level unlocked the title and its button say so.
 TEST_F(LevelEndGameTest, ThePanelsTooltipsShowWhileThePointerRestsOnThem)
 {
-    cRLevel& level = m_Game->m_Level;
-    level.m_Solution.m_Actions = 10;
-    level.m_Solution.m_Work = 20;
-    for (int i = 0; i < 16; i++)
-        level.m_Attempt.PushMove(0, 0, 1, 0, 0, 1);
-    level.m_GradeResult = RGRADE_WORSE;
-    StoreProgress(RPROGRESS_SOLVED);
-    m_Play->BuildLevelComplete();
+    BuildPanelWorseThanTheOptimum();
     TickBorders(60);
     const struct
     {
