@@ -57,6 +57,7 @@ void cD3DBuffer::Release()
     if (m_Pool == DXPOOL_DEFAULT)
         m_Device->m_DefaultPoolBuffers--;
     free(m_Data);
+    free(m_Packed);
     delete this;
 }
 
@@ -78,6 +79,9 @@ bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint3
     buffer->m_KeepCopy = (usage & DXUSAGE_DYNAMIC) != 0;
     buffer->m_Listed = false;
     buffer->m_WrittenFrame = 0;
+    buffer->m_OnCard = false;
+    buffer->m_Packed = nullptr;
+    buffer->m_PackedLength = 0;
     if (pool == DXPOOL_DEFAULT)
         device->m_DefaultPoolBuffers++;
     return true;
@@ -171,6 +175,8 @@ uint32_t cD3DTexture::Release()
         m_Device->m_DefaultPoolTextures--;
     for (uint8_t* pixels : m_Pixels)
         free(pixels);
+    for (uint8_t* packed : m_Packed)
+        free(packed);
     delete this;
     return 0;
 }

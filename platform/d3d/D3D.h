@@ -19,6 +19,9 @@
 // - a clear covers only the viewport;
 // - every buffer keeps a copy of its bytes in memory: a lock of a write-only buffer reads
 //   back what was written;
+// - a managed buffer or texture (not dynamic) takes room on the card only at its first
+//   draw: until then its bytes wait in memory, packed once a frame has left them alone, and
+//   locks, reads and draws find them as written;
 // - buffers, textures and depth surfaces in DXPOOL_DEFAULT must all be released before a
 //   Reset, which otherwise fails with DXERR_INVALIDCALL; managed ones survive a Reset;
 // - a texture's pixels are A8R8G8B8 words, rows from the top of the picture; a managed or
@@ -289,6 +292,11 @@ public:
     bool m_KeepCopy;
     bool m_Listed;              // on the back end's list of copies to drop
     uint32_t m_WrittenFrame;    // the back end's frame count at the last lock
+    // A back end that puts managed buffers on the card only at their first draw: whether
+    // this one is there, and until then its bytes packed (null while the copy holds them).
+    bool m_OnCard;
+    uint8_t* m_Packed;
+    uint32_t m_PackedLength;
 };
 class cD3DVertexBuffer : public cD3DBuffer {};
 class cD3DIndexBuffer : public cD3DBuffer {};
@@ -345,6 +353,12 @@ public:
     bool m_KeepCopy;
     bool m_CopyDropped;
     uint32_t m_DroppedFrame;                  // the back end's frame count when it was
+    // A back end that puts managed textures on the card only at their first draw: whether
+    // this one is there, and until then each written level packed (null while unwritten or
+    // while its copy holds it).
+    bool m_OnCard;
+    uint8_t* m_Packed[DX_TEXTURE_LEVEL_MAX];
+    uint32_t m_PackedLength[DX_TEXTURE_LEVEL_MAX];
 };
 
 #define DX_TEXTURE_REWRITE_FRAMES 60

@@ -6,13 +6,16 @@
 // control), the back buffer's rows run from the bottom as the window's do, and once the
 // window has the back buffer's size its own buffers are the back buffer and Present only
 // swaps. A texture's pixels live on the card; only a lock, or a texture made for locking
-// every frame, holds a copy in memory.
+// every frame, holds a copy in memory. A managed buffer or texture takes room on the card
+// at its first draw: the game loads every model and picture at the start and a scene draws
+// a few of them, so the rest wait in memory, deflated, a fraction of their size.
 
 #include "platform/d3d/D3D.h"
 #include "platform/win/Win.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
+#include <libdeflate.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -436,6 +439,9 @@ void main()
         bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
         void DropQuietCopies();
+        void ListCopy(cD3DBuffer* buffer);
+        bool PutOnCard(cD3DBuffer* buffer);
+        bool PutOnCard(cD3DTexture* texture);
         void UploadTexture(cD3DTexture* texture, uint32_t level) override;
         bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
         void ForgetTexture(cD3DTexture* texture) override;
@@ -459,6 +465,9 @@ void main()
         uint64_t StateKey() const;
         cGLProgram* ProgramFor(uint64_t key);
         void ApplyFixed(const cGLFixed& wanted);
+        DXRESULT MakeBuffer(cD3DBuffer* buffer);
+        uint8_t* Pack(const uint8_t* bytes, size_t length, uint32_t* packedLength);
+        bool Unpack(const uint8_t* packed, uint32_t packedLength, uint8_t* bytes, size_t length);
 
         cWinWindow* m_Window = nullptr;
         void* m_Context = nullptr;
@@ -506,13 +515,13 @@ void main()
         uint32_t m_TargetWidth = 0, m_TargetHeight = 0;
         uint32_t m_PixelShader = 0, m_PixelShadersMade = 0;
         float m_PixelConstants[DX_PIXEL_SHADER_CONSTANTS][4] = {};
-        // What a new texture starts as: cleared pixels, grown to the largest level asked for.
-        // From calloc, so its pages are the system's shared zero page until written (never).
-        uint8_t* m_Zeros = nullptr;
-        size_t m_ZeroBytes = 0;
+        // The fastest deflate: what waits for its first draw is packed while the game loads.
+        libdeflate_compressor* m_Packer = nullptr;
+        libdeflate_decompressor* m_Unpacker = nullptr;
         // The buffers whose memory copy goes at the first Present after a frame that did
         // not write them: GL holds their bytes, and a buffer written once (a model's
-        // vertices) then lives there only. One written again keeps its copy for good.
+        // vertices) then lives there only, or packed until its first draw. One written again
+        // on the card keeps its copy for good.
         std::vector<cD3DBuffer*> m_Copies;
         uint32_t m_Frame = 0;   // Presents so far
     };
@@ -778,7 +787,10 @@ void cD3DGLDevice::Release()
                 glDeleteProgram(m_Programs[i].m_Name);
         WinDeleteGLContext(m_Context);
     }
-    free(m_Zeros);
+    if (m_Packer)
+        libdeflate_free_compressor(m_Packer);
+    if (m_Unpacker)
+        libdeflate_free_decompressor(m_Unpacker);
     delete this;
 }
 
@@ -832,17 +844,10 @@ DXRESULT cD3DGLDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint3
         delete b;
         return DXERR_OUTOFMEMORY;
     }
-    glGenBuffers(1, &b->m_Name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
-    ClearGLErrors();
-    glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    if (glGetError() == GL_OUT_OF_MEMORY)
-    {
-        b->Release();
-        return DXERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = b;
-    return DX_OK;
+    DXRESULT r = MakeBuffer(b);
+    if (r == DX_OK)
+        *buffer = b;
+    return r;
 }
 
 DXRESULT cD3DGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, int32_t format, int32_t pool,
@@ -857,24 +862,117 @@ DXRESULT cD3DGLDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, int32_
         delete b;
         return DXERR_OUTOFMEMORY;
     }
-    glGenBuffers(1, &b->m_Name);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, b->m_Name);
-    ClearGLErrors();
-    glBufferData(GL_COPY_WRITE_BUFFER, length, b->m_Data, (usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    if (glGetError() == GL_OUT_OF_MEMORY)
+    DXRESULT r = MakeBuffer(b);
+    if (r == DX_OK)
+        *buffer = b;
+    return r;
+}
+
+namespace
+{
+    // Managed buffers and textures that are not rewritten all the time go to the card at
+    // their first draw; the others at once.
+    bool WaitsForDraw(uint32_t usage, int32_t pool)
     {
-        b->Release();
+        return pool == DXPOOL_MANAGED && !(usage & (DXUSAGE_DYNAMIC | DXUSAGE_RENDERTARGET));
+    }
+}
+
+// The card's side of a new buffer, freeing it when that fails.
+DXRESULT cD3DGLDevice::MakeBuffer(cD3DBuffer* buffer)
+{
+    glGenBuffers(1, &buffer->m_Name);
+    buffer->m_OnCard = false;
+    if (WaitsForDraw(buffer->m_Usage, buffer->m_Pool))
+    {
+        // The zeros a new buffer holds pack at the first Present unless it is written first.
+        ListCopy(buffer);
+        return DX_OK;
+    }
+    if (!PutOnCard(buffer))
+    {
+        buffer->Release();
         return DXERR_OUTOFVIDEOMEMORY;
     }
-    *buffer = b;
     return DX_OK;
+}
+
+uint8_t* cD3DGLDevice::Pack(const uint8_t* bytes, size_t length, uint32_t* packedLength)
+{
+    *packedLength = 0;
+    if (!m_Packer)
+        m_Packer = libdeflate_alloc_compressor(1);
+    if (!m_Packer)
+        return nullptr;
+    size_t bound = libdeflate_deflate_compress_bound(m_Packer, length);
+    uint8_t* packed = static_cast<uint8_t*>(malloc(bound));
+    if (!packed)
+        return nullptr;
+    size_t n = libdeflate_deflate_compress(m_Packer, bytes, length, packed, bound);
+    if (n == 0 || n > 0xFFFFFFFFu)
+    {
+        free(packed);
+        return nullptr;
+    }
+    uint8_t* fitted = static_cast<uint8_t*>(realloc(packed, n));
+    *packedLength = static_cast<uint32_t>(n);
+    return fitted ? fitted : packed;
+}
+
+bool cD3DGLDevice::Unpack(const uint8_t* packed, uint32_t packedLength, uint8_t* bytes, size_t length)
+{
+    if (!m_Unpacker)
+        m_Unpacker = libdeflate_alloc_decompressor();
+    size_t out = 0;
+    return m_Unpacker && libdeflate_deflate_decompress(m_Unpacker, packed, packedLength, bytes, length, &out) ==
+                             LIBDEFLATE_SUCCESS && out == length;
+}
+
+// Gives the card a buffer's bytes, from its copy or its packed bytes, which go then.
+bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
+{
+    if (buffer->m_OnCard)
+        return true;
+    uint8_t* unpacked = nullptr;
+    const uint8_t* bytes = buffer->m_Data;
+    if (!bytes)
+    {
+        unpacked = static_cast<uint8_t*>(malloc(buffer->m_Length));
+        if (!unpacked || !Unpack(buffer->m_Packed, buffer->m_PackedLength, unpacked, buffer->m_Length))
+        {
+            free(unpacked);
+            return false;
+        }
+        bytes = unpacked;
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
+    ClearGLErrors();
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer->m_Length, bytes,
+                 (buffer->m_Usage & DXUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    free(unpacked);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        return false;
+    free(buffer->m_Packed);
+    buffer->m_Packed = nullptr;
+    buffer->m_PackedLength = 0;
+    buffer->m_OnCard = true;
+    return true;
 }
 
 void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
 {
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
-    glBufferSubData(GL_COPY_WRITE_BUFFER, buffer->m_LockOffset, buffer->m_LockSize,
-                    buffer->m_Data + buffer->m_LockOffset);
+    if (buffer->m_OnCard)
+    {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, buffer->m_Name);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, buffer->m_LockOffset, buffer->m_LockSize,
+                        buffer->m_Data + buffer->m_LockOffset);
+    }
+    ListCopy(buffer);
+}
+
+// The copy goes at the first Present after a frame that leaves the buffer alone.
+void cD3DGLDevice::ListCopy(cD3DBuffer* buffer)
+{
     buffer->m_WrittenFrame = m_Frame;
     if (!buffer->m_KeepCopy && !buffer->m_Listed)
     {
@@ -888,6 +986,23 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
     buffer->m_Data = static_cast<uint8_t*>(malloc(buffer->m_Length));
     if (!buffer->m_Data)
         return false;
+    if (!buffer->m_OnCard)
+    {
+        // Still waiting for its first draw: its copy is its bytes, packed again at the
+        // first Present that leaves it alone.
+        if (!(flags & DXLOCK_DISCARD) &&
+            !Unpack(buffer->m_Packed, buffer->m_PackedLength, buffer->m_Data, buffer->m_Length))
+        {
+            free(buffer->m_Data);
+            buffer->m_Data = nullptr;
+            return false;
+        }
+        free(buffer->m_Packed);
+        buffer->m_Packed = nullptr;
+        buffer->m_PackedLength = 0;
+        ListCopy(buffer);
+        return true;
+    }
     if (!(flags & DXLOCK_DISCARD))
     {
         glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
@@ -906,6 +1021,19 @@ void cD3DGLDevice::DropQuietCopies()
         {
             i++;
             continue;
+        }
+        if (!b->m_OnCard)
+        {
+            b->m_Packed = Pack(b->m_Data, b->m_Length, &b->m_PackedLength);
+            if (!b->m_Packed)
+            {
+                // No memory to pack it in: it goes to the card as it is.
+                if (!PutOnCard(b))
+                {
+                    i++;
+                    continue;
+                }
+            }
         }
         free(b->m_Data);
         b->m_Data = nullptr;
@@ -1200,6 +1328,8 @@ bool cD3DGLDevice::PrepareDraw()
 {
     if (!m_Stream || !(m_VertexFormat & DXFVF_XYZ) || m_Stride == 0)
         return false;
+    if (!PutOnCard(m_Stream) || (m_Textures[0] && !PutOnCard(m_Textures[0])))
+        return false;
     if (m_Dirty)
         ApplyStates();
     const cGLLayout wanted = {m_Textures[0] ? m_Textures[0]->m_Name : 0, m_Stream->m_Name, m_Stride, m_VertexFormat};
@@ -1272,6 +1402,8 @@ DXRESULT cD3DGLDevice::DrawIndexedPrimitive(int type, uint32_t, uint32_t, uint32
         return DXERR_INVALIDCALL;
     if ((startIndex + count) * 2ull > m_Indices->m_Length)
         return DXERR_INVALIDCALL;
+    if (!PutOnCard(m_Indices))
+        return DXERR_OUTOFVIDEOMEMORY;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Indices->m_Name);
     if (primitives)
         glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(startIndex * 2ull),
@@ -1406,9 +1538,19 @@ DXRESULT cD3DGLDevice::ReadSurface(cD3DSurface* surface, uint8_t* pixels)
     if (surface->m_Kind != DXSURFACE_LEVEL)
         return DXERR_INVALIDCALL;
     cD3DTexture* t = surface->m_Texture;
-    if (t->m_Pixels[surface->m_Level])
+    uint32_t level = surface->m_Level;
+    size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+    if (t->m_Pixels[level])
     {
-        memcpy(pixels, t->m_Pixels[surface->m_Level], size_t(d.m_Width) * d.m_Height * 4);
+        memcpy(pixels, t->m_Pixels[level], bytes);
+        return DX_OK;
+    }
+    if (!t->m_OnCard)
+    {
+        if (!t->m_Packed[level])
+            memset(pixels, 0, bytes);
+        else if (!Unpack(t->m_Packed[level], t->m_PackedLength[level], pixels, bytes))
+            return DXERR_OUTOFMEMORY;
         return DX_OK;
     }
     // A render target's rows were drawn top first, like the back buffer's. The frame drawn
@@ -1434,34 +1576,56 @@ DXRESULT cD3DGLDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t l
         delete t;
         return outOfMemory ? DXERR_OUTOFMEMORY : DXERR_INVALIDCALL;
     }
-    size_t bytes = size_t(t->m_Width) * t->m_Height * 4;
-    if (!t->m_Pixels[0] && !(usage & DXUSAGE_RENDERTARGET) && bytes > m_ZeroBytes)
-    {
-        free(m_Zeros);
-        m_Zeros = static_cast<uint8_t*>(calloc(bytes, 1));
-        m_ZeroBytes = m_Zeros ? bytes : 0;
-        if (!m_Zeros)
-        {
-            t->Release();
-            return DXERR_OUTOFMEMORY;
-        }
-    }
     glGenTextures(1, &t->m_Name);
-    m_LayoutKnown = false;
-    glBindTexture(GL_TEXTURE_2D, t->m_Name);
-    ClearGLErrors();
-    for (uint32_t l = 0; l < t->m_Levels; l++)
-        glTexImage2D(GL_TEXTURE_2D, l, PICTURE_FORMAT, t->m_Surfaces[l].m_Desc.m_Width, t->m_Surfaces[l].m_Desc.m_Height, 0,
-                     GL_BGRA, GL_UNSIGNED_BYTE,
-                     t->m_Pixels[l] ? t->m_Pixels[l] : (usage & DXUSAGE_RENDERTARGET) ? nullptr : m_Zeros);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t->m_Levels - 1);
-    if (glGetError() == GL_OUT_OF_MEMORY)
+    if (!WaitsForDraw(usage, pool) && !PutOnCard(t))
     {
         t->Release();
         return DXERR_OUTOFVIDEOMEMORY;
     }
     *texture = t;
     return DX_OK;
+}
+
+// Gives the card every level of a texture: its copy, its packed pixels (which go then) or,
+// never written, zeros; a render target's picture is the card's own.
+bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
+{
+    if (texture->m_OnCard)
+        return true;
+    bool target = (texture->m_Usage & DXUSAGE_RENDERTARGET) != 0;
+    m_LayoutKnown = false;
+    glBindTexture(GL_TEXTURE_2D, texture->m_Name);
+    ClearGLErrors();
+    for (uint32_t l = 0; l < texture->m_Levels; l++)
+    {
+        const cDXSurfaceDesc& d = texture->m_Surfaces[l].m_Desc;
+        size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+        uint8_t* made = nullptr;
+        const uint8_t* pixels = texture->m_Pixels[l];
+        if (!pixels && !target)
+        {
+            made = static_cast<uint8_t*>(texture->m_Packed[l] ? malloc(bytes) : calloc(bytes, 1));
+            if (!made || (texture->m_Packed[l] && !Unpack(texture->m_Packed[l], texture->m_PackedLength[l], made, bytes)))
+            {
+                free(made);
+                return false;
+            }
+            pixels = made;
+        }
+        glTexImage2D(GL_TEXTURE_2D, l, PICTURE_FORMAT, d.m_Width, d.m_Height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        free(made);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->m_Levels - 1);
+    if (glGetError() == GL_OUT_OF_MEMORY)
+        return false;
+    for (uint32_t l = 0; l < texture->m_Levels; l++)
+    {
+        free(texture->m_Packed[l]);
+        texture->m_Packed[l] = nullptr;
+        texture->m_PackedLength[l] = 0;
+    }
+    texture->m_OnCard = true;
+    return true;
 }
 
 DXRESULT cD3DGLDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, int32_t format, int32_t,
@@ -1573,6 +1737,22 @@ DXRESULT cD3DGLDevice::SetPixelShaderConstant(uint32_t reg, const float* values,
 void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
 {
     const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
+    if (!texture->m_OnCard)
+    {
+        // Waiting for its first draw: the level is packed now, unless it is one the game
+        // repaints all the time, or there is no memory to pack it in.
+        if (texture->m_KeepCopy)
+            return;
+        texture->m_Packed[level] =
+            Pack(texture->m_Pixels[level], size_t(d.m_Width) * d.m_Height * 4, &texture->m_PackedLength[level]);
+        if (!texture->m_Packed[level])
+            return;
+        free(texture->m_Pixels[level]);
+        texture->m_Pixels[level] = nullptr;
+        texture->m_CopyDropped = true;
+        texture->m_DroppedFrame = m_Frame;
+        return;
+    }
     m_LayoutKnown = false;
     glBindTexture(GL_TEXTURE_2D, texture->m_Name);
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, d.m_Width, d.m_Height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -1595,9 +1775,28 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
     if (texture->m_CopyDropped && m_Frame != texture->m_DroppedFrame &&
         m_Frame - texture->m_DroppedFrame <= DX_TEXTURE_REWRITE_FRAMES)
         texture->m_KeepCopy = true;
-    texture->m_Pixels[level] = static_cast<uint8_t*>(malloc(size_t(d.m_Width) * d.m_Height * 4));
+    size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+    texture->m_Pixels[level] = static_cast<uint8_t*>(malloc(bytes));
     if (!texture->m_Pixels[level])
         return false;
+    if (!texture->m_OnCard)
+    {
+        // Waiting for its first draw: the packed pixels, or zeros where none were written.
+        uint8_t* pixels = texture->m_Pixels[level];
+        if (!(flags & DXLOCK_DISCARD) && !texture->m_Packed[level])
+            memset(pixels, 0, bytes);
+        else if (!(flags & DXLOCK_DISCARD) &&
+                 !Unpack(texture->m_Packed[level], texture->m_PackedLength[level], pixels, bytes))
+        {
+            free(texture->m_Pixels[level]);
+            texture->m_Pixels[level] = nullptr;
+            return false;
+        }
+        free(texture->m_Packed[level]);
+        texture->m_Packed[level] = nullptr;
+        texture->m_PackedLength[level] = 0;
+        return true;
+    }
     if (!(flags & DXLOCK_DISCARD))
     {
         m_LayoutKnown = false;

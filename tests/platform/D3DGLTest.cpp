@@ -374,6 +374,76 @@ TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
     b->Release();
 }
 
+// A managed buffer takes room on the card only at its first draw: a frame that leaves it
+// alone packs its bytes, each kind of lock finds them as written and leaves it off the card,
+// and its first draw shows them and puts it there, its packed bytes gone.
+TEST_F(D3DGLBufferTest, AManagedBufferWaitsPackedForItsFirstDraw)
+{
+    for (const cLockCase& c : LOCK_CASES)
+    {
+        cD3DVertexBuffer* b = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_FALSE(b->m_OnCard) << c.m_What;
+        EXPECT_EQ(b->m_Data, nullptr) << c.m_What;
+        EXPECT_NE(b->m_Packed, nullptr) << c.m_What;
+
+        uint8_t* data;
+        ASSERT_EQ(b->Lock(0, 0, &data, c.m_Flags), DX_OK);
+        cVertex* v = reinterpret_cast<cVertex*>(data);
+        if (c.m_ShowsOld)
+        {
+            for (int i = 0; i < 6; i++)
+                EXPECT_EQ(v[i].colour, RED) << c.m_What << " vertex " << i;
+        }
+        if (c.m_Writes)
+            WriteScreenQuad(v, GREEN);
+        ASSERT_EQ(b->Unlock(), DX_OK);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_FALSE(b->m_OnCard) << c.m_What << ": a lock leaves it off the card";
+        EXPECT_EQ(b->m_Data, nullptr) << c.m_What << ": packed again";
+
+        EXPECT_EQ(Drawn(b), c.m_Writes ? GREEN : RED) << c.m_What;
+        EXPECT_TRUE(b->m_OnCard) << c.m_What;
+        EXPECT_EQ(b->m_Packed, nullptr) << c.m_What;
+        b->Release();
+    }
+
+    // Indices wait the same way, and an indexed draw puts them on the card.
+    cD3DVertexBuffer* quad = ScreenQuad(DXUSAGE_WRITEONLY, GREEN);
+    cD3DIndexBuffer* indices = nullptr;
+    ASSERT_EQ(m_Device->CreateIndexBuffer(6 * 2, DXUSAGE_WRITEONLY, DXFMT_INDEX16, DXPOOL_MANAGED, &indices), DX_OK);
+    uint8_t* data;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), DX_OK);
+    const uint16_t order[6] = {5, 4, 3, 2, 1, 0};
+    memcpy(data, order, sizeof order);
+    ASSERT_EQ(indices->Unlock(), DX_OK);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    EXPECT_FALSE(indices->m_OnCard);
+    EXPECT_NE(indices->m_Packed, nullptr);
+    m_Device->SetVertexShader(FVF);
+    m_Device->SetRenderState(DXRS_CULLMODE, DXCULL_NONE);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_Device->SetStreamSource(0, quad, sizeof(cVertex));
+    m_Device->SetIndices(indices, 0);
+    EXPECT_EQ(m_Device->DrawIndexedPrimitive(DXPT_TRIANGLELIST, 0, 6, 0, 2), DX_OK);
+    m_Device->SetStreamSource(0, m_Buffer, sizeof(cVertex));
+    m_Device->SetIndices(nullptr, 0);
+    EXPECT_EQ(Pixel(W / 2, H / 2), GREEN);
+    EXPECT_TRUE(indices->m_OnCard);
+    indices->Release();
+    quad->Release();
+
+    // One the game rewrites all the time is on the card from the start.
+    cD3DVertexBuffer* dynamic = ScreenQuad(DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, GREEN);
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_TRUE(dynamic->m_OnCard);
+    dynamic->Release();
+}
+
 TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
 {
     cD3DVertexBuffer* dynamic = nullptr;
@@ -679,53 +749,97 @@ namespace
     }
 }
 
-// Each lock of a texture the game does not write every frame: what the lock shows, what
-// the card holds after it, and that no copy stays in memory once the level is unlocked.
+// Each lock of a texture the game does not write every frame, one still waiting for its
+// first draw (its pixels packed) and one on the card: what the lock shows, what the texture
+// holds after it, and that no copy stays in memory once the level is unlocked.
 TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
 {
     const std::vector<uint32_t> before = Pattern(1), after = Pattern(7);
-    for (const cLockCase& c : LOCK_CASES)
+    for (bool drawn : {false, true})
     {
-        cD3DTexture* t = nullptr;
-        ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
-        EXPECT_EQ(CardPixels(m_Device, t), std::vector<uint32_t>(8, 0)) << c.m_What << ": a new texture is clear";
-        Fill(t, DXLOCK_DISCARD, before);
-        EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
-
-        cDXLockedRect r;
-        ASSERT_EQ(t->LockRect(0, &r, c.m_Flags), DX_OK);
-        ASSERT_NE(r.m_Bits, nullptr);
-        EXPECT_EQ(r.m_Pitch, 16);
-        if (c.m_ShowsOld)
+        for (const cLockCase& c : LOCK_CASES)
         {
-            for (int y = 0; y < 2; y++)
-                EXPECT_EQ(memcmp(r.m_Bits + y * r.m_Pitch, &before[size_t(y) * 4], 16), 0) << c.m_What << " row " << y;
-        }
-        cDXLockedRect again;
-        EXPECT_EQ(t->LockRect(0, &again, c.m_Flags), DXERR_INVALIDCALL) << c.m_What << ": locked twice";
-        if (c.m_Writes)
-        {
-            // Only the second row changes on a lock that keeps the old pixels.
-            int first = c.m_ShowsOld ? 1 : 0;
-            for (int y = first; y < 2; y++)
-                memcpy(r.m_Bits + y * r.m_Pitch, &after[size_t(y) * 4], 16);
-        }
-        ASSERT_EQ(t->UnlockRect(0), DX_OK);
-        EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+            SCOPED_TRACE(drawn ? "on the card" : "waiting for its first draw");
+            cD3DTexture* t = nullptr;
+            ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+            EXPECT_EQ(CardPixels(m_Device, t), std::vector<uint32_t>(8, 0)) << c.m_What << ": a new texture is clear";
+            Fill(t, DXLOCK_DISCARD, before);
+            EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+            EXPECT_FALSE(t->m_OnCard) << c.m_What;
+            EXPECT_NE(t->m_Packed[0], nullptr) << c.m_What;
+            if (drawn)
+            {
+                m_Device->SetTexture(0, t);
+                DrawQuad();
+                m_Device->SetTexture(0, nullptr);
+                EXPECT_TRUE(t->m_OnCard) << c.m_What;
+                EXPECT_EQ(t->m_Packed[0], nullptr) << c.m_What;
+            }
 
-        std::vector<uint32_t> expected = before;
-        if (c.m_Writes)
-            for (int i = c.m_ShowsOld ? 4 : 0; i < 8; i++)
-                expected[i] = after[i];
-        EXPECT_EQ(CardPixels(m_Device, t), expected) << c.m_What;
-        t->Release();
+            cDXLockedRect r;
+            ASSERT_EQ(t->LockRect(0, &r, c.m_Flags), DX_OK);
+            ASSERT_NE(r.m_Bits, nullptr);
+            EXPECT_EQ(r.m_Pitch, 16);
+            if (c.m_ShowsOld)
+            {
+                for (int y = 0; y < 2; y++)
+                    EXPECT_EQ(memcmp(r.m_Bits + y * r.m_Pitch, &before[size_t(y) * 4], 16), 0) << c.m_What << " row " << y;
+            }
+            cDXLockedRect again;
+            EXPECT_EQ(t->LockRect(0, &again, c.m_Flags), DXERR_INVALIDCALL) << c.m_What << ": locked twice";
+            if (c.m_Writes)
+            {
+                // Only the second row changes on a lock that keeps the old pixels.
+                int first = c.m_ShowsOld ? 1 : 0;
+                for (int y = first; y < 2; y++)
+                    memcpy(r.m_Bits + y * r.m_Pitch, &after[size_t(y) * 4], 16);
+            }
+            ASSERT_EQ(t->UnlockRect(0), DX_OK);
+            EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+
+            std::vector<uint32_t> expected = before;
+            if (c.m_Writes)
+                for (int i = c.m_ShowsOld ? 4 : 0; i < 8; i++)
+                    expected[i] = after[i];
+            EXPECT_EQ(CardPixels(m_Device, t), expected) << c.m_What;
+            EXPECT_EQ(t->m_OnCard, drawn) << c.m_What << ": a lock leaves it where it was";
+            t->Release();
+        }
     }
+}
+
+// A picture waiting for its first draw is packed to a fraction of its size, and that draw
+// shows it whole.
+TEST_F(D3DGLPictureTest, AWaitingPictureIsPackedSmallAndItsFirstDrawShowsIt)
+{
+    const uint32_t side = 256;
+    cD3DTexture* t = nullptr;
+    ASSERT_EQ(m_Device->CreateTexture(side, side, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+    cDXLockedRect r;
+    ASSERT_EQ(t->LockRect(0, &r, DXLOCK_DISCARD), DX_OK);
+    for (uint32_t y = 0; y < side; y++)
+        for (uint32_t x = 0; x < side; x++)
+        {
+            uint32_t corner = CORNERS[y * 2 / side][x * 2 / side];
+            memcpy(r.m_Bits + y * r.m_Pitch + x * 4, &corner, 4);
+        }
+    ASSERT_EQ(t->UnlockRect(0), DX_OK);
+    EXPECT_FALSE(t->m_OnCard);
+    EXPECT_LT(t->m_PackedLength[0], side * side * 4 / 16);
+    m_Device->SetTexture(0, t);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawQuad();
+    ExpectCorners("first draw");
+    EXPECT_TRUE(t->m_OnCard);
+    m_Device->SetTexture(0, nullptr);
+    t->Release();
 }
 
 TEST_F(D3DGLPictureTest, ATextureWrittenEveryFrameKeepsItsCopy)
 {
     cD3DTexture* t = nullptr;
     ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, DXUSAGE_DYNAMIC, DXFMT_A8R8G8B8, DXPOOL_DEFAULT, &t), DX_OK);
+    EXPECT_TRUE(t->m_OnCard);
     Fill(t, DXLOCK_DISCARD, Pattern(3));
     ASSERT_NE(t->m_Pixels[0], nullptr);
     EXPECT_EQ(CardPixels(m_Device, t), Pattern(3));
@@ -794,9 +908,9 @@ TEST_F(D3DGLPictureTest, ALockAfterAResetFindsThePixelsWrittenBefore)
     t->Release();
 }
 
-// A mipmapped picture made from a file reaches the card level by level, each the halving
-// of the one above, with nothing left in memory.
-TEST_F(D3DGLPictureTest, APictureFromAFileFillsEveryLevelOnTheCard)
+// A mipmapped picture made from a file fills every level, each the halving of the one
+// above, with no copy left in memory: packed until its first draw, on the card after it.
+TEST_F(D3DGLPictureTest, APictureFromAFileFillsEveryLevel)
 {
     // A 4 x 4 uncompressed 32-bit TGA, rows from the bottom: one colour for the whole picture.
     std::vector<uint8_t> tga(18 + 4 * 4 * 4, 0);
@@ -815,16 +929,28 @@ TEST_F(D3DGLPictureTest, APictureFromAFileFillsEveryLevelOnTheCard)
                                                 DXPOOL_MANAGED, 0, nullptr, &t),
               DX_OK);
     ASSERT_EQ(t->GetLevelCount(), 3u);
-    for (uint32_t l = 0; l < 3; l++)
+    for (bool drawn : {false, true})
     {
-        EXPECT_EQ(t->m_Pixels[l], nullptr) << "level " << l;
-        cD3DSurface* s = nullptr;
-        ASSERT_EQ(t->GetSurfaceLevel(l, &s), DX_OK);
-        uint32_t side = 4u >> l;
-        std::vector<uint32_t> pixels(size_t(side) * side);
-        ASSERT_EQ(m_Device->ReadSurface(s, reinterpret_cast<uint8_t*>(pixels.data())), DX_OK);
-        s->Release();
-        EXPECT_EQ(pixels, std::vector<uint32_t>(pixels.size(), 0xFFC08040u)) << "level " << l;
+        for (uint32_t l = 0; l < 3; l++)
+        {
+            SCOPED_TRACE(drawn ? "on the card" : "waiting for its first draw");
+            if (drawn && !t->m_OnCard)
+            {
+                m_Device->SetTexture(0, t);
+                DrawQuad();
+                m_Device->SetTexture(0, nullptr);
+            }
+            EXPECT_EQ(t->m_OnCard, drawn);
+            EXPECT_EQ(t->m_Packed[l] != nullptr, !drawn) << "level " << l;
+            EXPECT_EQ(t->m_Pixels[l], nullptr) << "level " << l;
+            cD3DSurface* s = nullptr;
+            ASSERT_EQ(t->GetSurfaceLevel(l, &s), DX_OK);
+            uint32_t side = 4u >> l;
+            std::vector<uint32_t> pixels(size_t(side) * side);
+            ASSERT_EQ(m_Device->ReadSurface(s, reinterpret_cast<uint8_t*>(pixels.data())), DX_OK);
+            s->Release();
+            EXPECT_EQ(pixels, std::vector<uint32_t>(pixels.size(), 0xFFC08040u)) << "level " << l;
+        }
     }
     t->Release();
 }
