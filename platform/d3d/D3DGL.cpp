@@ -17,6 +17,8 @@
 #include <GL/glcorearb.h>
 #include <libdeflate.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,12 @@ namespace
 {
     // The smallest picture size every supported card must offer.
     const uint32_t MAX_TEXTURE = 4096;
+
+    // Presents without a new program, model or picture for the card before the device hands
+    // the free pages of the heap back to the system: a scene's first frames unpack what it
+    // draws and the driver builds its own programs and copies, and what they leave freed is
+    // not wanted again until the next new scene.
+    const uint32_t SETTLE_FRAMES = 120;
 
     // Pictures are GL's unsized RGBA filled with BGRA bytes, so the driver keeps them in the
     // byte order the device hands over, which is the window's: uploads, read-backs and the
@@ -524,6 +532,15 @@ void main()
         // on the card keeps its copy for good.
         std::vector<cD3DBuffer*> m_Copies;
         uint32_t m_Frame = 0;   // Presents so far
+        // Something went to the card since the heap was last trimmed, the last of it at
+        // m_ChangeFrame.
+        bool m_Changed = false;
+        uint32_t m_ChangeFrame = 0;
+        void NoteChange()
+        {
+            m_Changed = true;
+            m_ChangeFrame = m_Frame;
+        }
     };
 
     class cD3DGL : public cD3D
@@ -956,6 +973,7 @@ bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
     buffer->m_Packed = nullptr;
     buffer->m_PackedLength = 0;
     buffer->m_OnCard = true;
+    NoteChange();
     return true;
 }
 
@@ -1196,6 +1214,7 @@ cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
     KeyDefines(key, defines, sizeof defines);
     // Made here it is current; the caller makes the one it returns current again.
     m_Current = nullptr;
+    NoteChange();
     return Link(defines, program) ? program : &m_General;
 }
 
@@ -1456,6 +1475,11 @@ DXRESULT cD3DGLDevice::EndScene()
 DXRESULT cD3DGLDevice::Present()
 {
     DropQuietCopies();
+    if (m_Changed && m_Frame - m_ChangeFrame >= SETTLE_FRAMES)
+    {
+        malloc_trim(0);
+        m_Changed = false;
+    }
     int w, h;
     WinGetGLDrawableSize(m_Window, &w, &h);
     if (w <= 0 || h <= 0)
@@ -1625,6 +1649,7 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
         texture->m_PackedLength[l] = 0;
     }
     texture->m_OnCard = true;
+    NoteChange();
     return true;
 }
 
