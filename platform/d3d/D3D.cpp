@@ -82,6 +82,8 @@ bool DXInitBuffer(cD3DBuffer* buffer, cD3DDevice* device, uint32_t length, uint3
     buffer->m_OnCard = false;
     buffer->m_Packed = nullptr;
     buffer->m_PackedLength = 0;
+    buffer->m_DrawnFrame = 0;
+    buffer->m_CardSlot = -1;
     if (pool == DXPOOL_DEFAULT)
         device->m_DefaultPoolBuffers++;
     return true;
@@ -207,6 +209,7 @@ bool DXInitTexture(cD3DTexture* texture, cD3DDevice* device, uint32_t width, uin
     texture->m_Format = format;
     texture->m_Pool = pool;
     texture->m_References = 1;
+    texture->m_CardSlot = -1;
     for (uint32_t l = 0; l < levels; l++)
     {
         cD3DSurface& s = texture->m_Surfaces[l];

@@ -20,8 +20,9 @@
 // - every buffer keeps a copy of its bytes in memory: a lock of a write-only buffer reads
 //   back what was written;
 // - a managed buffer or texture (not dynamic) takes room on the card only at its first
-//   draw: until then its bytes wait in memory, packed once a frame has left them alone, and
-//   locks, reads and draws find them as written;
+//   draw, and gives it back after DX_IDLE_FRAMES without one: meanwhile its bytes wait in
+//   memory, packed once a frame has left them alone, and locks, reads and draws find them
+//   as written;
 // - buffers, textures and depth surfaces in DXPOOL_DEFAULT must all be released before a
 //   Reset, which otherwise fails with DXERR_INVALIDCALL; managed ones survive a Reset;
 // - a texture's pixels are A8R8G8B8 words, rows from the top of the picture; a managed or
@@ -297,6 +298,8 @@ public:
     bool m_OnCard;
     uint8_t* m_Packed;
     uint32_t m_PackedLength;
+    uint32_t m_DrawnFrame;   // the back end's frame count at the last draw from it
+    int32_t m_CardSlot;      // its place on the back end's list of what may leave the card, or -1
 };
 class cD3DVertexBuffer : public cD3DBuffer {};
 class cD3DIndexBuffer : public cD3DBuffer {};
@@ -359,9 +362,13 @@ public:
     bool m_OnCard;
     uint8_t* m_Packed[DX_TEXTURE_LEVEL_MAX];
     uint32_t m_PackedLength[DX_TEXTURE_LEVEL_MAX];
+    uint32_t m_DrawnFrame;   // the back end's frame count at the last draw with it
+    int32_t m_CardSlot;      // its place on the back end's list of what may leave the card, or -1
 };
 
 #define DX_TEXTURE_REWRITE_FRAMES 60
+// Frames without a draw after which a managed buffer or texture leaves the card again.
+#define DX_IDLE_FRAMES 600
 
 // The assembled form of a pixel shader's text.
 struct cDXShaderCode

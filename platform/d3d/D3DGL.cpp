@@ -43,6 +43,28 @@ namespace
     // not wanted again until the next new scene.
     const uint32_t SETTLE_FRAMES = 120;
 
+    // How many of what is on the card a Present looks at to send back when idle, and how
+    // many bytes it sends back at most: a scene change spreads the work over its frames.
+    const size_t SWEEP_LOOKS = 32;
+    const size_t SWEEP_BYTES = 2u << 20;
+
+    template <class tResource> void ListOnCard(std::vector<tResource*>& list, tResource* r)
+    {
+        r->m_CardSlot = static_cast<int32_t>(list.size());
+        list.push_back(r);
+    }
+
+    template <class tResource> void UnlistOnCard(std::vector<tResource*>& list, tResource* r)
+    {
+        if (r->m_CardSlot < 0)
+            return;
+        tResource* last = list.back();
+        list[r->m_CardSlot] = last;
+        last->m_CardSlot = r->m_CardSlot;
+        list.pop_back();
+        r->m_CardSlot = -1;
+    }
+
     // Pictures are GL's unsized RGBA filled with BGRA bytes, so the driver keeps them in the
     // byte order the device hands over, which is the window's: uploads, read-backs and the
     // copy to the window move the bytes as they stand.
@@ -450,6 +472,9 @@ void main()
         void ListCopy(cD3DBuffer* buffer);
         bool PutOnCard(cD3DBuffer* buffer);
         bool PutOnCard(cD3DTexture* texture);
+        size_t TakeOffCard(cD3DBuffer* buffer);
+        size_t TakeOffCard(cD3DTexture* texture);
+        void SendBackIdle();
         void UploadTexture(cD3DTexture* texture, uint32_t level) override;
         bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
         void ForgetTexture(cD3DTexture* texture) override;
@@ -532,8 +557,13 @@ void main()
         // on the card keeps its copy for good.
         std::vector<cD3DBuffer*> m_Copies;
         uint32_t m_Frame = 0;   // Presents so far
-        // Something went to the card since the heap was last trimmed, the last of it at
-        // m_ChangeFrame.
+        // The managed buffers and textures on the card, which leave it again after
+        // DX_IDLE_FRAMES without a draw; each Present looks at a few, from m_SweepAt on.
+        std::vector<cD3DBuffer*> m_CardBuffers;
+        std::vector<cD3DTexture*> m_CardTextures;
+        size_t m_SweepAt = 0;
+        // Something went to the card or left it since the heap was last trimmed, the last of
+        // it at m_ChangeFrame.
         bool m_Changed = false;
         uint32_t m_ChangeFrame = 0;
         void NoteChange()
@@ -973,8 +1003,94 @@ bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
     buffer->m_Packed = nullptr;
     buffer->m_PackedLength = 0;
     buffer->m_OnCard = true;
+    buffer->m_DrawnFrame = m_Frame;
+    if (WaitsForDraw(buffer->m_Usage, buffer->m_Pool))
+        ListOnCard(m_CardBuffers, buffer);
     NoteChange();
     return true;
+}
+
+// Sends a buffer left undrawn for DX_IDLE_FRAMES back to memory, packed, and frees its room
+// on the card; the bytes it moved, or 0 when it stays.
+size_t cD3DGLDevice::TakeOffCard(cD3DBuffer* buffer)
+{
+    // One with a copy is being written, or written all the time.
+    if (m_Frame - buffer->m_DrawnFrame < DX_IDLE_FRAMES || buffer->m_Locked || buffer->m_Data)
+        return 0;
+    uint8_t* bytes = static_cast<uint8_t*>(malloc(buffer->m_Length));
+    if (!bytes)
+        return 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, bytes);
+    buffer->m_Packed = Pack(bytes, buffer->m_Length, &buffer->m_PackedLength);
+    free(bytes);
+    if (!buffer->m_Packed)
+        return 0;
+    glDeleteBuffers(1, &buffer->m_Name);
+    glGenBuffers(1, &buffer->m_Name);
+    m_LayoutKnown = false;
+    buffer->m_OnCard = false;
+    UnlistOnCard(m_CardBuffers, buffer);
+    NoteChange();
+    return buffer->m_Length;
+}
+
+size_t cD3DGLDevice::TakeOffCard(cD3DTexture* texture)
+{
+    if (m_Frame - texture->m_DrawnFrame < DX_IDLE_FRAMES || texture->m_LockedLevels || texture->m_KeepCopy)
+        return 0;
+    m_LayoutKnown = false;
+    glBindTexture(GL_TEXTURE_2D, texture->m_Name);
+    size_t moved = 0;
+    for (uint32_t l = 0; l < texture->m_Levels; l++)
+    {
+        const cDXSurfaceDesc& d = texture->m_Surfaces[l].m_Desc;
+        size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+        uint8_t* pixels = static_cast<uint8_t*>(malloc(bytes));
+        if (pixels)
+        {
+            glGetTexImage(GL_TEXTURE_2D, l, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+            texture->m_Packed[l] = Pack(pixels, bytes, &texture->m_PackedLength[l]);
+            free(pixels);
+        }
+        if (!texture->m_Packed[l])
+        {
+            // No memory to pack it in: it stays on the card, whole.
+            for (uint32_t k = 0; k <= l; k++)
+            {
+                free(texture->m_Packed[k]);
+                texture->m_Packed[k] = nullptr;
+                texture->m_PackedLength[k] = 0;
+            }
+            return 0;
+        }
+        moved += bytes;
+    }
+    glDeleteTextures(1, &texture->m_Name);
+    glGenTextures(1, &texture->m_Name);
+    texture->m_OnCard = false;
+    UnlistOnCard(m_CardTextures, texture);
+    NoteChange();
+    return moved;
+}
+
+void cD3DGLDevice::SendBackIdle()
+{
+    size_t moved = 0;
+    for (size_t n = 0; n < SWEEP_LOOKS && moved < SWEEP_BYTES; n++)
+    {
+        size_t buffers = m_CardBuffers.size(), total = buffers + m_CardTextures.size();
+        if (total == 0)
+            return;
+        if (m_SweepAt >= total)
+            m_SweepAt = 0;
+        size_t sent = m_SweepAt < buffers ? TakeOffCard(m_CardBuffers[m_SweepAt])
+                                          : TakeOffCard(m_CardTextures[m_SweepAt - buffers]);
+        // One sent back leaves its place to the last of its list.
+        if (sent == 0)
+            m_SweepAt++;
+        moved += sent;
+    }
 }
 
 void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
@@ -1072,6 +1188,7 @@ void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
                 m_Copies.pop_back();
                 break;
             }
+    UnlistOnCard(m_CardBuffers, buffer);
     if (m_Stream == buffer)
         m_Stream = nullptr;
     if (m_Indices == buffer)
@@ -1349,6 +1466,9 @@ bool cD3DGLDevice::PrepareDraw()
         return false;
     if (!PutOnCard(m_Stream) || (m_Textures[0] && !PutOnCard(m_Textures[0])))
         return false;
+    m_Stream->m_DrawnFrame = m_Frame;
+    if (m_Textures[0])
+        m_Textures[0]->m_DrawnFrame = m_Frame;
     if (m_Dirty)
         ApplyStates();
     const cGLLayout wanted = {m_Textures[0] ? m_Textures[0]->m_Name : 0, m_Stream->m_Name, m_Stride, m_VertexFormat};
@@ -1423,6 +1543,7 @@ DXRESULT cD3DGLDevice::DrawIndexedPrimitive(int type, uint32_t, uint32_t, uint32
         return DXERR_INVALIDCALL;
     if (!PutOnCard(m_Indices))
         return DXERR_OUTOFVIDEOMEMORY;
+    m_Indices->m_DrawnFrame = m_Frame;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Indices->m_Name);
     if (primitives)
         glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(startIndex * 2ull),
@@ -1475,6 +1596,7 @@ DXRESULT cD3DGLDevice::EndScene()
 DXRESULT cD3DGLDevice::Present()
 {
     DropQuietCopies();
+    SendBackIdle();
     if (m_Changed && m_Frame - m_ChangeFrame >= SETTLE_FRAMES)
     {
         malloc_trim(0);
@@ -1649,6 +1771,9 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
         texture->m_PackedLength[l] = 0;
     }
     texture->m_OnCard = true;
+    texture->m_DrawnFrame = m_Frame;
+    if (WaitsForDraw(texture->m_Usage, texture->m_Pool))
+        ListOnCard(m_CardTextures, texture);
     NoteChange();
     return true;
 }
@@ -1833,6 +1958,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
 
 void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
 {
+    UnlistOnCard(m_CardTextures, texture);
     for (cD3DTexture*& bound : m_Textures)
         if (bound == texture)
         {

@@ -444,6 +444,39 @@ TEST_F(D3DGLBufferTest, AManagedBufferWaitsPackedForItsFirstDraw)
     dynamic->Release();
 }
 
+// A managed buffer left undrawn for a while leaves the card, packed, and its next draw shows
+// it again; one drawn meanwhile, or one written all the time, stays.
+TEST_F(D3DGLBufferTest, ABufferLeftUndrawnLeavesTheCardAndComesBackWhole)
+{
+    cD3DVertexBuffer* idle = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+    cD3DVertexBuffer* busy = ScreenQuad(DXUSAGE_WRITEONLY, GREEN);
+    cD3DVertexBuffer* dynamic = ScreenQuad(DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, GREEN);
+    ASSERT_TRUE(idle && busy && dynamic);
+    EXPECT_EQ(Drawn(idle), RED);
+    for (uint32_t frame = 0; frame <= DX_IDLE_FRAMES; frame++)
+    {
+        Drawn(busy);
+        Drawn(dynamic);
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+    }
+    EXPECT_FALSE(idle->m_OnCard);
+    EXPECT_NE(idle->m_Packed, nullptr);
+    EXPECT_TRUE(busy->m_OnCard);
+    EXPECT_TRUE(dynamic->m_OnCard);
+
+    uint8_t* data;
+    ASSERT_EQ(idle->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
+    cVertex expected[6];
+    WriteScreenQuad(expected, RED);
+    EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
+    ASSERT_EQ(idle->Unlock(), DX_OK);
+    EXPECT_EQ(Drawn(idle), RED);
+    EXPECT_TRUE(idle->m_OnCard);
+    idle->Release();
+    busy->Release();
+    dynamic->Release();
+}
+
 TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
 {
     cD3DVertexBuffer* dynamic = nullptr;
@@ -806,6 +839,45 @@ TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
             t->Release();
         }
     }
+}
+
+// A picture left undrawn for a while leaves the card, packed, and its next draw shows it
+// whole; one drawn meanwhile, or one the game repaints all the time, stays.
+TEST_F(D3DGLPictureTest, APictureLeftUndrawnLeavesTheCardAndComesBackWhole)
+{
+    cD3DTexture* made[3] = {};
+    for (cD3DTexture*& t : made)
+    {
+        ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+        Fill(t, DXLOCK_DISCARD, Pattern(3));
+    }
+    cD3DTexture *idle = made[0], *busy = made[1], *repainted = made[2];
+    for (cD3DTexture* t : made)
+    {
+        m_Device->SetTexture(0, t);
+        DrawQuad();
+    }
+    for (uint32_t frame = 0; frame <= DX_IDLE_FRAMES; frame++)
+    {
+        m_Device->SetTexture(0, busy);
+        DrawQuad();
+        // Written again at once, and then now and then.
+        if (frame == 1 || frame % 100 == 0)
+            Fill(repainted, 0, Pattern(frame));
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+    }
+    EXPECT_FALSE(idle->m_OnCard);
+    EXPECT_NE(idle->m_Packed[0], nullptr);
+    EXPECT_TRUE(busy->m_OnCard);
+    EXPECT_TRUE(repainted->m_OnCard);
+
+    m_Device->SetTexture(0, idle);
+    DrawQuad();
+    m_Device->SetTexture(0, nullptr);
+    EXPECT_TRUE(idle->m_OnCard);
+    EXPECT_EQ(CardPixels(m_Device, idle), Pattern(3));
+    for (cD3DTexture* t : made)
+        t->Release();
 }
 
 // A picture waiting for its first draw is packed to a fraction of its size, and that draw
