@@ -791,6 +791,14 @@ bool cRGame::Load()
     BuildStartupModel(29);
     m_BodList.Add(&m_Backdrop);
     ObjectList.BuildObjects();
+    // The world buffers went up at full size from reserves that hold nothing yet. A world
+    // mesh keeps its arrays, which world construction fills for every level; the second
+    // models are never filled, drawn or read, so they keep only their device buffers.
+    for (cRBodMatrix& node : m_Level.m_CellModels.m_WorldNodes)
+    {
+        ReleaseWorldBufferPages(node.m_Object);
+        node.m_SecondObject->ReleaseArrays();
+    }
     m_BodList.AddBefore(&m_Screen.m_CameraControl, &m_Level.m_Anchors[12]);
     return true;
 }

@@ -246,6 +246,8 @@ namespace
 
 void cGDX::UploadObject(cRObject* object)
 {
+    if (object->Released("UploadObject"))
+        return;
     if (object->m_Flags & ROBJECT_DEBUG)
         RShellLog("!");
     if (object->m_GroupCount > object->m_GroupCapacity)

@@ -15,11 +15,19 @@ cRObjectList ObjectList;
 
 namespace
 {
+    // The tracked allocator zero-fills, and where the heap hands back memory it used before
+    // that fill writes every page. The whole pages go straight back to the system, which
+    // reads them as zero: only what a builder writes is backed, so room reserved and never
+    // filled (the world buffers, the pipe overlay) costs nothing.
     template <class tItem> tItem* AllocItems(int count, const char* tag)
     {
         if (count < 0)
             count = 0;
-        return static_cast<tItem*>(RShellAlloc(static_cast<uint32_t>(count) * sizeof(tItem), tag));
+        uint32_t bytes = static_cast<uint32_t>(count) * sizeof(tItem);
+        void* block = RShellAlloc(bytes, tag);
+        if (block)
+            RShellReleasePages(block, bytes);
+        return static_cast<tItem*>(block);
     }
 
     bool SamePosition(const cRVector& a, const cRVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -100,8 +108,38 @@ void cRObject::Free()
         FreeArray(block);
 }
 
+void cRObject::ReleaseArrays()
+{
+    if (!IsUploaded())
+    {
+        RShellError("Object arrays released before upload");
+        return;
+    }
+    Free();
+    m_Vertices = m_Normals = m_FaceNormals = nullptr;
+    m_Colours = nullptr;
+    m_UVs = nullptr;
+    m_Faces = nullptr;
+    m_GroupEnds = nullptr;
+    m_Edges = nullptr;
+    m_StripIndices = nullptr;
+    m_VertexCapacity = m_NormalCapacity = m_FaceCapacity = m_FaceNormalCapacity = 0;
+    m_GroupCapacity = m_EdgeCapacity = m_EdgeCount = 0;
+    m_Flags = (m_Flags & ~(ROBJECT_COLOURS | ROBJECT_UVS)) | ROBJECT_RELEASED;
+}
+
+bool cRObject::Released(const char* reader) const
+{
+    if (!(m_Flags & ROBJECT_RELEASED))
+        return false;
+    RShellError("%s: Object arrays released after upload", reader);
+    return true;
+}
+
 void cRObject::AllocVertices(int n)
 {
+    if (Released("AllocVertices"))
+        return;
     if (m_Vertices && m_VertexCapacity >= n)
     {
         if (m_VertexCount < n)
@@ -120,6 +158,8 @@ void cRObject::AllocVertices(int n)
 
 void cRObject::AllocColours()
 {
+    if (Released("AllocColours"))
+        return;
     m_Flags |= ROBJECT_COLOURS;
     FreeArray(m_Colours);
     m_Colours = AllocItems<cRColour32>(m_VertexCount, "Object Vertex Colours List");
@@ -138,11 +178,15 @@ void cRObject::EnsureNormals(int count)
 
 void cRObject::AllocNormals()
 {
+    if (Released("AllocNormals"))
+        return;
     EnsureNormals(m_VertexCount);
 }
 
 void cRObject::AllocUVs()
 {
+    if (Released("AllocUVs"))
+        return;
     m_Flags |= ROBJECT_UVS;
     FreeArray(m_UVs);
     m_UVs = AllocItems<cRObjectUV>(m_VertexCount, "Object UVs List");
@@ -150,6 +194,8 @@ void cRObject::AllocUVs()
 
 void cRObject::AllocFaceQuads(int n)
 {
+    if (Released("AllocFaceQuads"))
+        return;
     if (n <= 0)
     {
         m_FaceCount = 0;
@@ -250,6 +296,8 @@ void cRObject::EndBounds()
 
 void cRObject::ComputeBounds()
 {
+    if (Released("ComputeBounds"))
+        return;
     StartBounds();
     for (int i = 0; i < m_VertexCount; i++)
         WidenBounds(m_Vertices[i]);
@@ -272,6 +320,8 @@ void cRObject::ComputeBufferBounds()
 
 void cRObject::GroupFacesByTexture()
 {
+    if (Released("GroupFacesByTexture"))
+        return;
     for (int pass = 0; pass < 2; pass++)
     {
         int boundaries = 0;
@@ -304,6 +354,8 @@ void cRObject::GroupFacesByTexture()
 
 void cRObject::ComputeNormals()
 {
+    if (Released("ComputeNormals"))
+        return;
     AllocNormals();
     EnsureFaceNormals();
 
@@ -438,6 +490,8 @@ bool cRObject::AddEdge(cRObjectEdge* edges, int& count, int room, int a, int b, 
 
 void cRObject::BuildEdges()
 {
+    if (Released("BuildEdges"))
+        return;
     if (!m_FaceNormals || m_FaceNormalCapacity < m_FaceCount)
     {
         // Without the face normals of ComputeNormals there are no creases to find.
@@ -593,6 +647,8 @@ void cRObject::SetTexture(cRTexture* texture)
 
 void cRObject::CopyFrom(const cRObject& src)
 {
+    if (src.Released("CopyFrom") || Released("CopyFrom"))
+        return;
     // The copy owns none of src's normals, UVs, strip or buffers, so it must not claim them.
     m_Flags = src.m_Flags & ~(ROBJECT_UPLOADED | ROBJECT_STRIP | ROBJECT_UVS);
     m_BlendMode = src.m_BlendMode;
@@ -678,6 +734,8 @@ void cRObjectList::BuildObjects()
 
 void cRBod::TransformObject(const cRMatrix& m)
 {
+    if (m_Object && m_Object->Released("TransformObject"))
+        return;
     TransformObjectVertices(m);
     if (!m_Object || !m_Object->m_Normals)
         return;
@@ -692,7 +750,7 @@ void cRBod::TransformObject(const cRMatrix& m)
 
 void cRBod::TransformObjectVertices(const cRMatrix& m)
 {
-    if (!m_Object)
+    if (!m_Object || m_Object->Released("TransformObjectVertices"))
         return;
     for (int i = 0; i < m_Object->m_VertexCount; i++)
         m_Object->m_Vertices[i].Transform(m);

@@ -37,6 +37,7 @@ class cDXIndexBuffer;
 #define ROBJECT_UPLOADED 0x80000       // the drawn vertices live in the vertex buffer
 #define ROBJECT_NO_CULL 0x100000
 #define ROBJECT_ALPHA_ONLY 0x400000    // SetColour changes only the alpha
+#define ROBJECT_RELEASED 0x1000000     // ReleaseArrays freed the CPU arrays; drawn from the buffers
 
 // Face flags.
 #define FACEQUAD_MARKED 0x02           // set by grouping on objects with ROBJECT_MARK_FACES
@@ -127,6 +128,17 @@ public:
 
     // Frees the arrays (not the buffers); Clear then starts the object again.
     void Free();
+    // An object keeps its CPU arrays for the whole run: the game merges, copies, rebuilds,
+    // scans and outlines meshes from them long after the upload. Only an uploaded object
+    // that nothing on the CPU side reads again gives them up here, and then draws from its
+    // buffers alone. Counts stay; every array, its capacity and the flags that say the
+    // colours and UVs exist go, and ROBJECT_RELEASED is set. A not yet uploaded object is
+    // reported and kept.
+    void ReleaseArrays();
+    // True, after reporting "<reader>: Object arrays released after upload", when the
+    // arrays are gone: the operations that read or refill them call it first and leave
+    // such an object as it is.
+    bool Released(const char* reader) const;
 
     bool IsUploaded() const { return (m_Flags & ROBJECT_UPLOADED) != 0; }
 

@@ -94,6 +94,19 @@ void ObjectProcWorldBuffer(int, cRObject* object)
     object->AllocTextureGroups(WORLDBUFFER_GROUP_MAX);
 }
 
+void ReleaseWorldBufferPages(cRObject* world)
+{
+    if (world->Released("ReleaseWorldBufferPages"))
+        return;
+    if (world->m_VertexCount != world->m_VertexCapacity || world->m_FaceCount != world->m_FaceCapacity)
+    {
+        RShellError("World buffer released after it was filled");
+        return;
+    }
+    RShellReleasePages(world->m_Vertices, sizeof(cRVector) * static_cast<size_t>(world->m_VertexCapacity));
+    RShellReleasePages(world->m_Faces, sizeof(FaceQuad) * static_cast<size_t>(world->m_FaceCapacity));
+}
+
 void ClearWorldBuffer(cRObject* world)
 {
     world->m_VertexCount = 0;
@@ -104,7 +117,9 @@ void AppendObjectToWorld(int useSecond, cRObject* world, cRBodMatrix* node)
 {
     bool second = (useSecond & 0xFF) != 0;
     const cRObject* source = second ? node->m_SecondObject : node->m_Object;
-    if (!source || source->m_VertexCount <= 0 || !source->m_Vertices)
+    if (!source || source->Released("AppendObjectToWorld") || world->Released("AppendObjectToWorld"))
+        return;
+    if (source->m_VertexCount <= 0 || !source->m_Vertices)
         return;
     float du = second ? 0.0f : node->m_TextureUOffset;
     float dv = second ? 0.0f : node->m_TextureVOffset;
@@ -162,6 +177,8 @@ void AppendObjectToWorld(int useSecond, cRObject* world, cRBodMatrix* node)
 
 void SimplifyWorldVertices(cRObject* world)
 {
+    if (world->Released("SimplifyWorldVertices"))
+        return;
     RShellLog("Simplify World Vertices Start\n");
     int n = world->m_VertexCount;
     int pairs = 0;
@@ -223,6 +240,8 @@ void SimplifyWorldVertices(cRObject* world)
 
 void SimplifyWorldFaces(cRObject* world)
 {
+    if (world->Released("SimplifyWorldFaces"))
+        return;
     RShellLog("Simplify World Faces Start\n");
     int m = world->m_FaceCount;
     for (int f = 0; f < m; f++)
@@ -268,6 +287,8 @@ void SimplifyWorldFaces(cRObject* world)
 
 void SortWorldFacesByTexture(cRObject* world)
 {
+    if (world->Released("SortWorldFacesByTexture"))
+        return;
     int m = world->m_FaceCount;
     for (int i = 0; i < m;)
     {
@@ -287,6 +308,8 @@ void SortWorldFacesByTexture(cRObject* world)
 
 void WriteWorldAtlasQuads(cRObject* world, float depth, const cRFixedTextures& fixed)
 {
+    if (world->Released("WriteWorldAtlasQuads"))
+        return;
     cDXVertexBuffer* vertexBuffer = world->m_VertexBuffer;
     cDXIndexBuffer* indexBuffer = world->m_IndexBuffer;
     if (!world->IsUploaded() || !vertexBuffer || !indexBuffer || !world->m_GroupTextures ||

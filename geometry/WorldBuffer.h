@@ -27,6 +27,13 @@ class cRFixedTextures;
 // start-up upload (with ROBJECT_WHOLE) makes buffers of the full size.
 void ObjectProcWorldBuffer(int ignored, cRObject* object);
 
+// After the start-up upload, which read the whole reserve at its full counts: the vertices
+// and faces still hold nothing, so their pages go back to the system, which reads them as
+// zero, until world construction writes what a level needs. Counts, colours and groups stay.
+// A buffer whose counts are no longer the full capacity has been filled and is reported
+// ("World buffer released after it was filled") and left alone.
+void ReleaseWorldBufferPages(cRObject* world);
+
 // Vertex and face counts 0; nothing else changes.
 void ClearWorldBuffer(cRObject* world);
 

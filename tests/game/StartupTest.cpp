@@ -8,6 +8,7 @@
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
 #include "geometry/ObjectProc.h"
+#include "geometry/WorldBuffer.h"
 #include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "tests/support/BuiltinSetsFolder.h"
@@ -336,6 +337,20 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
         EXPECT_NEAR(turned->m_Vertices[i].z, -first->m_Vertices[i].z, 0.0001f) << i;
     }
     EXPECT_TRUE(first->m_Flags & ROBJECT_SCROLLING);
+
+    // The world meshes keep the arrays world construction fills; the second models, which
+    // nothing fills, keep only their buffers.
+    for (const cRBodMatrix& world : cells.m_WorldNodes)
+    {
+        EXPECT_FALSE(world.m_Object->m_Flags & ROBJECT_RELEASED);
+        EXPECT_EQ(world.m_Object->m_FaceCapacity, WORLDBUFFER_FACE_MAX);
+        EXPECT_EQ(world.m_Object->m_VertexCapacity, WORLDBUFFER_VERTEX_MAX);
+        ASSERT_NE(world.m_SecondObject, nullptr);
+        EXPECT_TRUE(world.m_SecondObject->m_Flags & ROBJECT_RELEASED);
+        EXPECT_EQ(world.m_SecondObject->m_Faces, nullptr);
+        EXPECT_EQ(world.m_SecondObject->m_Vertices, nullptr);
+        EXPECT_TRUE(world.m_SecondObject->IsUploaded());
+    }
 
     // The scenery's item meshes come between the tiles and the terrain.
     ASSERT_NE(m_Game->m_Scenery.RiverMesh(), nullptr);

@@ -5,9 +5,11 @@
 #include "tests/gdx/ObjectTestSupport.h"
 
 #include "gdx/RLoadingScreen.h"
+#include "shell/RBod.h"
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -374,6 +376,79 @@ TEST_F(MeshTest, DrawColourReachesTheBufferOnlyWhenItChanges)
     m_Object.m_Flags |= ROBJECT_ALPHA_ONLY;
     m_Object.SetColour(cRColour(0, 1, 0, 0.25f));
     EXPECT_EQ(Vertices(m_Object)[0].m_Colour, 0x40FF0000u);
+}
+
+TEST_F(MeshTest, ReleasedObjectDrawsFromItsBuffersAndEveryReaderOfItsArraysIsReported)
+{
+    BuildGrid(m_Object, 1, 1, &m_A);
+    // Before the upload the arrays are all there is to draw from.
+    m_Object.ReleaseArrays();
+    EXPECT_EQ(m_Log.Count("Object arrays released before upload"), 1);
+    ASSERT_NE(m_Object.m_Vertices, nullptr);
+    EXPECT_FALSE(m_Object.m_Flags & ROBJECT_RELEASED);
+
+    Upload(m_Object);
+    const std::vector<tTriangle> uploaded = ListTriangles(m_Object);
+    m_Object.ReleaseArrays();
+    EXPECT_TRUE(m_Object.m_Flags & ROBJECT_RELEASED);
+    EXPECT_FALSE(m_Object.m_Flags & (ROBJECT_COLOURS | ROBJECT_UVS));
+    EXPECT_EQ(m_Object.m_Vertices, nullptr);
+    EXPECT_EQ(m_Object.m_Colours, nullptr);
+    EXPECT_EQ(m_Object.m_Faces, nullptr);
+    EXPECT_EQ(m_Object.m_GroupEnds, nullptr);
+    EXPECT_EQ(m_Object.m_VertexCapacity, 0);
+    EXPECT_EQ(m_Object.m_FaceCapacity, 0);
+    EXPECT_EQ(m_Object.m_VertexCount, 4);
+    EXPECT_EQ(m_Object.m_FaceCount, 1);
+
+    cRMatrix m;
+    m.SetIdentity();
+    GDX.m_PixelShaders = 0;   // the draw colour goes into the buffer
+    GDX.DrawObject(&m_Object, m, 1.0f, 0, 0, 1, 1, cRColour(1, 0, 0, 0.5f), 0);
+    EXPECT_EQ(Draws(), 1);
+    EXPECT_EQ(Vertices(m_Object)[2].m_Colour, 0x80FF0000u);
+    EXPECT_EQ(ListTriangles(m_Object), uploaded);
+
+    cRBodMatrix node;
+    node.SetObject(&m_Object);
+    cRObject copy;
+    copy.Clear();
+    const struct
+    {
+        const char* m_Reader;
+        std::function<void()> m_Run;
+    } READERS[] = {
+        {"AllocVertices", [&] { m_Object.AllocVertices(8); }},
+        {"AllocColours", [&] { m_Object.AllocColours(); }},
+        {"AllocNormals", [&] { m_Object.AllocNormals(); }},
+        {"AllocUVs", [&] { m_Object.AllocUVs(); }},
+        {"AllocFaceQuads", [&] { m_Object.AllocFaceQuads(2); }},
+        {"ComputeBounds", [&] { m_Object.ComputeBounds(); }},
+        {"GroupFacesByTexture", [&] { m_Object.GroupFacesByTexture(); }},
+        {"ComputeNormals", [&] { m_Object.ComputeNormals(); }},
+        {"BuildEdges", [&] { m_Object.BuildEdges(); }},
+        {"CopyFrom", [&] { copy.CopyFrom(m_Object); }},
+        {"TransformObject", [&] { node.TransformObject(m); }},
+        {"TransformObjectVertices", [&] { node.TransformObjectVertices(m); }},
+        {"UploadObject", [&] { GDX.UploadObject(&m_Object); }},
+    };
+    for (const auto& reader : READERS)
+    {
+        SCOPED_TRACE(reader.m_Reader);
+        reader.m_Run();
+        EXPECT_EQ(m_Log.Count(std::string(reader.m_Reader) + ": Object arrays released after upload"), 1);
+        EXPECT_EQ(m_Object.m_Vertices, nullptr);
+        EXPECT_EQ(m_Object.m_Colours, nullptr);
+        EXPECT_EQ(m_Object.m_Faces, nullptr);
+        EXPECT_EQ(m_Object.m_Normals, nullptr);
+        EXPECT_EQ(m_Object.m_UVs, nullptr);
+        EXPECT_EQ(m_Object.m_VertexCount, 4);
+        EXPECT_EQ(ListTriangles(m_Object), uploaded);
+    }
+    EXPECT_EQ(copy.m_VertexCount, 0);
+    EXPECT_EQ(copy.m_Vertices, nullptr);
+    GDX.DrawObject(&m_Object, m, 1.0f, 0, 0, 1, 1, cRColour(1, 0, 0, 0.5f), 0);
+    EXPECT_EQ(Draws(), 2);
 }
 
 TEST_F(MeshTest, CornerNamingAMissingVertexIsReported)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -449,4 +451,88 @@ TEST_F(WorldBufferTest, AWorldPastTheAtlasLimitIsCutAfterItsLastWholeQuad)
     const uint16_t* index = reinterpret_cast<const uint16_t*>(m_World.m_IndexBuffer->m_Buffer->m_Data);
     EXPECT_EQ(index[16358 * 6 + 5], 16358 * 4 + 3);
     EXPECT_EQ(index[16359 * 6], 0) << "nothing written past the last quad";
+}
+
+TEST_F(WorldBufferTest, PagesGivenBackAfterTheStartUploadReadAsTheEmptyReserveAndAFilledBufferKeepsItsOwn)
+{
+    Upload();
+    ReleaseWorldBufferPages(&m_World);
+    EXPECT_EQ(m_Log.Count("World buffer released"), 0);
+    EXPECT_EQ(m_World.m_VertexCount, WORLDBUFFER_VERTEX_MAX);
+    EXPECT_EQ(m_World.m_FaceCount, WORLDBUFFER_FACE_MAX);
+    const FaceQuad empty = {};
+    // The first, middle and last of each array.
+    for (int part = 0; part < 3; part++)
+    {
+        SCOPED_TRACE(part);
+        const int vertex = (WORLDBUFFER_VERTEX_MAX - 1) * part / 2, face = (WORLDBUFFER_FACE_MAX - 1) * part / 2;
+        EXPECT_EQ(m_World.m_Vertices[vertex].x, 0.0f);
+        EXPECT_EQ(m_World.m_Vertices[vertex].z, 0.0f);
+        EXPECT_EQ(m_World.m_Colours[vertex].a, 255) << "the colours stay white";
+        EXPECT_EQ(m_World.m_Colours[vertex].r, 255);
+        EXPECT_EQ(memcmp(&m_World.m_Faces[face], &empty, sizeof empty), 0);
+    }
+
+    // World construction fills it as it fills a fresh reserve.
+    cRObject square;
+    BuildSquare(square, 0.4f, Floor());
+    ClearWorldBuffer(&m_World);
+    Append(square, 2.0f, 0.0f);
+    ASSERT_EQ(m_World.m_FaceCount, 1);
+    EXPECT_EQ(Positions(m_World, 0), (std::multiset<std::vector<float>>{
+                                         {2.5f, -0.1f, 0.5f}, {1.5f, -0.1f, 0.5f}, {2.5f, -0.1f, -0.5f}, {1.5f, -0.1f, -0.5f}}));
+
+    // Once filled, the buffer holds a level: its pages are not given back.
+    ReleaseWorldBufferPages(&m_World);
+    EXPECT_EQ(m_Log.Count("World buffer released after it was filled"), 1);
+    EXPECT_EQ(Positions(m_World, 0), (std::multiset<std::vector<float>>{
+                                         {2.5f, -0.1f, 0.5f}, {1.5f, -0.1f, 0.5f}, {2.5f, -0.1f, -0.5f}, {1.5f, -0.1f, -0.5f}}));
+    EXPECT_EQ(m_World.m_Faces[0].m_Texture, Floor());
+}
+
+TEST_F(WorldBufferTest, AMeshWhoseArraysWereReleasedIsReportedByEveryWorldStepAndLeftAlone)
+{
+    Upload();
+    // A released second model offered to the merge adds nothing to the world.
+    cRObject square, second;
+    BuildSquare(square, 0.4f, Floor());
+    BuildSquare(second, 0.6f, Floor());
+    second.GroupFacesByTexture();
+    GDX.UploadObject(&second);
+    second.ReleaseArrays();
+    ClearWorldBuffer(&m_World);
+    cRBodMatrix node;
+    node.SetObject(&square);
+    node.SetSecondObject(&second);
+    AppendObjectToWorld(1, &m_World, &node);
+    EXPECT_EQ(m_Log.Count("AppendObjectToWorld: Object arrays released after upload"), 1);
+    EXPECT_EQ(m_World.m_VertexCount, 0);
+    EXPECT_EQ(m_World.m_FaceCount, 0);
+
+    // A released world takes no step of world construction.
+    m_World.ReleaseArrays();
+    const struct
+    {
+        const char* m_Step;
+        std::function<void(cRObject*)> m_Run;
+    } STEPS[] = {
+        {"AppendObjectToWorld", [&](cRObject* w) { AppendObjectToWorld(0, w, &node); }},
+        {"SimplifyWorldVertices", SimplifyWorldVertices},
+        {"SimplifyWorldFaces", SimplifyWorldFaces},
+        {"SortWorldFacesByTexture", SortWorldFacesByTexture},
+        {"WriteWorldAtlasQuads", [&](cRObject* w) { WriteWorldAtlasQuads(w, 4.0f, m_Fixed); }},
+        {"ReleaseWorldBufferPages", ReleaseWorldBufferPages},
+    };
+    for (const auto& step : STEPS)
+    {
+        SCOPED_TRACE(step.m_Step);
+        const std::string report = std::string(step.m_Step) + ": Object arrays released after upload";
+        const int before = m_Log.Count(report);
+        const int primitives = m_World.m_GroupPrimitives[0];
+        step.m_Run(&m_World);
+        EXPECT_EQ(m_Log.Count(report), before + 1);
+        EXPECT_EQ(m_World.m_Vertices, nullptr);
+        EXPECT_EQ(m_World.m_Faces, nullptr);
+        EXPECT_EQ(m_World.m_GroupPrimitives[0], primitives);
+    }
 }
