@@ -84,6 +84,7 @@ cRLevel::cRLevel()
     m_AppearType = RAPPEAR_PLAY;
     m_NetworkCount = 0;
     m_CurbCount = 0;
+    m_CurbsBuilt = 0;
     m_PlayFlag = 0;
     m_SwingValue = 0.0f;
     m_SwingStep = 0.0f;

@@ -256,6 +256,9 @@ public:
     cRCellActor m_MarkerNode;
     cRSprite* m_Sprite;             // the floating marker sprite, or null
     cRScript m_Script;              // the marker's copy of its script slot
+    // Beside the script's text, the other part of a square that only some squares ever
+    // use: together they span whole pages that stay unbacked until then.
+    uint8_t m_LinkedCells[RSQUARE_LINKED_CELLS][2];
     float m_Height;                 // 0 to 5 height units; the top lies at half of it
     float m_SideHeights[RSQUARE_SIDES];
     cRSquare* m_Links[RSQUARE_SIDES];
@@ -274,7 +277,6 @@ public:
     int32_t m_EndPipePoint;
     int32_t m_LinkedCount;
     uint8_t m_Dissolve;             // the mover flag: merging this list into another dissolves the group
-    uint8_t m_LinkedCells[RSQUARE_LINKED_CELLS][2];
 
 private:
     static cRVector Translation(const cRBodMatrix& node)
@@ -472,7 +474,13 @@ public:
     int32_t m_AppearType;     // RAPPEAR_...
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
-    cRCurb m_Curbs[RCURB_POOL];
+    // Each slot is built when the pool first hands it out, so the slots no level has
+    // needed yet take no memory.
+    union
+    {
+        cRCurb m_Curbs[RCURB_POOL];
+    };
+    int32_t m_CurbsBuilt;     // slots built so far, the first ones
     cRLevelOverlay* m_Overlay;    // the skirt and its template grid; null for none
     int32_t m_SkirtRemap[RLEVEL_SKIRT_VERTICES];
     uint8_t m_PlayFlag;       // the play screen's

@@ -13,6 +13,7 @@
 #include "shell/RLog.h"
 
 #include <cmath>
+#include <new>
 
 #define RFLIGHT_EFFECT_RATE (1.0f / 240.0f)
 #define RFLIGHT_EFFECT_RISE 0.1f
@@ -40,26 +41,11 @@ namespace
         return mode == RFLIGHT_BLOCKER ? RFLIGHT_ON_BLOCKER : mode == RFLIGHT_STONE ? RFLIGHT_ON_STONE : 0.0f;
     }
 
-    // The first free record of a pool, linked at the head of the node list; null when all
-    // are in use.
-    cRBall* TakeRecord(cRBall* pool, cRLevel& level)
-    {
-        for (int i = 0; i < RPLAY_POOL_BALLS; i++)
-            if (pool[i].m_State == RBALL_NONE)
-            {
-                if (cRBodList* list = level.m_Host->NodeList())
-                    list->Add(&pool[i]);
-                return &pool[i];
-            }
-        return nullptr;
-    }
-
-    void ReleaseRecords(cRBall* pool, cRLevel* level)
+    void ReleaseRecords(cRBallPool& pool, cRLevel* level)
     {
         cRBodList* list = level ? level->m_Host->NodeList() : nullptr;
-        for (int i = 0; i < RPLAY_POOL_BALLS; i++)
+        for (cRBall& ball : pool)
         {
-            cRBall& ball = pool[i];
             if (ball.m_State == RBALL_NONE)
                 continue;
             if (list)
@@ -90,9 +76,29 @@ namespace
 
 // --- the pools ---------------------------------------------------------------------------
 
+cRBall* cRBallPool::Take(cRLevel& level)
+{
+    cRBall* ball = nullptr;
+    for (cRBall& record : *this)
+        if (record.m_State == RBALL_NONE)
+        {
+            ball = &record;
+            break;
+        }
+    if (!ball)
+    {
+        if (m_Built == RPLAY_POOL_BALLS)
+            return nullptr;
+        ball = new (&m_Balls[m_Built++]) cRBall();
+    }
+    if (cRBodList* list = level.m_Host->NodeList())
+        list->Add(ball);
+    return ball;
+}
+
 void cRPlayScreen::SpawnEffectBall(cRBall& source)
 {
-    cRBall* e = TakeRecord(m_EffectBalls, *m_Level);
+    cRBall* e = m_EffectBalls.Take(*m_Level);
     if (!e)
         return;
     e->m_Square = source.m_Square;
@@ -119,7 +125,7 @@ bool cRPlayScreen::SpawnFlyingBall(cRBall& source, cRSquare& target, int mode)
     // A flight of no time has no rate.
     if (!(seconds > 0.0f))
         return false;
-    cRBall* f = TakeRecord(m_FlyingBalls, *m_Level);
+    cRBall* f = m_FlyingBalls.Take(*m_Level);
     if (!f)
         return false;
     cRLevelHost* host = m_Level->m_Host;

@@ -63,6 +63,28 @@ class cRStoneBreaks;
 // '\\', ':' and ".." become '_', so the name cannot leave its folder.
 void RPlayPlainNamePart(const char* name, char* out, size_t size);
 
+// A pool of Glimmet records away from their squares. A record is built when the pool first
+// hands it out, so records no level has needed take no memory: the first m_Built are
+// built, every one after them is free. Walking the pool walks the built records.
+struct cRBallPool
+{
+    cRBallPool() : m_Built(0) {}
+
+    // The first free record, linked at the head of the node list; null when all are in use.
+    cRBall* Take(cRLevel& level);
+    cRBall& operator[](int i) { return m_Balls[i]; }
+    cRBall* begin() { return m_Balls; }
+    cRBall* end() { return m_Balls + m_Built; }
+    const cRBall* begin() const { return m_Balls; }
+    const cRBall* end() const { return m_Balls + m_Built; }
+
+    union
+    {
+        cRBall m_Balls[RPLAY_POOL_BALLS];
+    };
+    int32_t m_Built;
+};
+
 class cRPlayScreen final : public cRSceneryHost
 {
 public:
@@ -339,8 +361,8 @@ public:
     int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
-    cRBall m_EffectBalls[RPLAY_POOL_BALLS];
-    cRBall m_FlyingBalls[RPLAY_POOL_BALLS];
+    cRBallPool m_EffectBalls;
+    cRBallPool m_FlyingBalls;
     cRStoneBreaks* m_StoneBreaks;   // the game's; null breaks no stone
     cRPlayWorld* m_Game;        // the game the screen plays in; null in tests of the grid alone
 

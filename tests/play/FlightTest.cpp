@@ -145,13 +145,17 @@ namespace
     {
         ASSERT_TRUE(Board({"Fb F F F F F"}));
         Build();
-        for (cRBall& ball : m_Play->m_FlyingBalls)
-            ball.m_State = RBALL_FLYING;
+        int taken = 0;
+        while (cRBall* ball = m_Play->m_FlyingBalls.Take(*m_Level))
+        {
+            ball->m_State = RBALL_FLYING;
+            taken++;
+        }
+        EXPECT_EQ(taken, RPLAY_POOL_BALLS);
         JumpFrom(0, 0, 1, 8);
         EXPECT_EQ(Row(), "b.....");
         EXPECT_EQ(Ball(0, 0).m_State, RBALL_RESTING);
-        for (cRBall& ball : m_Play->m_FlyingBalls)
-            ball.m_State = RBALL_NONE;
+        m_Play->ReleaseFlyingBalls();
     }
 
     TEST_F(FlightTest, EffectBallRisesAndFreesItself)
