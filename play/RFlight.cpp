@@ -13,7 +13,6 @@
 #include "shell/RLog.h"
 
 #include <cmath>
-#include <new>
 
 #define RFLIGHT_EFFECT_RATE (1.0f / 240.0f)
 #define RFLIGHT_EFFECT_RISE 0.1f
@@ -39,6 +38,17 @@ namespace
     float LandingLift(int mode)
     {
         return mode == RFLIGHT_BLOCKER ? RFLIGHT_ON_BLOCKER : mode == RFLIGHT_STONE ? RFLIGHT_ON_STONE : 0.0f;
+    }
+
+    // The first free record of a pool, linked at the head of the node list; null when all
+    // are in use.
+    cRBall* TakeRecord(cRBallPool& pool, cRLevel& level)
+    {
+        cRBall* ball = pool.NextFree();
+        if (ball)
+            if (cRBodList* list = level.m_Host->NodeList())
+                list->Add(ball);
+        return ball;
     }
 
     void ReleaseRecords(cRBallPool& pool, cRLevel* level)
@@ -76,29 +86,9 @@ namespace
 
 // --- the pools ---------------------------------------------------------------------------
 
-cRBall* cRBallPool::Take(cRLevel& level)
-{
-    cRBall* ball = nullptr;
-    for (cRBall& record : *this)
-        if (record.m_State == RBALL_NONE)
-        {
-            ball = &record;
-            break;
-        }
-    if (!ball)
-    {
-        if (m_Built == RPLAY_POOL_BALLS)
-            return nullptr;
-        ball = new (&m_Balls[m_Built++]) cRBall();
-    }
-    if (cRBodList* list = level.m_Host->NodeList())
-        list->Add(ball);
-    return ball;
-}
-
 void cRPlayScreen::SpawnEffectBall(cRBall& source)
 {
-    cRBall* e = m_EffectBalls.Take(*m_Level);
+    cRBall* e = TakeRecord(m_EffectBalls, *m_Level);
     if (!e)
         return;
     e->m_Square = source.m_Square;
@@ -125,7 +115,7 @@ bool cRPlayScreen::SpawnFlyingBall(cRBall& source, cRSquare& target, int mode)
     // A flight of no time has no rate.
     if (!(seconds > 0.0f))
         return false;
-    cRBall* f = m_FlyingBalls.Take(*m_Level);
+    cRBall* f = TakeRecord(m_FlyingBalls, *m_Level);
     if (!f)
         return false;
     cRLevelHost* host = m_Level->m_Host;

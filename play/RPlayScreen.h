@@ -16,6 +16,7 @@
 #include "play/RPlayNodes.h"
 #include "play/RUndoRing.h"
 #include "scenery/RScenery.h"
+#include "shell/RNodePool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,27 +64,8 @@ class cRStoneBreaks;
 // '\\', ':' and ".." become '_', so the name cannot leave its folder.
 void RPlayPlainNamePart(const char* name, char* out, size_t size);
 
-// A pool of Glimmet records away from their squares. A record is built when the pool first
-// hands it out, so records no level has needed take no memory: the first m_Built are
-// built, every one after them is free. Walking the pool walks the built records.
-struct cRBallPool
-{
-    cRBallPool() : m_Built(0) {}
-
-    // The first free record, linked at the head of the node list; null when all are in use.
-    cRBall* Take(cRLevel& level);
-    cRBall& operator[](int i) { return m_Balls[i]; }
-    cRBall* begin() { return m_Balls; }
-    cRBall* end() { return m_Balls + m_Built; }
-    const cRBall* begin() const { return m_Balls; }
-    const cRBall* end() const { return m_Balls + m_Built; }
-
-    union
-    {
-        cRBall m_Balls[RPLAY_POOL_BALLS];
-    };
-    int32_t m_Built;
-};
+// The effect and flying pools' records.
+using cRBallPool = cRNodePool<cRBall, RPLAY_POOL_BALLS>;
 
 class cRPlayScreen final : public cRSceneryHost
 {
