@@ -33,6 +33,7 @@ cRSquare::cRSquare()
     m_ErrorMark = 0.0f;
     m_ErrorStep = 0.0f;
     memset(m_Appear, 0, sizeof m_Appear);
+    memset(m_AppearSaved, 0, sizeof m_AppearSaved);
     m_FirstPipePoint = 0;
     m_EndPipePoint = 0;
     m_LinkedCount = 0;

@@ -273,6 +273,7 @@ public:
     float m_ErrorMark;              // counts up while the error marker shows
     float m_ErrorStep;
     cRAppearRecord m_Appear[RAPPEAR_RECORDS];
+    cRMatrix m_AppearSaved[RAPPEAR_SAVED];   // where the build-up's parts stand when it starts
     int32_t m_FirstPipePoint;
     int32_t m_EndPipePoint;
     int32_t m_LinkedCount;
