@@ -15,6 +15,7 @@ cRSquare::cRSquare()
     m_Home = 0;
     m_Marker = RMARKER_NONE;
     m_Sprite = nullptr;
+    m_Script = nullptr;
     m_MarkerNode.m_Square = this;
     m_Height = 0.0f;
     m_Outside = -1;
@@ -37,6 +38,7 @@ cRSquare::cRSquare()
     m_FirstPipePoint = 0;
     m_EndPipePoint = 0;
     m_LinkedCount = 0;
+    m_LinkedCells = nullptr;
     m_Dissolve = 0;
     m_Ball.m_Square = this;
     m_Node.m_Square = this;
@@ -67,9 +69,12 @@ cRLevel::cRLevel()
             square->m_Y = y;
             square->m_Node.m_Level = this;
             square->m_HomeNode.m_Level = this;
+            square->m_Script = &m_SquareScripts[x * RLEVEL_SIZE_MAX + y];
+            square->m_LinkedCells = m_SquareLinkedCells[x * RLEVEL_SIZE_MAX + y];
         }
     m_Scratch.m_Node.m_Level = this;
     m_Scratch.m_HomeNode.m_Level = this;
+    m_Scratch.m_LinkedCells = m_SquareLinkedCells[RLEVEL_SQUARES];
     memset(m_Name, 0, sizeof m_Name);
     memset(m_Author, 0, sizeof m_Author);
     m_Camera.SetIdentity();
