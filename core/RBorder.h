@@ -161,10 +161,12 @@ public:
     uint32_t m_Options;
     float m_Timer;
     float m_Rate;                 // per tick
-    char m_Text[RBORDER_TOOLTIP_TEXT_SIZE];
-    char m_SecondText[RBORDER_TOOLTIP_TEXT_SIZE];   // shown instead while the owner is inactive
     cRBorder* m_Owner;
     cRBorder* m_Border;           // the tooltip's own border while shown, or null
+    // Last, to run on into the border's own text: together the texts span whole pages that
+    // stay unbacked in the slots no caption has used.
+    char m_Text[RBORDER_TOOLTIP_TEXT_SIZE];
+    char m_SecondText[RBORDER_TOOLTIP_TEXT_SIZE];   // shown instead while the owner is inactive
 };
 
 // One twinkle inside a border.
@@ -332,8 +334,8 @@ public:
     float m_OwnFade, m_OwnFadeSpeed;
     int32_t m_CreationCountdown;
     float m_PointerX, m_PointerY; // raw pointer at creation, then at the end of each tick
-    cRBorderToolTip m_ToolTip;
     cRBorder* m_Self;
+    cRBorderToolTip m_ToolTip;    // its texts run on into the caption's
     char m_Text[RBORDER_TEXT_SIZE];
     int32_t m_Font;
     float m_Size;

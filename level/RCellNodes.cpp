@@ -113,17 +113,18 @@ void cRAppearRecord::Init(cRLevel& level, cRSquare* square, int type, int part)
     m_Progress = 0.0f;
     m_Square = square;
     m_Part = part;
+    cRMatrix* saved = square->m_AppearSaved;
     if (part == RAPPEAR_WHOLE)
     {
-        m_Saved[0] = square->m_Top.m_Matrix;
-        m_Saved[1] = square->m_Side.m_Matrix;
-        m_Saved[2] = square->m_Node.m_Matrix;
-        m_Saved[3] = square->m_HomeNode.m_Matrix;
-        m_Saved[4] = square->m_MarkerNode.m_Matrix;
-        m_Saved[5] = square->m_Fence.m_Matrix;
+        saved[0] = square->m_Top.m_Matrix;
+        saved[1] = square->m_Side.m_Matrix;
+        saved[2] = square->m_Node.m_Matrix;
+        saved[3] = square->m_HomeNode.m_Matrix;
+        saved[4] = square->m_MarkerNode.m_Matrix;
+        saved[5] = square->m_Fence.m_Matrix;
     }
     else
-        m_Saved[6] = square->m_Columns[part].m_Matrix;
+        saved[RAPPEAR_SAVED_BLOCK + part] = square->m_Columns[part].m_Matrix;
 
     float px = square->m_Top.m_Matrix.m[12];
     float pz = square->m_Top.m_Matrix.m[14];
@@ -223,7 +224,7 @@ void cRAppearRecord::Apply()
         for (int i = 0; i < 6; i++)
             if (Placed(*parts[i]))
             {
-                parts[i]->m_Matrix = m_Saved[i];
+                parts[i]->m_Matrix = s.m_AppearSaved[i];
                 parts[i]->m_Matrix.Multiply(transform);
             }
         if (s.m_Sprite)
@@ -234,7 +235,7 @@ void cRAppearRecord::Apply()
     }
     else if (Placed(s.m_Columns[m_Part]))
     {
-        s.m_Columns[m_Part].m_Matrix = m_Saved[6];
+        s.m_Columns[m_Part].m_Matrix = s.m_AppearSaved[RAPPEAR_SAVED_BLOCK + m_Part];
         s.m_Columns[m_Part].m_Matrix.Multiply(transform);
     }
 

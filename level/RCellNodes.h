@@ -13,7 +13,8 @@ class cRLevelHost;
 class cRSquare;
 
 #define RAPPEAR_RECORDS 7           // the whole square, then its six column blocks
-#define RAPPEAR_SAVED 7             // top, side, cell node, home, marker, fence; a block's own
+#define RAPPEAR_SAVED 12            // top, side, cell node, home, marker, fence, then the six column blocks
+#define RAPPEAR_SAVED_BLOCK 6       // column block k's placement is saved at RAPPEAR_SAVED_BLOCK + k
 #define RAPPEAR_WHOLE (-1)
 #define RAPPEAR_PLAY 0              // effect types
 #define RAPPEAR_LEAVE 8
@@ -39,9 +40,8 @@ public:
     // Places the parts for the progress and moves the progress on by the rate.
     void Apply();
 
-    cRSquare* m_Square;
+    cRSquare* m_Square;               // its placements to start from are saved in the square
     int32_t m_Part;                   // RAPPEAR_WHOLE or column block 0 to 5
-    cRMatrix m_Saved[RAPPEAR_SAVED];
     float m_Progress;
     float m_Rate;
     float m_Angles[3];

@@ -314,19 +314,19 @@ void cRLevel::PlaceCellModels(int editor)
             s.m_MarkerNode.m_AngleStep = RMARKER_TURN;
             // Only the values and the text up to its end are read: clearing those leaves the
             // text's pages of the many squares without a script unbacked.
-            memset(s.m_Script.m_Values, 0, sizeof s.m_Script.m_Values);
-            s.m_Script.m_Text[0] = 0;
+            memset(s.m_Script->m_Values, 0, sizeof s.m_Script->m_Values);
+            s.m_Script->m_Text[0] = 0;
             if (s.m_Marker >= 1 && s.m_Marker <= RMARKER_LAST)
             {
                 Show(s.m_MarkerNode);
                 SetMesh(s.m_MarkerNode, m_Meshes.m_Markers[s.m_Marker - 1]);
                 PlaceAt(s.m_MarkerNode, {top.x, top.y + 0.5f, top.z});
                 s.m_MarkerNode.m_ScriptSlot = s.m_Marker;
-                s.m_Script = m_File.m_Scripts[s.m_Marker];
+                *s.m_Script = m_File.m_Scripts[s.m_Marker];
                 if (!editor)
                 {
                     Hide(s.m_Node);
-                    const int kind = s.m_Script.m_Values[0];
+                    const int kind = s.m_Script->m_Values[0];
                     int slot = -1;
                     float size = 0.4f;
                     cRVector at = s.Position();

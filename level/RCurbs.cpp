@@ -7,6 +7,7 @@
 #include "shell/RLog.h"
 
 #include <cmath>
+#include <new>
 
 namespace
 {
@@ -154,6 +155,11 @@ static cRCurb* NewCurb(cRLevel& level, int kind, cRObject* mesh, int x1, int y1,
     if (level.m_CurbCount >= RCURB_POOL)
         return nullptr;
     cRCurb& curb = level.m_Curbs[level.m_CurbCount];
+    if (level.m_CurbCount == level.m_CurbsBuilt)
+    {
+        new (&curb) cRCurb();
+        level.m_CurbsBuilt++;
+    }
     curb.m_Grid = &level;
     curb.m_Kind = kind;
     curb.m_X1 = x1;

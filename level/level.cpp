@@ -15,6 +15,7 @@ cRSquare::cRSquare()
     m_Home = 0;
     m_Marker = RMARKER_NONE;
     m_Sprite = nullptr;
+    m_Script = nullptr;
     m_MarkerNode.m_Square = this;
     m_Height = 0.0f;
     m_Outside = -1;
@@ -33,9 +34,11 @@ cRSquare::cRSquare()
     m_ErrorMark = 0.0f;
     m_ErrorStep = 0.0f;
     memset(m_Appear, 0, sizeof m_Appear);
+    memset(m_AppearSaved, 0, sizeof m_AppearSaved);
     m_FirstPipePoint = 0;
     m_EndPipePoint = 0;
     m_LinkedCount = 0;
+    m_LinkedCells = nullptr;
     m_Dissolve = 0;
     m_Ball.m_Square = this;
     m_Node.m_Square = this;
@@ -66,9 +69,12 @@ cRLevel::cRLevel()
             square->m_Y = y;
             square->m_Node.m_Level = this;
             square->m_HomeNode.m_Level = this;
+            square->m_Script = &m_SquareScripts[x * RLEVEL_SIZE_MAX + y];
+            square->m_LinkedCells = m_SquareLinkedCells[x * RLEVEL_SIZE_MAX + y];
         }
     m_Scratch.m_Node.m_Level = this;
     m_Scratch.m_HomeNode.m_Level = this;
+    m_Scratch.m_LinkedCells = m_SquareLinkedCells[RLEVEL_SQUARES];
     memset(m_Name, 0, sizeof m_Name);
     memset(m_Author, 0, sizeof m_Author);
     m_Camera.SetIdentity();
@@ -84,6 +90,7 @@ cRLevel::cRLevel()
     m_AppearType = RAPPEAR_PLAY;
     m_NetworkCount = 0;
     m_CurbCount = 0;
+    m_CurbsBuilt = 0;
     m_PlayFlag = 0;
     m_SwingValue = 0.0f;
     m_SwingStep = 0.0f;

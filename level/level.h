@@ -255,7 +255,7 @@ public:
     cRBodMatrix m_Columns[RSQUARE_COLUMNS];
     cRCellActor m_MarkerNode;
     cRSprite* m_Sprite;             // the floating marker sprite, or null
-    cRScript m_Script;              // the marker's copy of its script slot
+    cRScript* m_Script;             // the marker's copy of its script slot, kept by the level
     float m_Height;                 // 0 to 5 height units; the top lies at half of it
     float m_SideHeights[RSQUARE_SIDES];
     cRSquare* m_Links[RSQUARE_SIDES];
@@ -270,11 +270,12 @@ public:
     float m_ErrorMark;              // counts up while the error marker shows
     float m_ErrorStep;
     cRAppearRecord m_Appear[RAPPEAR_RECORDS];
+    cRMatrix m_AppearSaved[RAPPEAR_SAVED];   // where the build-up's parts stand when it starts
     int32_t m_FirstPipePoint;
     int32_t m_EndPipePoint;
     int32_t m_LinkedCount;
+    uint8_t (*m_LinkedCells)[2];    // RSQUARE_LINKED_CELLS entries, kept by the level
     uint8_t m_Dissolve;             // the mover flag: merging this list into another dissolves the group
-    uint8_t m_LinkedCells[RSQUARE_LINKED_CELLS][2];
 
 private:
     static cRVector Translation(const cRBodMatrix& node)
@@ -472,7 +473,13 @@ public:
     int32_t m_AppearType;     // RAPPEAR_...
     int32_t m_NetworkCount;
     int32_t m_CurbCount;
-    cRCurb m_Curbs[RCURB_POOL];
+    // Each slot is built when the pool first hands it out, so the slots no level has
+    // needed yet take no memory.
+    union
+    {
+        cRCurb m_Curbs[RCURB_POOL];
+    };
+    int32_t m_CurbsBuilt;     // slots built so far, the first ones
     cRLevelOverlay* m_Overlay;    // the skirt and its template grid; null for none
     int32_t m_SkirtRemap[RLEVEL_SKIRT_VERTICES];
     uint8_t m_PlayFlag;       // the play screen's
@@ -499,6 +506,11 @@ public:
     cRBod m_TerrainAnchor;    // the terrain links after this node
     cRMatrix m_Placement;     // where the level stands in the world
     cRSquare m_Scratch;       // gathers a linked group
+    // What only some squares ever use, kept apart so that each square's own part spans few
+    // pages and these stay unbacked until used: the markers' scripts by square, and the
+    // linked-cell lists by square, then m_Scratch's.
+    cRScript m_SquareScripts[RLEVEL_SQUARES];
+    uint8_t m_SquareLinkedCells[RLEVEL_SQUARES + 1][RSQUARE_LINKED_CELLS][2];
     cRSquare* m_NetworkStack[RLEVEL_SQUARES];
     int32_t m_NetworkStackCount;
     cRLevelHost* m_Host;      // set before the grid is used

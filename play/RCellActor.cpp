@@ -46,7 +46,7 @@ void cRCellActor::Process()
         m_Angle -= RCELLACTOR_TWO_PI;
     sprite->m_Angle = std::sin(m_Angle) * RCELLACTOR_ROCK;
 
-    const int type = square->m_Script.m_Values[RSCRIPT_VALUE_TRIGGER];
+    const int type = square->m_Script->m_Values[RSCRIPT_VALUE_TRIGGER];
     if (type < RCELLACTOR_ORB_FIRST || type > RCELLACTOR_ORB_LAST)
         return;
     sprite->m_Size = sprite->m_StartSize = sprite->m_EndSize = RCELLACTOR_ORB_SCALE;

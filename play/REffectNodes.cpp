@@ -39,14 +39,6 @@ namespace
 
 // --- stone breaks ------------------------------------------------------------------------
 
-cRStoneBreaks::cRStoneBreaks() : m_ChunkMeshes{}
-{
-    for (cRCellEffectB& node : m_Breaks)
-        node.m_Pool = this;
-    for (cRCellEffectA& chunk : m_Chunks)
-        chunk.m_Pool = this;
-}
-
 void cRCellEffectB::StartBreak(cRSquare& square)
 {
     cRPlayScreen* play = square.m_Node.m_Level->m_PlayScreen;
@@ -58,15 +50,10 @@ void cRStoneBreaks::StartBreak(cRSquare& square)
 {
     if (square.m_Edge != RSQUARE_EDGE_STONE)
         return;
-    cRCellEffectB* node = nullptr;
-    for (cRCellEffectB& b : m_Breaks)
-        if (b.m_State == 0)
-        {
-            node = &b;
-            break;
-        }
+    cRCellEffectB* node = m_Breaks.NextFree();
     if (!node)
         return;
+    node->m_Pool = this;
     node->m_State = 1;
     node->m_T = 0.0f;
     node->m_Rate = REFFECT_BREAK_RATE;
@@ -162,13 +149,11 @@ void cRCellEffectB::Burst()
 
     float a = RShellRandomFloat(REFFECT_TWO_PI);
     bool held = square.m_Glimmet != RGLIMMET_NONE;
-    int k = 0;
-    for (cRCellEffectA& chunk : m_Pool->m_Chunks)
+    cRCellEffectA* free = nullptr;
+    for (int k = 0; k < REFFECT_CHUNK_MESHES && (free = m_Pool->m_Chunks.NextFree(free)); k++)
     {
-        if (k == REFFECT_CHUNK_MESHES)
-            break;
-        if (chunk.m_State)
-            continue;
+        cRCellEffectA& chunk = *free;
+        chunk.m_Pool = m_Pool;
         chunk.m_State = 1;
         chunk.m_Square = &square;
         chunk.m_Matrix.SetIdentity();
@@ -192,7 +177,6 @@ void cRCellEffectB::Burst()
         }
         if (cRBodList* list = level.m_Host->NodeList())
             list->AddAfter(&chunk, &level.m_Anchors[REFFECT_ANCHOR]);
-        k++;
     }
 }
 

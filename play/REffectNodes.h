@@ -6,6 +6,7 @@
 // (level/RCellNodes.h, level/RCellActor.h).
 
 #include "shell/RBod.h"
+#include "shell/RNodePool.h"
 
 #include <cstdint>
 
@@ -63,7 +64,7 @@ private:
 class cRStoneBreaks
 {
 public:
-    cRStoneBreaks();
+    cRStoneBreaks() : m_ChunkMeshes{} {}
 
     void StartBreak(cRSquare& square);
     // A stone is breaking; the board is not still meanwhile.
@@ -73,8 +74,8 @@ public:
     // Every state 0, the links left alone (the level reset).
     void Clear();
 
-    cRCellEffectB m_Breaks[REFFECT_BREAKS];
-    cRCellEffectA m_Chunks[REFFECT_CHUNKS];
+    cRNodePool<cRCellEffectB, REFFECT_BREAKS> m_Breaks;
+    cRNodePool<cRCellEffectA, REFFECT_CHUNKS> m_Chunks;
     cRObject* m_ChunkMeshes[REFFECT_CHUNK_MESHES];   // null: the chunk is not drawn
 };
 

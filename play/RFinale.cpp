@@ -158,8 +158,13 @@ void cRFinale::Process()
             gSfx.Play(game.PickSound(RFINALE_SFX_CLICK));
             m_Clicked = 1;
             m_EndFade = m_EndFadeRate;
-            for (cRFinaleGlimmet& g : m_Glimmets)
-                g.m_Velocity.y = RShellRandomFloat(0.3f);
+            // A draw for every record of the pool, built or not, keeps the draws after it.
+            for (int i = 0; i < RFINALE_GLIMMETS; i++)
+            {
+                const float up = RShellRandomFloat(0.3f);
+                if (i < m_Glimmets.m_Built)
+                    m_Glimmets[i].m_Velocity.y = up;
+            }
         }
     }
     if (m_EndFade > 0.0f && m_EndFadeRate > 0.0f)
@@ -198,12 +203,11 @@ void cRFinale::LaunchVolley()
 
 void cRFinale::Launch(float angle, float direction)
 {
-    int index = 0;
-    while (index < RFINALE_GLIMMETS && m_Glimmets[index].m_State != RFINALE_FREE)
-        index++;
-    if (index == RFINALE_GLIMMETS)
+    cRFinaleGlimmet* free = m_Glimmets.NextFree();
+    if (!free)
         return;
-    cRFinaleGlimmet& g = m_Glimmets[index];
+    cRFinaleGlimmet& g = *free;
+    const int index = int(free - m_Glimmets.begin());
     g.m_Position = {0.0f, 0.0f, RFINALE_START_DEPTH};
     if (angle == RFINALE_LAST_ANGLE)
     {

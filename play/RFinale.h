@@ -9,6 +9,7 @@
 #include "level/RBall.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
+#include "shell/RNodePool.h"
 
 #include <cstdint>
 
@@ -51,7 +52,7 @@ public:
     int ActiveCount() const;
 
     uint8_t m_Gold;              // the Gold variant: the play screen saw a Gold reach the final home
-    cRFinaleGlimmet m_Glimmets[RFINALE_GLIMMETS];
+    cRNodePool<cRFinaleGlimmet, RFINALE_GLIMMETS> m_Glimmets;
     float m_VolleyTimer, m_VolleyRate;
     float m_VolleyAngle;
     float m_NextDirection;

@@ -42,24 +42,20 @@ namespace
 
     // The first free record of a pool, linked at the head of the node list; null when all
     // are in use.
-    cRBall* TakeRecord(cRBall* pool, cRLevel& level)
+    cRBall* TakeRecord(cRBallPool& pool, cRLevel& level)
     {
-        for (int i = 0; i < RPLAY_POOL_BALLS; i++)
-            if (pool[i].m_State == RBALL_NONE)
-            {
-                if (cRBodList* list = level.m_Host->NodeList())
-                    list->Add(&pool[i]);
-                return &pool[i];
-            }
-        return nullptr;
+        cRBall* ball = pool.NextFree();
+        if (ball)
+            if (cRBodList* list = level.m_Host->NodeList())
+                list->Add(ball);
+        return ball;
     }
 
-    void ReleaseRecords(cRBall* pool, cRLevel* level)
+    void ReleaseRecords(cRBallPool& pool, cRLevel* level)
     {
         cRBodList* list = level ? level->m_Host->NodeList() : nullptr;
-        for (int i = 0; i < RPLAY_POOL_BALLS; i++)
+        for (cRBall& ball : pool)
         {
-            cRBall& ball = pool[i];
             if (ball.m_State == RBALL_NONE)
                 continue;
             if (list)

@@ -7,6 +7,7 @@
 #include "level/RPathSet.h"
 #include "level/level.h"
 #include "shell/RLog.h"
+#include "shell/RMemory.h"
 
 #define RPIPE_EASE 0.03f
 #define RPIPE_OUT 0.05f           // a fading overlay below this is gone
@@ -42,15 +43,21 @@ namespace
     };
 }
 
-cRPipeOverlay::cRPipeOverlay() : m_Options(nullptr) { Reset(); }
+cRPipeOverlay::cRPipeOverlay() : m_Count(0), m_Options(nullptr)
+{
+    RShellClearMemory(m_Points, sizeof m_Points);
+    Reset();
+}
 
 void cRPipeOverlay::Reset()
 {
+    // Past the count every point is still clear: clearing only those in use leaves the
+    // pages no level's pipes reached unbacked.
+    for (int n = 0; n < m_Count; n++)
+        m_Points[n] = {};
     m_Count = 0;
     m_Thickness = RPIPE_THICKNESS;
     m_Pieces = RPIPE_PIECES;
-    for (cRPipePoint& point : m_Points)
-        point = {};
     m_HeightOffset = RPIPE_HEIGHT;
     m_Alpha = m_TargetAlpha = 0.0f;
     m_State = RPIPE_HIDDEN;

@@ -16,6 +16,7 @@
 #include "play/RPlayNodes.h"
 #include "play/RUndoRing.h"
 #include "scenery/RScenery.h"
+#include "shell/RNodePool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,9 @@ class cRStoneBreaks;
 // A name from a level set (a downloaded one too) as one plain part of a file name: '/',
 // '\\', ':' and ".." become '_', so the name cannot leave its folder.
 void RPlayPlainNamePart(const char* name, char* out, size_t size);
+
+// The effect and flying pools' records.
+using cRBallPool = cRNodePool<cRBall, RPLAY_POOL_BALLS>;
 
 class cRPlayScreen final : public cRSceneryHost
 {
@@ -339,8 +343,8 @@ public:
     int32_t m_LoopingSound;     // channel of a sound a Glimmet started, 0 none
     uint8_t m_PatternMatched;
     cRBoardTip m_BoardTip;
-    cRBall m_EffectBalls[RPLAY_POOL_BALLS];
-    cRBall m_FlyingBalls[RPLAY_POOL_BALLS];
+    cRBallPool m_EffectBalls;
+    cRBallPool m_FlyingBalls;
     cRStoneBreaks* m_StoneBreaks;   // the game's; null breaks no stone
     cRPlayWorld* m_Game;        // the game the screen plays in; null in tests of the grid alone
 

@@ -764,7 +764,7 @@ void cRScriptEngine::Return()
 
 void cRScriptEngine::FireSquareTrigger(cRSquare& square, int event)
 {
-    cRScript& slot = square.m_Script;
+    cRScript& slot = *square.m_Script;
     const int32_t* values = slot.m_Values;
     if (m_Host->IntroMessage() || values[RSCRIPT_VALUE_TRIGGER] == 0 ||
         (values[RSCRIPT_VALUE_PERSIST] && (!square.m_Ball.m_Arriving || square.m_Ball.m_TriggerFired)) ||

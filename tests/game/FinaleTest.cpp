@@ -150,7 +150,7 @@ TEST_F(FinaleTest, TheVariantsTextsAndKinds)
         }
         else
             EXPECT_EQ(kinds, (std::set<int>{RGLIMMET_SILVER, RGLIMMET_GOLD}));
-        for (int i = 0; i < RFINALE_GLIMMETS; i++)
+        for (int i = 0; i < Finale().m_Glimmets.m_Built; i++)
         {
             if (!c.m_Gold && Finale().m_Glimmets[i].m_State == RFINALE_VOLLEY)
             {

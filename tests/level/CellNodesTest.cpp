@@ -100,7 +100,7 @@ TEST_F(CellNodesTest, ASquareLeavingStandsStillThenShrinksAndRisesAway)
     EXPECT_NEAR(tick, 198, 2);
     EXPECT_GT(s->m_Top.m_Matrix.m[13], 14.0f);
     // Parts unseen are left where they are.
-    EXPECT_TRUE(s->m_HomeNode.m_Matrix.IsEqual(s->m_Appear[0].m_Saved[3]));
+    EXPECT_TRUE(s->m_HomeNode.m_Matrix.IsEqual(s->m_AppearSaved[3]));
 }
 
 TEST_F(CellNodesTest, TheEditorsBuildUpPutsEveryPartInPlaceAtOnce)

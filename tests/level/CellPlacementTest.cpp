@@ -342,7 +342,7 @@ TEST_F(CellPlacementTest, AMarkerCopiesItsScriptAndFloatsItsSpriteOutsideTheEdit
     s->m_Marker = 4;
     m_Level->PlaceCellModels(1);
     EXPECT_TRUE(Shown(s->m_MarkerNode));
-    EXPECT_STREQ(s->m_Script.m_Text, "Say hello");
+    EXPECT_STREQ(s->m_Script->m_Text, "Say hello");
     EXPECT_FLOAT_EQ(s->m_MarkerNode.m_Matrix.m[13], 0.5f);
     EXPECT_FLOAT_EQ(s->m_MarkerNode.m_AngleStep, 0.02618f);
     EXPECT_EQ(s->m_Sprite, nullptr);

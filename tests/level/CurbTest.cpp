@@ -332,8 +332,8 @@ TEST_F(CurbTest, ARebuildTakesTheOldPiecesOutOfTheList)
     Build({"...", ".#.", "..."});
     Build({"...", "...", "..."});
     EXPECT_EQ(m_Level->m_CurbCount, 0);
-    for (const cRCurb& curb : m_Level->m_Curbs)
-        EXPECT_FALSE(curb.m_Flags & RBOD_LINKED);
+    for (int n = 0; n < m_Level->m_CurbsBuilt; n++)
+        EXPECT_FALSE(m_Level->m_Curbs[n].m_Flags & RBOD_LINKED);
 }
 
 TEST_F(CurbTest, AFullPoolReportsAndDropsFurtherPieces)

@@ -145,8 +145,10 @@ namespace
     {
         ASSERT_TRUE(Board({"Fb F F F F F"}));
         Build();
-        for (cRBall& ball : m_Play->m_FlyingBalls)
-            ball.m_State = RBALL_FLYING;
+        int taken = 0;
+        for (cRBall* ball; (ball = m_Play->m_FlyingBalls.NextFree()); taken++)
+            ball->m_State = RBALL_FLYING;
+        EXPECT_EQ(taken, RPLAY_POOL_BALLS);
         JumpFrom(0, 0, 1, 8);
         EXPECT_EQ(Row(), "b.....");
         EXPECT_EQ(Ball(0, 0).m_State, RBALL_RESTING);
@@ -340,8 +342,8 @@ namespace
     {
         ASSERT_TRUE(Board({"Fi F"}));
         Build();
-        for (cRCellEffectB& b : m_Breaks->m_Breaks)
-            b.m_State = 1;
+        while (cRCellEffectB* b = m_Breaks->m_Breaks.NextFree())
+            b->m_State = 1;
         cRCellEffectB::StartBreak(*At(0, 0));
         EXPECT_EQ(At(0, 0)->m_Edge, RSQUARE_EDGE_STONE);
         m_Breaks->Clear();

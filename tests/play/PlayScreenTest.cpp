@@ -136,8 +136,9 @@ TEST_F(PlayScreenTest, ALevelWhoseGlimmetsAllWentEndsOnlyOnceTheLastEffectBallIs
     At(0, 0)->m_Ball.m_ExplodeMark = RBALL_MARK_POP;   // marked to pop: it counts as gone
     m_Play->ResetEffectBalls();
     EXPECT_TRUE(m_Play->IsLevelComplete());
-    m_Play->m_EffectBalls[3].m_State = RBALL_EFFECT;
+    m_Play->m_EffectBalls.NextFree()->m_State = RBALL_EFFECT;
     EXPECT_FALSE(m_Play->IsLevelComplete());
+    m_Play->ResetEffectBalls();
 }
 
 TEST_F(PlayScreenTest, AStaryFormationCelebratesOnceAndCompletesTheLevel)

@@ -19,7 +19,7 @@ public:
         cRSquare& square = *At(2, 0);
         square.m_Glimmet = kind;
         square.m_Marker = 1;
-        square.m_Script = Slot(1, text, values);
+        *square.m_Script = Slot(1, text, values);
         return square;
     }
 
@@ -53,10 +53,10 @@ TEST_F(ScriptEngineTest, ActivatorDecidesWhichGlimmetFires)
         if (c.m_Fires)
         {
             EXPECT_EQ(m_Engine->m_ScriptNumber, 1);
-            EXPECT_EQ(square.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 0) << "a trigger that does not persist is cleared";
+            EXPECT_EQ(square.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 0) << "a trigger that does not persist is cleared";
         }
         else
-            EXPECT_EQ(square.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 1);
+            EXPECT_EQ(square.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 1);
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(ScriptEngineTest, TriggerFiresOnlyWhenItMay)
     m_Engine->FireSquareTrigger(square, RSCRIPT_EVENT_REST);
     EXPECT_EQ(m_Engine->m_Running, 0);
 
-    square.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER] = 1;
+    square.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER] = 1;
     m_Script.m_Intro = true;
     m_Engine->FireSquareTrigger(square, RSCRIPT_EVENT_REST);
     EXPECT_EQ(m_Engine->m_Running, 0);
@@ -98,7 +98,7 @@ TEST_F(ScriptEngineTest, TriggerFiresOnlyWhenItMay)
     Run("Wait(5);\r\n", 7);
     m_Engine->FireSquareTrigger(square, RSCRIPT_EVENT_REST);
     EXPECT_EQ(m_Engine->m_ScriptNumber, 7) << "no trigger fires while a script runs";
-    EXPECT_EQ(square.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 1);
+    EXPECT_EQ(square.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 1);
 }
 
 TEST_F(ScriptEngineTest, PersistingTriggerFiresOncePerArrival)
@@ -107,7 +107,7 @@ TEST_F(ScriptEngineTest, PersistingTriggerFiresOncePerArrival)
     Paint(0, 0, RTILE_FLOOR, 0.0f, RGLIMMET_GOLD);
     cRSquare& marked = *At(2, 0);
     marked.m_Marker = 1;
-    marked.m_Script = Slot(1, "GlobalInc(4);\r\n", {1, 1, 1, 0, 1, 2});
+    *marked.m_Script = Slot(1, "GlobalInc(4);\r\n", {1, 1, 1, 0, 1, 2});
     Build();
 
     // The Glimmet rolls onto the marked square and rests there, tick after tick.
@@ -127,7 +127,7 @@ TEST_F(ScriptEngineTest, PersistingTriggerFiresOncePerArrival)
     EXPECT_EQ(Row(), "..g");
     EXPECT_EQ(fired, 1) << "resting on does not fire it again";
     EXPECT_EQ(m_Engine->m_Globals[4], 1);
-    EXPECT_EQ(marked.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 1) << "a persisting trigger keeps its marker";
+    EXPECT_EQ(marked.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 1) << "a persisting trigger keeps its marker";
 
     // Arriving again fires it again.
     marked.m_Ball.m_Arriving = 1;
@@ -151,7 +151,7 @@ TEST_F(ScriptEngineTest, APersistingTriggerFiresOnceForOnePassWhateverItsEvent)
         Paint(0, 0, RTILE_FLOOR, 0.0f, RGLIMMET_GOLD);
         cRSquare& marked = *At(1, 0);
         marked.m_Marker = 1;
-        marked.m_Script = Slot(1, "GlobalInc(4);\r\n", {1, 1, 1, 0, 1, c.event});
+        *marked.m_Script = Slot(1, "GlobalInc(4);\r\n", {1, 1, 1, 0, 1, c.event});
         Build();
         m_Engine->m_Globals[4] = 0;
         Ball(0, 0).m_Arriving = 0;
@@ -514,7 +514,7 @@ public:
         for (int x = 0; x < file->m_SizeX; x++)
             for (int y = 0; y < file->m_SizeY; y++)
                 if (At(x, y)->m_Marker >= 1 && At(x, y)->m_Marker <= RMARKER_LAST)
-                    At(x, y)->m_Script = m_Level->m_File.m_Scripts[At(x, y)->m_Marker];
+                    *At(x, y)->m_Script = m_Level->m_File.m_Scripts[At(x, y)->m_Marker];
         m_Solution = file->m_Solution.m_Words[0];
         Build();
     }
@@ -548,7 +548,7 @@ TEST_F(ScriptFixtureTest, TriggerOnRestSpeaksAndCompletes)
     EXPECT_EQ(m_Engine->m_ScriptNumber, 1);
     EXPECT_EQ(m_Level->m_Attempt.m_Actions, 1);
     EXPECT_EQ(m_Level->m_Attempt.m_Work, 2);
-    EXPECT_EQ(At(2, 0)->m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 0);
+    EXPECT_EQ(At(2, 0)->m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 0);
     EXPECT_NE(log.Text().find("-ll"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("-t-a-m-s-i-n"), std::string::npos) << log.Text();
 }

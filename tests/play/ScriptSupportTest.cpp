@@ -182,7 +182,7 @@ public:
         cRSquare& square = *At(2, 0);
         square.m_Glimmet = RGLIMMET_GOLD;
         square.m_Marker = 1;
-        square.m_Script = Slot(1, "GlobalInc(0);\r\n", {type, type, persist, 0, 1, 0});
+        *square.m_Script = Slot(1, "GlobalInc(0);\r\n", {type, type, persist, 0, 1, 0});
         square.m_Sprite = gSpriteManager.NewSprite(1, 248, &square.m_Sprite);
         square.m_Sprite->m_Position = {1.0f, 0.9f, 0.0f};
         square.m_MarkerNode.m_AngleStep = 0.02618f;
@@ -205,7 +205,7 @@ TEST_F(TriggerMarkerTest, FiringThrowsTheRingAndTakesAMarkerThatDoesNotPersist)
     m_Engine->m_Running = 0;
     m_Engine->FireSquareTrigger(kept, RSCRIPT_EVENT_REST);
     EXPECT_NE(kept.m_Sprite, nullptr);
-    EXPECT_EQ(kept.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER], 1);
+    EXPECT_EQ(kept.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER], 1);
     EXPECT_EQ(LiveSprites(), 1 + 48);
     m_Engine->m_Running = 0;
     gSpriteManager.Init();
@@ -232,7 +232,7 @@ TEST_F(TriggerMarkerTest, MarkerRocksAndAnOrbMarkerSparkles)
     EXPECT_FLOAT_EQ(actor.m_Angle, 2 * 0.02618f);
     m_Host.m_Editor = false;
 
-    square.m_Script.m_Values[RSCRIPT_VALUE_TRIGGER] = 5;
+    square.m_Script->m_Values[RSCRIPT_VALUE_TRIGGER] = 5;
     actor.m_Angle = 6.27f;
     actor.Process();
     EXPECT_LT(actor.m_Angle, 0.1f) << "the angle wraps past a whole turn";
