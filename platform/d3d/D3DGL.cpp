@@ -393,6 +393,9 @@ void main()
         glAttachShader(name, vs);
         glAttachShader(name, fs);
         glLinkProgram(name);
+        // Detached, the shaders go with their compiled text: the program keeps what it runs.
+        glDetachShader(name, vs);
+        glDetachShader(name, fs);
         glDeleteShader(vs);
         glDeleteShader(fs);
         GLint linked = 0;
@@ -497,6 +500,7 @@ void main()
         void SetClipOrigin();
         uint64_t StateKey() const;
         cGLProgram* ProgramFor(uint64_t key);
+        cGLProgram* General();
         void ApplyFixed(const cGLFixed& wanted);
         DXRESULT MakeBuffer(cD3DBuffer* buffer);
         uint8_t* Pack(const uint8_t* bytes, size_t length, uint32_t* packedLength);
@@ -507,6 +511,7 @@ void main()
         GLuint m_Vao = 0, m_Framebuffer = 0, m_Colour = 0, m_Depth = 0, m_Sampler = 0;
         // The all-purpose program, and those made for a state key as the keys come up.
         cGLProgram m_General = {};
+        bool m_GeneralTried = false;
         cGLProgram m_Programs[MAX_PROGRAMS] = {};
         uint32_t m_ProgramCount = 0;
         cGLProgram* m_Current = nullptr;
@@ -783,10 +788,6 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     if (static_cast<uint32_t>(most) < MAX_TEXTURE)
         return false;
 
-    if (!Link(GENERAL_DEFINES, &m_General))
-        return false;
-    m_Current = &m_General;
-
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
     glGenSamplers(1, &m_Sampler);
@@ -808,6 +809,9 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
     glFrontFace(GL_CCW);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // A driver that cannot build the program of the first states can draw nothing.
+    if (!ProgramFor(StateKey())->m_Name)
+        return false;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -1317,14 +1321,27 @@ uint64_t cD3DGLDevice::StateKey() const
     return key;
 }
 
+// The all-purpose program, made when a key first needs it: the driver holds a large one
+// for as long as it lives, and a game whose keys all have their programs never draws with it.
+cGLProgram* cD3DGLDevice::General()
+{
+    if (!m_General.m_Name && !m_GeneralTried)
+    {
+        m_GeneralTried = true;
+        m_Current = nullptr;
+        Link(GENERAL_DEFINES, &m_General);
+    }
+    return &m_General;
+}
+
 // Each key's program is made the first time the key is drawn with, and kept.
 cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
 {
     for (uint32_t i = 0; i < m_ProgramCount; i++)
         if (m_Programs[i].m_Key == key)
-            return m_Programs[i].m_Name ? &m_Programs[i] : &m_General;
+            return m_Programs[i].m_Name ? &m_Programs[i] : General();
     if (m_ProgramCount == MAX_PROGRAMS)
-        return &m_General;
+        return General();
     cGLProgram* program = &m_Programs[m_ProgramCount++];
     program->m_Key = key;
     char defines[1024];
@@ -1332,7 +1349,7 @@ cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
     // Made here it is current; the caller makes the one it returns current again.
     m_Current = nullptr;
     NoteChange();
-    return Link(defines, program) ? program : &m_General;
+    return Link(defines, program) ? program : General();
 }
 
 void cD3DGLDevice::ApplyFixed(const cGLFixed& w)
