@@ -48,6 +48,13 @@ namespace
     const size_t SWEEP_LOOKS = 32;
     const size_t SWEEP_BYTES = 2u << 20;
 
+    void DropPacked(uint8_t** packed, uint32_t* length)
+    {
+        free(*packed);
+        *packed = nullptr;
+        *length = 0;
+    }
+
     template <class tResource> void ListOnCard(std::vector<tResource*>& list, tResource* r)
     {
         r->m_CardSlot = static_cast<int32_t>(list.size());
@@ -1003,9 +1010,7 @@ bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
     free(unpacked);
     if (glGetError() == GL_OUT_OF_MEMORY)
         return false;
-    free(buffer->m_Packed);
-    buffer->m_Packed = nullptr;
-    buffer->m_PackedLength = 0;
+    DropPacked(&buffer->m_Packed, &buffer->m_PackedLength);
     buffer->m_OnCard = true;
     buffer->m_DrawnFrame = m_Frame;
     if (WaitsForDraw(buffer->m_Usage, buffer->m_Pool))
@@ -1061,11 +1066,7 @@ size_t cD3DGLDevice::TakeOffCard(cD3DTexture* texture)
         {
             // No memory to pack it in: it stays on the card, whole.
             for (uint32_t k = 0; k <= l; k++)
-            {
-                free(texture->m_Packed[k]);
-                texture->m_Packed[k] = nullptr;
-                texture->m_PackedLength[k] = 0;
-            }
+                DropPacked(&texture->m_Packed[k], &texture->m_PackedLength[k]);
             return 0;
         }
         moved += bytes;
@@ -1135,9 +1136,7 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
             buffer->m_Data = nullptr;
             return false;
         }
-        free(buffer->m_Packed);
-        buffer->m_Packed = nullptr;
-        buffer->m_PackedLength = 0;
+        DropPacked(&buffer->m_Packed, &buffer->m_PackedLength);
         ListCopy(buffer);
         return true;
     }
@@ -1783,9 +1782,7 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
         return false;
     for (uint32_t l = 0; l < texture->m_Levels; l++)
     {
-        free(texture->m_Packed[l]);
-        texture->m_Packed[l] = nullptr;
-        texture->m_PackedLength[l] = 0;
+        DropPacked(&texture->m_Packed[l], &texture->m_PackedLength[l]);
     }
     texture->m_OnCard = true;
     texture->m_DrawnFrame = m_Frame;
@@ -1959,9 +1956,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
             texture->m_Pixels[level] = nullptr;
             return false;
         }
-        free(texture->m_Packed[level]);
-        texture->m_Packed[level] = nullptr;
-        texture->m_PackedLength[level] = 0;
+        DropPacked(&texture->m_Packed[level], &texture->m_PackedLength[level]);
         return true;
     }
     if (!(flags & DXLOCK_DISCARD))

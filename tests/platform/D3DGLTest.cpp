@@ -300,6 +300,23 @@ namespace
         {"write over", 0, true, true},
         {"discard", DXLOCK_DISCARD, true, false},
     };
+
+    // Locks a red screen quad as the case says: what the lock shows, and green written over.
+    void LockRedQuad(cD3DVertexBuffer* b, const cLockCase& c)
+    {
+        uint8_t* data;
+        ASSERT_EQ(b->Lock(0, 0, &data, c.m_Flags), DX_OK);
+        ASSERT_NE(data, nullptr);
+        cVertex* v = reinterpret_cast<cVertex*>(data);
+        if (c.m_ShowsOld)
+        {
+            for (int i = 0; i < 6; i++)
+                EXPECT_EQ(v[i].colour, RED) << c.m_What << " vertex " << i;
+        }
+        if (c.m_Writes)
+            WriteScreenQuad(v, GREEN);
+        ASSERT_EQ(b->Unlock(), DX_OK);
+    }
 }
 
 // A buffer written once lives on the card only once a frame has left it alone: draws still
@@ -317,18 +334,7 @@ TEST_F(D3DGLBufferTest, ABufferLeftAloneForAFrameLivesOnTheCardAndALockFindsItsB
         EXPECT_EQ(b->m_Data, nullptr) << c.m_What << ": a frame that left it alone drops the copy";
         EXPECT_EQ(Drawn(b), RED) << c.m_What;
 
-        uint8_t* data;
-        ASSERT_EQ(b->Lock(0, 0, &data, c.m_Flags), DX_OK);
-        ASSERT_NE(data, nullptr);
-        cVertex* v = reinterpret_cast<cVertex*>(data);
-        if (c.m_ShowsOld)
-        {
-            for (int i = 0; i < 6; i++)
-                EXPECT_EQ(v[i].colour, RED) << c.m_What << " vertex " << i;
-        }
-        if (c.m_Writes)
-            WriteScreenQuad(v, GREEN);
-        ASSERT_EQ(b->Unlock(), DX_OK);
+        LockRedQuad(b, c);
         EXPECT_EQ(Drawn(b), c.m_Writes ? GREEN : RED) << c.m_What;
 
         ASSERT_EQ(m_Device->Present(), DX_OK);
@@ -389,17 +395,7 @@ TEST_F(D3DGLBufferTest, AManagedBufferWaitsPackedForItsFirstDraw)
         EXPECT_EQ(b->m_Data, nullptr) << c.m_What;
         EXPECT_NE(b->m_Packed, nullptr) << c.m_What;
 
-        uint8_t* data;
-        ASSERT_EQ(b->Lock(0, 0, &data, c.m_Flags), DX_OK);
-        cVertex* v = reinterpret_cast<cVertex*>(data);
-        if (c.m_ShowsOld)
-        {
-            for (int i = 0; i < 6; i++)
-                EXPECT_EQ(v[i].colour, RED) << c.m_What << " vertex " << i;
-        }
-        if (c.m_Writes)
-            WriteScreenQuad(v, GREEN);
-        ASSERT_EQ(b->Unlock(), DX_OK);
+        LockRedQuad(b, c);
         ASSERT_EQ(m_Device->Present(), DX_OK);
         ASSERT_EQ(m_Device->Present(), DX_OK);
         EXPECT_FALSE(b->m_OnCard) << c.m_What << ": a lock leaves it off the card";
