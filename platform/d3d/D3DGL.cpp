@@ -485,6 +485,8 @@ void main()
         size_t TakeOffCard(cD3DBuffer* buffer);
         size_t TakeOffCard(cD3DTexture* texture);
         void SendBackIdle();
+        template <class tResource> void Arrived(tResource* r, std::vector<tResource*>& list);
+        template <class tResource> void Left(tResource* r, std::vector<tResource*>& list);
         void UploadTexture(cD3DTexture* texture, uint32_t level) override;
         bool FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t flags) override;
         void ForgetTexture(cD3DTexture* texture) override;
@@ -787,6 +789,8 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
 {
     m_Window = window;
     m_Copies.reserve(1024);
+    m_CardBuffers.reserve(1024);
+    m_CardTextures.reserve(512);
     m_Context = WinCreateGLContext(window);
     if (!m_Context)
         return false;
@@ -936,6 +940,25 @@ namespace
     }
 }
 
+// A buffer or texture now on the card; a managed one may leave it again when idle.
+template <class tResource> void cD3DGLDevice::Arrived(tResource* r, std::vector<tResource*>& list)
+{
+    r->m_OnCard = true;
+    r->m_DrawnFrame = m_Frame;
+    if (WaitsForDraw(r->m_Usage, r->m_Pool))
+        ListOnCard(list, r);
+    NoteChange();
+}
+
+// One whose bytes are packed again: its name was made anew, so no layout GL holds names it.
+template <class tResource> void cD3DGLDevice::Left(tResource* r, std::vector<tResource*>& list)
+{
+    m_LayoutKnown = false;
+    r->m_OnCard = false;
+    UnlistOnCard(list, r);
+    NoteChange();
+}
+
 // The card's side of a new buffer, freeing it when that fails.
 DXRESULT cD3DGLDevice::MakeBuffer(cD3DBuffer* buffer)
 {
@@ -1011,11 +1034,7 @@ bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
     if (glGetError() == GL_OUT_OF_MEMORY)
         return false;
     DropPacked(&buffer->m_Packed, &buffer->m_PackedLength);
-    buffer->m_OnCard = true;
-    buffer->m_DrawnFrame = m_Frame;
-    if (WaitsForDraw(buffer->m_Usage, buffer->m_Pool))
-        ListOnCard(m_CardBuffers, buffer);
-    NoteChange();
+    Arrived(buffer, m_CardBuffers);
     return true;
 }
 
@@ -1037,10 +1056,7 @@ size_t cD3DGLDevice::TakeOffCard(cD3DBuffer* buffer)
         return 0;
     glDeleteBuffers(1, &buffer->m_Name);
     glGenBuffers(1, &buffer->m_Name);
-    m_LayoutKnown = false;
-    buffer->m_OnCard = false;
-    UnlistOnCard(m_CardBuffers, buffer);
-    NoteChange();
+    Left(buffer, m_CardBuffers);
     return buffer->m_Length;
 }
 
@@ -1073,9 +1089,7 @@ size_t cD3DGLDevice::TakeOffCard(cD3DTexture* texture)
     }
     glDeleteTextures(1, &texture->m_Name);
     glGenTextures(1, &texture->m_Name);
-    texture->m_OnCard = false;
-    UnlistOnCard(m_CardTextures, texture);
-    NoteChange();
+    Left(texture, m_CardTextures);
     return moved;
 }
 
@@ -1784,11 +1798,7 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
     {
         DropPacked(&texture->m_Packed[l], &texture->m_PackedLength[l]);
     }
-    texture->m_OnCard = true;
-    texture->m_DrawnFrame = m_Frame;
-    if (WaitsForDraw(texture->m_Usage, texture->m_Pool))
-        ListOnCard(m_CardTextures, texture);
-    NoteChange();
+    Arrived(texture, m_CardTextures);
     return true;
 }
 

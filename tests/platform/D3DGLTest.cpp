@@ -257,6 +257,17 @@ namespace
             v[i] = {corners[i][0], corners[i][1], 0.5f, colour, 0, 0};
     }
 
+    // The lock of a screen quad reads back the bytes it was written with.
+    void ExpectQuadReadsBack(cD3DVertexBuffer* b, uint32_t colour)
+    {
+        uint8_t* data;
+        ASSERT_EQ(b->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
+        cVertex expected[6];
+        WriteScreenQuad(expected, colour);
+        EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
+        ASSERT_EQ(b->Unlock(), DX_OK);
+    }
+
     class D3DGLBufferTest : public D3DGLTest
     {
     protected:
@@ -368,12 +379,7 @@ TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
     ASSERT_EQ(m_Device->Present(), DX_OK);
     ASSERT_EQ(b->m_Data, nullptr);
     ASSERT_EQ(m_Device->Reset(Parameters()), DX_OK);
-    uint8_t* data;
-    ASSERT_EQ(b->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
-    cVertex expected[6];
-    WriteScreenQuad(expected, GREEN);
-    EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
-    ASSERT_EQ(b->Unlock(), DX_OK);
+    ExpectQuadReadsBack(b, GREEN);
     // The reset put every state back: the fixture's states again.
     PlainStates();
     EXPECT_EQ(Drawn(b), GREEN);
@@ -460,12 +466,7 @@ TEST_F(D3DGLBufferTest, ABufferLeftUndrawnLeavesTheCardAndComesBackWhole)
     EXPECT_TRUE(busy->m_OnCard);
     EXPECT_TRUE(dynamic->m_OnCard);
 
-    uint8_t* data;
-    ASSERT_EQ(idle->Lock(0, 0, &data, DXLOCK_READONLY), DX_OK);
-    cVertex expected[6];
-    WriteScreenQuad(expected, RED);
-    EXPECT_EQ(memcmp(data, expected, sizeof expected), 0);
-    ASSERT_EQ(idle->Unlock(), DX_OK);
+    ExpectQuadReadsBack(idle, RED);
     EXPECT_EQ(Drawn(idle), RED);
     EXPECT_TRUE(idle->m_OnCard);
     idle->Release();
