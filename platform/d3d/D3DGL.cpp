@@ -18,9 +18,11 @@
 #include <libdeflate.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +49,9 @@ namespace
     // many bytes it sends back at most: a scene change spreads the work over its frames.
     const size_t SWEEP_LOOKS = 32;
     const size_t SWEEP_BYTES = 2u << 20;
+
+    // How many bytes of what waits for its first draw a Present packs at most.
+    const size_t PACK_BYTES = 2u << 20;
 
     void DropPacked(uint8_t** packed, uint32_t* length)
     {
@@ -478,8 +483,11 @@ void main()
         void UploadBuffer(cD3DBuffer* buffer) override;
         bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
-        void DropQuietCopies();
+        bool DropQuietCopies();
         void ListCopy(cD3DBuffer* buffer);
+        void ListCopy(cD3DTexture* texture);
+        void UnlistCopy(cD3DTexture* texture);
+        bool PackQuietTextures(size_t budget);
         bool PutOnCard(cD3DBuffer* buffer);
         bool PutOnCard(cD3DTexture* texture);
         size_t TakeOffCard(cD3DBuffer* buffer);
@@ -512,7 +520,8 @@ void main()
         cGLProgram* General();
         void ApplyFixed(const cGLFixed& wanted);
         DXRESULT MakeBuffer(cD3DBuffer* buffer);
-        uint8_t* Pack(const uint8_t* bytes, size_t length, uint32_t* packedLength);
+        uint8_t* Pack(uint8_t* bytes, size_t length, uint32_t* packedLength);
+        void ReleaseScratch();
         bool Unpack(const uint8_t* packed, uint32_t packedLength, uint8_t* bytes, size_t length);
 
         cWinWindow* m_Window = nullptr;
@@ -562,22 +571,29 @@ void main()
         uint32_t m_TargetWidth = 0, m_TargetHeight = 0;
         uint32_t m_PixelShader = 0, m_PixelShadersMade = 0;
         float m_PixelConstants[DX_PIXEL_SHADER_CONSTANTS][4] = {};
-        // The fastest deflate: what waits for its first draw is packed while the game loads.
+        // The fastest deflate: what waits for its first draw is packed as the first scene runs.
         libdeflate_compressor* m_Packer = nullptr;
         libdeflate_decompressor* m_Unpacker = nullptr;
+        // Where Pack writes before the packed copy is allocated; a mapping of its own, let go
+        // at the end of the Present.
+        uint8_t* m_Scratch = nullptr;
+        size_t m_ScratchSize = 0;
         // The buffers whose memory copy goes at the first Present after a frame that did
         // not write them: GL holds their bytes, and a buffer written once (a model's
-        // vertices) then lives there only, or packed until its first draw. One written again
-        // on the card keeps its copy for good.
+        // vertices) then lives there only. One waiting for its first draw is packed instead,
+        // once DX_PACK_FRAMES have left it alone. One written again on the card keeps its
+        // copy for good.
         std::vector<cD3DBuffer*> m_Copies;
+        // The textures waiting for their first draw with levels written and not packed yet.
+        std::vector<cD3DTexture*> m_TextureCopies;
         uint32_t m_Frame = 0;   // Presents so far
         // The managed buffers and textures on the card, which leave it again after
         // DX_IDLE_FRAMES without a draw; each Present looks at a few, from m_SweepAt on.
         std::vector<cD3DBuffer*> m_CardBuffers;
         std::vector<cD3DTexture*> m_CardTextures;
         size_t m_SweepAt = 0;
-        // Something went to the card or left it since the heap was last trimmed, the last of
-        // it at m_ChangeFrame.
+        // Something went to the card, left it or was packed since the heap was last trimmed,
+        // the last of it at m_ChangeFrame.
         bool m_Changed = false;
         uint32_t m_ChangeFrame = 0;
         void NoteChange()
@@ -789,6 +805,7 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
 {
     m_Window = window;
     m_Copies.reserve(1024);
+    m_TextureCopies.reserve(1024);
     m_CardBuffers.reserve(1024);
     m_CardTextures.reserve(512);
     m_Context = WinCreateGLContext(window);
@@ -853,6 +870,7 @@ void cD3DGLDevice::Release()
         libdeflate_free_compressor(m_Packer);
     if (m_Unpacker)
         libdeflate_free_decompressor(m_Unpacker);
+    ReleaseScratch();
     delete this;
 }
 
@@ -966,7 +984,7 @@ DXRESULT cD3DGLDevice::MakeBuffer(cD3DBuffer* buffer)
     buffer->m_OnCard = false;
     if (WaitsForDraw(buffer->m_Usage, buffer->m_Pool))
     {
-        // The zeros a new buffer holds pack at the first Present unless it is written first.
+        // The zeros a new buffer holds are packed once left alone, unless written first.
         ListCopy(buffer);
         return DX_OK;
     }
@@ -978,7 +996,10 @@ DXRESULT cD3DGLDevice::MakeBuffer(cD3DBuffer* buffer)
     return DX_OK;
 }
 
-uint8_t* cD3DGLDevice::Pack(const uint8_t* bytes, size_t length, uint32_t* packedLength)
+// Packs bytes from malloc, which go once the packed copy is made. That copy is allocated at
+// its own size after packing, so the heap fits it into room already in use, rather than
+// carving it from a block the size of the bytes. Null, the bytes untouched, when it cannot.
+uint8_t* cD3DGLDevice::Pack(uint8_t* bytes, size_t length, uint32_t* packedLength)
 {
     *packedLength = 0;
     if (!m_Packer)
@@ -986,18 +1007,33 @@ uint8_t* cD3DGLDevice::Pack(const uint8_t* bytes, size_t length, uint32_t* packe
     if (!m_Packer)
         return nullptr;
     size_t bound = libdeflate_deflate_compress_bound(m_Packer, length);
-    uint8_t* packed = static_cast<uint8_t*>(malloc(bound));
+    if (bound > m_ScratchSize)
+    {
+        ReleaseScratch();
+        void* mapped = mmap(nullptr, bound, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            return nullptr;
+        m_Scratch = static_cast<uint8_t*>(mapped);
+        m_ScratchSize = bound;
+    }
+    size_t n = libdeflate_deflate_compress(m_Packer, bytes, length, m_Scratch, bound);
+    if (n == 0 || n > 0xFFFFFFFFu)
+        return nullptr;
+    uint8_t* packed = static_cast<uint8_t*>(malloc(n));
     if (!packed)
         return nullptr;
-    size_t n = libdeflate_deflate_compress(m_Packer, bytes, length, packed, bound);
-    if (n == 0 || n > 0xFFFFFFFFu)
-    {
-        free(packed);
-        return nullptr;
-    }
-    uint8_t* fitted = static_cast<uint8_t*>(realloc(packed, n));
+    memcpy(packed, m_Scratch, n);
+    free(bytes);
     *packedLength = static_cast<uint32_t>(n);
-    return fitted ? fitted : packed;
+    return packed;
+}
+
+void cD3DGLDevice::ReleaseScratch()
+{
+    if (m_Scratch)
+        munmap(m_Scratch, m_ScratchSize);
+    m_Scratch = nullptr;
+    m_ScratchSize = 0;
 }
 
 bool cD3DGLDevice::Unpack(const uint8_t* packed, uint32_t packedLength, uint8_t* bytes, size_t length)
@@ -1051,9 +1087,11 @@ size_t cD3DGLDevice::TakeOffCard(cD3DBuffer* buffer)
     glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
     glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, bytes);
     buffer->m_Packed = Pack(bytes, buffer->m_Length, &buffer->m_PackedLength);
-    free(bytes);
     if (!buffer->m_Packed)
+    {
+        free(bytes);
         return 0;
+    }
     glDeleteBuffers(1, &buffer->m_Name);
     glGenBuffers(1, &buffer->m_Name);
     Left(buffer, m_CardBuffers);
@@ -1076,7 +1114,8 @@ size_t cD3DGLDevice::TakeOffCard(cD3DTexture* texture)
         {
             glGetTexImage(GL_TEXTURE_2D, l, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
             texture->m_Packed[l] = Pack(pixels, bytes, &texture->m_PackedLength[l]);
-            free(pixels);
+            if (!texture->m_Packed[l])
+                free(pixels);
         }
         if (!texture->m_Packed[l])
         {
@@ -1123,7 +1162,8 @@ void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
     ListCopy(buffer);
 }
 
-// The copy goes at the first Present after a frame that leaves the buffer alone.
+// The copy goes at the first Present after a frame that leaves the buffer alone, or, while
+// the buffer waits for its first draw, is packed once DX_PACK_FRAMES have.
 void cD3DGLDevice::ListCopy(cD3DBuffer* buffer)
 {
     buffer->m_WrittenFrame = m_Frame;
@@ -1141,8 +1181,8 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
         return false;
     if (!buffer->m_OnCard)
     {
-        // Still waiting for its first draw: its copy is its bytes, packed again at the
-        // first Present that leaves it alone.
+        // Still waiting for its first draw: its copy is its bytes, packed again once left
+        // alone.
         if (!(flags & DXLOCK_DISCARD) &&
             !Unpack(buffer->m_Packed, buffer->m_PackedLength, buffer->m_Data, buffer->m_Length))
         {
@@ -1163,27 +1203,39 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
     return true;
 }
 
-void cD3DGLDevice::DropQuietCopies()
+// True when this Present packed the last of what waited to be packed.
+bool cD3DGLDevice::DropQuietCopies()
 {
+    size_t budget = PACK_BYTES;
+    bool packed = false, waiting = false;
     for (size_t i = 0; i < m_Copies.size();)
     {
         cD3DBuffer* b = m_Copies[i];
         if (b->m_Locked || b->m_WrittenFrame == m_Frame)
         {
+            waiting = waiting || !b->m_OnCard;
             i++;
             continue;
         }
         if (!b->m_OnCard)
         {
-            b->m_Packed = Pack(b->m_Data, b->m_Length, &b->m_PackedLength);
-            if (!b->m_Packed)
+            if (m_Frame - b->m_WrittenFrame < DX_PACK_FRAMES || budget == 0)
             {
-                // No memory to pack it in: it goes to the card as it is.
-                if (!PutOnCard(b))
-                {
-                    i++;
-                    continue;
-                }
+                waiting = true;
+                i++;
+                continue;
+            }
+            budget -= std::min<size_t>(budget, b->m_Length);
+            packed = true;
+            NoteChange();
+            b->m_Packed = Pack(b->m_Data, b->m_Length, &b->m_PackedLength);
+            if (b->m_Packed)
+                b->m_Data = nullptr;
+            // No memory to pack it in: it goes to the card as it is.
+            else if (!PutOnCard(b))
+            {
+                i++;
+                continue;
             }
         }
         free(b->m_Data);
@@ -1192,7 +1244,73 @@ void cD3DGLDevice::DropQuietCopies()
         m_Copies[i] = m_Copies.back();
         m_Copies.pop_back();
     }
+    packed = PackQuietTextures(budget) || packed;
     m_Frame++;
+    return packed && !waiting && m_TextureCopies.empty();
+}
+
+// Packs the written levels of the textures left alone for DX_PACK_FRAMES, while the budget
+// lasts; true when it packed any.
+bool cD3DGLDevice::PackQuietTextures(size_t budget)
+{
+    bool packed = false;
+    for (size_t i = 0; i < m_TextureCopies.size() && budget > 0;)
+    {
+        cD3DTexture* t = m_TextureCopies[i];
+        if (t->m_LockedLevels || m_Frame - t->m_WrittenFrame < DX_PACK_FRAMES)
+        {
+            i++;
+            continue;
+        }
+        for (uint32_t l = 0; l < t->m_Levels && !t->m_KeepCopy; l++)
+        {
+            if (!t->m_Pixels[l])
+                continue;
+            const cDXSurfaceDesc& d = t->m_Surfaces[l].m_Desc;
+            size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+            budget -= std::min(budget, bytes);
+            packed = true;
+            NoteChange();
+            // No memory to pack it in: the level keeps its copy.
+            t->m_Packed[l] = Pack(t->m_Pixels[l], bytes, &t->m_PackedLength[l]);
+            if (!t->m_Packed[l])
+                continue;
+            t->m_Pixels[l] = nullptr;
+            // Dropped as of its last write: a texture repainted all the time is one written
+            // again soon after that.
+            t->m_CopyDropped = true;
+            t->m_DroppedFrame = t->m_WrittenFrame;
+        }
+        t->m_Listed = false;
+        m_TextureCopies[i] = m_TextureCopies.back();
+        m_TextureCopies.pop_back();
+    }
+    return packed;
+}
+
+// A waiting texture's level was written: its copy is packed once the texture is left alone.
+void cD3DGLDevice::ListCopy(cD3DTexture* texture)
+{
+    texture->m_WrittenFrame = m_Frame;
+    if (!texture->m_Listed)
+    {
+        m_TextureCopies.push_back(texture);
+        texture->m_Listed = true;
+    }
+}
+
+void cD3DGLDevice::UnlistCopy(cD3DTexture* texture)
+{
+    if (!texture->m_Listed)
+        return;
+    for (cD3DTexture*& listed : m_TextureCopies)
+        if (listed == texture)
+        {
+            listed = m_TextureCopies.back();
+            m_TextureCopies.pop_back();
+            break;
+        }
+    texture->m_Listed = false;
 }
 
 void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
@@ -1625,9 +1743,12 @@ DXRESULT cD3DGLDevice::EndScene()
 
 DXRESULT cD3DGLDevice::Present()
 {
-    DropQuietCopies();
+    // What loading left to pack comes long after the scene's first frames: once it is all
+    // packed the heap has settled.
+    bool packedAll = DropQuietCopies();
     SendBackIdle();
-    if (m_Changed && m_Frame - m_ChangeFrame >= SETTLE_FRAMES)
+    ReleaseScratch();
+    if (m_Changed && (packedAll || m_Frame - m_ChangeFrame >= SETTLE_FRAMES))
     {
         malloc_trim(0);
         m_Changed = false;
@@ -1794,9 +1915,20 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->m_Levels - 1);
     if (glGetError() == GL_OUT_OF_MEMORY)
         return false;
+    // The card holds the levels now: their packed bytes go, and so do the copies of those
+    // waiting to be packed, as a level's copy goes once it is on the card.
+    bool dropCopies = texture->m_Listed && !texture->m_KeepCopy;
+    UnlistCopy(texture);
     for (uint32_t l = 0; l < texture->m_Levels; l++)
     {
         DropPacked(&texture->m_Packed[l], &texture->m_PackedLength[l]);
+        if (dropCopies && texture->m_Pixels[l] && !(texture->m_LockedLevels & (1u << l)))
+        {
+            free(texture->m_Pixels[l]);
+            texture->m_Pixels[l] = nullptr;
+            texture->m_CopyDropped = true;
+            texture->m_DroppedFrame = texture->m_WrittenFrame;
+        }
     }
     Arrived(texture, m_CardTextures);
     return true;
@@ -1913,18 +2045,10 @@ void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
     const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
     if (!texture->m_OnCard)
     {
-        // Waiting for its first draw: the level is packed now, unless it is one the game
-        // repaints all the time, or there is no memory to pack it in.
-        if (texture->m_KeepCopy)
-            return;
-        texture->m_Packed[level] =
-            Pack(texture->m_Pixels[level], size_t(d.m_Width) * d.m_Height * 4, &texture->m_PackedLength[level]);
-        if (!texture->m_Packed[level])
-            return;
-        free(texture->m_Pixels[level]);
-        texture->m_Pixels[level] = nullptr;
-        texture->m_CopyDropped = true;
-        texture->m_DroppedFrame = m_Frame;
+        // Waiting for its first draw: the level is packed once the texture is left alone,
+        // unless it is one the game repaints all the time.
+        if (!texture->m_KeepCopy)
+            ListCopy(texture);
         return;
     }
     m_LayoutKnown = false;
@@ -1980,6 +2104,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
 
 void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
 {
+    UnlistCopy(texture);
     UnlistOnCard(m_CardTextures, texture);
     for (cD3DTexture*& bound : m_Textures)
         if (bound == texture)
