@@ -288,8 +288,9 @@ public:
     bool m_Locked;
     uint32_t m_LockOffset, m_LockSize, m_LockFlags;
     uint32_t m_Name;     // the back end's own handle
-    // Kept between locks for good: a dynamic buffer, or one written again after its copy
-    // was dropped (the back end's choice).
+    // Kept between locks for good: a dynamic buffer, or one locked again within
+    // DX_REWRITE_FRAMES frames after its copy was dropped, which is written all the time
+    // (the back end's choice).
     bool m_KeepCopy;
     bool m_Listed;              // on the back end's list of copies to drop
     uint32_t m_WrittenFrame;    // the back end's frame count at the last lock
@@ -351,7 +352,7 @@ public:
     uint32_t m_References;
     uint32_t m_Name;                          // the back end's own handle
     // Kept between locks for good: a dynamic texture's copy, or that of one locked again
-    // within DX_TEXTURE_REWRITE_FRAMES frames after its copy was dropped, which is written
+    // within DX_REWRITE_FRAMES frames after its copy was dropped, which is written
     // all the time (the back end's choice).
     bool m_KeepCopy;
     bool m_CopyDropped;
@@ -368,7 +369,9 @@ public:
     int32_t m_CardSlot;      // its place on the back end's list of what may leave the card, or -1
 };
 
-#define DX_TEXTURE_REWRITE_FRAMES 60
+// Frames after its copy went within which a buffer or texture locked again is one the game
+// writes all the time.
+#define DX_REWRITE_FRAMES 60
 // Frames without a draw after which a managed buffer or texture leaves the card again.
 #define DX_IDLE_FRAMES 600
 // Frames without a write after which the bytes of one waiting for its first draw are

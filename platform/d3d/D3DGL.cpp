@@ -1199,7 +1199,13 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
         glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
         glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, buffer->m_Data);
     }
-    buffer->m_KeepCopy = true;
+    // Locked again soon after its last lock: one the game writes all the time, which then
+    // costs no fetch a lock. One locked only now and then (a level's world, rebuilt when the
+    // next level starts) lets its copy go again once a frame leaves it alone.
+    if (m_Frame - buffer->m_WrittenFrame <= DX_REWRITE_FRAMES)
+        buffer->m_KeepCopy = true;
+    else
+        ListCopy(buffer);
     return true;
 }
 
@@ -2071,7 +2077,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
     // (the title logo), which then costs no allocation a lock. Those filled twice while
     // loading, or again at the next level, still live on the card only.
     if (texture->m_CopyDropped && m_Frame != texture->m_DroppedFrame &&
-        m_Frame - texture->m_DroppedFrame <= DX_TEXTURE_REWRITE_FRAMES)
+        m_Frame - texture->m_DroppedFrame <= DX_REWRITE_FRAMES)
         texture->m_KeepCopy = true;
     size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
     texture->m_Pixels[level] = static_cast<uint8_t*>(malloc(bytes));

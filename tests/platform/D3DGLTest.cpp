@@ -338,8 +338,8 @@ namespace
 
 // A buffer written once and drawn lives on the card only once a frame has left it alone:
 // draws still show it, a lock finds the card's bytes unless it discards them, and a buffer
-// written again keeps its copy from then on, so a buffer written now and then costs no fetch
-// a frame.
+// written again soon keeps its copy from then on, so a buffer written all the time costs no
+// fetch a frame.
 TEST_F(D3DGLBufferTest, ABufferLeftAloneForAFrameLivesOnTheCardAndALockFindsItsBytes)
 {
     for (const cLockCase& c : LOCK_CASES)
@@ -362,6 +362,23 @@ TEST_F(D3DGLBufferTest, ABufferLeftAloneForAFrameLivesOnTheCardAndALockFindsItsB
         EXPECT_EQ(Drawn(b), c.m_Writes ? GREEN : RED) << c.m_What;
         b->Release();
     }
+
+    // Locked again only long after: written now and then (a level's world at the next
+    // level), it lets its copy go again once a frame leaves it alone.
+    cD3DVertexBuffer* rare = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+    ASSERT_NE(rare, nullptr);
+    EXPECT_EQ(Drawn(rare), RED);
+    for (uint32_t i = 0; i <= DX_REWRITE_FRAMES + 1; i++)
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(rare->m_Data, nullptr);
+    LockRedQuad(rare, LOCK_CASES[1]);
+    EXPECT_EQ(Drawn(rare), GREEN);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    ASSERT_EQ(m_Device->Present(), DX_OK);
+    EXPECT_FALSE(rare->m_KeepCopy);
+    EXPECT_EQ(rare->m_Data, nullptr) << "locked long after: no copy kept";
+    ExpectQuadReadsBack(rare, GREEN);
+    rare->Release();
 
     cD3DVertexBuffer* dynamic = ScreenQuad(DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, GREEN);
     ASSERT_NE(dynamic, nullptr);
@@ -994,8 +1011,8 @@ TEST_F(D3DGLPictureTest, ATextureRepaintedSoonAfterKeepsItsCopy)
     } cases[] = {
         {"in the same frame", 0, false},
         {"at the next frame", 1, true},
-        {"within the frames that count as soon", DX_TEXTURE_REWRITE_FRAMES, true},
-        {"long after", DX_TEXTURE_REWRITE_FRAMES + 1, false},
+        {"within the frames that count as soon", DX_REWRITE_FRAMES, true},
+        {"long after", DX_REWRITE_FRAMES + 1, false},
     };
     for (const auto& c : cases)
     {
