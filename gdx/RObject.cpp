@@ -15,19 +15,13 @@ cRObjectList ObjectList;
 
 namespace
 {
-    // Only what a builder writes is backed, so room reserved and never filled (the world
-    // buffers, the pipe overlay) costs nothing: a long block comes unbacked from the tracked
-    // allocator, and the whole pages of a shorter one, which the heap may have cleared by
-    // hand, go straight back to the system, which reads them as zero.
+    // The tracked allocator leaves the pages nothing writes unbacked, so room reserved and
+    // never filled (the world buffers, the pipe overlay) costs nothing.
     template <class tItem> tItem* AllocItems(int count, const char* tag)
     {
         if (count < 0)
             count = 0;
-        uint32_t bytes = static_cast<uint32_t>(count) * sizeof(tItem);
-        void* block = RShellAlloc(bytes, tag);
-        if (block)
-            RShellReleasePages(block, bytes);
-        return static_cast<tItem*>(block);
+        return static_cast<tItem*>(RShellAlloc(static_cast<uint32_t>(count) * sizeof(tItem), tag));
     }
 
     bool SamePosition(const cRVector& a, const cRVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

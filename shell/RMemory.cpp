@@ -16,13 +16,23 @@ namespace
     const uint8_t kGuardFront[RSHELL_MEMORY_GUARD] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
     const uint8_t kGuardBack[RSHELL_MEMORY_GUARD] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
 
-    // The heap clears a block by hand when it hands out memory it had before, which backs
-    // every page of it; a mapping of its own comes cleared and unbacked. The heap's own limit
-    // for mapping is no help: it rises past any mapped block once one is freed.
+    // Cleared without backing what nobody writes. The heap clears a block by hand when it
+    // hands out memory it had before, which backs every page of it: a block of a few pages
+    // has its whole pages handed back to the system instead, and a long one is a mapping of
+    // its own, which comes cleared and unbacked. (The heap's own limit for mapping is no
+    // help: it rises past any mapped block once one is freed.)
     uint8_t* NewBlock(uint64_t size)
     {
-        if (size < RSHELL_MEMORY_MAP_MIN)
+        const uint64_t PAGES = 2 * 4096;
+        if (size < PAGES)
             return static_cast<uint8_t*>(calloc(1, size));
+        if (size < RSHELL_MEMORY_MAP_MIN)
+        {
+            void* block = malloc(size);
+            if (block)
+                RShellClearMemory(block, size);
+            return static_cast<uint8_t*>(block);
+        }
         void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return block == MAP_FAILED ? nullptr : static_cast<uint8_t*>(block);
     }

@@ -38,9 +38,9 @@ public:
 extern cRMemoryStack gMemoryStack;
 
 // length zero-filled bytes between guards; null after "Not enough memory" when the
-// system has none or length is above RSHELL_MEMORY_LENGTH_MAX. A block of
-// RSHELL_MEMORY_MAP_MIN bytes or more is a mapping of its own: its pages stay unbacked until
-// written and go back to the system when it is freed.
+// system has none or length is above RSHELL_MEMORY_LENGTH_MAX. The pages of a block that
+// nothing has written take no memory; a block of RSHELL_MEMORY_MAP_MIN bytes or more is a
+// mapping of its own, whose pages go back to the system when it is freed.
 void* RShellAlloc(uint32_t length, const char* tag);
 // Frees a block RShellAlloc returned. An address the stack does not hold is reported and
 // nothing is released.

@@ -38,7 +38,7 @@ namespace
     const uint8_t kBack[8] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
 
     // Lengths either side of where blocks start to be mappings of their own.
-    const uint32_t kLengths[] = {5, RSHELL_MEMORY_MAP_MIN - 17, RSHELL_MEMORY_MAP_MIN - 16, RSHELL_MEMORY_MAP_MIN + 3,
+    const uint32_t kLengths[] = {5, 3 * 4096 + 5, RSHELL_MEMORY_MAP_MIN - 17, RSHELL_MEMORY_MAP_MIN - 16, RSHELL_MEMORY_MAP_MIN + 3,
                                  3u << 20};
 
     size_t NonZero(const uint8_t* p, uint32_t length)
