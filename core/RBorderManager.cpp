@@ -35,7 +35,7 @@ void cRBorderStack::Forget(const cRBorder* border)
     m_EntryCount = kept;
 }
 
-static void ResetSlot(cRBorder* border, cRBorderManager* manager)
+static void ResetSlot(cRBorder* border, cRBorderManager* manager, float backgroundOffset)
 {
     border->m_Manager = manager;
     border->m_Self = border;
@@ -47,7 +47,7 @@ static void ResetSlot(cRBorder* border, cRBorderManager* manager)
     border->m_ToolTip.m_Border = nullptr;
     border->m_Sparkle.m_State = 0;
     border->m_Edit.m_OkButton = nullptr;
-    border->m_BackgroundOffset = (float)RShellRandomInt(17);
+    border->m_BackgroundOffset = backgroundOffset;
 }
 
 void cRBorderInput::Read(const cRMouseState& mouse, const cRPointer& pointer)
@@ -74,9 +74,11 @@ void cRBorderManager::Init()
     m_ClickBorder = nullptr;
     m_ClickCooldown = 0;
     StartFade(RBORDER_FADE_IN, 1.0f, 1.0f / 16.8f, 1.0f, 0);
+    for (float& offset : m_BackgroundOffsets)
+        offset = (float)RShellRandomInt(17);
     for (cRBorder& border : m_Borders)
-        ResetSlot(&border, this);
-    ResetSlot(&m_None, this);
+        ResetSlot(&border, this, m_BackgroundOffsets[&border - m_Borders.begin()]);
+    ResetSlot(&m_None, this, (float)RShellRandomInt(17));
     m_NoneOwnerCount = 0;
     m_OrbitRing.m_Manager = this;
     m_OrbitRing.m_State = RORBIT_OFF;
@@ -90,20 +92,31 @@ void cRBorderManager::Init()
 
 cRBorder* cRBorderManager::NewBorder(cRBorder** owner)
 {
-    for (cRBorder& border : m_Borders)
+    cRBorder* border = nullptr;
+    for (cRBorder& built : m_Borders)
+        if (built.IsFree())
+        {
+            border = &built;
+            break;
+        }
+    if (!border)
     {
-        if (!border.IsFree())
-            continue;
-        border.m_BorderFlags = RBORDER_IN_USE;
-        border.m_BorderFlags2 = 0;
-        border.m_CreationTick = m_Host->TickCounter();
-        border.m_OwnerSlot = owner;
-        return &border;
+        border = m_Borders.BuildNext();
+        if (border)
+            ResetSlot(border, this, m_BackgroundOffsets[border - m_Borders.begin()]);
+    }
+    if (border)
+    {
+        border->m_BorderFlags = RBORDER_IN_USE;
+        border->m_BorderFlags2 = 0;
+        border->m_CreationTick = m_Host->TickCounter();
+        border->m_OwnerSlot = owner;
+        return border;
     }
     RShellError("Run out of Borders - Increase RGAME_BORDER_NUMBER");
     // Owners go on to fill in what they were given; the stand-in takes it and shows
     // nothing, and their pointer reads null from the next tick on.
-    ResetSlot(&m_None, this);
+    ResetSlot(&m_None, this, (float)RShellRandomInt(17));
     if (owner && m_NoneOwnerCount < RBORDER_NONE_OWNERS)
         m_NoneOwners[m_NoneOwnerCount++] = owner;
     return &m_None;
@@ -436,9 +449,9 @@ void cRBorderManager::LinkGroup(std::initializer_list<cRBorder*> borders)
 
 int cRBorderManager::SlotIndex(const cRBorder* border) const
 {
-    for (int i = 0; i < RGAME_BORDER_NUMBER; i++)
-        if (&m_Borders[i] == border)
-            return i;
+    for (const cRBorder& built : m_Borders)
+        if (&built == border)
+            return int(&built - m_Borders.begin());
     return -1;
 }
 

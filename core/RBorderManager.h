@@ -10,6 +10,7 @@
 #include "gdx/font.h"
 #include "shell/RBod.h"
 #include "shell/RMaths.h"
+#include "shell/RNodePool.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -222,7 +223,11 @@ public:
     bool ClickPending() const { return m_ClickPending != 0; }
 
     cRBorderStack m_Stack;
-    cRBorder m_Borders[RGAME_BORDER_NUMBER];
+    // A slot is built when NewBorder first reaches it, so the slots no screen has needed take
+    // no memory; walking the pool walks the built ones. Each takes the background offset
+    // Init drew for it.
+    cRNodePool<cRBorder, RGAME_BORDER_NUMBER> m_Borders;
+    float m_BackgroundOffsets[RGAME_BORDER_NUMBER];
     cROrbitRing m_OrbitRing;
     uint8_t m_Frozen;             // every border's tick returns at once
     uint8_t m_ClickPending;

@@ -15,19 +15,13 @@ cRObjectList ObjectList;
 
 namespace
 {
-    // The tracked allocator zero-fills, and where the heap hands back memory it used before
-    // that fill writes every page. The whole pages go straight back to the system, which
-    // reads them as zero: only what a builder writes is backed, so room reserved and never
-    // filled (the world buffers, the pipe overlay) costs nothing.
+    // The tracked allocator leaves the pages nothing writes unbacked, so room reserved and
+    // never filled (the world buffers, the pipe overlay) costs nothing.
     template <class tItem> tItem* AllocItems(int count, const char* tag)
     {
         if (count < 0)
             count = 0;
-        uint32_t bytes = static_cast<uint32_t>(count) * sizeof(tItem);
-        void* block = RShellAlloc(bytes, tag);
-        if (block)
-            RShellReleasePages(block, bytes);
-        return static_cast<tItem*>(block);
+        return static_cast<tItem*>(RShellAlloc(static_cast<uint32_t>(count) * sizeof(tItem), tag));
     }
 
     bool SamePosition(const cRVector& a, const cRVector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -675,8 +669,8 @@ void cRObjectList::Init(int max)
     m_Objects = static_cast<cRObject*>(RShellAlloc(static_cast<uint32_t>(max) * sizeof(cRObject), "Object List"));
     m_Max = m_Objects ? max : 0;
     m_Count = 0;
-    for (int i = 0; i < m_Max; i++)
-        m_Objects[i].Clear();
+    // Add clears each object as it hands it out; until then the records are the system's
+    // untouched pages, and the thousands start-up never reaches take no memory.
     m_Spare.Clear();
 }
 

@@ -196,7 +196,7 @@ private:
 class cRObjectList
 {
 public:
-    // Room for max objects, each cleared; none handed out.
+    // Room for max objects; none handed out.
     void Init(int max);
     // The next object, cleared. The name only documents the call. A full list reports
     // "Too many Objects - Increase ObjectList.Init(MAX) in G0" and hands out its spare

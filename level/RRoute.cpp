@@ -66,12 +66,20 @@ cRRoute::cRRoute()
     m_Level = nullptr;
     m_AskedStart = nullptr;
     m_AskedTarget = nullptr;
-    for (cRRouteNode& node : m_Nodes)
+    // The first node is read for the move's first step before any route was built.
+    BuildNodes(1);
+}
+
+void cRRoute::BuildNodes(int count)
+{
+    while (m_Nodes.m_Built < count)
     {
+        cRRouteNode& node = *m_Nodes.BuildNext();
         node.m_OutSide = RROUTE_SIDE_END;
         node.m_Slope = 0;
         node.m_Direction = RROUTE_SIDE_END;
         node.m_Square = nullptr;
+        node.m_Arrow.m_Route = this;
         node.m_Arrow.m_Shadow = &node.m_Shadow;
         node.m_Arrow.m_Flags &= ~RBOD_ACTIVE;
         node.m_Shadow.m_Flags &= ~RBOD_ACTIVE;
@@ -82,8 +90,6 @@ void cRRoute::Attach(cRLevel* level)
 {
     m_Level = level;
     m_Header.m_Route = this;
-    for (cRRouteNode& node : m_Nodes)
-        node.m_Arrow.m_Route = this;
 }
 
 void cRRoute::Unlink(cRRouteNode& node)
@@ -132,37 +138,37 @@ void cRRoute::SetMeshes(cRRouteNode& node, cRObject* arrow, cRObject* shadow)
 
 void cRRoute::HideFrom(int first)
 {
-    for (int i = first < 0 ? 0 : first; i < RROUTE_NODES; i++)
+    for (int i = first < 0 ? 0 : first; i < m_Nodes.m_Built; i++)
         Unlink(m_Nodes[i]);
 }
 
 void cRRoute::UnlinkNode(int index)
 {
-    if (index >= 0 && index < RROUTE_NODES)
+    if (index >= 0 && index < m_Nodes.m_Built)
         Unlink(m_Nodes[index]);
 }
 
 void cRRoute::UnlinkRange()
 {
-    for (int i = m_ShootFirst; i <= m_ShootLast && i < RROUTE_NODES; i++)
+    for (int i = m_ShootFirst; i <= m_ShootLast && i < m_Nodes.m_Built; i++)
         Unlink(m_Nodes[i]);
 }
 
 void cRRoute::UnlinkSecondRange()
 {
-    for (int i = m_MoveFirst; i <= m_MoveLast && i < RROUTE_NODES; i++)
+    for (int i = m_MoveFirst; i <= m_MoveLast && i < m_Nodes.m_Built; i++)
         Unlink(m_Nodes[i]);
 }
 
 void cRRoute::HideSecondRange()
 {
-    for (int i = m_MoveFirst; i <= m_MoveLast && i < RROUTE_NODES; i++)
+    for (int i = m_MoveFirst; i <= m_MoveLast && i < m_Nodes.m_Built; i++)
         SetVisible(m_Nodes[i], false);
 }
 
 void cRRoute::ShowSecondRange()
 {
-    for (int i = m_MoveFirst; i <= m_MoveLast && i < RROUTE_NODES; i++)
+    for (int i = m_MoveFirst; i <= m_MoveLast && i < m_Nodes.m_Built; i++)
         SetVisible(m_Nodes[i], true);
 }
 
@@ -236,6 +242,8 @@ void cRRoute::Build(cRSquare* start, cRSquare* target)
     }
 
     int n = steps;
+    // The move range and, behind it, the shoot range's copy of its straight start and end.
+    BuildNodes(2 * n + 1);
     m_AlphaTarget = RROUTE_ALPHA;
     m_Length = n;
     m_MoveFirst = 0;

@@ -6,6 +6,7 @@
 // from its ranges.
 
 #include "shell/RBod.h"
+#include "shell/RNodePool.h"
 
 #include <cstdint>
 
@@ -82,7 +83,9 @@ public:
     int32_t m_Length;                   // squares of the move range; 0 for none
     int32_t m_ShootFirst, m_ShootLast;
     int32_t m_MoveFirst, m_MoveLast;
-    cRRouteNode m_Nodes[RROUTE_NODES];
+    // Built as far as the longest route yet needs, so a game that shows none holds none;
+    // walking the pool walks the built ones, in order.
+    cRNodePool<cRRouteNode, RROUTE_NODES> m_Nodes;
     int32_t m_LastIndex;
     cRSquare* m_Target;
     uint8_t m_SuppressShot;             // set by the caller before each build
@@ -94,6 +97,8 @@ public:
     cRSquare* m_AskedTarget;
 
 private:
+    // Builds the nodes up to count, each hidden, unlinked, going nowhere.
+    void BuildNodes(int count);
     void Hide();
     void Unlink(cRRouteNode& node);
     void SetVisible(cRRouteNode& node, bool visible);

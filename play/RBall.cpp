@@ -573,7 +573,7 @@ void cRBall::NextSide()
             m_Route->UnlinkNode(m_RouteIndex);
         if (m_RouteIndex != m_RouteEnd)
         {
-            m_Side = m_Route && m_RouteIndex >= 0 && m_RouteIndex < RROUTE_NODES ? m_Route->m_Nodes[m_RouteIndex].m_OutSide
+            m_Side = m_Route && m_RouteIndex >= 0 && m_RouteIndex < m_Route->m_Nodes.m_Built ? m_Route->m_Nodes[m_RouteIndex].m_OutSide
                                                                                   : int(RBALL_NO_SIDE);
             return;
         }

@@ -16,6 +16,35 @@ namespace
     const uint8_t kGuardFront[RSHELL_MEMORY_GUARD] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
     const uint8_t kGuardBack[RSHELL_MEMORY_GUARD] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
 
+    // Cleared without backing what nobody writes. The heap clears a block by hand when it
+    // hands out memory it had before, which backs every page of it: a block of a few pages
+    // has its whole pages handed back to the system instead, and a long one is a mapping of
+    // its own, which comes cleared and unbacked. (The heap's own limit for mapping is no
+    // help: it rises past any mapped block once one is freed.)
+    uint8_t* NewBlock(uint64_t size)
+    {
+        const uint64_t PAGES = 2 * 4096;
+        if (size < PAGES)
+            return static_cast<uint8_t*>(calloc(1, size));
+        if (size < RSHELL_MEMORY_MAP_MIN)
+        {
+            void* block = malloc(size);
+            if (block)
+                RShellClearMemory(block, size);
+            return static_cast<uint8_t*>(block);
+        }
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return block == MAP_FAILED ? nullptr : static_cast<uint8_t*>(block);
+    }
+
+    void DeleteBlock(void* block, uint32_t size)
+    {
+        if (size < RSHELL_MEMORY_MAP_MIN)
+            free(block);
+        else
+            munmap(block, size);
+    }
+
     int FindEntry(const cRMemoryStack& stack, void* block)
     {
         for (int i = 0; i < stack.m_Count; i++)
@@ -66,8 +95,7 @@ void* RShellAlloc(uint32_t length, const char* tag)
     // and the zero fill would run past the block. The stack records sizes in 32 bits, so
     // a length whose block would not fit there is refused like one the system cannot serve.
     uint64_t size = (uint64_t)length + 2 * RSHELL_MEMORY_GUARD;
-    // Cleared by the system: a large block's pages then stay unbacked until they are used.
-    uint8_t* block = length <= RSHELL_MEMORY_LENGTH_MAX ? static_cast<uint8_t*>(calloc(1, size)) : nullptr;
+    uint8_t* block = length <= RSHELL_MEMORY_LENGTH_MAX ? NewBlock(size) : nullptr;
     if (!block)
     {
         RShellError("Not enough memory\n\n");
@@ -121,10 +149,11 @@ void RShellFree(void* address)
     void* block = static_cast<uint8_t*>(address) - RSHELL_MEMORY_GUARD;
     std::lock_guard<std::mutex> lock(gMemoryLock);
     // Releasing a block the stack does not hold would be a double or foreign free.
-    if (gMemoryStack.FindSize(block) == 0)
+    uint32_t size = gMemoryStack.FindSize(block);
+    if (size == 0)
         return;
     gMemoryStack.Remove(block);
-    free(block);
+    DeleteBlock(block, size);
 }
 
 void RShellSetMemoryMark()

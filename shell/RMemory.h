@@ -10,6 +10,7 @@
 #define RSHELL_MEMORY_STACK_MAX 15000
 #define RSHELL_MEMORY_GUARD 8   // guard bytes before and after the caller's bytes
 #define RSHELL_MEMORY_LENGTH_MAX (0xFFFFFFFFu - 2 * RSHELL_MEMORY_GUARD)   // the longest block the stack can record
+#define RSHELL_MEMORY_MAP_MIN 0x10000   // a block this long or longer, guards included, is mapped from the system
 
 struct cRMemoryEntry
 {
@@ -37,7 +38,9 @@ public:
 extern cRMemoryStack gMemoryStack;
 
 // length zero-filled bytes between guards; null after "Not enough memory" when the
-// system has none or length is above RSHELL_MEMORY_LENGTH_MAX.
+// system has none or length is above RSHELL_MEMORY_LENGTH_MAX. The pages of a block that
+// nothing has written take no memory; a block of RSHELL_MEMORY_MAP_MIN bytes or more is a
+// mapping of its own, whose pages go back to the system when it is freed.
 void* RShellAlloc(uint32_t length, const char* tag);
 // Frees a block RShellAlloc returned. An address the stack does not hold is reported and
 // nothing is released.

@@ -2,7 +2,8 @@
 // A fixed pool of nodes whose records are free while their state word is 0. A record is
 // built when the pool first hands it out, so the records no use has reached take no memory:
 // the first m_Built are built, and every one after them is free as it stands. Walking the
-// pool walks the built records, in order.
+// pool walks the built records, in order. A pool whose records say otherwise whether they
+// are free finds its own and builds the next with BuildNext.
 
 #include <cstdint>
 #include <new>
@@ -20,6 +21,12 @@ struct cRNodePool
         for (; i < m_Built; i++)
             if (m_Nodes[i].m_State == 0)
                 return &m_Nodes[i];
+        return BuildNext();
+    }
+
+    // Builds the record after the last built one; null when all N are built.
+    T* BuildNext()
+    {
         if (m_Built == N)
             return nullptr;
         return new (&m_Nodes[m_Built++]) T();

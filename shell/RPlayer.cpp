@@ -409,19 +409,24 @@ void cRProgressTable::Init()
         m_Rows = (cRProgressRow*)RShellAlloc(RPROGRESS_ROWS * sizeof(cRProgressRow), "NOT GIVEN");
     if (!m_Rows)
         return;
-    for (int i = 0; i < RPROGRESS_ROWS; i++)
-        InitRow(&m_Rows[i]);
-    m_Count = 0;
     Load();
+}
+
+void cRProgressTable::CleanRows(int first, int end)
+{
+    for (int i = first; i < end && i < RPROGRESS_ROWS; i++)
+        InitRow(&m_Rows[i]);
 }
 
 void cRProgressTable::Load()
 {
     if (!m_Rows)
         return;
+    int inUse = m_Count;
     m_Count = 0;
     if (!RShellDiskFileExists(RPROGRESS_FILE))
     {
+        CleanRows(0, inUse);
         Save();
         return;
     }
@@ -434,10 +439,11 @@ void cRProgressTable::Load()
     if (size == 0 || !RShellLoadScrambledFile(RPROGRESS_FILE, m_Rows, capacity, &length, size < capacity ? size : capacity))
         length = 0;
     m_Count = (int)(length / sizeof(cRProgressRow));
-    // A cut last row and whatever lies beyond the rows in use start clean; names read
-    // from the file always end inside their fields.
-    for (int i = m_Count; i < RPROGRESS_ROWS; i++)
-        InitRow(&m_Rows[i]);
+    // A cut last row and the rows the table used before start clean; names read from the
+    // file always end inside their fields.
+    uint32_t reached = size < capacity ? size : capacity;
+    int written = (int)((reached + sizeof(cRProgressRow) - 1) / sizeof(cRProgressRow));
+    CleanRows(m_Count, written > inUse ? written : inUse);
     for (int i = 0; i < m_Count; i++)
     {
         m_Rows[i].m_Name[RPLAYER_STEM_SIZE - 1] = 0;

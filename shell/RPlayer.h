@@ -242,7 +242,9 @@ class cRProgressTable
 public:
     cRProgressTable();
 
-    // Allocates and initialises the rows, then loads the file. Called once at start-up.
+    // Allocates the rows, then loads the file. Called once at start-up. A row is made clean
+    // when it leaves use or AddRow hands it out, so the rows no player has reached stay
+    // untouched and take no memory.
     void Init();
     // Reads "Players.dat" when it exists (at most 8,000 rows); otherwise starts empty and
     // writes the empty file at once.
@@ -255,6 +257,8 @@ public:
     // A new initialised row at the end; null with a warning when the table is full.
     cRProgressRow* AddRow();
     static void InitRow(cRProgressRow* row);
+    // Rows first to end − 1, as far as the table goes.
+    void CleanRows(int first, int end);
     // Finds or adds the current player's row of the set, copies the player's progress into
     // it and saves the settings.
     void StoreCurrent(const char* stem);

@@ -200,7 +200,7 @@ namespace
     TEST_F(TitleLogoTest, TheArchTakesItsOwnerBordersAlpha)
     {
         auto borders = std::make_unique<cRBorderManager>();
-        cRBorder* owner = &borders->m_Borders[0];
+        cRBorder* owner = borders->m_Borders.BuildNext();
         m_Logo.m_Links = {&owner, nullptr, borders.get(), nullptr};
         m_Logo.ResetDrop();
         const struct

@@ -1,6 +1,7 @@
 #include "core/RBorderManager.h"
 
 #include "tests/game/BorderTestSupport.h"
+#include "shell/RRandom.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,35 @@ namespace
         Tick();
         again = m_Manager->NewBorder(&again);
         EXPECT_EQ(again, last);
+    }
+
+    // Init draws every slot's background offset, first to last, then the stand-in's; a slot
+    // first handed out long after keeps the one drawn for it, and nothing else is drawn.
+    TEST_F(BorderPoolTest, EverySlotHasTheBackgroundOffsetInitDrewForItWheneverItIsFirstTaken)
+    {
+        RShellResetRand();
+        std::vector<float> drawn;
+        for (int i = 0; i <= RGAME_BORDER_NUMBER + 1; i++)
+            drawn.push_back((float)RShellRandomInt(17));
+
+        RShellResetRand();
+        m_Manager->Init();
+        EXPECT_EQ(m_Manager->m_None.m_BackgroundOffset, drawn[RGAME_BORDER_NUMBER]);
+        EXPECT_EQ((float)RShellRandomInt(17), drawn[RGAME_BORDER_NUMBER + 1]);
+        std::vector<cRBorder*> owners(RGAME_BORDER_NUMBER, nullptr);
+        for (int i = 0; i < RGAME_BORDER_NUMBER; i++)
+        {
+            owners[i] = m_Manager->NewBorder(&owners[i]);
+            ASSERT_EQ(m_Manager->SlotIndex(owners[i]), i);
+            ASSERT_EQ(owners[i]->m_BackgroundOffset, drawn[i]) << i;
+            // A slot taken and freed again is handed out before another is first taken.
+            if (i == 10)
+            {
+                m_Manager->KillBorder(&owners[4]);
+                Tick();
+                EXPECT_EQ(m_Manager->NewBorder(&owners[4]), m_Manager->m_Borders.begin() + 4);
+            }
+        }
     }
 
     TEST_F(BorderPoolTest, KillingNullsTheOwnerAtOnceAndFreesTheSlotOnItsNextTick)

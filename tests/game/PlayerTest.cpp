@@ -516,10 +516,14 @@ TEST_F(ProgressTableTest, SaveThenLoadGivesTheSameRows)
     EXPECT_EQ(onDisk.size(), 192u);
     EXPECT_NE(onDisk, Unscrambled(RPROGRESS_FILE));
 
+    // A row taken after the save is not in the file: the reload leaves it clean.
+    PutRow(3, "Cid", "_1", {1});
     Table().Init();
     ASSERT_EQ(Table().m_Count, 2);
     EXPECT_STREQ(Table().m_Rows[1].m_Stem, "Mine");
     EXPECT_EQ(Table().m_Rows[0].m_Progress[2], 0x40);
+    EXPECT_EQ(Table().m_Rows[2].m_Key, -1);
+    EXPECT_EQ(Table().m_Rows[2].m_Name[0], 0);
 }
 
 TEST_F(ProgressTableTest, MissingFileStartsEmptyAndIsWrittenAtOnce)
@@ -528,6 +532,7 @@ TEST_F(ProgressTableTest, MissingFileStartsEmptyAndIsWrittenAtOnce)
     PutRow(1, "Ann", "_0", {3});
     Table().Load();
     EXPECT_EQ(Table().m_Count, 0);
+    EXPECT_EQ(Table().m_Rows[0].m_Key, -1) << "the row in use before stays behind";
     ASSERT_TRUE(std::filesystem::exists(RPROGRESS_FILE));
     EXPECT_EQ(std::filesystem::file_size(RPROGRESS_FILE), 0u);
 }

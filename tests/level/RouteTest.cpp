@@ -52,14 +52,14 @@ namespace
         int LinkedNodes()
         {
             int count = 0;
-            for (int i = 0; i < RROUTE_NODES; i++)
+            for (int i = 0; i < Route().m_Nodes.m_Built; i++)
                 count += Linked(i);
             return count;
         }
         // No node is linked from first on.
         bool NoneLinkedFrom(int first)
         {
-            for (int i = first; i < RROUTE_NODES; i++)
+            for (int i = first; i < Route().m_Nodes.m_Built; i++)
                 if (Linked(i))
                     return false;
             return true;
@@ -229,8 +229,8 @@ TEST_F(RouteTest, AShorterRouteLeavesNothingOfTheLongerOneLinked)
     for (int tick = 0; tick < 200 && m_Host.m_List.m_Head; tick++)
         m_Host.m_List.ProcessAll();
     EXPECT_EQ(LinkedNodes(), 0);
-    for (int i = 0; i < RROUTE_NODES; i++)
-        ASSERT_EQ(Route().m_Nodes[i].m_Shadow.m_Flags & RBOD_LINKED, 0u) << i;
+    for (const cRRouteNode& node : Route().m_Nodes)
+        ASSERT_EQ(node.m_Shadow.m_Flags & RBOD_LINKED, 0u) << &node - Route().m_Nodes.begin();
 }
 
 TEST_F(RouteTest, ADirectionArrowMarksEveryEighthStraightNode)

@@ -32,18 +32,57 @@ namespace
     };
 }
 
+namespace
+{
+    const uint8_t kFront[8] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
+    const uint8_t kBack[8] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
+
+    // Lengths either side of where blocks start to be mappings of their own.
+    const uint32_t kLengths[] = {5, 3 * 4096 + 5, RSHELL_MEMORY_MAP_MIN - 17, RSHELL_MEMORY_MAP_MIN - 16, RSHELL_MEMORY_MAP_MIN + 3,
+                                 3u << 20};
+
+    size_t NonZero(const uint8_t* p, uint32_t length)
+    {
+        size_t count = 0;
+        for (uint32_t i = 0; i < length; i++)
+            count += p[i] != 0;
+        return count;
+    }
+}
+
 TEST_F(MemoryStackTest, AllocationIsZeroedBetweenGuards)
 {
-    uint8_t* p = static_cast<uint8_t*>(RShellAlloc(5, "NOT GIVEN"));
-    ASSERT_NE(p, nullptr);
-    const uint8_t front[8] = {0xDE, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xFF};
-    const uint8_t back[8] = {0xFF, 0xAD, 0xBA, 0xBE, 0xDE, 0xAD, 0xBA, 0xBE};
-    EXPECT_EQ(memcmp(p - 8, front, 8), 0);
-    for (int i = 0; i < 5; i++)
-        EXPECT_EQ(p[i], 0);
-    EXPECT_EQ(memcmp(p + 5, back, 8), 0);
-    EXPECT_EQ(gMemoryStack.m_Count, m_Base + 1);
-    EXPECT_EQ(gMemoryStack.m_Entries[m_Base].m_Size, 21u);
+    for (uint32_t length : kLengths)
+    {
+        SCOPED_TRACE(length);
+        uint8_t* p = static_cast<uint8_t*>(RShellAlloc(length, "NOT GIVEN"));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(memcmp(p - 8, kFront, 8), 0);
+        EXPECT_EQ(NonZero(p, length), 0u);
+        EXPECT_EQ(memcmp(p + length, kBack, 8), 0);
+        EXPECT_EQ(gMemoryStack.m_Count, m_Base + 1);
+        EXPECT_EQ(gMemoryStack.m_Entries[m_Base].m_Size, length + 16);
+        RShellFree(p);
+    }
+}
+
+// A block freed after use hands nothing of what it held to the next one, heap block or
+// mapping, and the whole of the new block can be written.
+TEST_F(MemoryStackTest, ABlockAfterAFreedOneIsClearAgain)
+{
+    for (uint32_t length : kLengths)
+    {
+        SCOPED_TRACE(length);
+        for (int round = 0; round < 2; round++)
+        {
+            uint8_t* p = static_cast<uint8_t*>(RShellAlloc(length, "again"));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(NonZero(p, length), 0u) << round;
+            memset(p, 0x5A, length);
+            RShellFree(p);
+            EXPECT_EQ(gMemoryStack.m_Count, m_Base);
+        }
+    }
 }
 
 TEST_F(MemoryStackTest, ZeroLengthBlockIsOnlyGuards)
