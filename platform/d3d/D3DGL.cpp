@@ -60,6 +60,21 @@ namespace
         *length = 0;
     }
 
+    // Takes a resource off a list of copies, where the order does not count.
+    template <class tResource> void UnlistCopy(std::vector<tResource*>& list, tResource* r)
+    {
+        if (!r->m_Listed)
+            return;
+        for (tResource*& listed : list)
+            if (listed == r)
+            {
+                listed = list.back();
+                list.pop_back();
+                break;
+            }
+        r->m_Listed = false;
+    }
+
     template <class tResource> void ListOnCard(std::vector<tResource*>& list, tResource* r)
     {
         r->m_CardSlot = static_cast<int32_t>(list.size());
@@ -486,7 +501,6 @@ void main()
         bool DropQuietCopies();
         void ListCopy(cD3DBuffer* buffer);
         void ListCopy(cD3DTexture* texture);
-        void UnlistCopy(cD3DTexture* texture);
         bool PackQuietTextures(size_t budget);
         bool PutOnCard(cD3DBuffer* buffer);
         bool PutOnCard(cD3DTexture* texture);
@@ -1305,30 +1319,10 @@ void cD3DGLDevice::ListCopy(cD3DTexture* texture)
     }
 }
 
-void cD3DGLDevice::UnlistCopy(cD3DTexture* texture)
-{
-    if (!texture->m_Listed)
-        return;
-    for (cD3DTexture*& listed : m_TextureCopies)
-        if (listed == texture)
-        {
-            listed = m_TextureCopies.back();
-            m_TextureCopies.pop_back();
-            break;
-        }
-    texture->m_Listed = false;
-}
 
 void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
 {
-    if (buffer->m_Listed)
-        for (cD3DBuffer*& listed : m_Copies)
-            if (listed == buffer)
-            {
-                listed = m_Copies.back();
-                m_Copies.pop_back();
-                break;
-            }
+    UnlistCopy(m_Copies, buffer);
     UnlistOnCard(m_CardBuffers, buffer);
     if (m_Stream == buffer)
         m_Stream = nullptr;
@@ -1924,7 +1918,7 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
     // The card holds the levels now: their packed bytes go, and so do the copies of those
     // waiting to be packed, as a level's copy goes once it is on the card.
     bool dropCopies = texture->m_Listed && !texture->m_KeepCopy;
-    UnlistCopy(texture);
+    UnlistCopy(m_TextureCopies, texture);
     for (uint32_t l = 0; l < texture->m_Levels; l++)
     {
         DropPacked(&texture->m_Packed[l], &texture->m_PackedLength[l]);
@@ -2110,7 +2104,7 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
 
 void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
 {
-    UnlistCopy(texture);
+    UnlistCopy(m_TextureCopies, texture);
     UnlistOnCard(m_CardTextures, texture);
     for (cD3DTexture*& bound : m_Textures)
         if (bound == texture)
