@@ -1,6 +1,7 @@
 #include "platform/net/Net.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstring>
@@ -14,6 +15,39 @@ namespace
 {
     bool gNetStarted = false;
     bool gNetWorking = false;
+
+    // The transfer library and the TLS, Kerberos and LDAP libraries it brings are opened
+    // the first time the network is wanted, not at start-up: a game that never downloads
+    // spends neither the time to load them nor the memory they take.
+    struct cCurl
+    {
+        CURLcode (*m_GlobalInit)(long flags);
+        CURL* (*m_Init)();
+        CURLcode (*m_SetOpt)(CURL* curl, CURLoption option, ...);
+        CURLcode (*m_Perform)(CURL* curl);
+        CURLcode (*m_GetInfo)(CURL* curl, CURLINFO info, ...);
+        void (*m_Cleanup)(CURL* curl);
+    };
+    cCurl gCurl;
+
+    template <class tFunction> bool Find(void* library, const char* name, tFunction* function)
+    {
+        *function = reinterpret_cast<tFunction>(dlsym(library, name));
+        return *function != nullptr;
+    }
+
+    bool OpenCurl()
+    {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return false;
+        if (Find(library, "curl_global_init", &gCurl.m_GlobalInit) && Find(library, "curl_easy_init", &gCurl.m_Init) &&
+            Find(library, "curl_easy_setopt", &gCurl.m_SetOpt) && Find(library, "curl_easy_perform", &gCurl.m_Perform) &&
+            Find(library, "curl_easy_getinfo", &gCurl.m_GetInfo) && Find(library, "curl_easy_cleanup", &gCurl.m_Cleanup))
+            return true;
+        dlclose(library);
+        return false;
+    }
     std::atomic<int> gTransferSeconds{NET_TRANSFER_SECONDS};
 
     struct cNetTransfer
@@ -53,7 +87,7 @@ bool NetInit()
     if (!gNetStarted)
     {
         gNetStarted = true;
-        gNetWorking = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        gNetWorking = OpenCurl() && gCurl.m_GlobalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     }
     return gNetWorking;
 }
@@ -62,21 +96,21 @@ cNetSession* NetOpenSession(const char* agent)
 {
     if (!gNetWorking)
         return nullptr;
-    CURL* curl = curl_easy_init();
+    CURL* curl = gCurl.m_Init();
     if (!curl)
         return nullptr;
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, (long)NET_CONNECT_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, (long)NET_SLOW_BYTES);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, (long)NET_STALL_SECONDS);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+    gCurl.m_SetOpt(curl, CURLOPT_USERAGENT, agent);
+    gCurl.m_SetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    gCurl.m_SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    gCurl.m_SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    gCurl.m_SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    gCurl.m_SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+    gCurl.m_SetOpt(curl, CURLOPT_CONNECTTIMEOUT, (long)NET_CONNECT_SECONDS);
+    gCurl.m_SetOpt(curl, CURLOPT_LOW_SPEED_LIMIT, (long)NET_SLOW_BYTES);
+    gCurl.m_SetOpt(curl, CURLOPT_LOW_SPEED_TIME, (long)NET_STALL_SECONDS);
+    gCurl.m_SetOpt(curl, CURLOPT_NOPROGRESS, 0L);
+    gCurl.m_SetOpt(curl, CURLOPT_WRITEFUNCTION, Receive);
+    gCurl.m_SetOpt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     cNetSession* session = new cNetSession;
     session->m_Curl = curl;
     return session;
@@ -86,7 +120,7 @@ void NetCloseSession(cNetSession* session)
 {
     if (!session)
         return;
-    curl_easy_cleanup(session->m_Curl);
+    gCurl.m_Cleanup(session->m_Curl);
     delete session;
 }
 
@@ -98,13 +132,13 @@ eNetResult NetFetchUrl(cNetSession* session, const char* url, void* buffer, uint
     memset(fetch, 0, sizeof(*fetch));
     cNetTransfer transfer = {static_cast<uint8_t*>(buffer), capacity, 0, false, cancel, context};
     CURL* curl = session->m_Curl;
-    curl_easy_setopt(curl, CURLOPT_URL, url);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, (long)gTransferSeconds.load());
-    CURLcode code = curl_easy_perform(curl);
+    gCurl.m_SetOpt(curl, CURLOPT_URL, url);
+    gCurl.m_SetOpt(curl, CURLOPT_WRITEDATA, &transfer);
+    gCurl.m_SetOpt(curl, CURLOPT_XFERINFODATA, &transfer);
+    gCurl.m_SetOpt(curl, CURLOPT_TIMEOUT, (long)gTransferSeconds.load());
+    CURLcode code = gCurl.m_Perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    gCurl.m_GetInfo(curl, CURLINFO_RESPONSE_CODE, &status);
     fetch->m_Status = (int)status;
     if (code == CURLE_ABORTED_BY_CALLBACK)
         return NET_CANCELLED;
