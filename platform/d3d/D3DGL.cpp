@@ -130,9 +130,13 @@ uniform bool uHasColour, uHasTexCoord, uTexTransform, uLighting;
 uniform vec4 uAmbient, uMatDiffuse, uMatAmbient, uMatEmissive;
 uniform int uFogMode;
 uniform float uFogStart, uFogEnd, uFogDensity;
+uniform float uAlphaRef;
+uniform vec4 uTFactor, uTint, uFogColour;
 out vec4 vColour;
 out vec2 vTexCoord;
 out float vFog;
+flat out vec4 vTFactor, vTint, vFogColour;
+flat out float vAlphaRef;
 void main()
 {
     // Matrices arrive row-major for row vectors; read column-major they are the transposes,
@@ -159,6 +163,13 @@ void main()
         vFog = clamp(exp(-d * uFogDensity), 0.0, 1.0);
     else if (FOG_MODE == 2)
         vFog = clamp(exp(-(d * uFogDensity) * (d * uFogDensity)), 0.0, 1.0);
+    // What the pixels' part reads that changes from draw to draw comes this way, unchanged:
+    // the pixels' part then has no constants a draw changes. A software rasteriser keeps a
+    // copy of those, tens of kilobytes, for every draw of a frame that changes them.
+    vTFactor = uTFactor;
+    vTint = uTint;
+    vFogColour = uFogColour;
+    vAlphaRef = uAlphaRef;
 }
 )";
 
@@ -166,16 +177,16 @@ void main()
 in vec4 vColour;
 in vec2 vTexCoord;
 in float vFog;
+flat in vec4 vTFactor, vTint, vFogColour;
+flat in float vAlphaRef;
 uniform sampler2D uTexture;
 uniform bool uHasTexture, uAlphaTest, uFog;
 uniform int uColourOp, uColourArg1, uColourArg2, uAlphaOp, uAlphaArg1, uAlphaArg2, uAlphaFunc;
-uniform float uAlphaRef;
-uniform vec4 uTFactor, uTint, uFogColour;
 out vec4 fragColour;
 vec4 Arg(int a, vec4 tex)
 {
     if (a == 2) return tex;
-    if (a == 3) return uTFactor;
+    if (a == 3) return vTFactor;
     return vColour;
 }
 vec4 Op(int op, vec4 a1, vec4 a2)
@@ -193,18 +204,18 @@ void main()
     float a = Op(ALPHA_OP, Arg(ALPHA_ARG1, tex), Arg(ALPHA_ARG2, tex)).a;
     vec4 c = vec4(rgb, a);
     if (TINT)
-        c *= uTint;
+        c *= vTint;
     if (ALPHA_TEST)
     {
         float v = floor(c.a * 255.0 + 0.5);
-        bool pass = ALPHA_FUNC == 8 || (ALPHA_FUNC == 2 && v < uAlphaRef) || (ALPHA_FUNC == 3 && v == uAlphaRef) ||
-                    (ALPHA_FUNC == 4 && v <= uAlphaRef) || (ALPHA_FUNC == 5 && v > uAlphaRef) ||
-                    (ALPHA_FUNC == 6 && v != uAlphaRef) || (ALPHA_FUNC == 7 && v >= uAlphaRef);
+        bool pass = ALPHA_FUNC == 8 || (ALPHA_FUNC == 2 && v < vAlphaRef) || (ALPHA_FUNC == 3 && v == vAlphaRef) ||
+                    (ALPHA_FUNC == 4 && v <= vAlphaRef) || (ALPHA_FUNC == 5 && v > vAlphaRef) ||
+                    (ALPHA_FUNC == 6 && v != vAlphaRef) || (ALPHA_FUNC == 7 && v >= vAlphaRef);
         if (!pass)
             discard;
     }
     if (FOG)
-        c.rgb = mix(uFogColour.rgb, c.rgb, vFog);
+        c.rgb = mix(vFogColour.rgb, c.rgb, vFog);
     fragColour = c;
 }
 )";
