@@ -621,6 +621,10 @@ void main()
         // the last of it at m_ChangeFrame.
         bool m_Changed = false;
         uint32_t m_ChangeFrame = 0;
+        // A program was made since the compiler last gave back what it builds for its first
+        // compile (the built-in functions, megabytes): it gives it back once the heap
+        // settles, and a later program builds it again.
+        bool m_Compiled = false;
         void NoteChange()
         {
             m_Changed = true;
@@ -1472,6 +1476,8 @@ cGLProgram* cD3DGLDevice::General()
     {
         m_GeneralTried = true;
         m_Current = nullptr;
+        m_Compiled = true;
+        NoteChange();
         Link(GENERAL_DEFINES, &m_General);
     }
     return &m_General;
@@ -1491,6 +1497,7 @@ cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
     KeyDefines(key, defines, sizeof defines);
     // Made here it is current; the caller makes the one it returns current again.
     m_Current = nullptr;
+    m_Compiled = true;
     NoteChange();
     return Link(defines, program) ? program : General();
 }
@@ -1762,6 +1769,9 @@ DXRESULT cD3DGLDevice::Present()
     ReleaseScratch();
     if (m_Changed && (packedAll || m_Frame - m_ChangeFrame >= SETTLE_FRAMES))
     {
+        if (m_Compiled)
+            glReleaseShaderCompiler();
+        m_Compiled = false;
         malloc_trim(0);
         m_Changed = false;
     }

@@ -216,6 +216,26 @@ TEST_F(D3DGLTest, StatesSetBehindTheDrawsStillDrawAsAskedFor)
     }
 }
 
+// Once the frames have settled the compiler gives back what it built for the first program;
+// a program first needed after that is made all the same.
+TEST_F(D3DGLTest, AProgramFirstNeededLongAfterTheFirstOnesStillDraws)
+{
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Triangle(TOP_LEFT, 0xFF0000FF);
+    EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);
+    LeaveAlone();
+    // The texture factor (white) as the colour: a state no draw has used before.
+    m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG1);
+    m_Device->SetTextureStageState(0, DXTSS_COLORARG1, DXTA_TFACTOR);
+    m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    Triangle(TOP_LEFT, 0xFF0000FF);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFFFFFFu);
+    // And the first program still draws after it.
+    PlainStates();
+    Triangle(TOP_LEFT, 0xFFFF0000);
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
+}
+
 TEST_F(D3DGLTest, ClearCoversOnlyTheViewportAndThePictureSurvivesPresent)
 {
     cDXViewport whole = {0, 0, W, H, 0, 1};
