@@ -60,6 +60,15 @@ namespace
         *length = 0;
     }
 
+    // Level l's copy is gone (freed or packed by the caller), as of that frame: a lock soon
+    // after it marks a texture the game repaints all the time.
+    void CopyWent(cD3DTexture* texture, uint32_t l, uint32_t frame)
+    {
+        texture->m_Pixels[l] = nullptr;
+        texture->m_CopyDropped = true;
+        texture->m_DroppedFrame = frame;
+    }
+
     // Takes a resource off a list of copies, where the order does not count.
     template <class tResource> void UnlistCopy(std::vector<tResource*>& list, tResource* r)
     {
@@ -629,6 +638,13 @@ void main()
         {
             m_Changed = true;
             m_ChangeFrame = m_Frame;
+        }
+        // Before a program is made: made, it is current, and the compiler holds what it built.
+        void StartProgram()
+        {
+            m_Current = nullptr;
+            m_Compiled = true;
+            NoteChange();
         }
     };
 
@@ -1309,13 +1325,10 @@ bool cD3DGLDevice::PackQuietTextures(size_t budget)
             NoteChange();
             // No memory to pack it in: the level keeps its copy.
             t->m_Packed[l] = Pack(t->m_Pixels[l], bytes, &t->m_PackedLength[l]);
-            if (!t->m_Packed[l])
-                continue;
-            t->m_Pixels[l] = nullptr;
             // Dropped as of its last write: a texture repainted all the time is one written
             // again soon after that.
-            t->m_CopyDropped = true;
-            t->m_DroppedFrame = t->m_WrittenFrame;
+            if (t->m_Packed[l])
+                CopyWent(t, l, t->m_WrittenFrame);
         }
         t->m_Listed = false;
         m_TextureCopies[i] = m_TextureCopies.back();
@@ -1334,7 +1347,6 @@ void cD3DGLDevice::ListCopy(cD3DTexture* texture)
         texture->m_Listed = true;
     }
 }
-
 
 void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
 {
@@ -1475,9 +1487,7 @@ cGLProgram* cD3DGLDevice::General()
     if (!m_General.m_Name && !m_GeneralTried)
     {
         m_GeneralTried = true;
-        m_Current = nullptr;
-        m_Compiled = true;
-        NoteChange();
+        StartProgram();
         Link(GENERAL_DEFINES, &m_General);
     }
     return &m_General;
@@ -1495,10 +1505,8 @@ cGLProgram* cD3DGLDevice::ProgramFor(uint64_t key)
     program->m_Key = key;
     char defines[1024];
     KeyDefines(key, defines, sizeof defines);
-    // Made here it is current; the caller makes the one it returns current again.
-    m_Current = nullptr;
-    m_Compiled = true;
-    NoteChange();
+    // The caller makes the one it returns current again.
+    StartProgram();
     return Link(defines, program) ? program : General();
 }
 
@@ -1947,9 +1955,7 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
         if (dropCopies && texture->m_Pixels[l] && !(texture->m_LockedLevels & (1u << l)))
         {
             free(texture->m_Pixels[l]);
-            texture->m_Pixels[l] = nullptr;
-            texture->m_CopyDropped = true;
-            texture->m_DroppedFrame = texture->m_WrittenFrame;
+            CopyWent(texture, l, texture->m_WrittenFrame);
         }
     }
     Arrived(texture, m_CardTextures);
@@ -2080,9 +2086,7 @@ void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
     if (!(texture->m_Usage & DXUSAGE_DYNAMIC) && !texture->m_KeepCopy)
     {
         free(texture->m_Pixels[level]);
-        texture->m_Pixels[level] = nullptr;
-        texture->m_CopyDropped = true;
-        texture->m_DroppedFrame = m_Frame;
+        CopyWent(texture, level, m_Frame);
     }
 }
 

@@ -48,6 +48,7 @@ namespace
         dlclose(library);
         return false;
     }
+
     std::atomic<int> gTransferSeconds{NET_TRANSFER_SECONDS};
 
     struct cNetTransfer
