@@ -46,7 +46,11 @@ namespace
         std::filesystem::current_path(*folder);
 
         WinSetHeadless(true);
-        UnpackArchive();
+        if (const char* failure = UnpackArchive())
+        {
+            fprintf(stderr, "%s\n", failure);
+            return false;
+        }
         RShellInitMaths();
         RShellInit();
         SetConfigDefaults(&gConfig);

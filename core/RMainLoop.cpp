@@ -6,6 +6,7 @@
 #include "shell/RUnpack.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -375,9 +376,11 @@ void DestroySoundWindow()
     gSound.Free();
 }
 
-void FatalStartError()
+void FatalStartError(const char* reason)
 {
-    WinMessageBox(nullptr, RLOOP_FATAL_TEXT, "ERROR", WINBOX_WARNING);
+    char text[sizeof RLOOP_FATAL_TEXT + 512];
+    snprintf(text, sizeof text, "%s%s%s", RLOOP_FATAL_TEXT, reason ? "\n\n" : "", reason ? reason : "");
+    WinMessageBox(nullptr, text, "ERROR", WINBOX_WARNING);
     fflush(nullptr);
     // Straight out: the sound and window layers' threads are not wound down here.
     _exit(1);

@@ -156,7 +156,8 @@ void SoftwareMaximizeWindow();
 void CreateSoundWindow();
 void DestroySoundWindow();
 
-// The "failed to start" box, then the process ends with exit code 1.
-[[noreturn]] void FatalStartError();
+// The "failed to start" box (with the reason on its own lines after it, when given), then
+// the process ends with exit code 1.
+[[noreturn]] void FatalStartError(const char* reason = nullptr);
 
 void LogStartTime();

@@ -1,5 +1,7 @@
 #include "core/RRecording.h"
 
+#include "shell/RString.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -61,15 +63,17 @@ namespace
         return true;
     }
 
-    // A frame is written only into the working folder, under a plain name.
-    bool PlainFileName(const std::string& name)
+    // A frame is written only into the working folder, under a plain name with a picture's
+    // ending, so no shot can take the name of one of the game's own files.
+    bool PlainPictureName(const std::string& name)
     {
         if (name.empty() || name[0] == '.')
             return false;
         for (char c : name)
             if (c == '/' || c == '\\' || c == ':' || (unsigned char)c < ' ')
                 return false;
-        return true;
+        const char* ending = name.size() > 4 ? name.c_str() + name.size() - 4 : "";
+        return Rstriequal(ending, ".bmp") || Rstriequal(ending, ".png");
     }
 
     // The words that follow the event's own, and nothing after them.
@@ -140,7 +144,7 @@ namespace
         if (what == "shot")
         {
             event.m_Kind = RRECORD_SHOT;
-            if (!Words(line, at, w, 1) || !PlainFileName(w[0]) || w[0].size() > RRECORD_TEXT_MAX)
+            if (!Words(line, at, w, 1) || !PlainPictureName(w[0]) || w[0].size() > RRECORD_TEXT_MAX)
                 return false;
             event.m_Text = w[0];
             return true;

@@ -7,7 +7,8 @@
 // key codes), "border TEXT" (the pointer on the first shown border whose caption, caption
 // before its first '>', or tooltip's first line is TEXT) or "border #SLOT" (the first shown
 // border of that sprite slot), "type TEXT" (each character pressed and released as US keys
-// make it), "shot FILE" (that tick's frame as a BMP in the working folder), "end", and the
+// make it), "shot FILE" (that tick's frame as a BMP in the working folder; FILE is a plain name
+// ending in ".bmp" or ".png"), "end", and the
 // waits "wait screen S", "wait border TEXT" and "wait turn". Blank lines and lines starting
 // with '#' are skipped.
 

@@ -291,7 +291,9 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
     const char letter = cRMainLoop::CommandLetter(argc, argv);
     if (letter == 'q')
         loop.m_OnePass = true;
-    UnpackArchive();
+    // Without a whole working archive the game would start with its pictures missing.
+    if (const char* failure = UnpackArchive())
+        FatalStartError(failure);
     RShellInitMaths();
     if (letter == 'o')
     {
@@ -350,7 +352,8 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
     bool loaded = LoadGameObject(steps);
     if (loaded && !hooks.Loaded())
         loaded = false;
-    if (!loaded)
+    // A signal during loading ends the game now, through the shutdown's save.
+    if (!loaded || gLoadingScreen.m_SignalledQuit)
         loop.m_Quit = true;
 
     loop.m_FrameDue = false;
@@ -373,12 +376,13 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
               (long long)(gTimer.Now() / 1000));
     // The workers end before what they use goes.
     StopDownload();
-    WaitMailThread();
 
     gSound.Stop();
     DestroySoundWindow();
     RShellLog("Bass dead\n");
     SaveConfig();
+    // After the save: a mail program that never returns holds the end a few seconds at most.
+    WaitMailThread(RMAIL_EXIT_WAIT_MS);
     RShellLog("Game Uninit+\n");
     // The pictures the textures hold go back while the allocator still has them; the
     // shell's sweep below would take them first and leave the renderer's release none.

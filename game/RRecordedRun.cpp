@@ -106,6 +106,21 @@ bool RecordingNamesBorder(const cRBorder& border, const std::string& name)
 
 bool SaveRenderedFrame(const char* path)
 {
+    // A shot replaces only an earlier picture: never a file of another kind, nor a link.
+    struct stat info;
+    if (lstat(path, &info) == 0)
+    {
+        char start[8] = {};
+        const int fd = S_ISREG(info.st_mode) ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const bool read = fd >= 0 && ::read(fd, start, sizeof start) == (ssize_t)sizeof start;
+        if (fd >= 0)
+            close(fd);
+        if (!read || (memcmp(start, "BM", 2) != 0 && memcmp(start, "\x89PNG\r\n\x1a\n", 8) != 0))
+        {
+            RShellError("Screen Grab to %s refused: a file that is not a picture has that name", path);
+            return false;
+        }
+    }
     cD3DSurface* surface = nullptr;
     if (DX_FAILED(GDX.m_Device->GetRenderTarget(&surface)) || !surface)
     {

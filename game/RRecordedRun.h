@@ -78,7 +78,8 @@ private:
 // or tooltip's first line is the text.
 bool RecordingNamesBorder(const cRBorder& border, const std::string& name);
 
-// Saves the frame the renderer last drew as a BMP; false, through RShellError, when it cannot.
+// Saves the frame the renderer last drew as a BMP; false, through RShellError, when it cannot
+// or when a file other than a picture (or a link) already has the name.
 bool SaveRenderedFrame(const char* path);
 
 // The game's own program hooks: a recorded run when QUANDRELIX_PLAYBACK or QUANDRELIX_RECORD

@@ -176,6 +176,7 @@ void cRLoadingScreen::Init()
     GDX.Begin2D();
 
     m_Active = 1;
+    m_SignalledQuit = 0;
     m_LoadCount = 0;
     int64_t now = static_cast<int64_t>(time(nullptr));
     for (int b = 0; b < 2; b++)
@@ -205,11 +206,16 @@ void cRLoadingScreen::Pump()
     if (!m_Active)
         return;
     RShellUpdateMouse(GDX.m_Window);
-    // Quitting is not possible half-way through loading: a quit message is dropped.
+    // Quitting is not possible half-way through loading: the window's quit is dropped, and
+    // a signal's ends the game once the load is done.
     cWinMessage message;
     while (WinPeekMessage(&message))
+    {
         if (message.m_Type != WINMSG_QUIT)
             WinDispatchMessage(message);
+        else if (message.m_Value == WINQUIT_SIGNAL)
+            m_SignalledQuit = 1;
+    }
 
     m_LoadCount++;
     // Counting needs nothing more; drawing needs what Init made.

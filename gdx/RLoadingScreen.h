@@ -43,6 +43,7 @@ class cRLoadingScreen
 {
 public:
     int32_t m_Active;          // 1 while the loading screen is shown
+    int32_t m_SignalledQuit;   // 1 once a signal asked the game to end while it loaded
     int32_t m_LoadCount;       // loads counted since it was shown
     int32_t m_ExpectedLoads;   // 0 counts as 1
     int32_t m_PointCount;
@@ -63,7 +64,8 @@ public:
     // buffers and shows the screen. Needs the renderer's device.
     void Init();
     // One load: keeps the window answering and, when enough new points are due (or a
-    // second has passed), draws them. Nothing while inactive.
+    // second has passed), draws them. Nothing while inactive. The window's quit waits for
+    // the menu; a signal's is kept in m_SignalledQuit for the end of loading.
     void Pump();
     // Releases the textures and the vertex buffer, ends the 2D pass and hands the reveal
     // table's pages back to the system; inactive from then on.

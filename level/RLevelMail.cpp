@@ -7,7 +7,10 @@
 #include "shell/RPointer.h"
 #include "shell/RString.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 std::atomic<uint8_t> gMailFailed{0};
@@ -17,6 +20,11 @@ namespace
 {
     cRWorker gMailWorker;
     std::atomic<uint8_t> gMailBusy{0};   // from the start until the worker's last word
+    // The end of the game waits for the worker's last word under this lock, and leaves a
+    // worker still with the mail program to itself: then the worker touches nothing more.
+    std::mutex gMailEnd;
+    std::condition_variable gMailDone;
+    bool gMailLeft = false;
 }
 
 void cRMapiMailer::ReportError(const char* text)
@@ -58,6 +66,13 @@ void MailThread(cRMailJob job)
     cRMapiMailer mailer;
     bool sent = mailer.SendLevelSet(job.m_Subject, job.m_Body, job.m_AttachmentCount > 0 ? job.m_Attachments[0] : "",
                                     job.m_AttachmentCount > 1 ? job.m_Attachments[1] : "");
+    std::lock_guard<std::mutex> lock(gMailEnd);
+    if (gMailLeft)
+    {
+        gMailLeft = false;
+        gMailBusy = 0;
+        return;
+    }
     // The mail program brings the window back itself: with the flag still up this does nothing.
     SoftwareMaximizeWindow();
     gCursorReleased = 0;
@@ -66,6 +81,7 @@ void MailThread(cRMailJob job)
     else
         gMailFailed = 1;
     gMailBusy = 0;
+    gMailDone.notify_all();
 }
 
 bool StartMailThread(const cRMailJob& job)
@@ -83,8 +99,20 @@ bool StartMailThread(const cRMailJob& job)
     return true;
 }
 
-void WaitMailThread()
+void WaitMailThread(int milliseconds)
 {
-    if (gMailWorker.m_Thread.joinable())
-        gMailWorker.m_Thread.join();
+    if (!gMailWorker.m_Thread.joinable())
+        return;
+    {
+        std::unique_lock<std::mutex> lock(gMailEnd);
+        if (milliseconds >= 0 &&
+            !gMailDone.wait_for(lock, std::chrono::milliseconds(milliseconds), [] { return gMailBusy.load() == 0; }))
+        {
+            RShellLog("The mail program has not returned: the game ends without it\n");
+            gMailLeft = true;
+            gMailWorker.m_Thread.detach();
+            return;
+        }
+    }
+    gMailWorker.m_Thread.join();
 }

@@ -13,6 +13,7 @@
 // The maker's address, replaced by $QUANDRELIX_MAIL_TO.
 #define RMAIL_ADDRESS "levelsets@quandrelix.example"
 #define RMAIL_ADDRESS_MAX 256
+#define RMAIL_EXIT_WAIT_MS 3000   // the most the end of the game waits for the mail program
 
 extern std::atomic<uint8_t> gMailFailed;
 extern std::atomic<uint8_t> gMailSent;
@@ -36,8 +37,10 @@ private:
 // Main thread: sets the cursor-released flag and starts MailThread on a copy of the job.
 // A finished worker is joined first; false (nothing started) while one is running.
 bool StartMailThread(const cRMailJob& job);
-// Main thread, at the end of the game: waits for a running worker to finish.
-void WaitMailThread();
+// Main thread: waits for a running worker to finish; with a limit (milliseconds, 0 or
+// more), a worker still waiting for the mail program then is let go for good and touches
+// nothing of the game again. For the end of the game, whatever the mail program does.
+void WaitMailThread(int milliseconds = -1);
 // The worker: clears mail sent, sends, asks the window back, clears the cursor-released
 // flag, then sets mail failed or mail sent.
 void MailThread(cRMailJob job);

@@ -93,6 +93,21 @@ namespace
         return RShellCompareNames(a, b);
     }
 
+    // Which set files a full list keeps: the built-in sets by index, then "User.qzt", then
+    // the rest in the order the list shows them.
+    int KeepSetFiles(const void* a, const void* b)
+    {
+        auto rank = [](const char* name) {
+            for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
+                if (IsBuiltinFile(name, set))
+                    return set;
+            return Rstriequal(name, "User.qzt") ? RLEVELSET_BUILTIN_SETS : RLEVELSET_BUILTIN_SETS + 1;
+        };
+        const int x = rank(static_cast<const char*>(a));
+        const int y = rank(static_cast<const char*>(b));
+        return x != y ? x - y : CompareSetFiles(a, b);
+    }
+
     // A text field of the header, which may lack its terminator in a damaged file.
     void CopyHeaderText(char* destination, size_t destinationSize, const uint8_t* field, size_t fieldSize)
     {
@@ -217,28 +232,26 @@ bool cRLevelSet::FindSets()
             *m_Remembered.m_Flag = 0;
     }
 
-    RShellListFiles("Levels", "*.qzt", &m_FileCount, m_FileNames, RLEVELSET_FILES_MAX);
+    RShellListFiles("Levels", "*.qzt", &m_FileCount, m_FileNames, RLEVELSET_FILES_MAX, KeepSetFiles);
 
-    // Every file is read once whole. One that cannot be read is left out of the list
-    // (listing again would meet it again).
+    // Every file's header is read once (the rest waits until the set is loaded). One that
+    // cannot be read is left out of the list (listing again would meet it again).
     for (int i = 0; i < m_FileCount;)
     {
         char path[RSHELL_PATH_MAX];
         snprintf(path, sizeof(path), "Levels/%s", m_FileNames[i]);
-        uint32_t size = 0;
-        uint8_t* file = static_cast<uint8_t*>(RShellLoadFileAlloc(path, &size));
-        if (!file)
+        memset(m_ScratchHeader, 0, sizeof(m_ScratchHeader));
+        if (!RShellReadFile(path, m_ScratchHeader, sizeof(m_ScratchHeader)))
         {
             RShellWarning("Level set %s cannot be read and is left out", m_FileNames[i]);
             DropName(i);
             continue;
         }
-        if (!NameMatchesFile(file, size, m_FileNames[i]))
+        if (!NameMatchesFile(m_ScratchHeader, sizeof(m_ScratchHeader), m_FileNames[i]))
         {
             RShellLog("Bad Level File %s\n", m_FileNames[i]);
             RShellLog("Debug Fixing File Name\n");
         }
-        RShellFree(file);
         i++;
     }
 

@@ -378,31 +378,54 @@ namespace
         return append ? AppendToFile(diskPath, data, length) : WriteReplacing(diskPath, data, length, scramble);
     }
 
-    bool AddRow(const char* folder, const char* name, int* count, char (*rows)[RSHELL_FILE_NAME_MAX], int capacity)
+    // The rows a listing fills, and the order that decides which names stay when there
+    // are more than the rows can hold.
+    struct cRListRows
+    {
+        const char* m_Folder;
+        char (*m_Rows)[RSHELL_FILE_NAME_MAX];
+        int m_Capacity;
+        int (*m_Keep)(const void*, const void*);
+        int m_Count;
+        bool m_Dropped;
+    };
+
+    // A name past the capacity takes the place of the row that comes last in the keeping
+    // order, when it comes before that row.
+    void AddRow(cRListRows& list, const char* name)
     {
         if (strlen(name) >= RSHELL_FILE_NAME_MAX)
         {
-            RShellWarning("File name too long to list in %s : %s", folder, name);
-            return true;
+            RShellWarning("File name too long to list in %s : %s", list.m_Folder, name);
+            return;
         }
-        if (*count >= capacity)
+        if (list.m_Capacity <= 0)
+            return;
+        int at = list.m_Count;
+        if (at >= list.m_Capacity)
         {
-            RShellWarning("Too many files in %s : only %d listed", folder, capacity);
-            return false;
+            list.m_Dropped = true;
+            at = 0;
+            for (int i = 1; i < list.m_Count; i++)
+                if (list.m_Keep(list.m_Rows[i], list.m_Rows[at]) > 0)
+                    at = i;
+            char candidate[RSHELL_FILE_NAME_MAX] = {};
+            Rstrcpy(candidate, name);
+            if (list.m_Keep(candidate, list.m_Rows[at]) >= 0)
+                return;
         }
-        Rstrcpy(rows[*count], name);
-        (*count)++;
-        return true;
+        else
+            list.m_Count++;
+        Rstrcpy(list.m_Rows[at], name);
     }
 
     // The archive's names in folder matching pattern, in index order. Names are stored
     // upper-case with '\' between folders (RArchive.h), so the folder is compared in that
     // form. False when the caller's rows ran out.
-    bool ListArchive(const char* folder, const char* pattern, int* count, char (*rows)[RSHELL_FILE_NAME_MAX],
-                     int capacity)
+    void ListArchive(const char* folder, const char* pattern, cRListRows& list)
     {
         if (!RShellDatIsOpen())
-            return true;
+            return;
         char stored[RSHELL_PATH_MAX];
         size_t length = 0;
         for (const char* p = folder; *p && length + 1 < sizeof stored; p++)
@@ -426,10 +449,8 @@ namespace
             // Only the folder's own files, as the disk lists them.
             if (strchr(rest, '\\') || strchr(rest, '/') || !RShellMatchName(pattern, rest))
                 continue;
-            if (!AddRow(folder, rest, count, rows, capacity))
-                return false;
+            AddRow(list, rest);
         }
-        return true;
     }
 
     // What every load does first: the pump, no length yet and the log line; false for no path.
@@ -704,11 +725,11 @@ int RShellEnterDirectory(const char* folder)
 }
 
 void RShellListFiles(const char* folder, const char* pattern, int* countOut, char (*rows)[RSHELL_FILE_NAME_MAX],
-                     int capacity)
+                     int capacity, int (*keep)(const void*, const void*))
 {
-    int count = 0;
+    cRListRows list = {folder, rows, capacity, keep ? keep : RShellCompareNames, 0, false};
     *countOut = 0;
-    bool room = ListArchive(folder, pattern, &count, rows, capacity);
+    ListArchive(folder, pattern, list);
 
     char diskPath[RSHELL_PATH_MAX];
     DIR* dir = nullptr;
@@ -719,20 +740,22 @@ void RShellListFiles(const char* folder, const char* pattern, int* countOut, cha
         char cwd[RSHELL_FOLDER_TEXT_MAX];
         CurrentFolder(cwd);
         RShellPrint("ERROR: cannot find directory %s (from %s)\n", folder, cwd);
-        *countOut = count;
+        *countOut = list.m_Count;
         return;
     }
-    while (dirent* entry = room ? readdir(dir) : nullptr)
+    while (dirent* entry = readdir(dir))
     {
         struct stat info;
         if (!RShellMatchName(pattern, entry->d_name) || fstatat(dirfd(dir), entry->d_name, &info, 0) != 0 ||
             !S_ISREG(info.st_mode))
             continue;
-        room = AddRow(folder, entry->d_name, &count, rows, capacity);
+        AddRow(list, entry->d_name);
     }
     closedir(dir);
-    *countOut = count;
-    qsort(rows, count, RSHELL_FILE_NAME_MAX, RShellCompareNames);
+    if (list.m_Dropped)
+        RShellWarning("Too many files in %s : only %d listed", folder, capacity);
+    *countOut = list.m_Count;
+    qsort(rows, list.m_Count, RSHELL_FILE_NAME_MAX, RShellCompareNames);
 }
 
 int RShellCompareNames(const void* a, const void* b)

@@ -94,10 +94,11 @@ int RShellEnterDirectory(const char* folder);
 // character, letters without regard to case): the archive's in index order, then the
 // disk's regular files, all sorted with RShellCompareNames. The folder is created on the
 // disk when missing; when it cannot be, only the archive's names come back, unsorted.
-// At most capacity rows are filled; more names are dropped with a warning. A name held in
-// both places is listed twice.
+// At most capacity rows are filled; with more names, those that come first in the keeping
+// order (a qsort comparison of rows; RShellCompareNames when null) are kept and one warning
+// tells of the rest. A name held in both places is listed twice.
 void RShellListFiles(const char* folder, const char* pattern, int* countOut, char (*rows)[RSHELL_FILE_NAME_MAX],
-                     int capacity);
+                     int capacity, int (*keep)(const void*, const void*) = nullptr);
 
 // True when the whole name matches the pattern: '*' any run, '?' one character, ASCII
 // letters without regard to case.

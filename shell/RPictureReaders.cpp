@@ -12,10 +12,13 @@
 #include <jpeglib.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sys/stat.h>
 
 // libjpeg and libpng report errors by jumping back to the caller, so the functions that
 // set the jump points below hold no objects with destructors, and every local they change
 // after the jump point is volatile.
+
+#define RPICTURE_PNG_CHUNK_MAX 65536   // the memory one side chunk of a PNG may take
 
 namespace
 {
@@ -63,11 +66,14 @@ namespace
         decoder->err->num_warnings++;
     }
 
-    // The game's names ignore letter case; the disk's do not.
+    // The game's names ignore letter case; the disk's do not. Regular files only, so a
+    // pipe under a picture's name cannot hold the game.
     FILE* OpenDiskFile(const char* path)
     {
         char diskPath[RSHELL_PATH_MAX];
-        if (!RShellResolveDiskPath(path, diskPath, sizeof diskPath))
+        struct stat info;
+        if (!RShellResolveDiskPath(path, diskPath, sizeof diskPath) || stat(diskPath, &info) != 0 ||
+            !S_ISREG(info.st_mode))
             return nullptr;
         return fopen(diskPath, "rb");
     }
@@ -433,6 +439,13 @@ namespace
             png_set_read_fn(png, source, ReadPngMemory);
         png_set_sig_bytes(png, 8);
         png_set_user_limits(png, RTGA_DIMENSION_MAX, RTGA_DIMENSION_MAX);
+        // The game wants the pixels, their background and gamma only: every other side chunk
+        // (a text claiming gigabytes among them) is skipped unread, and none of the kept ones
+        // is given more than a little memory.
+        static const png_byte kKept[] = {'b', 'K', 'G', 'D', 0, 'g', 'A', 'M', 'A', 0};
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, int(sizeof kKept / 5));
+        png_set_chunk_malloc_max(png, RPICTURE_PNG_CHUNK_MAX);
         png_read_info(png, info);
 
         png_set_strip_16(png);

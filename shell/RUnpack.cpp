@@ -10,10 +10,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
+    char gUnpackFailure[RSHELL_PATH_MAX + 128];   // why the last unpacking failed
+
     // The shipped archive's substitution: an xor and an odd multiplier, so every byte value
     // maps to another. Shipped archives depend on these constants: never change them.
     constexpr uint8_t EncodeByte(int b)
@@ -47,10 +50,13 @@ namespace
             bytes[i] = uint8_t(value >> (8 * i));
     }
 
+    // Regular files only: a pipe or a device under an archive's name would hold the start.
     FILE* OpenDisk(const char* path, const char* mode)
     {
         char diskPath[RSHELL_PATH_MAX];
-        if (!RShellResolveDiskPath(path, diskPath, sizeof diskPath))
+        struct stat info;
+        if (!RShellResolveDiskPath(path, diskPath, sizeof diskPath) || stat(diskPath, &info) != 0 ||
+            !S_ISREG(info.st_mode))
             return nullptr;
         return fopen(diskPath, mode);
     }
@@ -424,6 +430,83 @@ void DecodeDamBytes(void* data, uint32_t length)
         bytes[i] = kDam.m_Decode[bytes[i]];
 }
 
+namespace
+{
+    // The whole header block of an archive, decoded (shipped) or unscrambled (working), in a
+    // tracked block; null when the file does not hold the block its header claims.
+    uint8_t* ReadHeaderBlock(const char* path, bool shipped, uint32_t* headerLength, uint32_t* fileLength)
+    {
+        FILE* file = OpenDisk(path, "rb");
+        if (!file)
+            return nullptr;
+        uint8_t* block = nullptr;
+        uint8_t start[DAT_HEADER_SIZE];
+        long length = RShellOpenFileSize(file);
+        if (length >= DAT_HEADER_SIZE && length <= 0xFFFFFFFFl && fread(start, 1, sizeof start, file) == sizeof start)
+        {
+            if (shipped)
+                DecodeDamBytes(start, sizeof start);
+            else
+                RShellScrambleRange(start, sizeof start, 0);
+            uint32_t count = Word(start + 8);
+            *headerLength = Word(start + 20);
+            *fileLength = uint32_t(length);
+            if (count >= 1 && uint64_t(DAT_HEADER_SIZE) + uint64_t(DAT_INDEX_ENTRY_SIZE) * count <= *headerLength &&
+                *headerLength <= *fileLength)
+                block = static_cast<uint8_t*>(RShellAlloc(*headerLength, "Dam Check Header"));
+        }
+        if (block && (fseek(file, 0, SEEK_SET) != 0 || fread(block, 1, *headerLength, file) != *headerLength))
+        {
+            RShellFree(block);
+            block = nullptr;
+        }
+        fclose(file);
+        if (block && shipped)
+            DecodeDamBytes(block, *headerLength);
+        else if (block)
+            RShellScrambleRange(block, *headerLength, 0);
+        return block;
+    }
+
+    // Whether the working archive is what the unpacker made of this shipped archive: the
+    // same header, index rows and names (a folder's name emptied, a placeholder maybe
+    // written), and every entry's data right after the one before, to the end of the file.
+    bool WorkingArchiveIsWhole(const char* shippedPath, const char* workingPath)
+    {
+        uint32_t shippedLength = 0, shippedFile = 0, workingLength = 0, workingFile = 0;
+        uint8_t* shipped = ReadHeaderBlock(shippedPath, true, &shippedLength, &shippedFile);
+        uint8_t* working = shipped ? ReadHeaderBlock(workingPath, false, &workingLength, &workingFile) : nullptr;
+        bool whole = working && workingLength == shippedLength && memcmp(shipped, working, DAT_HEADER_SIZE) == 0;
+        const uint32_t count = whole ? Word(shipped + 8) : 0;
+        const uint32_t namesStart = DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * count;
+        uint64_t position = shippedLength;
+        for (uint32_t i = 0; whole && i < count; i++)
+        {
+            const uint8_t* a = shipped + DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * i;
+            const uint8_t* b = working + DAT_HEADER_SIZE + DAT_INDEX_ENTRY_SIZE * i;
+            uint32_t nameOffset = Word(a);
+            uint32_t size = Word(b + 12);
+            uint8_t usage = a[DAT_USAGE_OFFSET];
+            bool usageKept = b[DAT_USAGE_OFFSET] == usage ||
+                             (usage == DAT_USAGE_FILL && b[DAT_USAGE_OFFSET] == DAT_USAGE_DATA);
+            whole = usageKept && Word(b) == nameOffset && nameOffset >= namesStart && nameOffset < shippedLength &&
+                    Word(b + 4) == position && memcmp(a + 8, b + 8, 4) == 0 && memcmp(a + 16, b + 16, 4) == 0 &&
+                    memcmp(a + 21, b + 21, DAT_INDEX_ENTRY_SIZE - 21) == 0;
+            if (whole && usage == DAT_USAGE_FOLDER)
+            {
+                whole = working[nameOffset] == 0;
+                working[nameOffset] = shipped[nameOffset];
+            }
+            position += size + (4 - size % 4) % 4;
+        }
+        whole = whole && position == workingFile &&
+                memcmp(shipped + namesStart, working + namesStart, shippedLength - namesStart) == 0;
+        RShellFree(working);
+        RShellFree(shipped);
+        return whole;
+    }
+}
+
 bool ArchiveNeedsUnpack(const char* shippedPath, const char* workingPath)
 {
     uint8_t shipped[DAT_HEADER_SIZE];
@@ -436,7 +519,7 @@ bool ArchiveNeedsUnpack(const char* shippedPath, const char* workingPath)
         return true;
     DecodeDamBytes(shipped, sizeof shipped);
     RShellScrambleRange(working, sizeof working, 0);
-    return memcmp(shipped, working, 8) != 0;
+    return memcmp(shipped, working, 8) != 0 || !WorkingArchiveIsWhole(shippedPath, workingPath);
 }
 
 bool RShellUnpackArchive(const char* shippedPath, const char* workingPath)
@@ -445,14 +528,17 @@ bool RShellUnpackArchive(const char* shippedPath, const char* workingPath)
     const char* failure = job.Run();
     if (!failure)
         return true;
+    snprintf(gUnpackFailure, sizeof gUnpackFailure, "Cannot unpack the data archive %s: %s.", shippedPath, failure);
     RShellError("Cannot unpack the data archive %s: %s; the working archive is left as it was", shippedPath, failure);
     return false;
 }
 
-void UnpackArchive()
+const char* UnpackArchive()
 {
-    if (ArchiveNeedsUnpack(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME))
-        RShellUnpackArchive(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME);
+    if (ArchiveNeedsUnpack(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME) &&
+        !RShellUnpackArchive(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME))
+        return gUnpackFailure;
+    return nullptr;
 }
 
 bool SaveRawFile(const char* path, const void* data, uint32_t length)

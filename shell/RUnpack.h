@@ -37,16 +37,19 @@
 void EncodeDamBytes(void* data, uint32_t length);
 void DecodeDamBytes(void* data, uint32_t length);
 
-// True when the shipped archive can be opened and the working archive cannot, or their
+// True when the shipped archive can be opened and the working archive cannot, their
 // stamps differ (a shipped archive too short to hold one counts as changed, so that the
-// unpacker reports it).
+// unpacker reports it), or the working archive is not whole: its header, index or names
+// differ from what unpacking the shipped one makes, or its entries do not fill the file.
 bool ArchiveNeedsUnpack(const char* shippedPath, const char* workingPath);
 
 // Makes the working archive from the shipped one when ArchiveNeedsUnpack says so. The new
 // archive is written under a temporary name and put in place only when whole: a damaged
 // shipped archive is reported through RShellError and leaves any old working archive as
-// it was. Runs before RShellInit and frees every block it takes.
-void UnpackArchive();
+// it was. Runs before RShellInit and frees every block it takes. Null when the working
+// archive is fit to use (or there is no shipped archive); otherwise the sentence naming
+// the file and why it could not be unpacked, for the start-up failure box.
+const char* UnpackArchive();
 
 // UnpackArchive between the given files. True when a new working archive was put in place.
 bool RShellUnpackArchive(const char* shippedPath, const char* workingPath);

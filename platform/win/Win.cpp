@@ -109,8 +109,10 @@ namespace
         switch (e.type)
         {
         case SDL_QUIT:
+            // The game never lets SDL quit on the last window's close: only a signal does.
             m->m_Window = nullptr;
             m->m_Type = WINMSG_QUIT;
+            m->m_Value = WINQUIT_SIGNAL;
             return true;
         case SDL_WINDOWEVENT:
             m->m_Window = FromSdlId(e.window.windowID);
@@ -678,8 +680,8 @@ void WinSetArrow(bool shown)
 namespace
 {
     // SDL shows a box from a child process and waits for it, and its own SIGTERM handler only
-    // queues a quit that nobody reads meanwhile: while a box is up, SIGTERM ends the game at
-    // once, and the box's child is made to end with the game.
+    // queues a quit that nobody reads meanwhile: while a box is up, SIGTERM and SIGINT end the
+    // game at once, and the box's child is made to end with the game.
     pid_t gBoxParent = 0;   // the game's process while it shows a box, else 0
 
     void BoxChildEndsWithTheGame()
@@ -707,14 +709,16 @@ void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWi
                    : icon == WINBOX_WARNING ? SDL_MESSAGEBOX_WARNING
                                             : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = Alive(owner) ? owner->m_Sdl : nullptr;
-    struct sigaction ending = {}, before = {};
+    struct sigaction ending = {}, beforeTerm = {}, beforeInt = {};
     ending.sa_handler = SIG_DFL;
     sigemptyset(&ending.sa_mask);
-    sigaction(SIGTERM, &ending, &before);
+    sigaction(SIGTERM, &ending, &beforeTerm);
+    sigaction(SIGINT, &ending, &beforeInt);
     gBoxParent = getpid();
     const int shown = SDL_ShowSimpleMessageBox(flags, caption, text, parent);
     gBoxParent = 0;
-    sigaction(SIGTERM, &before, nullptr);
+    sigaction(SIGINT, &beforeInt, nullptr);
+    sigaction(SIGTERM, &beforeTerm, nullptr);
     if (shown != 0)
         fprintf(stderr, "[%s] %s\n", caption, text);
 }

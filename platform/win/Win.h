@@ -36,8 +36,10 @@ enum eWinMessage
     WINMSG_BUTTONDOWN,     // m_Value: WINBUTTON_...
     WINMSG_BUTTONUP,
     WINMSG_WHEEL,          // m_Value: wheel clicks, positive away from the player
-    WINMSG_QUIT,           // the process is asked to end (no window; never dispatched)
+    WINMSG_QUIT,           // the process is asked to end (no window; never dispatched); m_Value: WINQUIT_*
 };
+// Who asked for the end: the game itself (WinPostQuitMessage) or a signal (SIGTERM, SIGINT).
+enum { WINQUIT_GAME = 0, WINQUIT_SIGNAL = 1 };
 enum { WINSIZE_RESTORED = 0, WINSIZE_MINIMISED = 1, WINSIZE_MAXIMISED = 2 };
 enum { WINBUTTON_LEFT = 0, WINBUTTON_RIGHT = 1, WINBUTTON_MIDDLE = 2 };
 enum eWinBoxIcon { WINBOX_INFORMATION, WINBOX_WARNING, WINBOX_ERROR };

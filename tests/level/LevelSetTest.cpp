@@ -107,6 +107,47 @@ TEST_F(LevelSetTest, ListingPutsTheBuiltInSetsFirstThenUserThenTheOthersInOrder)
     EXPECT_EQ(flag, 0);
 }
 
+TEST_F(LevelSetTest, AFullListKeepsTheBuiltInSetsUserAndTheFirstOthersInOrder)
+{
+    // More files than the list holds: downloads keep adding sets.
+    WriteBuiltins();
+    BuildSet(*m_Set, "Own", 1, 1);
+    const std::string own = ImageBytes(*m_Set);
+    for (int i = 0; i < RLEVELSET_FILES_MAX + 100; i++)
+    {
+        char name[32];
+        snprintf(name, sizeof(name), i % 2 ? "Levels/_WSet%04d.qzt" : "Levels/Set%04d.qzt", i);
+        WriteRaw(name, own);
+    }
+    WriteRaw("Levels/zzz.qzt", own);
+    WriteSet("User.qzt", "User", 1, 1);
+    LogCapture log;
+    ASSERT_TRUE(m_Set->FindSets()) << log.Text();
+    ASSERT_EQ(m_Set->m_FileCount, RLEVELSET_FILES_MAX);
+    for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
+        EXPECT_EQ(m_Set->m_FileNames[set], "_" + std::to_string(set) + ".qzt");
+    EXPECT_STREQ(m_Set->m_FileNames[RLEVELSET_BUILTIN_SETS], "User.qzt");
+    // The own sets come before the downloads, in the list's order.
+    EXPECT_STREQ(m_Set->m_FileNames[RLEVELSET_BUILTIN_SETS + 1], "Set0000.qzt");
+    EXPECT_STREQ(m_Set->m_FileNames[RLEVELSET_FILES_MAX - 1], "_WSet0847.qzt");
+    EXPECT_EQ(m_Set->FindLevelSet("zzz"), RLEVELSET_BUILTIN_SETS + 1 + 562);
+    EXPECT_NE(log.Text().find("Too many files in Levels : only 1024 listed"), std::string::npos);
+}
+
+TEST_F(LevelSetTest, OnlyTheHeaderOfEachSetIsReadToListIt)
+{
+    WriteBuiltins();
+    BuildSet(*m_Set, "Huge", 1, 1);
+    memcpy(m_Set->m_SetImage + RLEVELSET_HEADER_INFO, "Big", 4);
+    WriteRaw("Levels/Huge.qzt", ImageBytes(*m_Set));
+    // Far larger than the game would read whole, and almost nothing on the disk.
+    std::filesystem::resize_file("Levels/Huge.qzt", 3500000000ull);
+    ASSERT_TRUE(m_Set->FindSets());
+    const int huge = m_Set->FindLevelSet("Huge");
+    ASSERT_GE(huge, 0);
+    EXPECT_STREQ(m_Set->GetInfoText(huge), "Big");
+}
+
 TEST_F(LevelSetTest, BuiltInSetsByTheirFileNames)
 {
     struct Case

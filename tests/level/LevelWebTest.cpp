@@ -380,6 +380,28 @@ TEST_F(MailWorkerTest, TheSetGoesToTheMailProgram)
     }
 }
 
+TEST_F(MailWorkerTest, AMailProgramThatDoesNotReturnIsLeftToItselfAtTheEnd)
+{
+    FakeMailProgram program(0, 1.5);
+    ASSERT_TRUE(StartMailThread(Job(1)));
+    // The end of the game waits a little, then goes on without the mail program.
+    WaitMailThread(50);
+    EXPECT_EQ(gCursorReleased.load(), 1);
+    // When it returns at last, the worker touches nothing of the game.
+    for (int i = 0; i < 300 && program.Arguments().empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(program.Arguments().empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(gMailSent.load(), 0);
+    EXPECT_EQ(gMailFailed.load(), 0);
+    EXPECT_EQ(gCursorReleased.load(), 1);
+    gCursorReleased = 0;
+    // And a mail after it starts as any other.
+    FakeMailProgram next(0);
+    Mail(Job(1));
+    EXPECT_EQ(gMailSent.load(), 1);
+}
+
 TEST_F(MailWorkerTest, FailuresAreReported)
 {
     struct cCase

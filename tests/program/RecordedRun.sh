@@ -3,8 +3,9 @@
 # hand-made playback of frames, keys, the pointer and an end runs to exit 0 with frames that
 # differ, and three runs of it, one with a busy process on every core, print the same lines,
 # write the same recording and save the same frames. A playback that does not read stops
-# before the game starts; a border that is not shown is reported and skipped. (A wait that is
-# never met holds the run for a minute of ticks before it gives up: RecordingTest checks it.)
+# before the game starts; a border that is not shown is reported and skipped. A shot never writes
+# over a file that is not a picture. (A wait that is never met holds the run for a minute of
+# ticks before it gives up: RecordingTest checks it.)
 set -uo pipefail
 game="$(realpath "$1")"
 data="$(realpath "$2")"
@@ -79,5 +80,15 @@ printf '0 shot first.bmp\n0 wave\n' >"$work/bad.rec"
 play_in bad bad.rec && { echo "a bad playback was played"; exit 1; }
 grep -q "line 2" "$work/bad/out.txt" "$work/bad/err.txt" "$work/bad/DebugLog.txt" || { echo "no line named for the bad playback"; exit 1; }
 [ -e "$work/bad/first.bmp" ] && { echo "the bad playback ran the game"; exit 1; }
+
+# A shot may take the name of an earlier picture, never of a file of another kind; the
+# game's own files cannot be named at all (RecordingTest).
+printf 'notes\n' >"$work/notes.txt"
+mkdir -p "$work/shots"
+cp "$work/notes.txt" "$work/shots/notes.bmp"
+printf '0 shot notes.bmp\n+1 shot again.bmp\n+1 shot again.bmp\n+1 end\n' >"$work/shots.rec"
+play_in shots shots.rec && { echo "a shot over a file that is not a picture passed"; exit 1; }
+cmp -s "$work/notes.txt" "$work/shots/notes.bmp" || { echo "a shot wrote over a file that is not a picture"; exit 1; }
+head -c 2 "$work/shots/again.bmp" | grep -qx BM || { echo "a shot did not replace an earlier picture"; exit 1; }
 
 exit 0

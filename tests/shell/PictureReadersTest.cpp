@@ -605,6 +605,16 @@ TEST(PngTest, DamagedPicturesInMemoryAreReportedByLibpng)
         {"a picture data byte changed", [&] { Bytes b = sound(); b[firstData(b) + 20] ^= 1; return b; }},
         {"cut in half", [&] { Bytes b = sound(); b.resize(b.size() / 2); return b; }},
         {"taller than its data", [&] { Bytes b = sound(); PatchChunk(b, "IHDR", 4, {0, 0, 1, 0}); return b; }},
+        {"a text chunk claiming 2 GB",
+         [&] {
+             // 59 bytes in all: the header, then a chunk of 2,021,161,080 bytes that ends at once.
+             Bytes b = sound();
+             b.resize(33);
+             const Bytes text = {0x78, 0x78, 0x78, 0x78, 'i', 'T', 'X', 't', 'K', 'e', 'y', 0, 0, 0, 0, 0,
+                                 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+             b.insert(b.end(), text.begin(), text.end());
+             return b;
+         }},
         {"no picture data",
          [&] {
              Bytes b = sound();
@@ -627,6 +637,35 @@ TEST(PngTest, DamagedPicturesInMemoryAreReportedByLibpng)
             << c.what;
         EXPECT_EQ(rows, nullptr) << c.what;
         EXPECT_TRUE(Warned(log, "PNG : damaged picture bad.png")) << c.what << ": " << log.Text();
+    }
+}
+
+TEST(PngTest, SideChunksOfAnySizeAreSkippedUnread)
+{
+    PngLayout l = {PNG_COLOR_TYPE_RGB, 8, false, {}, {}, false, {}, 0};
+    Bytes file = MakePng(8, 8, l, [](int x, int y, int c) { return unsigned((x * 31 + y * 17 + c * 5) & 0xFF); });
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "eXIf", "sPLT", "prVt"})
+    {
+        // A sound chunk far larger than any side chunk is given memory for, after the header.
+        Bytes chunk(12 + 300000, 'a');
+        const uint32_t length = 300000;
+        for (int i = 0; i < 4; i++)
+            chunk[i] = uint8_t(length >> (24 - 8 * i));
+        memcpy(&chunk[4], type, 4);
+        const uint32_t check = uint32_t(crc32(0, &chunk[4], length + 4));
+        for (int i = 0; i < 4; i++)
+            chunk[8 + length + i] = uint8_t(check >> (24 - 8 * i));
+        Bytes withChunk = file;
+        withChunk.insert(withChunk.begin() + 33, chunk.begin(), chunk.end());
+        unsigned char* rows = nullptr;
+        int w = 0, h = 0, channels = 0;
+        ASSERT_EQ(RShellDecodePng(withChunk.data(), uint32_t(withChunk.size()), "side.png", &rows, &w, &h, &channels), 1)
+            << type;
+        unsigned char* plain = nullptr;
+        ASSERT_EQ(RShellDecodePng(file.data(), uint32_t(file.size()), "plain.png", &plain, &w, &h, &channels), 1);
+        EXPECT_EQ(memcmp(rows, plain, size_t(w) * h * channels), 0) << type;
+        free(rows);
+        free(plain);
     }
 }
 

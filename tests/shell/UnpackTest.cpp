@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <cstring>
 #include <set>
 #include <string>
@@ -119,7 +121,7 @@ TEST_F(UnpackTest, UnpackingIsNeededWhenTheStampsDifferOrTheWorkingArchiveIsMiss
         {"no shipped archive", "", WorkingHeader(1, 2), false},
         {"no shipped archive and no working one", "", "", false},
         {"no working archive", ShippedHeader(1, 2), "", true},
-        {"the same stamp", ShippedHeader(1, 2), WorkingHeader(1, 2), false},
+        {"the same stamp, but the working archive holds nothing more", ShippedHeader(1, 2), WorkingHeader(1, 2), true},
         {"the first word differs", ShippedHeader(9, 2), WorkingHeader(1, 2), true},
         {"the second word differs", ShippedHeader(1, 9), WorkingHeader(1, 2), true},
         {"a shipped archive too short for a stamp", ShippedHeader(1, 2).substr(0, 5), WorkingHeader(1, 2), true},
@@ -135,6 +137,119 @@ TEST_F(UnpackTest, UnpackingIsNeededWhenTheStampsDifferOrTheWorkingArchiveIsMiss
             WriteRaw("Quandrelix2.dat", c.working);
         EXPECT_EQ(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat"), c.needed) << c.what;
     }
+}
+
+namespace
+{
+    // A small shipped archive of plain entries (a folder, a placeholder and one of odd
+    // length, so the unpacker pads), and what unpacking it makes.
+    class WholeArchiveTest : public UnpackTest
+    {
+    protected:
+        void SetUp() override
+        {
+            UnpackTest::SetUp();
+            m_Shipped = BuildPlainArchive({{"A", "first entry"},
+                                           {"SUB", "", DAT_USAGE_FOLDER},
+                                           {"SUB\\B", "second, of odd length"},
+                                           {"C", std::string(40, 'c'), DAT_USAGE_FILL},
+                                           {"D", "last"}});
+            EncodeDamBytes(m_Shipped.data(), (uint32_t)m_Shipped.size());
+            WriteRaw("Quandrelix2.dam", m_Shipped);
+            ASSERT_EQ(UnpackArchive(), nullptr);
+            m_Working = ReadPlainArchive("Quandrelix2.dat");
+        }
+
+        std::string m_Shipped;
+        std::string m_Working;   // unscrambled
+    };
+}
+
+TEST_F(WholeArchiveTest, AWorkingArchiveThatDoesNotReadWholeIsUnpackedAgain)
+{
+    ASSERT_FALSE(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat"));
+    const uint32_t rows = DAT_HEADER_SIZE;
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"cut in half", [](std::string& a) { a.resize(a.size() / 2); }},
+        {"cut by one byte", [](std::string& a) { a.pop_back(); }},
+        {"one byte more", [](std::string& a) { a.push_back('x'); }},
+        {"an entry moved", [&](std::string& a) { PutWord(a, rows + 32 * 2 + 4, GetWord(a, rows + 32 * 2 + 4) + 4); }},
+        {"an entry grown", [&](std::string& a) { PutWord(a, rows + 32 * 4 + 12, 9); }},
+        {"an entry shrunk", [&](std::string& a) { PutWord(a, rows + 32 * 0 + 12, 3); }},
+        {"a name moved", [&](std::string& a) { PutWord(a, rows + 32 * 3, GetWord(a, rows + 32 * 3) + 1); }},
+        {"a name changed", [&](std::string& a) { a[GetWord(a, rows)] ^= 0x20; }},
+        {"a folder's name left", [&](std::string& a) { a[GetWord(a, rows + 32 * 1)] = 'S'; }},
+        {"a usage changed", [&](std::string& a) { a[rows + 32 * 0 + DAT_USAGE_OFFSET] = DAT_USAGE_DISK_FILE; }},
+        {"the entry count changed", [](std::string& a) { PutWord(a, 8, 4); }},
+        {"the header block's length changed", [](std::string& a) { PutWord(a, 20, GetWord(a, 20) - 1); }},
+        {"the largest-entry size changed", [](std::string& a) { PutWord(a, 16, 1); }},
+        {"a memory-copy word changed", [&](std::string& a) { PutWord(a, rows + 32 * 4 + 24, 1); }},
+        {"only the header left", [](std::string& a) { a.resize(DAT_HEADER_SIZE); }},
+        {"empty", [](std::string& a) { a.clear(); }},
+    };
+    for (const Case& c : cases)
+    {
+        std::string damaged = m_Working;
+        c.damage(damaged);
+        WriteScrambledArchive("Quandrelix2.dat", damaged);
+        EXPECT_TRUE(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat")) << c.what;
+        EXPECT_EQ(UnpackArchive(), nullptr) << c.what;
+        EXPECT_EQ(ReadPlainArchive("Quandrelix2.dat"), m_Working) << c.what;
+    }
+}
+
+TEST_F(WholeArchiveTest, AWrittenPlaceholderLeavesTheArchiveWhole)
+{
+    ASSERT_TRUE(RShellOpenDat("Quandrelix2.dat"));
+    ASSERT_TRUE(RShellWriteDatEntry(RShellFindDatEntry("C"), "written in place", 16));
+    RShellCloseDat();
+    EXPECT_FALSE(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat"));
+}
+
+TEST_F(WholeArchiveTest, AShippedArchiveThatDoesNotReadWholeIsNamedAsTheReasonTheStartFails)
+{
+    struct Case
+    {
+        const char* what;
+        bool working;   // a whole working archive of another stamp beside it
+        size_t keep;    // bytes of the shipped archive kept
+    } cases[] = {
+        {"cut, alone", false, m_Shipped.size() - 3},
+        {"cut in its index, alone", false, 40},
+        {"cut beside an older working archive", true, m_Shipped.size() / 2},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove("Quandrelix2.dat");
+        if (c.working)
+        {
+            std::string older = m_Working;
+            PutWord(older, 4, 99);
+            WriteScrambledArchive("Quandrelix2.dat", older);
+        }
+        WriteRaw("Quandrelix2.dam", m_Shipped.substr(0, c.keep));
+        const char* failure = UnpackArchive();
+        ASSERT_NE(failure, nullptr) << c.what;
+        EXPECT_NE(strstr(failure, "Quandrelix2.dam"), nullptr) << failure;
+    }
+}
+
+TEST_F(WholeArchiveTest, ArchivesThatAreNotRegularFilesAreNotOpened)
+{
+    // A pipe would hold the start for good: the reader waits for a writer that never comes.
+    std::filesystem::remove("Quandrelix2.dat");
+    ASSERT_EQ(mkfifo("Quandrelix2.dat", 0600), 0);
+    EXPECT_TRUE(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat"));
+    std::filesystem::remove("Quandrelix2.dat");
+    std::filesystem::rename("Quandrelix2.dam", "shipped.dam");
+    ASSERT_EQ(mkfifo("Quandrelix2.dam", 0600), 0);
+    EXPECT_FALSE(ArchiveNeedsUnpack("Quandrelix2.dam", "Quandrelix2.dat"));
+    EXPECT_EQ(UnpackArchive(), nullptr);
+    EXPECT_FALSE(RShellOpenDat("Quandrelix2.dam") && RShellDatIsOpen());
 }
 
 TEST(BuildOrderTest, LoadedEntriesComeFirstByFirstUseThenTheRestByIndex)

@@ -13,8 +13,8 @@
 class FakeMailProgram
 {
 public:
-    // exitCode < 0: no program at all.
-    explicit FakeMailProgram(int exitCode)
+    // exitCode < 0: no program at all. The program returns after the seconds given.
+    explicit FakeMailProgram(int exitCode, double seconds = 0)
     {
         char pattern[] = "/tmp/qx-mail-XXXXXX";
         m_Folder = mkdtemp(pattern);
@@ -23,7 +23,7 @@ public:
         {
             std::string script = m_Folder + "/xdg-email";
             std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\000' \"$a\"; done > '" << m_Record
-                                  << "'\nexit " << exitCode << "\n";
+                                  << "'\nsleep " << seconds << "\nexit " << exitCode << "\n";
             std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         }
         const char* path = getenv("PATH");

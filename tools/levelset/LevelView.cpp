@@ -137,7 +137,11 @@ int RunView(const std::vector<std::string>& arguments)
     RShellOpenDebugWindow(40, 40, 0, 0, "DebugLog.txt");
     if (!WinInit())
         return 1;
-    UnpackArchive();
+    if (const char* failure = UnpackArchive())
+    {
+        fprintf(stderr, "%s\n", failure);
+        return 1;
+    }
     RShellInitMaths();
     RShellInit();
     LoadConfig();
