@@ -86,7 +86,7 @@ grep -q "line 2" "$work/bad/out.txt" "$work/bad/err.txt" "$work/bad/DebugLog.txt
 printf 'notes\n' >"$work/notes.txt"
 mkdir -p "$work/shots"
 cp "$work/notes.txt" "$work/shots/notes.bmp"
-printf '0 shot notes.bmp\n+1 shot again.bmp\n+1 shot again.bmp\n+1 end\n' >"$work/shots.rec"
+printf '0 shot notes.bmp\n+10 shot again.bmp\n+10 shot again.bmp\n+10 end\n' >"$work/shots.rec"
 play_in shots shots.rec && { echo "a shot over a file that is not a picture passed"; exit 1; }
 cmp -s "$work/notes.txt" "$work/shots/notes.bmp" || { echo "a shot wrote over a file that is not a picture"; exit 1; }
 head -c 2 "$work/shots/again.bmp" | grep -qx BM || { echo "a shot did not replace an earlier picture"; exit 1; }
