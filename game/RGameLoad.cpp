@@ -297,6 +297,10 @@ void cRGame::BuildStartupModel(int row)
             cRObject* model = NewModel(dome);
             ObjectProcSphere(model, 10.0f, 24, "Objects/Universe/Marble.tga", nullptr, true);
             model->m_BlendMode = OBJECTPROC_BLEND;
+            // Glass: it keeps no depth, so what lies behind it shows through its veins and
+            // through the faint blur of its far mip levels, and is drawn over last.
+            model->m_Flags |= ROBJECT_NO_DEPTH_WRITE;
+            dome.m_Flags |= RBOD_LATE;
             dome.TransformObject(cRMatrix::TurnX(-RSTARTUP_TURN));
             model->SetColour(cRColour(1.0f, 1.0f, 1.0f, 0.95f));
         }

@@ -5,10 +5,13 @@
 #include "shell/RPictureFilters.h"
 #include "shell/RTga.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ShippedData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,4 +240,75 @@ namespace
         gPrintEnabled = printing;
         cRFont::ResetQueue();
     }
+}
+
+namespace
+{
+    // The point of the arch at picture place (u, v), 0 to 1 each way, as the quads carry it.
+    void ArchPoint(const cRTitleLogo& logo, float d, float u, float v, float* x, float* y)
+    {
+        float xs[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1];
+        float ys[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1];
+        logo.ArchVertices(d, xs, ys);
+        const float fi = u * RTITLE_LOGO_ROWS, fk = v * RTITLE_LOGO_COLUMNS;
+        const int i = std::min(int(fi), RTITLE_LOGO_ROWS - 1), k = std::min(int(fk), RTITLE_LOGO_COLUMNS - 1);
+        const float a = fi - i, b = fk - k;
+        auto mix = [&](float (&m)[RTITLE_LOGO_ROWS + 1][RTITLE_LOGO_COLUMNS + 1]) {
+            return (m[i][k] * (1 - a) + m[i + 1][k] * a) * (1 - b) + (m[i][k + 1] * (1 - a) + m[i + 1][k + 1] * a) * b;
+        };
+        *x = mix(xs);
+        *y = mix(ys);
+    }
+}
+
+// The shipped title picture, bent as the landed logo bends with the music (the bend runs
+// from 500 to 700), shows every letter inside the 640 x 480 screen and clear of its
+// glowing edge.
+TEST(TitleLogoPicture, TheLandedLogoLiesInsideTheScreen)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    char pattern[] = "/tmp/qx-logo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::filesystem::current_path(pattern);
+    ASSERT_TRUE(OpenShippedArchive());
+    cRTga* picture = RShellLoadTga(RTITLE_LOGO_PICTURE);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Bits(), 32);
+    const int width = picture->Width(), height = picture->Height();
+    const float edge = 8.0f;
+
+    cRTitleLogo logo{};
+    logo.ResetDrop();
+    int opaque = 0;
+    for (float landed : {7.0f, 11.0f})
+        for (float d : {500.0f, 600.0f, 700.0f})
+        {
+            logo.m_DropHeight = landed;
+            float left = 640.0f, right = 0.0f, top = 480.0f, bottom = 0.0f;
+            for (int row = 0; row < height; row++)
+                for (int column = 0; column < width; column++)
+                {
+                    if ((picture->GetPixel(column, row) >> 24) == 0)
+                        continue;
+                    opaque++;
+                    float x, y;
+                    ArchPoint(logo, d, (column + 0.5f) / width, 1.0f - (row + 0.5f) / height, &x, &y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            SCOPED_TRACE("bend " + std::to_string(d) + ", height " + std::to_string(landed));
+            EXPECT_GE(left, edge);
+            EXPECT_LE(right, 640.0f - edge);
+            EXPECT_GE(top, edge);
+            EXPECT_LE(bottom, 480.0f - edge);
+            // Centred: the name stands as far from either side.
+            EXPECT_NEAR(left, 640.0f - right, 12.0f);
+        }
+    EXPECT_GT(opaque, 0);
+    RShellFree(picture);
+    RShellCloseDat();
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(pattern);
 }

@@ -40,13 +40,14 @@ namespace
     }
 
     // The title lettered on transparent: the menu repaints it by hue, so its colours are
-    // a shaded ramp the repaint can turn.
+    // a shaded ramp the repaint can turn. The menu bends the picture into an arch wider than
+    // the screen, so the name keeps to the middle three quarters of it.
     void DrawTitle(cCanvas& canvas, cDrawContext& context)
     {
         int w = canvas.Width(), h = canvas.Height();
         const char* title = "Quandrelix 2";
         int size = 88;
-        while (context.m_Bold->Measure(title, size) > w - 24)
+        while (context.m_Bold->Measure(title, size) > w * 3 / 4)
             size -= 2;
         int baseline = h * 3 / 4;
         for (int d = 4; d >= 1; d--)
@@ -60,7 +61,14 @@ namespace
     void DrawCompanyLogo(cCanvas& canvas, cDrawContext& context)
     {
         int w = canvas.Width(), h = canvas.Height();
-        Sky(canvas, {0.02f, 0.02f, 0.08f, 1}, {0.10f, 0.08f, 0.25f, 1});
+        // A clear night: the day sky's clouds would stand white over the stars.
+        for (int y = 0; y < h; y++)
+        {
+            const float t = float(y) / float(h - 1);
+            const cColour c = Mix({0.02f, 0.02f, 0.08f, 1}, {0.10f, 0.08f, 0.25f, 1}, t * t);
+            for (int x = 0; x < w; x++)
+                canvas.At(x, y) = c;
+        }
         for (int i = 0; i < 160; i++)
         {
             float x = std::fmod(float(i) * 97.31f, float(w)), y = std::fmod(float(i) * 57.77f + float(i * i % 31), float(h));
