@@ -19,6 +19,7 @@
 // clear of the rows above and below.
 #define RSELECT_STYLE_ROW 43
 #define RSELECT_STYLE_BUTTON 16
+#define RSELECT_STYLE_ANSWER 0      // the delete question's Yes and No, as the exit question's
 // Small enough to end left of the Menu button below the middle of the screen.
 #define RSELECT_STYLE_HELP 36
 #define RSELECT_KEY_ESC 11
@@ -188,17 +189,22 @@ void cRPlayerManager::StartSelect()
     m_SelectHelp->InitText(
         0, 0, any ? "Select a player or enter your name.>Right click a player to delete." : "Please enter your name.",
         RSELECT_STYLE_HELP, 20.0f, 415.0f, RBORDER_ALIGN_NONE, 0.0f);
+    // The title scene moves behind the line: its filled frame keeps every letter readable.
+    m_SelectHelp->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
 
     m_SelectQuestion = borders.NewBorder(&m_SelectQuestion);
     m_SelectQuestion->InitText(0, 0, "Are you sure you want to delete>Empty Slot?",
                                RSELECT_STYLE_TITLE, 20.0f, 200.0f, RBORDER_ALIGN_NONE, 0.0f);
     m_SelectYes = borders.NewBorder(&m_SelectYes);
-    m_SelectYes->InitText(BUTTON, 0, "Yes", RSELECT_STYLE_BUTTON, 20.0f, 200.0f, RBORDER_ALIGN_NONE, 0.0f);
+    m_SelectYes->InitText(BUTTON, 0, "Yes", RSELECT_STYLE_ANSWER, 20.0f, 200.0f, RBORDER_ALIGN_NONE, 0.0f);
     m_SelectYes->PlaceBelow(m_SelectQuestion);
     m_SelectNo = borders.NewBorder(&m_SelectNo);
-    m_SelectNo->InitText(BUTTON, 0, "No", RSELECT_STYLE_BUTTON, 20.0f, 200.0f, RBORDER_ALIGN_NONE, 0.0f);
+    m_SelectNo->InitText(BUTTON, 0, "No", RSELECT_STYLE_ANSWER, 20.0f, 200.0f, RBORDER_ALIGN_NONE, 0.0f);
     m_SelectNo->PlaceRightOf(m_SelectYes);
     borders.LinkGroup({m_SelectQuestion, m_SelectYes, m_SelectNo});
+    // Inside the question's panel the two answers are buttons with frames of their own.
+    for (cRBorder* border : {m_SelectYes, m_SelectNo})
+        border->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     for (cRBorder* border : {m_SelectQuestion, m_SelectYes, m_SelectNo})
         border->Hide();
 
@@ -291,10 +297,17 @@ void cRPlayerManager::SelectNormal()
         if (!Take(m_SlotDelete[slot], RBORDER_CLICKED))
             continue;
         MarkSlot(slot);
+        const int before = gConfig.m_CurrentPlayer;
         gConfig.m_CurrentPlayer = slot;
         if (!InUse(slot) || (m_SlotName[slot] && (m_SlotName[slot]->m_BorderFlags & RBORDER_TEXT_ENTRY)))
             continue;
+        // No leaves the current player as it was before the click.
+        m_PreviousSlot = before;
         borders.DeactivateAllBut1(m_SelectTitle);
+        // Greyed, the rows would show their captions through the question: they wait hidden
+        // behind it, the title stays.
+        borders.PushModal();
+        m_SelectTitle->m_BorderFlags &= ~RBORDER_HIDDEN;
         char question[RPLAYER_NAME_SIZE + 48];
         snprintf(question, sizeof question, "Are you sure you want to delete>%s?", gConfig.m_Players[slot].m_Name);
         SetCaption(m_SelectQuestion, question);
@@ -333,12 +346,16 @@ void cRPlayerManager::SelectConfirm()
     {
         const int slot = m_DeleteSlot;
         cRPlayer& player = gConfig.m_Players[slot];
+        borders.PopModal();
         m_ProgressTable.DeleteRows(slot, player.m_Name);
         SetCaption(m_SlotName[slot], RSELECT_EMPTY_NAME);
         player.Reset(slot);
         Show(m_SlotPicture[slot][0], false);
         Show(m_SlotPicture[slot][1], false);
         Show(m_SlotDelete[slot], false);
+        // The empty name stands alone in the middle of its row, as at the screen's start.
+        if (m_SlotName[slot])
+            borders.CentreRow(m_SlotName[slot]);
         borders.ReactivateAll();
         for (cRBorder* border : {m_SelectQuestion, m_SelectYes, m_SelectNo})
             Show(border, false);
@@ -361,6 +378,12 @@ void cRPlayerManager::SelectConfirm()
     }
     else if (Take(m_SelectNo, RBORDER_CLICKED))
     {
+        borders.PopModal();
+        if (m_PreviousSlot >= 0 && m_PreviousSlot < RPLAYER_SLOTS)
+        {
+            gConfig.m_CurrentPlayer = m_PreviousSlot;
+            MarkSlot(m_PreviousSlot);
+        }
         borders.ReactivateAll();
         for (cRBorder* border : {m_SelectQuestion, m_SelectYes, m_SelectNo})
             Show(border, false);

@@ -312,6 +312,52 @@ TEST_F(ShellScreensTest, DeletingTheCurrentPlayerMakesTheHighestRemainingCurrent
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_MAIN_MENU_RUN);
 }
 
+// Delete on another player than the current one: the rows wait hidden behind the question,
+// No gives back the player who was current before the click, with its mark, and Yes leaves
+// the emptied name alone in the middle of its row.
+TEST_F(ShellScreensTest, NoToTheDeleteQuestionChangesNothingAndYesCentresTheEmptyName)
+{
+    GiveBordersSizes({});
+    AddPlayer(2, "Bo");
+    AddPlayer(5, "Cy");
+    gConfig.m_CurrentPlayer = 2;
+    m_Game->m_Screen.SetState(SCREEN_PLAYER_SELECT);
+    Tick();
+    cRPlayerManager& players = m_Game->m_PlayerManager;
+    const float marked = players.m_SlotName[2]->m_FrameColour.b;
+
+    players.m_SlotDelete[5]->m_BorderFlags |= RBORDER_CLICKED;
+    Tick();
+    ASSERT_EQ(players.m_SelectDialog, 1);
+    for (cRBorder* row : {players.m_SlotName[2], players.m_SlotName[5], players.m_SlotDelete[5], players.m_SelectHelp,
+                          players.m_SelectMenu})
+        EXPECT_TRUE(row->m_BorderFlags & RBORDER_HIDDEN) << row->m_Text << " shows through the question";
+    for (cRBorder* shown : {players.m_SelectTitle, players.m_SelectQuestion, players.m_SelectYes, players.m_SelectNo})
+        EXPECT_FALSE(shown->m_BorderFlags & RBORDER_HIDDEN) << shown->m_Text;
+
+    players.m_SelectNo->m_BorderFlags |= RBORDER_CLICKED;
+    Tick();
+    EXPECT_EQ(players.m_SelectDialog, 0);
+    EXPECT_EQ(gConfig.m_CurrentPlayer, 2) << "No leaves the current player as it was";
+    EXPECT_EQ(players.m_SlotName[2]->m_FrameColour.b, marked);
+    EXPECT_NE(players.m_SlotName[5]->m_FrameColour.b, marked);
+    for (cRBorder* row : {players.m_SlotName[2], players.m_SlotName[5], players.m_SlotDelete[5], players.m_SelectHelp,
+                          players.m_SelectMenu})
+        EXPECT_FALSE(row->m_BorderFlags & (RBORDER_HIDDEN | RBORDER_INACTIVE)) << row->m_Text;
+
+    players.m_SlotDelete[5]->m_BorderFlags |= RBORDER_CLICKED;
+    Tick();
+    players.m_SelectYes->m_BorderFlags |= RBORDER_CLICKED;
+    Tick();
+    EXPECT_EQ(gConfig.m_Players[5].m_InUse, 0);
+    const cRBorder& emptied = *players.m_SlotName[5];
+    EXPECT_FALSE(emptied.m_BorderFlags & RBORDER_HIDDEN);
+    EXPECT_NEAR(emptied.LeftEdge() + emptied.RightEdge(), 640.0f, 2.0f) << "the empty name stands centred";
+    EXPECT_TRUE(players.m_SlotPicture[5][0]->m_BorderFlags & RBORDER_HIDDEN);
+    EXPECT_TRUE(players.m_SlotDelete[5]->m_BorderFlags & RBORDER_HIDDEN);
+    EXPECT_FALSE(players.m_SlotDelete[2]->m_BorderFlags & RBORDER_HIDDEN);
+}
+
 // The dialog's buttons say where they lead while the pointer rests on them.
 TEST_F(ShellScreensTest, TheExitDialogsTooltipsShowWhileThePointerRestsOnItsButtons)
 {
