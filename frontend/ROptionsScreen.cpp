@@ -80,16 +80,21 @@ namespace
         return true;
     }
 
-    void SetCaption(cRBorder* border, const char* text, const cRColour& colour)
+    // True when the caption's words changed, and with them its width.
+    bool SetCaption(cRBorder* border, const char* text, const cRColour& colour)
     {
         if (!border)
-            return;
+            return false;
         border->m_TextColour = colour;
         if (strcmp(border->m_Text, text) == 0)
-            return;
+            return false;
         Rstrlcpy(border->m_Text, sizeof border->m_Text, text);
         border->Layout();
+        return true;
     }
+
+    // The full-screen sizes the three buttons name.
+    const int SIZE_MODES[ROPTIONS_SIZES][2] = {{640, 480}, {800, 600}, {1024, 768}};
 
     cRBorder* NewText(cRBorderManager& borders, cRBorder** owner, uint32_t flags, const char* text, int style, float y)
     {
@@ -202,30 +207,51 @@ void cROptionsScreen::Start()
     NewText(borders, &m_Solutions, BUTTON, "Solutions Off", ROPTIONS_STYLE, 0.0f);
     m_Solutions->SetToolTip("Toggle Solution Button on or off.", RTOOLTIP_NEAR, nullptr);
 
-    const cRBorder* above = m_MusicSlider;
-    for (const int* line : LINES)
-    {
-        cRBorder* first = m_Rows[line[0]];
-        first->PlaceBelow(above);
-        cRBorder* previous = first;
-        for (int i = 1; line[i] >= 0; i++)
-        {
-            m_Rows[line[i]]->PlaceRightOf(previous);
-            previous = m_Rows[line[i]];
-        }
-        if (line[0] == ROPTIONS_ACTIONSWORK_ROW)
-        {
-            m_Solutions->PlaceRightOf(previous);
-            previous = m_Solutions;
-        }
-        borders.CentreRow(first);
-        above = first;
-    }
+    LayOutLines();
     NewText(borders, &m_Ok, BUTTON, "OK", ROPTIONS_STYLE, 0.0f);
     m_Ok->m_TextColour = ON;
     m_Ok->SetShortcut(RKEY_ESCAPE);
     m_Ok->PlaceBelow(m_Solutions);
     Process();
+}
+
+void cROptionsScreen::LayOutLines()
+{
+    if (!m_MusicSlider || !m_Solutions)
+        return;
+    const cRBorder* above = m_MusicSlider;
+    for (const int* line : LINES)
+    {
+        cRBorder* first = m_Rows[line[0]];
+        if (!first)
+            return;
+        first->PlaceBelow(above);
+        cRBorder* previous = first;
+        for (int i = 1; line[i] >= 0 && m_Rows[line[i]]; i++)
+        {
+            m_Rows[line[i]]->PlaceRightOf(previous);
+            previous = m_Rows[line[i]];
+        }
+        if (line[0] == ROPTIONS_ACTIONSWORK_ROW)
+            m_Solutions->PlaceRightOf(previous);
+        m_Links.m_Borders->CentreRow(first);
+        above = first;
+    }
+}
+
+int cROptionsScreen::MarkedSize(bool fullScreen)
+{
+    if (!fullScreen)
+        return gConfig.m_WindowSize;
+    const int choice = gConfig.m_FullScreenChoice;
+    if (choice >= 0 && choice < ROPTIONS_SIZES && choice < gConfig.m_FullScreenCount)
+        return choice;
+    // Without a list entry chosen (a display that offers no list of modes), the screen
+    // shows the size in use.
+    for (int k = 0; k < ROPTIONS_SIZES; k++)
+        if (GDX.m_Width == SIZE_MODES[k][0] && GDX.m_Height == SIZE_MODES[k][1])
+            return k;
+    return -1;
 }
 
 void cROptionsScreen::UpdateVolumes()
@@ -263,9 +289,12 @@ void cROptionsScreen::UpdateVolumes()
 void cROptionsScreen::UpdateRows()
 {
     cRPlayer* player = Player();
+    // A caption of another width lays its line out again, centred, so that none runs into
+    // its neighbour.
+    bool moved = false;
     if (player)
-        SetCaption(m_Solutions, player->m_SolutionsButton == 1 ? "Solutions On" : "Solutions Off",
-                   player->m_SolutionsButton == 1 ? ON : OFF);
+        moved |= SetCaption(m_Solutions, player->m_SolutionsButton == 1 ? "Solutions On" : "Solutions Off",
+                            player->m_SolutionsButton == 1 ? ON : OFF);
     const uint32_t options = gConfig.m_Options;
     for (int row = 0; row < ROPTIONS_ROWS; row++)
     {
@@ -283,16 +312,20 @@ void cROptionsScreen::UpdateRows()
         }
         const bool on = (options & bit) != 0;
         if (bit == ROPTION_PETALS)
-            SetCaption(border, !on ? "Petals Off" : gConfig.m_PetalsAnimating ? "Petals Animating" : "Petals Still",
-                       on ? ON : OFF);
+            moved |= SetCaption(border,
+                                !on ? "Petals Off" : gConfig.m_PetalsAnimating ? "Petals Animating" : "Petals Still",
+                                on ? ON : OFF);
         else if (bit == ROPTION_BACKDROP3D)
-            SetCaption(border, on ? "3D World" : (options & ROPTION_BACKDROPARTISTIC) ? "Artistic" : "Rendered", ON);
+            moved |= SetCaption(border, on ? "3D World" : (options & ROPTION_BACKDROPARTISTIC) ? "Artistic" : "Rendered",
+                                ON);
         else if (bit == ROPTION_ACTIONSWORK && player)
-            SetCaption(border, player->m_ActionsAndWork ? ROWS[row].m_On : ROWS[row].m_Off,
-                       player->m_ActionsAndWork ? ON : OFF);
+            moved |= SetCaption(border, player->m_ActionsAndWork ? ROWS[row].m_On : ROWS[row].m_Off,
+                                player->m_ActionsAndWork ? ON : OFF);
         else
-            SetCaption(border, on ? ROWS[row].m_On : ROWS[row].m_Off, on ? ON : OFF);
+            moved |= SetCaption(border, on ? ROWS[row].m_On : ROWS[row].m_Off, on ? ON : OFF);
     }
+    if (moved)
+        LayOutLines();
 }
 
 // The settings keep what the renderer shows afterwards, so that the next start does not ask
@@ -374,7 +407,7 @@ void cROptionsScreen::Process()
         PlayEffect(ROPTIONS_SOUND_SAMPLE);
     }
     const bool full = gConfig.m_FullScreen != 0;
-    const int32_t index = full ? gConfig.m_FullScreenChoice : gConfig.m_WindowSize;
+    const int32_t index = MarkedSize(full);
     for (int k = 0; k < ROPTIONS_SIZES; k++)
         SetCaption(m_Sizes[k], SIZE_CAPTIONS[full ? 1 : 0][k], k == index ? ON : OFF);
 

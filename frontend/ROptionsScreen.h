@@ -58,6 +58,9 @@ public:
     // settings keep what the renderer shows afterwards, the index of a refused size going
     // back to the one before.
     static void SwitchDisplay(bool fullScreen, int32_t previousIndex);
+    // The size button marked as in use: the window's size, or the chosen full-screen mode;
+    // with no mode of the list chosen, the button naming the size shown; -1 for none.
+    static int MarkedSize(bool fullScreen);
 
     uint8_t m_SavedGameSpeedFlag;
     uint8_t m_SavedPicking;
@@ -76,4 +79,6 @@ private:
     void UpdateRows();
     void UpdateDisplay();
     void RowClicked(int row);
+    // Each line of option rows placed left to right and centred, under the volume sliders.
+    void LayOutLines();
 };

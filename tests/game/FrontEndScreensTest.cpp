@@ -5,6 +5,7 @@
 #include "game/RGame.h"
 
 #include "core/RMainLoop.h"
+#include "gdx/G0.h"
 #include "platform/input/Input.h"
 #include "shell/Config.h"
 #include "shell/RInput.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -404,6 +407,107 @@ TEST_F(FrontEndScreensTest, TheOptionsTooltipsShowWhileThePointerRestsOnThem)
     };
     for (const auto& c : cases)
         ExpectToolTipWhileResting(c.owner, c.text);
+}
+
+// Whatever the captions read, the option buttons of a line stand side by side: no frame runs
+// into another's.
+TEST_F(FrontEndScreensTest, NoTwoOptionButtonsOverlapWhateverTheirCaptions)
+{
+    GiveBordersSizes({});
+    AddPlayer(0, "Ann");
+    OpenMenu();
+    m_Game->m_MainMenu.m_Options->m_BorderFlags |= RBORDER_CLICKED;
+    Tick(2);
+    ASSERT_EQ(m_Game->m_Screen.GetState(), SCREEN_OPTIONS_RUN);
+    const cROptionsScreen& options = m_Game->m_OptionsScreen;
+    const uint32_t rows = 0xFFF;
+    const struct
+    {
+        const char* name;
+        uint32_t options;
+        uint8_t animating, actionsWork, solutions;
+    } cases[] = {
+        {"all off", 0, 0, 0, 0},
+        {"all on, petals animating, 3D world", rows, 1, 1, 1},
+        {"all on, petals still", rows, 0, 1, 1},
+        {"petals animating, curbs on, artistic", ROPTION_PETALS | ROPTION_CURBS | ROPTION_BACKDROPARTISTIC, 1, 0, 1},
+        {"petals animating, the rest off", ROPTION_PETALS, 1, 0, 0},
+        {"the default word", 0xC75FB, 0, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gConfig.m_Options = c.options;
+        gConfig.m_PetalsAnimating = c.animating;
+        gConfig.m_Players[0].m_ActionsAndWork = c.actionsWork;
+        gConfig.m_Players[0].m_SolutionsButton = c.solutions;
+        Tick(2);
+        std::vector<const cRBorder*> buttons = {options.m_FullScreen, options.m_Solutions, options.m_SoundSlider,
+                                                options.m_MusicSlider, options.m_Ok};
+        for (const cRBorder* size : options.m_Sizes)
+            buttons.push_back(size);
+        for (const cRBorder* row : options.m_Rows)
+            buttons.push_back(row);
+        // The frames of one line, from the left edge of one's frame to the right of it.
+        for (size_t i = 0; i < buttons.size(); i++)
+            for (size_t j = i + 1; j < buttons.size(); j++)
+            {
+                const cRBorder& a = *buttons[i];
+                const cRBorder& b = *buttons[j];
+                if (a.m_RequestY != b.m_RequestY)
+                    continue;
+                const float aLeft = a.LeftEdge() + a.m_Margin - a.m_FrameInset;
+                const float bLeft = b.LeftEdge() + b.m_Margin - b.m_FrameInset;
+                const float aRight = aLeft + a.m_Width + 2.0f * a.m_FrameInset;
+                const float bRight = bLeft + b.m_Width + 2.0f * b.m_FrameInset;
+                EXPECT_TRUE(aRight <= bLeft || bRight <= aLeft) << "\"" << a.m_Text << "\" and \"" << b.m_Text << "\"";
+            }
+        // And each line of option rows stands in the middle of the screen.
+        for (const cRBorder* first : {options.m_Rows[0], options.m_Rows[2], options.m_Rows[4], options.m_Rows[7],
+                                      options.m_Rows[9]})
+        {
+            float left = 640.0f, right = 0.0f;
+            for (const cRBorder* b : buttons)
+                if (b->m_RequestY == first->m_RequestY)
+                {
+                    left = std::min(left, b->LeftEdge());
+                    right = std::max(right, b->RightEdge());
+                }
+            EXPECT_NEAR(left + right, 640.0f, 2.0f) << "the line of \"" << first->m_Text << "\"";
+        }
+    }
+}
+
+// The size marked is the one in use: a window's size, the chosen full-screen mode, or, with
+// no mode of the list chosen, the size the display shows.
+TEST_F(FrontEndScreensTest, TheSizeInUseIsMarkedFullScreenAndWindowed)
+{
+    const int width = GDX.m_Width, height = GDX.m_Height;
+    const struct
+    {
+        const char* name;
+        bool full;
+        int windowSize, choice, count, width, height, marked;
+    } cases[] = {
+        {"a small window", false, 0, 1, 3, 1024, 768, 0},
+        {"a large window", false, 2, 1, 3, 640, 480, 2},
+        {"the medium mode of three", true, 0, 1, 3, 800, 600, 1},
+        {"no list of modes, 1024 x 768 shown", true, 1, -1, 0, 1024, 768, 2},
+        {"a choice past an empty list, 800 x 600 shown", true, 1, 1, 0, 800, 600, 1},
+        {"no list and a size of no button", true, 1, -1, 0, 1280, 1024, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gConfig.m_WindowSize = c.windowSize;
+        gConfig.m_FullScreenChoice = c.choice;
+        gConfig.m_FullScreenCount = c.count;
+        GDX.m_Width = c.width;
+        GDX.m_Height = c.height;
+        EXPECT_EQ(cROptionsScreen::MarkedSize(c.full), c.marked);
+    }
+    GDX.m_Width = width;
+    GDX.m_Height = height;
 }
 
 TEST_F(FrontEndScreensTest, OptionsOverAnotherScreenOnlyGiveItsStateBack)
