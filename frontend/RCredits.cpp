@@ -169,6 +169,8 @@ void cRBank::Start()
     m_Account->InitText(0, 0, text, RBANK_ACCOUNT_STYLE, 0.0f, 100.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_Account->m_TextColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
     m_Account->m_FrameColour = cRColour(1.0f, 1.0f, 1.0f, 1.0f);
+    // Pale lines over the moving title scene: a filled frame keeps them readable.
+    m_Account->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     // The placing keeps only the top edge on the screen; the total is the last line and must
     // not run off the bottom. Raised, the account would run into the title: its words shrink
     // until they fit below it.

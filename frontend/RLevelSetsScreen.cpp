@@ -154,6 +154,8 @@ void cRLevelSetsScreen::Start(int mode)
     borders.CentreRow(m_Tabs[RLEVELSETS_BONUS]);
     m_Description = borders.NewBorder(&m_Description);
     m_Description->InitText(0, 0, kTabLines[0], RLEVELSETS_STYLE_TEXT, 0.0f, 0.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+    // Over the title scene the small line reads only on a filled frame.
+    m_Description->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_Description->PlaceBelow(m_Tabs[RLEVELSETS_BONUS]);
     StandClearBelow(m_Description, m_Tabs[RLEVELSETS_BONUS]);
 
@@ -218,6 +220,7 @@ void cRLevelSetsScreen::Start(int mode)
     m_PanelText = borders.NewBorder(&m_PanelText);
     m_PanelText->InitText(0, 0, "", RLEVELSETS_STYLE_TEXT, 0.0f, 150.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_PanelText->SetText("WWWWWWWWWWWWWWWWW>>>>>>>>");
+    m_PanelText->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     m_PanelText->Hide();
     m_PanelButton = borders.NewBorder(&m_PanelButton);
     m_PanelButton->InitText(BUTTON, 0, "Cancel Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 300.0f,

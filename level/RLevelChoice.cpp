@@ -222,6 +222,8 @@ void cRLevelSet::StartManager(int mode)
         m_Info = borders.NewBorder(&m_Info);
         m_Info->InitText(0, 0, GetInfoText(m_CurrentSet), RLEVELCHOICE_STYLE_INFO, 0.0f, 302.0f,
                          RBORDER_ALIGN_CENTRE, 0.0f);
+        // Pale words over the title scene: a filled frame keeps them readable.
+        m_Info->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     }
 
     m_LastPlayedMarker = borders.NewBorder(&m_LastPlayedMarker);

@@ -456,6 +456,8 @@ void cRMoonscape::MakeCaptions()
     m_NameCaption->InitText(0, 0, m_LevelName, NAME_STYLE, 0.0f, NAME_Y, RBORDER_ALIGN_CENTRE, 0.0f);
     m_NameCaption->m_FrameColour = TEAL;
     m_NameCaption->m_TextColour = PALE;
+    // Over the busy moonscape the name reads on a filled frame, as the other captions do.
+    m_NameCaption->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
     FitLevelName();
 
     // Shown by the first tick that is no step of the moon picture.
