@@ -756,6 +756,24 @@ bool cREditor::NothingToSolve() const
     return true;
 }
 
+// Not a square painted, no message and no name of its own.
+bool cREditor::NothingOnIt() const
+{
+    cRLevel& level = *m_Level;
+    for (int x = 0; x < level.m_Width; x++)
+        for (int y = 0; y < level.m_Depth; y++)
+        {
+            const cRSquare& square = *level.Square(x, y);
+            if (square.m_Tile != RTILE_EMPTY || square.m_Glimmet != RGLIMMET_NONE || square.m_Home != 0 ||
+                square.m_Edge != RSQUARE_EDGE_NONE || square.m_Marker != RMARKER_NONE)
+                return false;
+        }
+    for (const cRLevelMessageNode& message : level.m_Messages)
+        if (message.m_Type == RLEVELFILE_MESSAGE_USED)
+            return false;
+    return strcmp(level.m_Name, RLEVEL_DEFAULT_NAME) == 0;
+}
+
 // A refused store keeps the grid as it is and plays nothing: the set file would not hold
 // the level the play screen loads. A level with nothing to solve is stored, and the panel
 // says what it lacks instead of a test.
@@ -767,12 +785,19 @@ void cREditor::TestLevel()
     ClearClicks(m_Test);
     RefreshLabels(REDITOR_REFRESH_EDIT);
     level.SetCamera(screen.m_Matrix);
+    // An empty slot stays empty: storing it would add a blank level to the set.
+    if (NothingToSolve() && NothingOnIt())
+    {
+        PlaySound(REDITOR_SOUND_FAILED);
+        ShowNothingToSolve(false);
+        return;
+    }
     if (!StoreAndSave())
         return;
     if (NothingToSolve())
     {
         PlaySound(REDITOR_SOUND_FAILED);
-        ShowNothingToSolve();
+        ShowNothingToSolve(true);
         return;
     }
     screen.m_Tint.Flash(kFlash);

@@ -346,6 +346,7 @@ private:
     void FinishSave();
     void TestLevel();
     bool NothingToSolve() const;
+    bool NothingOnIt() const;
     void PaintWithMouse();
     void MarkGoldLeaders();
     void NameIntoLabel();
@@ -358,10 +359,13 @@ private:
     void LayoutPaletteHorizontal();
     void ProcessBrushButtons();
     void ProcessHelp();
+    void OpenHelp();
     void ShowHelpPage();
     void OpenPanel(cRBorder* text, const char* caption);
-    // The help panel saying why a level with nothing to solve was not tested.
-    void ShowNothingToSolve();
+    void ShowPanelText(cRBorder* text, const char* caption);
+    // The help panel saying why a level with nothing to solve was not tested, and whether
+    // it was saved.
+    void ShowNothingToSolve(bool saved);
     void CloseHelp();
     void ShowTips();
     void ShowTip();

@@ -60,6 +60,9 @@ namespace
     const char* const kNothingToSolve =
         "Nothing to Test.>>\t\tThis level has no Glimmets, so it would be complete before its first action.>\t\tPaint "
         "a Glimmet and its home, then Test again.>>\t\tThe level has been saved.";
+    const char* const kNothingOnIt =
+        "Nothing to Test.>>\t\tThis level is empty.>\t\tPaint a Glimmet and its home, then Test again.>>\t\tAn "
+        "empty level is not saved.";
 
     bool Clicked(cRBorder* border) { return border && (border->m_BorderFlags & RBORDER_CLICKED); }
     bool AnyClick(cRBorder* border)
@@ -576,6 +579,13 @@ void cREditor::ProcessBrushButtons()
 void cREditor::OpenPanel(cRBorder* text, const char* caption)
 {
     gPlayWorld->m_BorderManager.DeactivateAll();
+    ShowPanelText(text, caption);
+}
+
+// A panel's text shown over widgets already made inactive: a second DeactivateAll would
+// remember them as inactive, and closing the panel would leave every button dead.
+void cREditor::ShowPanelText(cRBorder* text, const char* caption)
+{
     Rstrlcpy(text->m_Text, sizeof(text->m_Text), caption);
     text->Show();
     text->Layout();
@@ -583,9 +593,15 @@ void cREditor::OpenPanel(cRBorder* text, const char* caption)
     SetPainting(false);
 }
 
+void cREditor::OpenHelp()
+{
+    gPlayWorld->m_BorderManager.DeactivateAll();
+    ShowHelpPage();
+}
+
 void cREditor::ShowHelpPage()
 {
-    OpenPanel(m_HelpPanel, gEditorHelpPages[m_HelpPage]);
+    ShowPanelText(m_HelpPanel, gEditorHelpPages[m_HelpPage]);
     Show(m_HelpOk, true);
     PlaceUnder(m_HelpOk, m_HelpPanel);
     const bool first = m_HelpPage == REDITOR_HELP_FIRST;
@@ -595,11 +611,11 @@ void cREditor::ShowHelpPage()
     m_HelpNext->PlaceRightOf(m_HelpOk);
 }
 
-void cREditor::ShowNothingToSolve()
+void cREditor::ShowNothingToSolve(bool saved)
 {
     if (!m_HelpPanel)
         return;
-    OpenPanel(m_HelpPanel, kNothingToSolve);
+    OpenPanel(m_HelpPanel, saved ? kNothingToSolve : kNothingOnIt);
     Hide(m_HelpNext);
     Hide(m_HelpPrevious);
     Show(m_HelpOk, true);
@@ -692,7 +708,7 @@ void cREditor::ProcessHelp()
         ClearClicks(m_Help);
         if (m_HelpPage == REDITOR_HELP_WELCOME)
             m_HelpPage = REDITOR_HELP_FIRST;
-        ShowHelpPage();
+        OpenHelp();
     }
     if (Clicked(m_HelpNext) || Clicked(m_HelpPrevious))
     {

@@ -287,6 +287,10 @@ void cREditor::ProcessLevelSettings()
         if (Clicked(m_LevelName) && !Typing(m_LevelName))
         {
             ClearClicks(m_LevelName);
+            // A new level's placeholder name is not kept: what the player types replaces it,
+            // and an empty entry gives it back.
+            if (strcmp(level.m_Name, RLEVEL_DEFAULT_NAME) == 0)
+                m_LevelName->m_Text[0] = 0;
             m_LevelName->m_BorderFlags |= RBORDER_TEXT_ENTRY;
             m_LevelName->StartEdit(REDITOR_NAME_LENGTH, level.m_Name, REDIT_PLAIN | REDIT_SINGLE_LINE, 0,
                                    REDITOR_NAME_WIDTH, 0);
@@ -297,7 +301,11 @@ void cREditor::ProcessLevelSettings()
             m_LevelName->CloseToolTip();
         if (TakeFinished(m_LevelName))
         {
+            // The name is the level's at once, so the play title and the tooltip show it.
+            Rstrlcpy(level.m_Name, sizeof(level.m_Name), m_LevelName->m_Text);
+            NameIntoLabel();
             SetPainting(true);
+            ShowBrush();
             borders.ReactivateAll();
         }
     }

@@ -277,6 +277,11 @@ int cRFont::GlyphIndex(char c)
     {
     case '"': return 63;
     case ';': return 86;
+    // Typed names and scripts hold these too; the picture has them after ';'.
+    case '_': return 87;
+    case '<': return 88;
+    case '`': return 89;
+    case '~': return 90;
     case '{': return 100;
     case '}': return 101;
     case '[': return 102;

@@ -21,6 +21,7 @@ namespace
 
     const int kSwapSound = 3;
     const int kSortedSound = 8;
+    const int kRefusedSound = 9;
 }
 
 void cRLevelSet::MoveSlots(int from, int to, int count)
@@ -167,6 +168,13 @@ void cRLevelSet::SortByDifficulty()
 {
     if (!m_SetImage || !LevelsChangeable())
         return;
+    // The sort ends by reading the set back from its file: the player's unsaved inserts and
+    // deletes go there first, or they would vanish with levels the sort never moved.
+    if (!SaveManagedSet())
+    {
+        m_Host->PlaySound(kRefusedSound, 0);
+        return;
+    }
     int count = LoadedLevelCount();
     // The player's clipboard comes back as it was.
     cRLevelClipboard& kept = m_SpareClipboards[0];

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -484,6 +485,52 @@ TEST_F(EditorScreenTest, TestOfALevelWithNothingToSolveSaysSoAndStoresNoSolution
     Click(Editor().m_Test);
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_PLAY);
     EXPECT_EQ(m_Game->m_EditorTestPlay, 1);
+}
+
+TEST_F(EditorScreenTest, TestOnAnEmptySlotSavesNoBlankLevel)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(cRLevel&)> paint;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"nothing", [](cRLevel&) {}, false},
+        {"a floor", [](cRLevel& level) { level.Square(1, 1)->m_Tile = RTILE_FLOOR; }, true},
+        {"a home", [](cRLevel& level) { level.Square(1, 1)->m_Home = 2; }, true},
+        {"a name", [](cRLevel& level) { Rstrlcpy(level.m_Name, sizeof(level.m_Name), "Silver Nudge"); }, true},
+        {"a message",
+         [](cRLevel& level) {
+             Rstrlcpy(level.m_Messages[0].m_Text, sizeof(level.m_Messages[0].m_Text), "Hello");
+             level.m_Messages[0].m_Type = RLEVELFILE_MESSAGE_USED;
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+        // The slot after the set's only level: a new, empty level.
+        Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+        Enter();
+        Click(Editor().m_LevelNumber);
+        ASSERT_EQ(Level().m_CurrentLevel, 1);
+        c.paint(Level());
+        // The name label is what a refresh gives the level.
+        Rstrlcpy(Editor().m_LevelName->m_Text, sizeof(Editor().m_LevelName->m_Text), Level().m_Name);
+        Click(Editor().m_Test);
+        EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_EDITOR_RUN);
+        ASSERT_TRUE(Shown(Editor().m_HelpPanel));
+        const std::string said = Text(Editor().m_HelpPanel);
+        EXPECT_EQ(said.rfind("Nothing to Test.", 0), 0u) << said;
+        EXPECT_EQ(said.find("The level has been saved.") != std::string::npos, c.saved) << said;
+        EXPECT_EQ(said.find("not saved") != std::string::npos, !c.saved) << said;
+        Click(Editor().m_HelpOk);
+        ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet("Mine"), false));
+        EXPECT_EQ(Sets().LoadedLevelCount(), c.saved ? 2 : 1);
+        Leave();
+    }
 }
 
 TEST_F(EditorScreenTest, TwoClicksOnTheLastLevelOpenOneNewSlotAndChangeNoSet)

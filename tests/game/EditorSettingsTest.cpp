@@ -323,6 +323,59 @@ TEST_F(EditorSettingsTest, TheNameEntryKeepsAtMostThirtyOneCharacters)
     EXPECT_EQ(std::string(Level().m_Name), "abcdefghijklmnopqrstuvwxyzabcde");
 }
 
+TEST_F(EditorSettingsTest, ANewLevelsPlaceholderNameIsReplacedByWhatIsTyped)
+{
+    cRBorder* name = Editor().m_LevelName;
+    cRBorderManager& borders = m_Game->m_BorderManager;
+    Editor().m_Brush = REDITOR_BRUSH_FLOOR;
+    // Typed into the entry, then Return.
+    auto type = [&](const char* text) {
+        for (const char* c = text; *c; c++)
+        {
+            borders.m_Input.m_Key = *c;
+            name->EditText();
+        }
+        borders.m_Input.m_Key = RKEY_RETURN;
+        name->EditText();
+        ASSERT_FALSE(name->m_BorderFlags & RBORDER_TEXT_ENTRY);
+        // The finish arrives as the delayed click the manager hands over.
+        borders.m_ClickPending = 0;
+        name->m_BorderFlags |= RBORDER_TEXT_FINISHED;
+        Step();
+    };
+    struct Case
+    {
+        const char* before;  // the level's name
+        const char* entry;   // the text the entry opens on
+        const char* typed;
+        const char* after;
+    };
+    // One after the other on the new level of the fixture.
+    const Case cases[] = {
+        {RLEVEL_DEFAULT_NAME, "", "", RLEVEL_DEFAULT_NAME},
+        {RLEVEL_DEFAULT_NAME, "", "Silver", "Silver"},
+        {"Silver", "Silver", " Nudge", "Silver Nudge"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(std::string(Level().m_Name), c.before);
+        Click(name);
+        ASSERT_TRUE(name->m_BorderFlags & RBORDER_TEXT_ENTRY);
+        EXPECT_EQ(std::string(name->EditedText()), c.entry);
+        ASSERT_NO_FATAL_FAILURE(type(c.typed));
+        // The level takes the name at once, without a save or a refresh.
+        EXPECT_EQ(std::string(Level().m_Name), c.after);
+        EXPECT_NE(std::string(name->m_ToolTip.m_Text).find(c.after), std::string::npos) << name->m_ToolTip.m_Text;
+        // The brush preview comes back with the painting.
+        EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 1);
+        bool shown = false;
+        for (const cRBodMatrix& model : Editor().m_Preview.m_Models)
+            shown = shown || (model.m_Flags & RBOD_ACTIVE);
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(EditorSettingsTest, EditingMessageThreeShowsTheOthersAndEscapeRestoresIt)
 {
     cRLevel& level = Level();

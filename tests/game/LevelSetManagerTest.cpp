@@ -291,6 +291,35 @@ TEST_F(LevelSetManagerTest, DeletingTheLastLevelPlayedMovesTheMarkToTheNewLast)
     EXPECT_NE(Sets().m_SlotWidgets[0].m_Button, nullptr);
 }
 
+TEST_F(LevelSetManagerTest, SortKeepsTheClipboardsUnsavedChangesOnDiskToo)
+{
+    // Every level at "Diff Lock": the sort moves none, and reads the set back from its file.
+    struct Case
+    {
+        const char* what;
+        int command;
+        int levels;
+    };
+    const Case cases[] = {{"insert", RCLIPBOARD_INSERT, 4},
+                          {"insert last", RCLIPBOARD_INSERT_LAST, 4},
+                          {"delete", RCLIPBOARD_DELETE, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(MakeSet("Moss", 3));
+        ASSERT_NO_FATAL_FAILURE(Open("Moss"));
+        Sets().m_Clipboard.m_Command = RCLIPBOARD_COPY;
+        Click(Sets().m_SlotWidgets[0].m_Button, true);
+        Sets().m_Clipboard.m_Command = c.command;
+        Click(Sets().m_SlotWidgets[1].m_Button, true);
+        ASSERT_EQ(Sets().LoadedLevelCount(), c.levels);
+        Click(Sets().m_Sort);
+        EXPECT_EQ(Sets().LoadedLevelCount(), c.levels);
+        ASSERT_TRUE(Sets().LoadSet(Sets().FindLevelSet("Moss"), false));
+        EXPECT_EQ(Sets().LoadedLevelCount(), c.levels);
+    }
+}
+
 // --- the editor's colours and options ----------------------------------------------------
 
 namespace

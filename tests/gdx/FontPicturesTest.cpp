@@ -2,10 +2,13 @@
 
 #include "gdx/font.h"
 #include "shell/RFile.h"
+#include "shell/RMemory.h"
+#include "shell/RTga.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -64,11 +67,11 @@ namespace
             RShellReadFile(kFonts[f].file, header, 18);
             int height = header[14] | header[15] << 8;
 
-            // Numbers 0 to 86 less the space: one letter each, and nothing after.
-            EXPECT_EQ(face->m_GlyphCount, 87);
+            // Numbers 0 to 90 less the space: one letter each, and nothing after.
+            EXPECT_EQ(face->m_GlyphCount, 91);
             float lastBaseline = 1e9f, lastLeft = -1.0f;
             int rows = 0;
-            for (int g = 0; g <= 86; g++)
+            for (int g = 0; g <= 90; g++)
             {
                 if (g == RFONT_SPACE_GLYPH)
                     continue;
@@ -90,7 +93,7 @@ namespace
                 lastLeft = glyph.m_ULeft;
             }
             EXPECT_GE(rows, 2);
-            for (int g = 87; g < RFONT_LETTERS_MAX; g++)
+            for (int g = 91; g < RFONT_LETTERS_MAX; g++)
                 EXPECT_EQ(face->m_Glyphs[g].m_Advance, 0.0f) << "glyph " << g;
         }
     }
@@ -125,6 +128,42 @@ namespace
             EXPECT_EQ(G(face, ' ').m_Advance, G(face, 'i').m_Advance);
             EXPECT_EQ(G(face, '|').m_Advance, G(face, 'i').m_Advance);
             EXPECT_GT(face->m_CapHeight, xHeight);
+        }
+    }
+
+    TEST_F(FontPicturesTest, EveryCharacterTheInputTakesDrawsPixelsInBothFonts)
+    {
+        // The text boxes and the name entries take every printable character; all but the
+        // line break '>', the colour code '^' and the colour switches have a letter.
+        const std::string controls = ">^{}[]";
+        for (int f = 0; f < 2; f++)
+        {
+            SCOPED_TRACE(kFonts[f].file);
+            ASSERT_EQ(cRFont::Load(kFonts[f].file, kFonts[f].shadow, 4, kFonts[f].advanceScale), f);
+            const cRFontFace* face = cRFont::Face(f);
+            cRTga* picture = RShellLoadTga(kFonts[f].file);
+            ASSERT_NE(picture, nullptr);
+            const int width = picture->Width(), height = picture->Height();
+            for (int c = 33; c <= 126; c++)
+            {
+                if (controls.find(char(c)) != std::string::npos)
+                    continue;
+                SCOPED_TRACE(std::string("character '") + char(c) + "'");
+                const int number = cRFont::GlyphIndex(char(c));
+                EXPECT_NE(number, RFONT_SPACE_GLYPH);
+                const cRGlyph& glyph = face->m_Glyphs[number];
+                EXPECT_GT(glyph.m_Advance, 2.0f);
+                // The letter's rectangle of the picture (its rows from the bottom up) holds
+                // solid pixels.
+                const int left = int(glyph.m_ULeft * width), right = int(glyph.m_URight * width);
+                const int top = int((1.0f - glyph.m_VTop) * height), bottom = int((1.0f - glyph.m_VBottom) * height);
+                int solid = 0;
+                for (int y = std::max(0, bottom); y <= std::min(height - 1, top); y++)
+                    for (int x = std::max(0, left); x <= std::min(width - 1, right); x++)
+                        solid += picture->Pixels()[(size_t(y) * width + x) * 4 + 3] >= 128;
+                EXPECT_GE(solid, 3);
+            }
+            RShellFree(picture);
         }
     }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#define FONTGEN_GLYPHS 86        // glyph numbers 0 to 86 less 52, which is not in the picture
+#define FONTGEN_GLYPHS 90        // glyph numbers 0 to 90 less 52, which is not in the picture
 #define FONTGEN_PLACEHOLDER 0    // a glyph number that no character uses
 
 // The characters in picture order; FONTGEN_PLACEHOLDER where the picture holds a blob
