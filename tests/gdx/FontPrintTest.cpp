@@ -54,7 +54,7 @@ namespace
             {"a>bcd", 1.0f, Width("bcd")},
             {"a>bcd>", 2.0f, 2.0f * Width("bcd")},
             {"ab", 0.5f, 0.5f * Width("ab")},
-            {"a b~", 1.0f, Width("ab") + 2.0f * Width("i")},   // unknown characters are 'i' wide
+            {"a b\t", 1.0f, Width("ab") + 2.0f * Width("i")},  // unknown characters are 'i' wide
             {"a^Gb", 1.0f, Width("a^Gb")},                    // codes count here: Print strips them
             {"{2] Stars", 1.0f, Width("2 Stars")},            // the colour switches take no room
             {"|", 1.0f, Width("i")},

@@ -233,15 +233,16 @@ bool FontGenRender(const std::string& fontPath, int pixelSize, cFontGenPicture* 
     if (!ok)
         return false;
 
-    // Half a row pitch reaches past every letter's box above and below its baseline, so
-    // the full-alpha parts stay inside their band and the rows never touch.
+    // Half a row pitch reaches a pixel past every letter's box above and below its
+    // baseline, so the full-alpha parts stay inside their band and the rows never touch;
+    // no more, so the letters of the body font fit a 512 x 256 picture.
     int above = 0, below = 0;
     for (const Letter& letter : letters)
     {
         above = std::max(above, letter.top + 1);
         below = std::max(below, letter.height - letter.top - 1);
     }
-    int band = std::max(above, below) + kGap;
+    int band = std::max(above, below) + 1;
     int pitch = 2 * band;
 
     // The narrowest power-of-two picture that is at least as wide as it is high.

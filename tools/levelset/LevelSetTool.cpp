@@ -458,8 +458,10 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "rows with their 24 bytes in hex",
      0, RunPlayers},
     {"unlock-editor", "SLOT",
-     "unlocks the editor for the player in SLOT of the working folder's settings, as finishing the Tutorial does", 1,
-     RunUnlockEditor},
+     "unlocks the editor for the player in SLOT of the working folder's settings, as finishing the Tutorial does; it "
+     "solves no level, so a player with nothing solved is still led by Play straight into the current set's first "
+     "level",
+     1, RunUnlockEditor},
     {"play", "SET LEVEL [--input REC] [--record REC] [--after N] [--shot FILE]",
      "plays LEVEL of the set SET of the working folder's Levels in the game's window, from a recording or by hand",
      -2, RunPlay},
