@@ -21,8 +21,8 @@
 //   back what was written;
 // - a managed buffer or texture (not dynamic) takes room on the card only at its first
 //   draw, and gives it back after DX_IDLE_FRAMES without one: meanwhile its bytes wait in
-//   memory, packed once DX_PACK_FRAMES frames have left them alone, and locks, reads and
-//   draws find them as written;
+//   memory, packed (a texture's level at its unlock, a buffer's bytes at the first Present
+//   after a frame that leaves them alone), and locks, reads and draws find them as written;
 // - buffers, textures and depth surfaces in DXPOOL_DEFAULT must all be released before a
 //   Reset, which otherwise fails with DXERR_INVALIDCALL; managed ones survive a Reset;
 // - a texture's pixels are A8R8G8B8 words, rows from the top of the picture; a managed or
@@ -363,8 +363,6 @@ public:
     bool m_OnCard;
     uint8_t* m_Packed[DX_TEXTURE_LEVEL_MAX];
     uint32_t m_PackedLength[DX_TEXTURE_LEVEL_MAX];
-    bool m_Listed;              // on the back end's list of written levels to pack
-    uint32_t m_WrittenFrame;    // the back end's frame count at the last unlock
     uint32_t m_DrawnFrame;   // the back end's frame count at the last draw with it
     int32_t m_CardSlot;      // its place on the back end's list of what may leave the card, or -1
 };
@@ -374,10 +372,13 @@ public:
 #define DX_REWRITE_FRAMES 60
 // Frames without a draw after which a managed buffer or texture leaves the card again.
 #define DX_IDLE_FRAMES 600
-// Frames without a write after which the bytes of one waiting for its first draw are
-// packed: more than the loading screen presents, so loading packs nothing and the game
-// starts sooner; the first scene's frames then pack what loading made, a few a Present.
-#define DX_PACK_FRAMES 120
+// Presents after something new for the card (a program, a model or a picture put there,
+// sent back or packed) before the GL device hands the free pages of the heap back to the
+// system: a scene's first frames unpack what it draws and the driver builds its programs
+// and copies, and what they leave freed is not wanted again until the next scene. Counted
+// from the first of them, so a scene that keeps showing new things still gives its pages
+// back about a second after it starts.
+#define DX_SETTLE_FRAMES 24
 
 // The assembled form of a pixel shader's text.
 struct cDXShaderCode

@@ -39,19 +39,16 @@ namespace
     // The smallest picture size every supported card must offer.
     const uint32_t MAX_TEXTURE = 4096;
 
-    // Presents without a new program, model or picture for the card before the device hands
-    // the free pages of the heap back to the system: a scene's first frames unpack what it
-    // draws and the driver builds its own programs and copies, and what they leave freed is
-    // not wanted again until the next new scene.
-    const uint32_t SETTLE_FRAMES = 120;
-
     // How many of what is on the card a Present looks at to send back when idle, and how
     // many bytes it sends back at most: a scene change spreads the work over its frames.
     const size_t SWEEP_LOOKS = 32;
     const size_t SWEEP_BYTES = 2u << 20;
 
-    // How many bytes of what waits for its first draw a Present packs at most.
-    const size_t PACK_BYTES = 2u << 20;
+    // Triangles in one draw beyond which the draw is finished before the game goes on: a
+    // software rasteriser keeps every triangle it has not drawn yet, filed under each tile
+    // of the picture it covers, and a few draws of large models in one frame (a level's
+    // first) would otherwise hold tens of megabytes at once.
+    const uint32_t BIG_DRAW = 8192;
 
     void DropPacked(uint8_t** packed, uint32_t* length)
     {
@@ -518,10 +515,8 @@ void main()
         void UploadBuffer(cD3DBuffer* buffer) override;
         bool FetchBuffer(cD3DBuffer* buffer, uint32_t flags) override;
         void ForgetBuffer(cD3DBuffer* buffer) override;
-        bool DropQuietCopies();
+        void DropQuietCopies();
         void ListCopy(cD3DBuffer* buffer);
-        void ListCopy(cD3DTexture* texture);
-        bool PackQuietTextures(size_t budget);
         bool PutOnCard(cD3DBuffer* buffer);
         bool PutOnCard(cD3DTexture* texture);
         size_t TakeOffCard(cD3DBuffer* buffer);
@@ -614,12 +609,9 @@ void main()
         size_t m_ScratchSize = 0;
         // The buffers whose memory copy goes at the first Present after a frame that did
         // not write them: GL holds their bytes, and a buffer written once (a model's
-        // vertices) then lives there only. One waiting for its first draw is packed instead,
-        // once DX_PACK_FRAMES have left it alone. One written again on the card keeps its
-        // copy for good.
+        // vertices) then lives there only. One waiting for its first draw is packed instead.
+        // One written again on the card keeps its copy for good.
         std::vector<cD3DBuffer*> m_Copies;
-        // The textures waiting for their first draw with levels written and not packed yet.
-        std::vector<cD3DTexture*> m_TextureCopies;
         uint32_t m_Frame = 0;   // Presents so far
         // The managed buffers and textures on the card, which leave it again after
         // DX_IDLE_FRAMES without a draw; each Present looks at a few, from m_SweepAt on.
@@ -627,7 +619,7 @@ void main()
         std::vector<cD3DTexture*> m_CardTextures;
         size_t m_SweepAt = 0;
         // Something went to the card, left it or was packed since the heap was last trimmed,
-        // the last of it at m_ChangeFrame.
+        // the first of it at m_ChangeFrame.
         bool m_Changed = false;
         uint32_t m_ChangeFrame = 0;
         // A program was made since the compiler last gave back what it builds for its first
@@ -636,8 +628,9 @@ void main()
         bool m_Compiled = false;
         void NoteChange()
         {
+            if (!m_Changed)
+                m_ChangeFrame = m_Frame;
             m_Changed = true;
-            m_ChangeFrame = m_Frame;
         }
         // Before a program is made: made, it is current, and the compiler holds what it built.
         void StartProgram()
@@ -851,7 +844,6 @@ bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parame
 {
     m_Window = window;
     m_Copies.reserve(1024);
-    m_TextureCopies.reserve(1024);
     m_CardBuffers.reserve(1024);
     m_CardTextures.reserve(512);
     m_Context = WinCreateGLContext(window);
@@ -1208,8 +1200,8 @@ void cD3DGLDevice::UploadBuffer(cD3DBuffer* buffer)
     ListCopy(buffer);
 }
 
-// The copy goes at the first Present after a frame that leaves the buffer alone, or, while
-// the buffer waits for its first draw, is packed once DX_PACK_FRAMES have.
+// The copy goes at the first Present after a frame that leaves the buffer alone, packed while
+// the buffer waits for its first draw.
 void cD3DGLDevice::ListCopy(cD3DBuffer* buffer)
 {
     buffer->m_WrittenFrame = m_Frame;
@@ -1255,30 +1247,18 @@ bool cD3DGLDevice::FetchBuffer(cD3DBuffer* buffer, uint32_t flags)
     return true;
 }
 
-// True when this Present packed the last of what waited to be packed.
-bool cD3DGLDevice::DropQuietCopies()
+void cD3DGLDevice::DropQuietCopies()
 {
-    size_t budget = PACK_BYTES;
-    bool packed = false, waiting = false;
     for (size_t i = 0; i < m_Copies.size();)
     {
         cD3DBuffer* b = m_Copies[i];
         if (b->m_Locked || b->m_WrittenFrame == m_Frame)
         {
-            waiting = waiting || !b->m_OnCard;
             i++;
             continue;
         }
         if (!b->m_OnCard)
         {
-            if (m_Frame - b->m_WrittenFrame < DX_PACK_FRAMES || budget == 0)
-            {
-                waiting = true;
-                i++;
-                continue;
-            }
-            budget -= std::min<size_t>(budget, b->m_Length);
-            packed = true;
             NoteChange();
             b->m_Packed = Pack(b->m_Data, b->m_Length, &b->m_PackedLength);
             if (b->m_Packed)
@@ -1296,56 +1276,7 @@ bool cD3DGLDevice::DropQuietCopies()
         m_Copies[i] = m_Copies.back();
         m_Copies.pop_back();
     }
-    packed = PackQuietTextures(budget) || packed;
     m_Frame++;
-    return packed && !waiting && m_TextureCopies.empty();
-}
-
-// Packs the written levels of the textures left alone for DX_PACK_FRAMES, while the budget
-// lasts; true when it packed any.
-bool cD3DGLDevice::PackQuietTextures(size_t budget)
-{
-    bool packed = false;
-    for (size_t i = 0; i < m_TextureCopies.size() && budget > 0;)
-    {
-        cD3DTexture* t = m_TextureCopies[i];
-        if (t->m_LockedLevels || m_Frame - t->m_WrittenFrame < DX_PACK_FRAMES)
-        {
-            i++;
-            continue;
-        }
-        for (uint32_t l = 0; l < t->m_Levels && !t->m_KeepCopy; l++)
-        {
-            if (!t->m_Pixels[l])
-                continue;
-            const cDXSurfaceDesc& d = t->m_Surfaces[l].m_Desc;
-            size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
-            budget -= std::min(budget, bytes);
-            packed = true;
-            NoteChange();
-            // No memory to pack it in: the level keeps its copy.
-            t->m_Packed[l] = Pack(t->m_Pixels[l], bytes, &t->m_PackedLength[l]);
-            // Dropped as of its last write: a texture repainted all the time is one written
-            // again soon after that.
-            if (t->m_Packed[l])
-                CopyWent(t, l, t->m_WrittenFrame);
-        }
-        t->m_Listed = false;
-        m_TextureCopies[i] = m_TextureCopies.back();
-        m_TextureCopies.pop_back();
-    }
-    return packed;
-}
-
-// A waiting texture's level was written: its copy is packed once the texture is left alone.
-void cD3DGLDevice::ListCopy(cD3DTexture* texture)
-{
-    texture->m_WrittenFrame = m_Frame;
-    if (!texture->m_Listed)
-    {
-        m_TextureCopies.push_back(texture);
-        texture->m_Listed = true;
-    }
 }
 
 void cD3DGLDevice::ForgetBuffer(cD3DBuffer* buffer)
@@ -1723,6 +1654,8 @@ DXRESULT cD3DGLDevice::DrawIndexedPrimitive(int type, uint32_t, uint32_t, uint32
     if (primitives)
         glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(startIndex * 2ull),
                                  m_BaseVertex);
+    if (primitives > BIG_DRAW)
+        glFinish();
     return DX_OK;
 }
 
@@ -1770,12 +1703,10 @@ DXRESULT cD3DGLDevice::EndScene()
 
 DXRESULT cD3DGLDevice::Present()
 {
-    // What loading left to pack comes long after the scene's first frames: once it is all
-    // packed the heap has settled.
-    bool packedAll = DropQuietCopies();
+    DropQuietCopies();
     SendBackIdle();
     ReleaseScratch();
-    if (m_Changed && (packedAll || m_Frame - m_ChangeFrame >= SETTLE_FRAMES))
+    if (m_Changed && m_Frame - m_ChangeFrame >= DX_SETTLE_FRAMES)
     {
         if (m_Compiled)
             glReleaseShaderCompiler();
@@ -1945,19 +1876,9 @@ bool cD3DGLDevice::PutOnCard(cD3DTexture* texture)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, texture->m_Levels - 1);
     if (glGetError() == GL_OUT_OF_MEMORY)
         return false;
-    // The card holds the levels now: their packed bytes go, and so do the copies of those
-    // waiting to be packed, as a level's copy goes once it is on the card.
-    bool dropCopies = texture->m_Listed && !texture->m_KeepCopy;
-    UnlistCopy(m_TextureCopies, texture);
+    // The card holds the levels now: their packed bytes go.
     for (uint32_t l = 0; l < texture->m_Levels; l++)
-    {
         DropPacked(&texture->m_Packed[l], &texture->m_PackedLength[l]);
-        if (dropCopies && texture->m_Pixels[l] && !(texture->m_LockedLevels & (1u << l)))
-        {
-            free(texture->m_Pixels[l]);
-            CopyWent(texture, l, texture->m_WrittenFrame);
-        }
-    }
     Arrived(texture, m_CardTextures);
     return true;
 }
@@ -2073,10 +1994,16 @@ void cD3DGLDevice::UploadTexture(cD3DTexture* texture, uint32_t level)
     const cDXSurfaceDesc& d = texture->m_Surfaces[level].m_Desc;
     if (!texture->m_OnCard)
     {
-        // Waiting for its first draw: the level is packed once the texture is left alone,
-        // unless it is one the game repaints all the time.
-        if (!texture->m_KeepCopy)
-            ListCopy(texture);
+        // Waiting for its first draw: the level is packed at once, a fraction of its size,
+        // unless it is one the game repaints all the time. No memory to pack it in: the
+        // level keeps its copy.
+        if (texture->m_KeepCopy)
+            return;
+        size_t bytes = size_t(d.m_Width) * d.m_Height * 4;
+        texture->m_Packed[level] = Pack(texture->m_Pixels[level], bytes, &texture->m_PackedLength[level]);
+        if (texture->m_Packed[level])
+            CopyWent(texture, level, m_Frame);
+        NoteChange();
         return;
     }
     m_LayoutKnown = false;
@@ -2130,7 +2057,6 @@ bool cD3DGLDevice::FetchTexture(cD3DTexture* texture, uint32_t level, uint32_t f
 
 void cD3DGLDevice::ForgetTexture(cD3DTexture* texture)
 {
-    UnlistCopy(m_TextureCopies, texture);
     UnlistOnCard(m_CardTextures, texture);
     for (cD3DTexture*& bound : m_Textures)
         if (bound == texture)

@@ -94,10 +94,11 @@ namespace
             ASSERT_EQ(m_Buffer->Unlock(), DX_OK);
             ASSERT_EQ(m_Device->DrawPrimitive(DXPT_TRIANGLELIST, 0, 1), DX_OK);
         }
-        // The frames after which what waits for its first draw, left alone, is packed.
+        // A frame that writes nothing after this one: what waits for its first draw is
+        // packed at its end.
         void LeaveAlone()
         {
-            for (uint32_t i = 0; i <= DX_PACK_FRAMES; i++)
+            for (int i = 0; i < 2; i++)
                 ASSERT_EQ(m_Device->Present(), DX_OK);
         }
         uint32_t Pixel(int x, int y)
@@ -223,7 +224,8 @@ TEST_F(D3DGLTest, AProgramFirstNeededLongAfterTheFirstOnesStillDraws)
     m_Device->Clear(DXCLEAR_TARGET | DXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     Triangle(TOP_LEFT, 0xFF0000FF);
     EXPECT_EQ(Pixel(2, 2), 0xFF0000FFu);
-    LeaveAlone();
+    for (uint32_t i = 0; i <= DX_SETTLE_FRAMES; i++)
+        ASSERT_EQ(m_Device->Present(), DX_OK);
     // The texture factor (white) as the colour: a state no draw has used before.
     m_Device->SetTextureStageState(0, DXTSS_COLOROP, DXTOP_SELECTARG1);
     m_Device->SetTextureStageState(0, DXTSS_COLORARG1, DXTA_TFACTOR);
@@ -432,19 +434,18 @@ TEST_F(D3DGLBufferTest, ALockAfterAResetFindsTheBytesOnTheCard)
     b->Release();
 }
 
-// A managed buffer takes room on the card only at its first draw: DX_PACK_FRAMES frames that
-// leave it alone pack its bytes (fewer, such as the loading screen's, leave its copy as it
-// is), each kind of lock finds them as written and leaves it off the card, and its first
-// draw shows them and puts it there, its packed bytes gone.
+// A managed buffer takes room on the card only at its first draw: the first Present after a
+// frame that leaves it alone packs its bytes (the Present of the frame that wrote them
+// leaves its copy as it is), each kind of lock finds them as written and leaves it off the
+// card, and its first draw shows them and puts it there, its packed bytes gone.
 TEST_F(D3DGLBufferTest, AManagedBufferWaitsPackedForItsFirstDraw)
 {
     for (const cLockCase& c : LOCK_CASES)
     {
         cD3DVertexBuffer* b = ScreenQuad(DXUSAGE_WRITEONLY, RED);
         ASSERT_NE(b, nullptr);
-        for (uint32_t i = 0; i < DX_PACK_FRAMES; i++)
-            ASSERT_EQ(m_Device->Present(), DX_OK);
-        EXPECT_NE(b->m_Data, nullptr) << c.m_What << ": not left alone long enough";
+        ASSERT_EQ(m_Device->Present(), DX_OK);
+        EXPECT_NE(b->m_Data, nullptr) << c.m_What << ": written in the frame just presented";
         ASSERT_EQ(m_Device->Present(), DX_OK);
         EXPECT_FALSE(b->m_OnCard) << c.m_What;
         EXPECT_EQ(b->m_Data, nullptr) << c.m_What;
@@ -841,8 +842,7 @@ TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
             ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
             EXPECT_EQ(CardPixels(m_Device, t), std::vector<uint32_t>(8, 0)) << c.m_What << ": a new texture is clear";
             Fill(t, DXLOCK_DISCARD, before);
-            LeaveAlone();
-            EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
+            EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What << ": packed at its unlock";
             EXPECT_FALSE(t->m_OnCard) << c.m_What;
             EXPECT_NE(t->m_Packed[0], nullptr) << c.m_What;
             if (drawn)
@@ -873,11 +873,6 @@ TEST_F(D3DGLPictureTest, LocksShowAndLeaveTheCardsPixelsAndKeepNoCopy)
                     memcpy(r.m_Bits + y * r.m_Pitch, &after[size_t(y) * 4], 16);
             }
             ASSERT_EQ(t->UnlockRect(0), DX_OK);
-            if (!drawn)
-            {
-                EXPECT_NE(t->m_Pixels[0], nullptr) << c.m_What << ": the copy waits to be packed";
-                LeaveAlone();
-            }
             EXPECT_EQ(t->m_Pixels[0], nullptr) << c.m_What;
 
             std::vector<uint32_t> expected = before;
@@ -946,8 +941,8 @@ TEST_F(D3DGLPictureTest, AWaitingPictureIsPackedSmallAndItsFirstDrawShowsIt)
             memcpy(r.m_Bits + y * r.m_Pitch + x * 4, &corner, 4);
         }
     ASSERT_EQ(t->UnlockRect(0), DX_OK);
-    LeaveAlone();
     EXPECT_FALSE(t->m_OnCard);
+    EXPECT_EQ(t->m_Pixels[0], nullptr);
     ASSERT_NE(t->m_Packed[0], nullptr);
     EXPECT_LT(t->m_PackedLength[0], side * side * 4 / 16);
     m_Device->SetTexture(0, t);
@@ -957,54 +952,6 @@ TEST_F(D3DGLPictureTest, AWaitingPictureIsPackedSmallAndItsFirstDrawShowsIt)
     EXPECT_TRUE(t->m_OnCard);
     m_Device->SetTexture(0, nullptr);
     t->Release();
-}
-
-// What waits for its first draw is packed a few megabytes a Present, so the first frames of
-// a scene after loading are not held up by all of it at once; a texture written again before
-// it is packed goes on using its copy.
-TEST_F(D3DGLPictureTest, WaitingPicturesArePackedAFewAPresentAndReuseTheirCopiesUntilThen)
-{
-    const uint32_t side = 1024;   // 4 MiB each, more than a Present packs
-    cD3DTexture* made[3] = {};
-    for (cD3DTexture*& t : made)
-    {
-        ASSERT_EQ(m_Device->CreateTexture(side, side, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
-        cDXLockedRect r;
-        ASSERT_EQ(t->LockRect(0, &r, DXLOCK_DISCARD), DX_OK);
-        memset(r.m_Bits, 0x5A, size_t(side) * side * 4);
-        ASSERT_EQ(t->UnlockRect(0), DX_OK);
-    }
-    const uint8_t* copy = made[0]->m_Pixels[0];
-    ASSERT_EQ(m_Device->Present(), DX_OK);
-    Fill(made[0], 0, Pattern(2));
-    EXPECT_EQ(made[0]->m_Pixels[0], copy) << "written again while waiting: the same copy";
-    EXPECT_FALSE(made[0]->m_KeepCopy);
-
-    auto packed = [&made] {
-        int n = 0;
-        for (cD3DTexture* t : made)
-            n += t->m_Packed[0] != nullptr && t->m_Pixels[0] == nullptr;
-        return n;
-    };
-    LeaveAlone();
-    EXPECT_GE(packed(), 1);
-    EXPECT_LT(packed(), 3) << "not all in one Present";
-    for (int i = 0; i < 3; i++)
-        ASSERT_EQ(m_Device->Present(), DX_OK);
-    EXPECT_EQ(packed(), 3);
-
-    // Unpacked by a lock long after its last write: not one the game repaints all the time.
-    Fill(made[0], 0, Pattern(4));
-    EXPECT_FALSE(made[0]->m_KeepCopy);
-    cD3DSurface* s = nullptr;
-    ASSERT_EQ(made[0]->GetSurfaceLevel(0, &s), DX_OK);
-    std::vector<uint32_t> pixels(size_t(side) * side);
-    ASSERT_EQ(m_Device->ReadSurface(s, reinterpret_cast<uint8_t*>(pixels.data())), DX_OK);
-    s->Release();
-    EXPECT_EQ(pixels[0], Pattern(4)[0]);
-    EXPECT_EQ(pixels[4], 0x5A5A5A5Au) << "the rest of the first write, through the packing";
-    for (cD3DTexture* t : made)
-        t->Release();
 }
 
 TEST_F(D3DGLPictureTest, ATextureWrittenEveryFrameKeepsItsCopy)
@@ -1018,9 +965,10 @@ TEST_F(D3DGLPictureTest, ATextureWrittenEveryFrameKeepsItsCopy)
     t->Release();
 }
 
-// A managed texture on the card written again in a later frame, and soon, is one the game
-// repaints all the time: it keeps its copy from then on, so its locks allocate nothing.
-// Written again only long after, or twice in one frame, it lives on the card only.
+// A managed texture written again in a later frame, and soon, is one the game repaints all
+// the time: it keeps its copy from then on, so its locks allocate nothing. Written again
+// only long after, or twice in one frame (loading fills a picture, then marks it), it
+// lives on the card only, or packed while it waits for its first draw.
 TEST_F(D3DGLPictureTest, ATextureRepaintedSoonAfterKeepsItsCopy)
 {
     struct
@@ -1034,23 +982,32 @@ TEST_F(D3DGLPictureTest, ATextureRepaintedSoonAfterKeepsItsCopy)
         {"within the frames that count as soon", DX_REWRITE_FRAMES, true},
         {"long after", DX_REWRITE_FRAMES + 1, false},
     };
-    for (const auto& c : cases)
+    for (bool drawn : {true, false})
     {
-        cD3DTexture* t = nullptr;
-        ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
-        m_Device->SetTexture(0, t);
-        DrawQuad();
-        m_Device->SetTexture(0, nullptr);
-        Fill(t, DXLOCK_DISCARD, Pattern(1));
-        for (int i = 0; i < c.m_Frames; i++)
-            ASSERT_EQ(m_Device->Present(), DX_OK);
-        Fill(t, DXLOCK_DISCARD, Pattern(5));
-        EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What;
-        EXPECT_EQ(CardPixels(m_Device, t), Pattern(5)) << c.m_What;
-        Fill(t, 0, Pattern(6));
-        EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What << ": the next lock";
-        EXPECT_EQ(CardPixels(m_Device, t), Pattern(6)) << c.m_What;
-        t->Release();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(drawn ? "on the card" : "waiting for its first draw");
+            cD3DTexture* t = nullptr;
+            ASSERT_EQ(m_Device->CreateTexture(4, 2, 1, 0, DXFMT_A8R8G8B8, DXPOOL_MANAGED, &t), DX_OK);
+            if (drawn)
+            {
+                m_Device->SetTexture(0, t);
+                DrawQuad();
+                m_Device->SetTexture(0, nullptr);
+            }
+            Fill(t, DXLOCK_DISCARD, Pattern(1));
+            for (int i = 0; i < c.m_Frames; i++)
+                ASSERT_EQ(m_Device->Present(), DX_OK);
+            Fill(t, DXLOCK_DISCARD, Pattern(5));
+            EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What;
+            EXPECT_EQ(CardPixels(m_Device, t), Pattern(5)) << c.m_What;
+            Fill(t, 0, Pattern(6));
+            EXPECT_EQ(t->m_Pixels[0] != nullptr, c.m_Kept) << c.m_What << ": the next lock";
+            EXPECT_EQ(t->m_Packed[0] != nullptr, !drawn && !c.m_Kept) << c.m_What;
+            EXPECT_EQ(CardPixels(m_Device, t), Pattern(6)) << c.m_What;
+            EXPECT_EQ(t->m_OnCard, drawn) << c.m_What;
+            t->Release();
+        }
     }
 }
 
