@@ -584,6 +584,7 @@ void cRLevelSetsScreen::Process()
         }
         m_Links.m_Borders->DeactivateAllBut3(m_Title, m_PanelText, m_PanelButton);
         m_ImportCount = 0;
+        m_ImportedSets = 0;
         return;
     }
     if (Clicked(m_EditLevels))
@@ -709,18 +710,33 @@ void cRLevelSetsScreen::ImportStep()
     cRLevelSet& sets = *m_Links.m_LevelSet;
     char path[RSHELL_PATH_MAX];
     snprintf(path, sizeof(path), "Levels/_W%s.txt", plain);
-    if (!sets.ImportLevelSetText(path))
-        return;
     char stem[RDOWNLOAD_NAME_SIZE + 4];
     snprintf(stem, sizeof(stem), "_W%s", plain);
-    const int set = sets.FindLevelSet(stem);
+    const int set = sets.ImportLevelSetText(path) ? sets.FindLevelSet(stem) : -1;
     if (set < 0)
     {
-        RShellWarning("The imported level set %s is not among the level sets", stem);
+        // Named to the player: the text stays for the next Update to fetch again.
+        char line[RLEVELSETS_LOG_LINE];
+        snprintf(line, sizeof(line), "'%s' was not imported", plain);
+        DLPrint(line, true);
         return;
     }
+    m_ImportedSets++;
     if (m_Links.m_Host)
         m_Links.m_Host->CaptureThumbnails(set);
+}
+
+// Why files the server listed wait for the next Update, when they do.
+void cRLevelSetsScreen::PrintStopped()
+{
+    const int stopped = gDownload.m_Stopped.load();
+    if (stopped == RDOWNLOAD_STOPPED_NOT)
+        return;
+    DLPrint(stopped == RDOWNLOAD_STOPPED_TIME ? "The Update took too long and stopped:"
+                                              : "Too many ground pictures for one Update:",
+            true);
+    DLPrint("the rest comes with the next Update.", true);
+    DLPrint("", true);
 }
 
 void cRLevelSetsScreen::ProcessDownload()
@@ -799,10 +815,11 @@ void cRLevelSetsScreen::ProcessDownload()
             DLPrint("Downloading Complete", true);
             DLPrint("", true);
             char line[RLEVELSETS_LOG_LINE];
-            const int count = gDownload.m_NewSetCount;
+            const int count = m_ImportedSets;
             snprintf(line, sizeof(line), count == 1 ? "You have %i new Level Set to Play" : "You have %i new Level Sets to Play",
                      count);
             DLPrint(line, true);
+            PrintStopped();
             if (m_Links.m_Borders)
                 m_Links.m_Borders->m_Host->PlaySound(RLEVELSETS_SFX_DONE, 0);
             DLPrint("Click'OK' to finish.", true);
@@ -828,6 +845,7 @@ void cRLevelSetsScreen::ProcessDownload()
         }
         case RDOWNLOAD_NO_NEW_SETS:
             DLPrint("", true);
+            PrintStopped();
             DLPrint("Click 'OK' to finish.", true);
             break;
         case RDOWNLOAD_NO_SESSION:

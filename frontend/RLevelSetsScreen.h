@@ -145,6 +145,7 @@ public:
     cRBorder* m_PanelText;
     cRBorder* m_PanelButton;
     int32_t m_ImportCount;
+    int32_t m_ImportedSets;        // fetched sets imported whole in this Update
     int32_t m_SeenState;           // the download state last answered
     uint8_t m_ResultShown;
     char m_PanelBuffer[RLEVELSETS_PANEL_TEXT];
@@ -153,6 +154,7 @@ public:
 
 private:
     void RebuildPanelText();
+    void PrintStopped();
     void ImportStep();
     cRPlayer* Player() const;
 };

@@ -4,6 +4,7 @@
 #include "platform/net/Net.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
+#include "shell/RPictureReaders.h"
 #include "shell/RString.h"
 
 #include <chrono>
@@ -32,7 +33,18 @@ namespace
             Sleep(gWaitMilliseconds.load());
     }
 
-    bool Cancelled(void*) { return gDownload.m_Cancel.load() != 0; }
+    // The end of the whole download: a server that trickles many files stops at it.
+    std::chrono::steady_clock::time_point gDeadline;
+
+    bool Cancelled(void*)
+    {
+        if (gDownload.m_Cancel.load())
+            return true;
+        if (std::chrono::steady_clock::now() < gDeadline)
+            return false;
+        gDownload.m_Stopped = RDOWNLOAD_STOPPED_TIME;
+        return true;
+    }
 
     void BaseUrl(char* out, uint32_t outSize)
     {
@@ -85,6 +97,26 @@ bool ReadIndexEntry(const char* text, uint32_t length, uint32_t* at, char* name,
     return true;
 }
 
+// A set listed twice in one index is fetched once (names match without regard to case, as
+// the files do).
+static bool FetchedAlready(const char* name)
+{
+    const size_t stem = strlen(name) - 4;
+    const int32_t count = gDownload.m_FetchedCount.load();
+    for (int32_t i = 0; i < count; i++)
+        if (strlen(gDownload.m_Fetched[i]) == stem && RShellStartsWithNoCase(name, gDownload.m_Fetched[i]))
+            return true;
+    return false;
+}
+
+static bool JpegDecodes(const char* name, const void* data, uint32_t length)
+{
+    int width = 0, height = 0;
+    unsigned char* rows = RShellDecodeJpeg(data, length, name, &width, &height);
+    free(rows);
+    return rows != nullptr;
+}
+
 bool DownloadNameIsPlain(const char* name, bool* picture)
 {
     size_t length = strlen(name);
@@ -108,6 +140,9 @@ void SetDownloadWait(int milliseconds) { gWaitMilliseconds = milliseconds; }
 bool DownloadLevelSets()
 {
     gDownload.m_State = RDOWNLOAD_STARTING;
+    gDownload.m_Stopped = RDOWNLOAD_STOPPED_NOT;
+    gDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RDOWNLOAD_UPDATE_MS);
+    int32_t pictures = 0;
     cNetSession* session = NetOpenSession(RDOWNLOAD_AGENT);
     if (!session)
         return Fail(RDOWNLOAD_NO_SESSION);
@@ -159,21 +194,29 @@ bool DownloadLevelSets()
                 Rstrlcpy(setFile, sizeof(setFile), path);
                 if (!picture)
                     memcpy(setFile + strlen(setFile) - 3, "qzt", 3);
-                if (RShellFileExists(setFile, true))
+                if (RShellFileExists(setFile, true) || (!picture && FetchedAlready(name)))
                     continue;
                 if (!picture && gDownload.m_FetchedCount.load() >= RDOWNLOAD_FETCHED_MAX)
                 {
                     RShellLog("LevelSet Web %s waits for the next update\n", name);
                     continue;
                 }
+                if (picture && pictures >= RDOWNLOAD_PICTURES_MAX)
+                {
+                    RShellLog("LevelSet Web %s waits for the next update\n", name);
+                    gDownload.m_Stopped = RDOWNLOAD_STOPPED_PICTURES;
+                    continue;
+                }
+                if (Cancelled(nullptr))
+                    break;
+                if (picture)
+                    pictures++;
                 gDownload.m_State = picture ? RDOWNLOAD_FETCHING_PICTURE : RDOWNLOAD_FETCHING_SET;
                 // The name without its extension (names here hold no folders).
                 Rstrlcpy(gDownload.m_CurrentName, sizeof(gDownload.m_CurrentName), name);
                 size_t stem = strlen(name) - 4;
                 if (stem < sizeof(gDownload.m_CurrentName))
                     gDownload.m_CurrentName[stem] = 0;
-                if (!picture)
-                    newSets++;
 
                 Rstrlcpy(url, sizeof(url), base);
                 NetEncodeUrlPart(name, url, sizeof(url));
@@ -186,6 +229,13 @@ bool DownloadLevelSets()
                 }
                 if (result == NET_CANCELLED)
                     break;
+                // A picture is kept only when it decodes whole: one cut or false is not saved,
+                // so the next update fetches it again.
+                if (picture && fetch.m_Length > 0 && !fetch.m_Cut && !JpegDecodes(name, gFile, fetch.m_Length))
+                {
+                    RShellLog("LevelSet Web %s is not a whole picture: not kept\n", name);
+                    continue;
+                }
                 // A file cut at the block's size, or one that could not be saved, is no set.
                 if (fetch.m_Length == 0 || fetch.m_Cut || !RShellSaveFile(path, gFile, fetch.m_Length, false, false))
                 {
@@ -197,6 +247,7 @@ bool DownloadLevelSets()
                 }
                 if (!picture)
                 {
+                    newSets++;
                     int32_t count = gDownload.m_FetchedCount.load();
                     memcpy(gDownload.m_Fetched[count], gDownload.m_CurrentName, RDOWNLOAD_NAME_SIZE);
                     gDownload.m_FetchedCount = count + 1;

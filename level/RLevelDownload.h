@@ -19,6 +19,8 @@
 #define RDOWNLOAD_NAME_SIZE 64
 #define RDOWNLOAD_SET_STEM_MAX 31       // a set text's name without ".txt": a set name's room
 #define RDOWNLOAD_WAIT_MS 1000
+#define RDOWNLOAD_PICTURES_MAX 100      // ground pictures in one download; the rest wait for the next
+#define RDOWNLOAD_UPDATE_MS 120000      // the most one download takes; the rest waits for the next
 
 enum eRDownloadState
 {
@@ -51,7 +53,9 @@ struct cRDownloadWords
     char m_Fetched[RDOWNLOAD_FETCHED_MAX][RDOWNLOAD_NAME_SIZE];  // set names: "Levels/_W<name>.txt"
     std::atomic<int32_t> m_FetchedCount;                     // the chooser takes names off the end
     std::atomic<int32_t> m_NewSetCount;
+    std::atomic<uint8_t> m_Stopped;     // RDOWNLOAD_STOPPED_*: why files listed were left for the next
 };
+enum { RDOWNLOAD_STOPPED_NOT = 0, RDOWNLOAD_STOPPED_TIME = 1, RDOWNLOAD_STOPPED_PICTURES = 2 };
 extern cRDownloadWords gDownload;
 
 // Main thread. Clears the words, sets state 1 and starts the worker; a finished worker is

@@ -15,6 +15,7 @@
 
 std::atomic<uint8_t> gMailFailed{0};
 std::atomic<uint8_t> gMailSent{0};
+std::atomic<uint8_t> gMailFailure{0};
 
 namespace
 {
@@ -42,7 +43,9 @@ bool cRMapiMailer::SendLevelSet(const char* subject, const char* text, const cha
     if (groundPath && groundPath[0])
         message.m_Attachments[message.m_AttachmentCount++] = groundPath;
     m_Error = false;
-    switch (MailSend(message))
+    const eMailResult result = MailSend(message);
+    m_Result = result;
+    switch (result)
     {
     case MAIL_SENT:
         break;
@@ -58,6 +61,19 @@ bool cRMapiMailer::SendLevelSet(const char* subject, const char* text, const cha
         break;
     }
     return !m_Error;
+}
+
+const char* MailFailureText(int failure)
+{
+    switch (failure)
+    {
+    case MAIL_NO_PROGRAM:
+        return "No mail program could be started (xdg-email is missing).";
+    case MAIL_NO_LOGON:
+        return "No mail program is set up on this computer.";
+    default:
+        return "The mail program did not take the message.";
+    }
 }
 
 void MailThread(cRMailJob job)
@@ -79,7 +95,10 @@ void MailThread(cRMailJob job)
     if (sent)
         gMailSent = 1;
     else
+    {
+        gMailFailure = uint8_t(mailer.m_Result);
         gMailFailed = 1;
+    }
     gMailBusy = 0;
     gMailDone.notify_all();
 }

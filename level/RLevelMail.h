@@ -17,6 +17,11 @@
 
 extern std::atomic<uint8_t> gMailFailed;
 extern std::atomic<uint8_t> gMailSent;
+// Why the last mail failed (an eMailResult of platform/mail), set before gMailFailed.
+extern std::atomic<uint8_t> gMailFailure;
+
+// The reason a mail failed, in plain words for the player.
+const char* MailFailureText(int failure);
 
 // The mail program behind the message: one attempt at handing it over, with every
 // failure reported through the error printer.
@@ -27,6 +32,8 @@ public:
     // absolute paths. False when an error was reported. The text file stays: the mail
     // program reads it after it has taken the message, and the player keeps the copy.
     bool SendLevelSet(const char* subject, const char* text, const char* textPath, const char* groundPath);
+
+    int m_Result = 0;   // the eMailResult of the last attempt
 
 private:
     void ReportError(const char* text);

@@ -370,6 +370,11 @@ public:
     uint8_t m_CreatePending;
     uint8_t m_RenamePending;
     uint8_t m_MailPending;                               // waiting for the mail worker's flags
+    // What the last Publish left for the player: the set's name when "<name>.txt" was
+    // written (else empty), whether the clipboard took the text, and why no mail went.
+    char m_PublishedName[RLEVELSET_HEADER_NAME_SIZE + 1];
+    uint8_t m_PublishedOnClipboard;
+    const char* m_PublishFailure;
 
 private:
     void MoveSlots(int from, int to, int count);
@@ -404,7 +409,8 @@ private:
     void EndCaptionEntry();
     void CreateNamedSet(const char* typed);
     void ProcessManagerDialogs();
-    void ShowMailResult(bool sent);
+    // The mail's answer; a failure says why (reason) and where the published text is.
+    void ShowMailResult(bool sent, const char* reason = nullptr);
     void LastPlayedAfterDelete();
 
     // The image's little-endian fields, and its levels' stream offsets (from byte 488) and

@@ -10,6 +10,7 @@
 #include "level/RLevelSet.h"
 #include "level/RLevelText.h"
 #include "level/level.h"
+#include "platform/mail/Mail.h"
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 #include "shell/RRandom.h"
@@ -654,11 +655,22 @@ void cRLevelSet::EndCaptionEntry()
     CreateNamedSet(typed);
 }
 
-void cRLevelSet::ShowMailResult(bool sent)
+void cRLevelSet::ShowMailResult(bool sent, const char* reason)
 {
     m_MailPending = 0;
     m_Host->PlaySound(sent ? kCommandSound : kRefusedSound, 0);
     RBorderSetShown(m_MailWaiting, false);
+    if (!sent && m_MailFailed)
+    {
+        // Below the failure: why, and where the text went, so the player can send it himself.
+        char where[RLEVELSET_HEADER_NAME_SIZE + 128] = "";
+        if (m_PublishedName[0])
+            snprintf(where, sizeof(where), ">Its text is in the working folder as %s.txt%s", m_PublishedName,
+                     m_PublishedOnClipboard ? ">and on the clipboard." : ".");
+        snprintf(m_MailFailed->m_Text, sizeof(m_MailFailed->m_Text), "Your level set was not sent.>%s%s",
+                 reason ? reason : MailFailureText(MAIL_NOT_SENT), where);
+        m_MailFailed->Layout();
+    }
     RBorderSetShown(sent ? m_MailThanks : m_MailFailed, true);
     if (m_MailOk)
     {
@@ -707,7 +719,7 @@ void cRLevelSet::ProcessManagerDialogs()
         m_MailPending = 1;
         // Nothing published, or no worker to send it: no flag will ever come.
         if (!Publish())
-            ShowMailResult(false);
+            ShowMailResult(false, m_PublishFailure);
     }
     const bool sent = gMailSent.load() == 1;
     const bool failed = gMailFailed.load() == 1;
@@ -715,7 +727,7 @@ void cRLevelSet::ProcessManagerDialogs()
     {
         gMailSent = 0;
         gMailFailed = 0;
-        ShowMailResult(sent);
+        ShowMailResult(sent, sent ? nullptr : MailFailureText(gMailFailure.load()));
     }
     if (Clicked(m_MailOk))
     {

@@ -25,10 +25,11 @@ namespace
                                                "\r\n " RLEVELTEXT_MARK "\r\n\r\n";
     const char kTextEnd[] = RLEVELTEXT_STARS "** Please do not add or change anything above this line**\r\n" RLEVELTEXT_STARS;
     const char kExistsText[] = "Clipboard LevelSet Load LevelSet Already Exists";
+    // LF lines: xdg-email hands a CR on as part of the line.
     const char kMailBody[] =
-        "Dear Kelvaro Games,\r\n\r\nHere is my fantastic new level set, \"%s\".\r\nYou may add it to the web site for "
-        "other players to download and play.\r\nYou may only use my email address for correspondence regarding this "
-        "level set.\r\nThis level set contains no adult content and is suitable for all ages.\r\n\r\nThanks,\r\n%s\r\n\r\n";
+        "Dear Kelvaro Games,\n\nHere is my fantastic new level set, \"%s\".\nYou may add it to the web site for "
+        "other players to download and play.\nYou may only use my email address for correspondence regarding this "
+        "level set.\nThis level set contains no adult content and is suitable for all ages.\n\nThanks,\n%s\n\n";
     const char kCodeEnd[] = "CodeEnd:";
     const int kStarrySide = 6;             // the Starry pattern's rows and columns
 
@@ -268,6 +269,9 @@ uint32_t cRLevelSet::WriteSetText(char* buffer, uint32_t capacity)
 
 bool cRLevelSet::PublishText()
 {
+    m_PublishedName[0] = 0;
+    m_PublishedOnClipboard = 0;
+    m_PublishFailure = "The level set could not be written out.";
     // A downloaded set's name lacks the "_W" of its file: the file stem finds it.
     char stem[RLEVELSET_NAME_MAX];
     Rstrlcpy(stem, sizeof(stem), GetFileStem(m_CurrentSet));
@@ -299,13 +303,16 @@ bool cRLevelSet::PublishText()
     snprintf(path, sizeof(path), "%s.txt", name);
     if (published)
     {
-        if (!WinSetClipboardText(text))
+        m_PublishedOnClipboard = WinSetClipboardText(text) ? 1 : 0;
+        if (!m_PublishedOnClipboard)
             RShellWarning("The level set text could not be put on the clipboard");
         published = RShellSaveFile(path, text, length, false, false);
     }
     RShellFree(text);
     if (!published)
         return false;
+    Rstrlcpy(m_PublishedName, sizeof(m_PublishedName), name);
+    m_PublishFailure = "A level set is being mailed already.";
 
     cRMailJob job;
     memset(&job, 0, sizeof(job));

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -27,13 +30,32 @@ namespace
     }
 }
 
+// The log is written only into a regular file of that name (or a new one): never through a
+// link to another file, nor into a pipe or a device.
+static FILE* OpenLogFile(const char* path)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0)
+    {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "w");
+    if (!file)
+        close(fd);
+    return file;
+}
+
 void RShellOpenDebugWindow(int columns, int rows, int x, int y, const char* logPath)
 {
     (void)columns, (void)rows, (void)x, (void)y;   // the console has no window of its own here
     std::lock_guard<std::recursive_mutex> lock(gLogLock);
     if (gLogFile)
         fclose(gLogFile);
-    gLogFile = logPath ? fopen(logPath, "w") : nullptr;
+    gLogFile = logPath ? OpenLogFile(logPath) : nullptr;
     gConsoleOpen = true;
 }
 

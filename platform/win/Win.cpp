@@ -695,6 +695,39 @@ namespace
     }
 }
 
+void WinWrapBoxText(const char* text, char* out, size_t size, int columns)
+{
+    if (size == 0)
+        return;
+    size_t length = 0;
+    int column = 0;
+    size_t lastSpace = SIZE_MAX;   // in out, on the current line
+    for (const char* p = text; *p && length + 1 < size; p++)
+    {
+        out[length] = *p;
+        if (*p == '\n')
+        {
+            column = 0;
+            lastSpace = SIZE_MAX;
+        }
+        else
+        {
+            if (*p == ' ')
+                lastSpace = length;
+            column++;
+            // A line too long breaks at its last space; a word longer than a line stays whole.
+            if (column > columns && lastSpace != SIZE_MAX)
+            {
+                out[lastSpace] = '\n';
+                column = int(length - lastSpace);
+                lastSpace = SIZE_MAX;
+            }
+        }
+        length++;
+    }
+    out[length] = 0;
+}
+
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon)
 {
     if (WinIsHeadless())
@@ -709,13 +742,16 @@ void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWi
                    : icon == WINBOX_WARNING ? SDL_MESSAGEBOX_WARNING
                                             : SDL_MESSAGEBOX_INFORMATION;
     SDL_Window* parent = Alive(owner) ? owner->m_Sdl : nullptr;
+    // SDL sizes the box to its longest line: long lines are broken so it fits a small screen.
+    static char wrapped[WIN_BOX_TEXT_MAX];
+    WinWrapBoxText(text, wrapped, sizeof wrapped, WIN_BOX_COLUMNS);
     struct sigaction ending = {}, beforeTerm = {}, beforeInt = {};
     ending.sa_handler = SIG_DFL;
     sigemptyset(&ending.sa_mask);
     sigaction(SIGTERM, &ending, &beforeTerm);
     sigaction(SIGINT, &ending, &beforeInt);
     gBoxParent = getpid();
-    const int shown = SDL_ShowSimpleMessageBox(flags, caption, text, parent);
+    const int shown = SDL_ShowSimpleMessageBox(flags, caption, wrapped, parent);
     gBoxParent = 0;
     sigaction(SIGINT, &beforeInt, nullptr);
     sigaction(SIGTERM, &beforeTerm, nullptr);

@@ -8,6 +8,7 @@
 // draws (nothing without one); its client rectangle is {0, 0, width, height}.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #define WIN_WINDOW_MAX 4        // windows alive at once
@@ -152,10 +153,17 @@ bool WinClipCursor(const cWinRect* rect);
 void WinSetArrow(bool shown);
 
 // --- message boxes and the clipboard ------------------------------------------------------
+#define WIN_BOX_COLUMNS 60
+#define WIN_BOX_TEXT_MAX 4096
 // Shows text with a caption and an OK button and waits for the answer, unless the run is
-// headless: then the box is printed to standard error and answered at once. SIGTERM ends
-// the game while the box is up, and the box with it.
+// headless: then the box is printed to standard error and answered at once. SIGTERM and
+// SIGINT end the game while the box is up, and the box with it. Lines longer than
+// WIN_BOX_COLUMNS characters are broken at their last space, so the box fits an 800 x 600
+// screen.
 void WinMessageBox(cWinWindow* owner, const char* text, const char* caption, eWinBoxIcon icon);
+// The text with every line longer than columns broken at its last space (a longer word
+// stays whole), cut to size - 1 bytes.
+void WinWrapBoxText(const char* text, char* out, size_t size, int columns);
 bool WinSetClipboardText(const char* text);
 // Copies the clipboard's text (cut to size - 1 bytes); false and "" when there is none.
 bool WinGetClipboardText(char* buffer, int size);

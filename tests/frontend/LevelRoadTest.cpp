@@ -806,6 +806,29 @@ TEST_F(UpdateTest, NewSetsAreImportedOneOnTheFifthCallAndListed)
     EXPECT_FALSE(m_Chooser->m_Tabs[0]->m_BorderFlags & RBORDER_INACTIVE);
 }
 
+TEST_F(UpdateTest, TheCountIsOfSetsImportedAndATextThatDidNotImportIsNamed)
+{
+    // One set listed three times, and a set text cut after its first half.
+    const std::string text = SetText();
+    Serve("Index.txt", "\"Good.txt\" 1\n\"good.txt\" 1\n\"Good.txt\" 2\n\"Cut.txt\" 1\n");
+    Serve("Good.txt", text);
+    Serve("Cut.txt", text.substr(0, text.size() / 2));
+    LogCapture log;
+    ClickUpdate();
+    TickUntilResult();
+    const std::vector<std::string> printed = Printed(log.Text());
+    EXPECT_TRUE(InOrder(printed, {"'Cut' was not imported", "Downloading Complete", "",
+                                  "You have 1 new Level Set to Play"}))
+        << log.Text();
+    int fetches = 0;
+    for (const std::string& request : m_Server.Requests())
+        fetches += request.find("ood.txt") != std::string::npos;
+    EXPECT_EQ(fetches, 1);
+    m_Chooser->m_PanelButton->m_BorderFlags |= RBORDER_CLICKED;
+    TickUntilRebuilt();
+    EXPECT_EQ(ShownSets(), std::vector<std::string>{"Good"});
+}
+
 TEST_F(UpdateTest, AServerThatIsNotThereIsAnError)
 {
     setenv("QUANDRELIX_DOWNLOAD_URL", LoopbackHttp::ClosedUrl(kWeb).c_str(), 1);

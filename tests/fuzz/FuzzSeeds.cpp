@@ -277,6 +277,8 @@ namespace
         Seed("Playback", "menu.rec",
              "seed 3\n0 point 320 240\n+5 border Options\n+1 down left\n+2 up left\n+0 wait screen 3\n"
              "+10 type abc\n+5 key 28 down\n+2 key 28 up\n+3 shot menu.bmp\n+5 square 1 1\n+0 wait turn\n+2 end\n");
+        Seed("Playback", "own-files.rec",
+             "0 shot Quandrelix2.dam\n+2 shot Players.dat\n+2 shot Quandrelix2.cfg\n+2 shot frame.png\n+2 end\n");
         Seed("Recording", "broken.rec", "0 point 1\n4 down sideways\n2 key 300 down\nx square 0 0\n");
     }
 

@@ -1,8 +1,8 @@
 // A recording played back into the whole game, as QUANDRELIX_PLAYBACK plays one: read from
 // its file, its pointer moves, clicks, keys, typing, border and square look-ups, waits and
 // shots fed to the game tick by tick for two seconds of play. Whatever it holds, it is
-// played exactly when it reads, the pointer stays a number, and the only files it writes
-// are the shots it names, in the working folder.
+// played exactly when it reads, the pointer stays a number, the only files it writes are
+// the shots it names, in the working folder, and no file of the game's own changes.
 #include "game/RRecordedRun.h"
 #include "shell/RPointer.h"
 #include "tests/fuzz/FuzzGame.h"
@@ -15,14 +15,23 @@
 
 namespace
 {
-    std::set<std::string> gBefore;   // the working folder's own files before the first input
-
-    std::set<std::string> TopFiles()
+    // A file as the folder shows it: its name, size and last change.
+    struct cFileMark
     {
-        std::set<std::string> files;
+        std::string m_Name;
+        uintmax_t m_Size;
+        std::filesystem::file_time_type m_Changed;
+        bool operator<(const cFileMark& other) const { return m_Name < other.m_Name; }
+    };
+
+    std::set<cFileMark> gBefore;   // the working folder's own files before the first input
+
+    std::set<cFileMark> TopFiles()
+    {
+        std::set<cFileMark> files;
         for (const auto& entry : std::filesystem::directory_iterator("."))
             if (entry.is_regular_file())
-                files.insert(entry.path().filename().string());
+                files.insert({entry.path().filename().string(), entry.file_size(), entry.last_write_time()});
         return files;
     }
 }
@@ -64,11 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     gMainLoop.m_Quit = false;
-    for (const std::string& file : TopFiles())
-        if (!gBefore.count(file) && file != "run.rec")
+    for (const cFileMark& file : TopFiles())
+    {
+        const auto before = gBefore.find(file);
+        if (before != gBefore.end())
+            FUZZ_CHECK(file.m_Name == "run.rec" ||
+                       (before->m_Size == file.m_Size && before->m_Changed == file.m_Changed));
+        else if (file.m_Name != "run.rec")
         {
-            FUZZ_CHECK(shots.count(file));
-            std::filesystem::remove(file);
+            FUZZ_CHECK(shots.count(file.m_Name));
+            std::filesystem::remove(file.m_Name);
         }
+    }
     return 0;
 }

@@ -8,11 +8,13 @@
 
 #include "game/RGame.h"
 #include "level/RLevelMail.h"
+#include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "shell/RFile.h"
 #include "shell/RString.h"
 #include "shell/RTga.h"
 #include "tests/game/EditorFixture.h"
+#include "tests/support/FakeMailProgram.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -214,6 +217,48 @@ TEST_F(LevelSetManagerTest, TheMailPanelsAnswerTheWorkersFlags)
     EXPECT_FALSE(Shown(Sets().m_MailWaiting));
     EXPECT_TRUE(Shown(Sets().m_MailFailed));
     EXPECT_EQ(Sets().m_MailPending, 0);
+}
+
+TEST_F(LevelSetManagerTest, AFailedMailSaysWhyAndWhereTheTextIs)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Moss", 1));
+    ASSERT_NO_FATAL_FAILURE(Open("Moss"));
+    WinUseOwnClipboard(true);
+    struct Case
+    {
+        int exit;   // the mail program's; -1: there is none
+        const char* why;
+    } cases[] = {
+        {-1, "No mail program could be started (xdg-email is missing)."},
+        {3, "No mail program is set up on this computer."},
+        {1, "The mail program did not take the message."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.exit);
+        FakeMailProgram program(c.exit);
+        Click(Sets().m_Publish);
+        Click(Sets().m_PublishYes);
+        for (int i = 0; i < 2000 && !Shown(Sets().m_MailFailed); i++)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Tick();
+        }
+        ASSERT_TRUE(Shown(Sets().m_MailFailed));
+        EXPECT_EQ(std::string(Sets().m_MailFailed->m_Text),
+                  std::string("Your level set was not sent.>") + c.why +
+                      ">Its text is in the working folder as Moss.txt>and on the clipboard.");
+        EXPECT_TRUE(std::filesystem::exists("Moss.txt"));
+        WaitMailThread();
+        Click(Sets().m_MailOk);
+    }
+    WinUseOwnClipboard(false);
+    // Nothing published: nothing to point at.
+    std::filesystem::remove("Levels/Moss.qzt");
+    Click(Sets().m_Publish);
+    Click(Sets().m_PublishYes);
+    ASSERT_TRUE(Shown(Sets().m_MailFailed));
+    EXPECT_STREQ(Sets().m_MailFailed->m_Text, "Your level set was not sent.>The level set could not be written out.");
 }
 
 TEST_F(LevelSetManagerTest, TypedNamesCreateAndRenameSetsOrShowTheError)

@@ -323,7 +323,9 @@ TEST_F(LevelTextTest, PublishWritesTheFileAndMailsIt)
     ASSERT_EQ(m_Host.m_Jobs.size(), 1u);
     const cRMailJob& job = m_Host.m_Jobs[0];
     EXPECT_STREQ(job.m_Subject, "Quandrelix 2 Level Set \"Castle\"");
-    EXPECT_NE(strstr(job.m_Body, "Here is my fantastic new level set, \"Castle\".\r\n"), nullptr);
+    // The mail program takes LF lines; the published file keeps its CR LF.
+    EXPECT_NE(strstr(job.m_Body, "Here is my fantastic new level set, \"Castle\".\n"), nullptr);
+    EXPECT_EQ(strchr(job.m_Body, '\r'), nullptr);
     ASSERT_EQ(job.m_AttachmentCount, 1);
     EXPECT_EQ(std::filesystem::path(job.m_Attachments[0]), std::filesystem::current_path() / "Castle.txt");
 }

@@ -6,6 +6,7 @@
 #include "platform/net/Net.h"
 #include "shell/RPointer.h"
 #include "tests/shell/FileTestSupport.h"
+#include "tests/shell/PictureFixtures.h"
 #include "tests/support/FakeMailProgram.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttp.h"
@@ -25,6 +26,14 @@ namespace
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // A ground picture as a server holds one: a small JPEG that decodes.
+    std::string GroundPicture()
+    {
+        fixtures::Bytes jpeg =
+            fixtures::MakeJpeg(16, 8, 3, [](int x, int y) { return uint32_t(x * 9 + (y * 20 << 8) + (0x40 << 16)); });
+        return std::string(jpeg.begin(), jpeg.end());
     }
 
     struct cRun
@@ -116,7 +125,7 @@ TEST_F(DownloadTest, NewSetsAndPicturesAreFetched)
 {
     Serve("Index.txt", "\"Castle.txt\" 3\r\n\"Moon.jpg\" 1\r\n");
     Serve("Castle.txt", SetText());
-    Serve("Moon.jpg", "JPEG bytes");
+    Serve("Moon.jpg", GroundPicture());
     LogCapture log;
     cRun run = Run();
     EXPECT_EQ(run.m_Result, RDOWNLOAD_NEW_SETS);
@@ -124,7 +133,7 @@ TEST_F(DownloadTest, NewSetsAndPicturesAreFetched)
     EXPECT_EQ(run.m_NewSets, 1);
     EXPECT_EQ(run.m_Fetched, std::vector<std::string>{"Castle"});
     EXPECT_EQ(ReadRaw("Levels/_WCastle.txt"), SetText());
-    EXPECT_EQ(ReadRaw("Levels/Custom/Moon.jpg"), "JPEG bytes");
+    EXPECT_EQ(ReadRaw("Levels/Custom/Moon.jpg"), GroundPicture());
     std::vector<int32_t> waits;
     for (int32_t state : run.m_States)
         if (state == RDOWNLOAD_INDEX_OPEN || state == RDOWNLOAD_SAVED || state == RDOWNLOAD_NEW_SETS)
@@ -134,6 +143,32 @@ TEST_F(DownloadTest, NewSetsAndPicturesAreFetched)
     std::string text = log.Text();
     EXPECT_NE(text.find("LevelSet Web Castle.txt - Version 3\n"), std::string::npos);
     EXPECT_NE(text.find("LevelSet Web Moon.jpg - Version 1\n"), std::string::npos);
+}
+
+TEST_F(DownloadTest, APictureIsKeptOnlyWhenItDecodes)
+{
+    const std::string whole = GroundPicture();
+    struct cCase
+    {
+        const char* m_What;
+        std::string m_Bytes;
+    } cases[] = {
+        {"cut", whole.substr(0, whole.size() - 20)},
+        {"cut after its header", whole.substr(0, 200)},
+        {"not a picture", std::string(300, '\x5a')},
+    };
+    for (const cCase& c : cases)
+    {
+        std::filesystem::remove_all("Levels");
+        Serve("Index.txt", "\"Moon.jpg\" 1\n");
+        Serve("Moon.jpg", c.m_Bytes);
+        Run();
+        EXPECT_FALSE(std::filesystem::exists("Levels/Custom/Moon.jpg")) << c.m_What;
+        // The next update fetches it again, and keeps it when it is whole.
+        Serve("Moon.jpg", whole);
+        Run();
+        EXPECT_EQ(ReadRaw("Levels/Custom/Moon.jpg"), whole) << c.m_What;
+    }
 }
 
 TEST_F(DownloadTest, ListedFilesAlreadyThereAreSkipped)
@@ -166,7 +201,7 @@ TEST_F(DownloadTest, FailuresEndInTheirStates)
     {
         std::filesystem::remove_all("Levels");
         Serve("Index.txt", c.m_Index, c.m_IndexStatus);
-        Serve("Moon.jpg", "JPEG");
+        Serve("Moon.jpg", GroundPicture());
         Serve("Big.txt", std::string(RDOWNLOAD_FILE_MAX + 1, 'x'));
         cRun run = Run();
         EXPECT_EQ(run.m_Result, c.m_Result) << c.m_What;
@@ -247,10 +282,10 @@ TEST_F(DownloadTest, TheLastEntryCountsWithoutANewline)
 {
     Serve("Index.txt", "\"Castle.txt\" 3\n\"Moon.jpg\"");
     Serve("Castle.txt", SetText());
-    Serve("Moon.jpg", "JPEG");
+    Serve("Moon.jpg", GroundPicture());
     cRun run = Run();
     EXPECT_EQ(run.m_Result, RDOWNLOAD_NEW_SETS);
-    EXPECT_EQ(ReadRaw("Levels/Custom/Moon.jpg"), "JPEG");
+    EXPECT_EQ(ReadRaw("Levels/Custom/Moon.jpg"), GroundPicture());
 }
 
 TEST_F(DownloadTest, AHundredNewSetsAtATime)
@@ -270,6 +305,36 @@ TEST_F(DownloadTest, AHundredNewSetsAtATime)
     EXPECT_EQ(run.m_Fetched.back(), "Set1099");
     EXPECT_TRUE(std::filesystem::exists("Levels/_WSet1099.txt"));
     EXPECT_FALSE(std::filesystem::exists("Levels/_WSet1100.txt"));
+}
+
+TEST_F(DownloadTest, AHundredPicturesAtATimeAndTheRestNextTime)
+{
+    std::string index = "\"Castle.txt\" 1\n";
+    for (int i = 0; i <= RDOWNLOAD_PICTURES_MAX; i++)
+    {
+        std::string name = "Ground" + std::to_string(1000 + i) + ".jpg";
+        index += "\"" + name + "\" 1\n";
+        Serve(name, GroundPicture());
+    }
+    // A set listed after the pictures still comes, and once though listed twice.
+    index += "\"Moss.txt\" 1\n\"MOSS.txt\" 1\n";
+    Serve("Index.txt", index);
+    Serve("Castle.txt", SetText());
+    Serve("Moss.txt", SetText());
+    cRun run = Run();
+    EXPECT_EQ(run.m_Result, RDOWNLOAD_NEW_SETS);
+    EXPECT_EQ(run.m_Fetched, (std::vector<std::string>{"Castle", "Moss"}));
+    EXPECT_EQ(gDownload.m_Stopped.load(), RDOWNLOAD_STOPPED_PICTURES);
+    EXPECT_TRUE(std::filesystem::exists("Levels/Custom/Ground1099.jpg"));
+    EXPECT_FALSE(std::filesystem::exists("Levels/Custom/Ground1100.jpg"));
+    int moss = 0;
+    for (const std::string& request : m_Server.Requests())
+        moss += request.find("oss.txt") != std::string::npos;
+    EXPECT_EQ(moss, 1);
+
+    run = Run();
+    EXPECT_EQ(gDownload.m_Stopped.load(), RDOWNLOAD_STOPPED_NOT);
+    EXPECT_TRUE(std::filesystem::exists("Levels/Custom/Ground1100.jpg"));
 }
 
 TEST(DownloadIndex, EntriesAndNames)

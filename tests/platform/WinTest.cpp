@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -321,46 +322,90 @@ namespace
     }
 }
 
-// A player's log-out or `timeout` ends the game with SIGTERM while its message box is up: the
-// game ends at once and the box's own process with it.
-TEST(WinMessageBoxTest, SigtermEndsTheGameAndItsBoxWhileTheBoxIsUp)
+// A player's log-out or `timeout` ends the game with SIGTERM, Ctrl+C in its terminal with
+// SIGINT, while its message box is up: the game ends at once and the box's own process with it.
+TEST(WinMessageBoxTest, ASignalEndsTheGameAndItsBoxWhileTheBoxIsUp)
 {
     if (!getenv("DISPLAY"))
         GTEST_SKIP() << "no display";
-    // The box's process comes back to the test when the game is gone, to be waited for.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    fflush(nullptr);
-    const pid_t game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0)
+    for (int signal : {SIGTERM, SIGINT})
     {
-        if (!WinInit())
-            _exit(3);
-        WinSetHeadless(false);
-        WinMessageBox(nullptr, "Built-in level set 5 is missing.", "ERROR", WINBOX_ERROR);
-        _exit(4);
+        SCOPED_TRACE(signal);
+        // The box's process comes back to the test when the game is gone, to be waited for.
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        fflush(nullptr);
+        const pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0)
+        {
+            if (!WinInit())
+                _exit(3);
+            WinSetHeadless(false);
+            WinMessageBox(nullptr, "Built-in level set 5 is missing.", "ERROR", WINBOX_ERROR);
+            _exit(4);
+        }
+        std::vector<pid_t> box;
+        for (int wait = 0; wait < 600 && box.empty(); wait++)
+        {
+            usleep(100000);
+            box = ChildrenOf(game);
+        }
+        ASSERT_EQ(box.size(), 1u) << "no box shown";
+        kill(game, signal);
+        const int gameEnd = EndOf(game);
+        const int boxEnd = EndOf(box[0]);
+        if (gameEnd < 0 || boxEnd < 0)
+        {
+            kill(box[0], SIGKILL);
+            kill(game, SIGKILL);
+            waitpid(game, nullptr, 0);
+            waitpid(box[0], nullptr, 0);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        ASSERT_GE(gameEnd, 0) << "the game goes on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(gameEnd) && WTERMSIG(gameEnd) == signal) << gameEnd;
+        EXPECT_GE(boxEnd, 0) << "the box goes on without the game";
     }
-    std::vector<pid_t> box;
-    for (int wait = 0; wait < 600 && box.empty(); wait++)
+}
+
+TEST(WinMessageBoxTest, LongLinesBreakAtTheirLastSpace)
+{
+    struct Case
     {
-        usleep(100000);
-        box = ChildrenOf(game);
-    }
-    ASSERT_EQ(box.size(), 1u) << "no box shown";
-    kill(game, SIGTERM);
-    const int gameEnd = EndOf(game);
-    const int boxEnd = EndOf(box[0]);
-    if (gameEnd < 0 || boxEnd < 0)
+        const char* text;
+        int columns;
+        const char* wrapped;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"one two three four", 10, "one two\nthree four"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"first line\nsecond line here", 11, "first line\nsecond line\nhere"},
+        {"unbreakablewordhere and more", 8, "unbreakablewordhere\nand more"},
+        {"exactly ten", 11, "exactly ten"},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases)
     {
-        kill(box[0], SIGKILL);
-        kill(game, SIGKILL);
-        waitpid(game, nullptr, 0);
-        waitpid(box[0], nullptr, 0);
+        char out[64];
+        WinWrapBoxText(c.text, out, sizeof out, c.columns);
+        EXPECT_STREQ(out, c.wrapped) << c.text;
     }
-    prctl(PR_SET_CHILD_SUBREAPER, 0);
-    ASSERT_GE(gameEnd, 0) << "the game goes on after SIGTERM";
-    EXPECT_TRUE(WIFSIGNALED(gameEnd) && WTERMSIG(gameEnd) == SIGTERM) << gameEnd;
-    EXPECT_GE(boxEnd, 0) << "the box goes on without the game";
+    char small[6];
+    WinWrapBoxText("abcdefghij", small, sizeof small, 60);
+    EXPECT_STREQ(small, "abcde");
+    // Every line of the longest box the game shows fits.
+    const char settings[] = "The settings and players could not be saved (Quandrelix2.cfg, Players.cfg): what changes "
+                            "now is lost when the game ends. Check that the game's folder can be written to and that "
+                            "the disk is not full.";
+    char out[sizeof settings];
+    WinWrapBoxText(settings, out, sizeof out, WIN_BOX_COLUMNS);
+    for (const char* line = out; *line;)
+    {
+        const char* end = strchr(line, '\n');
+        const size_t length = end ? size_t(end - line) : strlen(line);
+        EXPECT_LE(length, size_t(WIN_BOX_COLUMNS)) << line;
+        line += length + (end ? 1 : 0);
+    }
 }
 
 TEST(WinSingleInstance, SecondClaimOfTheSameNameIsRefused)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -82,4 +84,31 @@ TEST(LogTest, TheLastLinesSurviveAProgramThatDies)
     text << in.rdbuf();
     unlink(pattern);
     EXPECT_EQ(text.str(), "start\n***** ERROR ***** Cannot go on\n");
+}
+
+TEST(LogTest, TheLogIsWrittenOnlyIntoARegularFileOfItsName)
+{
+    char pattern[] = "/tmp/qx-log-folder-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    std::ofstream(folder + "/Players.dat") << "players";
+    ASSERT_EQ(symlink((folder + "/Players.dat").c_str(), (folder + "/link.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "/pipe.txt").c_str(), 0600), 0);
+    std::ofstream(folder + "/plain.txt") << "an older log, longer than the new one";
+    for (const char* name : {"link.txt", "pipe.txt", "plain.txt"})
+    {
+        // A pipe with no reader would hold the start: it is refused at once.
+        RShellOpenDebugWindow(40, 40, 0, 0, (folder + "/" + name).c_str());
+        RShellLog("written\n");
+        RShellCloseDebugWindow();
+    }
+    auto read = [&](const char* name) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_EQ(read("Players.dat"), "players");
+    EXPECT_EQ(read("plain.txt"), "written\n");
+    std::filesystem::remove_all(folder);
 }
