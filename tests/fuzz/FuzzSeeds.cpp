@@ -18,6 +18,7 @@
 #include "shell/RString.h"
 #include "shell/RTga.h"
 #include "shell/RUnpack.h"
+#include "tests/shell/ArchiveWriter.h"
 #include "tools/datagen/Canvas.h"
 #include "tools/datpack/DatPack.h"
 
@@ -380,6 +381,23 @@ namespace
         Bytes shipped = Read(RUNPACK_SHIPPED_NAME);
         DecodeDamBytes(shipped.data(), uint32_t(shipped.size()));
         Seed("Unpack", "packed.dam", shipped);
+
+        // The archive check's shipped archive unpacked, whole, cut and with a lying index.
+        {
+            std::string check = SmallShippedArchive();
+            EncodeDamBytes(check.data(), uint32_t(check.size()));
+            std::ofstream("check.dam", std::ios::binary) << check;
+            fs::remove("check.dat");
+            if (RShellUnpackArchive("check.dam", "check.dat"))
+            {
+                std::string whole = ReadPlainArchive("check.dat");
+                Seed("ArchiveCheck", "whole.dat", whole);
+                Seed("ArchiveCheck", "cut.dat", whole.substr(0, whole.size() / 2));
+                std::string lying = whole;
+                PutWord(lying, DAT_HEADER_SIZE + 4, GetWord(lying, DAT_HEADER_SIZE + 4) + 4);
+                Seed("ArchiveCheck", "lying.dat", lying);
+            }
+        }
         if (!RShellUnpackArchive(RUNPACK_SHIPPED_NAME, RUNPACK_WORKING_NAME))
             return;
         Bytes working = Read(RUNPACK_WORKING_NAME);

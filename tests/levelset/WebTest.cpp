@@ -7,6 +7,7 @@
 
 #include "level/RLevelDownload.h"
 #include "platform/net/Net.h"
+#include "tests/shell/PictureFixtures.h"
 #include "tests/support/FakeMailProgram.h"
 #include "tests/support/LoopbackHttp.h"
 
@@ -58,7 +59,10 @@ TEST_F(LevelWebToolTest, FetchImportsNewSetsAndKeepsHostileNamesOut)
     server.Put(std::string(kWeb) + "Index.txt",
                "\"Castle.txt\" 3\r\n\"Moon.jpg\" 1\r\n\"../../Evil.txt\" 1\r\n\"../x.jpg\" 1\r\n");
     server.Put(std::string(kWeb) + "Castle.txt", Read(std::string(QX_SOURCE_DIR) + "/tools/levels/_0.txt"));
-    server.Put(std::string(kWeb) + "Moon.jpg", "JPEG");
+    // A ground picture is kept only when it decodes.
+    const fixtures::Bytes jpeg = fixtures::MakeJpeg(8, 8, 3, [](int x, int y) { return uint32_t(x * 30 + y * 7); });
+    const std::string moon(jpeg.begin(), jpeg.end());
+    server.Put(std::string(kWeb) + "Moon.jpg", moon);
     setenv("QUANDRELIX_DOWNLOAD_URL", server.Url(kWeb).c_str(), 1);
     SetDownloadWait(1);
     std::set<std::string> before = Files();
@@ -72,7 +76,7 @@ TEST_F(LevelWebToolTest, FetchImportsNewSetsAndKeepsHostileNamesOut)
     EXPECT_NE(output.find("state 12\n"), std::string::npos) << output;
     EXPECT_NE(output.find("state 13\nnew sets 1\n"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::exists("Levels/_WCastle.qzt"));
-    EXPECT_EQ(Read("Levels/Custom/Moon.jpg"), "JPEG");
+    EXPECT_EQ(Read("Levels/Custom/Moon.jpg"), moon);
     for (const std::string& file : Files())
         EXPECT_TRUE(before.count(file) || file.rfind("Levels/", 0) == 0) << file;
 

@@ -79,3 +79,15 @@ inline std::string ReadPlainArchive(const std::string& path)
     RShellScrambleRange(bytes.data(), (uint32_t)bytes.size(), 0);
     return bytes;
 }
+
+// A small shipped archive (plain, before its byte substitution) of a folder, a placeholder
+// and entries of odd lengths, so that unpacking it pads: the archive check's tests and fuzz
+// target share it.
+inline std::string SmallShippedArchive()
+{
+    return BuildPlainArchive({{"A", "first entry"},
+                              {"SUB", "", DAT_USAGE_FOLDER},
+                              {"SUB\\B", "second, of odd length"},
+                              {"C", std::string(40, 'c'), DAT_USAGE_FILL},
+                              {"D", "last"}});
+}

@@ -141,19 +141,14 @@ TEST_F(UnpackTest, UnpackingIsNeededWhenTheStampsDifferOrTheWorkingArchiveIsMiss
 
 namespace
 {
-    // A small shipped archive of plain entries (a folder, a placeholder and one of odd
-    // length, so the unpacker pads), and what unpacking it makes.
+    // A small shipped archive and what unpacking it makes.
     class WholeArchiveTest : public UnpackTest
     {
     protected:
         void SetUp() override
         {
             UnpackTest::SetUp();
-            m_Shipped = BuildPlainArchive({{"A", "first entry"},
-                                           {"SUB", "", DAT_USAGE_FOLDER},
-                                           {"SUB\\B", "second, of odd length"},
-                                           {"C", std::string(40, 'c'), DAT_USAGE_FILL},
-                                           {"D", "last"}});
+            m_Shipped = SmallShippedArchive();
             EncodeDamBytes(m_Shipped.data(), (uint32_t)m_Shipped.size());
             WriteRaw("Quandrelix2.dam", m_Shipped);
             ASSERT_EQ(UnpackArchive(), nullptr);
