@@ -244,10 +244,8 @@ void cRGame::BuildStartupModel(int row)
         for (int home = 0; home < RSTARTUP_HOMES; home++)
             ObjectProcHomeDecal(NewModel(bob.m_Homes[home]), HomePicture(home), HomeSize(home));
         meshes.m_Home = bob.m_Homes[0].m_Object;
-        // Home kinds 1 to 14 show the decal of that number, the later kinds the one after
-        // the shop's three.
         for (int kind = 1; kind < RHOME_KINDS; kind++)
-            meshes.m_Homes[kind] = bob.m_Homes[kind < RHOME_SHOP + 1 ? kind : kind + 1].m_Object;
+            meshes.m_Homes[kind] = bob.m_Homes[HomeDecalOfKind(kind)].m_Object;
         meshes.m_ShopHomeChosen = bob.m_Homes[RSTARTUP_HOME_SHOP_ON].m_Object;
         meshes.m_ShopHomeOpen = bob.m_Homes[RSTARTUP_HOME_SHOP_OFF].m_Object;
         meshes.m_ShopHomeClosed = bob.m_Homes[RSTARTUP_HOME_SHOP_DEAD].m_Object;
@@ -394,6 +392,8 @@ void cRGame::BuildStartupModel(int row)
                 cRObject* model = NewModel(cells.m_Highlights[group][type]);
                 ObjectProcSightQuad(model, PICTURES[group], type);
                 model->m_Flags |= ROBJECT_BOUNDS | ROBJECT_SCROLLING | OBJECTPROC_EFFECT_FLAGS;
+                // Group 0 marks a click target, 1 a move hint and 2 a shoot hint.
+                m_SquareMarkers.SetMesh(group, type, model);
             }
             TextureList.Add(PICTURES[group], nullptr, RTEXTURE_WRAP);
         }
@@ -461,6 +461,8 @@ void cRGame::BuildStartupModel(int row)
             ObjectProcJitterVertices(ball, 0.04f);
             const float grey = white ? 1.0f : 0.6f + 0.075f * (float)k;
             ball->SetColour(cRColour(grey, grey, grey, 1.0f));
+            // The ice balls are the chunks a breaking stone throws off.
+            m_StoneBreaks.m_ChunkMeshes[k] = ball;
         }
         break;
     }
@@ -563,7 +565,7 @@ void cRGame::BuildStartupModel(int row)
             cRObject* arrow = NewModel(node);
             ObjectProcColumn(arrow, 6, 30.0f, 0.1f, "Objects/Universe/Tipple.tga");
             cRMatrix turn = cRMatrix::TurnX(RSTARTUP_TURN);
-            turn.RotateWorldZ(gTipArrowTurns[k]);
+            turn.RotateZ(gTipArrowTurns[k]);
             node.TransformObject(turn);
             arrow->m_Flags |= ROBJECT_NO_DEPTH_TEST | ROBJECT_NO_DEPTH_WRITE;
         }

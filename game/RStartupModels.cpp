@@ -81,6 +81,13 @@ const char* HomePicture(int index)
 
 float HomeSize(int index) { return index == RSTARTUP_HOME_FINAL ? 2.0f : 1.0f; }
 
+int HomeDecalOfKind(int kind)
+{
+    if (kind < RHOME_SHOP)
+        return kind - 1;
+    return kind == RHOME_SHOP ? RSTARTUP_HOME_SHOP_OFF : kind + 1;
+}
+
 int TitleCreatureKind(int creature)
 {
     if (creature == RSTARTUP_TITLE_GOLD_CREATURE)

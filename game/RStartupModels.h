@@ -53,6 +53,10 @@ bool FloorTopPicture(int index, char* out, size_t size);
 // The home decal's picture and side by home index 0 to 18.
 const char* HomePicture(int index);
 float HomeSize(int index);
+// The home index whose decal home kind 1 to 17 shows: kinds 1 to 13 the one below their
+// number (the silver home is index 0), the shop kind its open decal, the later kinds the
+// one after the shop's three.
+int HomeDecalOfKind(int kind);
 
 // The title creature's Glimmet kind, and whether it shows the gold sphere.
 int TitleCreatureKind(int creature);

@@ -208,6 +208,19 @@ public:
                (m_Tile >= RTILE_OPEN_CORNER_FIRST && m_Tile <= RTILE_OPEN_CORNER_LAST);
     }
     bool IsRamp() const { return m_Tile >= RTILE_RAMP_FIRST && m_Tile <= RTILE_RAMP_LAST; }
+    // The sight quad type that lies on the tile: 0 level, or a ramp's low edge lowered
+    // (1 +z for ramp 15, 2 -z for 12, 3 +x for 14, 4 -x for 13).
+    int SightType() const
+    {
+        switch (m_Tile)
+        {
+        case 15: return 1;
+        case 12: return 2;
+        case 14: return 3;
+        case 13: return 4;
+        default: return 0;
+        }
+    }
     bool IsEmpty() const { return m_Tile == RTILE_EMPTY; }
     // A wall square's kind by its open sides (on the border or beside an empty square):
     // a wall corner when exactly two neighbouring sides are open, else a plain wall.

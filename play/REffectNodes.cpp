@@ -3,6 +3,7 @@
 #include "play/REffectNodes.h"
 
 #include "gdx/G0.h"
+#include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "level/RBall.h"
 #include "level/level.h"
@@ -10,6 +11,7 @@
 #include "play/RSpriteBurst.h"
 #include "shell/RRandom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #define REFFECT_BREAK_RATE (1.0f / 12.0f)
@@ -233,13 +235,22 @@ void cRSquareMarkers::Add(cRSquare& square, int kind)
     marker->m_Flags |= RBOD_ACTIVE;
     if (kind < 0 || kind >= REFFECT_MARKER_KINDS)
         kind = 0;
-    int shape = square.IsRamp() ? 1 + tile - RTILE_RAMP_FIRST : 0;
+    int shape = square.SightType();
     marker->m_Height = m_MeshHeights[kind][shape];
     if (cRObject* mesh = m_Meshes[kind][shape])
     {
         marker->SetObject(mesh);
         marker->m_Flags |= RBOD_OWN_MATRIX;
     }
+}
+
+void cRSquareMarkers::SetMesh(int kind, int shape, cRObject* mesh)
+{
+    float top = mesh->m_VertexCount > 0 ? mesh->m_Vertices[0].y : 0.0f;
+    for (int i = 1; i < mesh->m_VertexCount; i++)
+        top = std::max(top, mesh->m_Vertices[i].y);
+    m_Meshes[kind][shape] = mesh;
+    m_MeshHeights[kind][shape] = top;
 }
 
 void cRSquareMarkers::Reset()

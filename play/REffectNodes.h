@@ -19,7 +19,7 @@ class cRSquare;
 #define REFFECT_CHUNK_MESHES 4
 #define REFFECT_MARKERS 32
 #define REFFECT_MARKER_KINDS 3    // click target, move hint, shoot hint
-#define REFFECT_MARKER_SHAPES 5   // flat, then the ramps 12 to 15
+#define REFFECT_MARKER_SHAPES 5   // by the square's sight type: level, then the four ramps
 #define REFFECT_ANCHOR 6          // the level's anchor the effects are linked after
 
 class cRStoneBreaks;
@@ -103,6 +103,9 @@ public:
     // A pulse of the kind on the square in the first free marker; nothing when all pulse.
     void Add(cRSquare& square, int kind);
     void Reset();
+    // The mesh a marker of the kind shows on squares of the sight type. A shrinking marker
+    // rises by the mesh's top height times what it lost, so it stays on its square's face.
+    void SetMesh(int kind, int shape, cRObject* mesh);
 
     cRSquareMarker m_Markers[REFFECT_MARKERS];
     cRObject* m_Meshes[REFFECT_MARKER_KINDS][REFFECT_MARKER_SHAPES];

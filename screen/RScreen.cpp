@@ -24,18 +24,6 @@ namespace
         return tile == RTILE_EMPTY || tile == RTILE_FLOOR || tile == RTILE_SLIDE ||
                (tile >= RTILE_FLOOR_CORNER_FIRST && tile <= RTILE_SLIDE_CORNER_LAST);
     }
-
-    int MarkerMeshFor(int tile)
-    {
-        switch (tile)
-        {
-        case 15: return 1;
-        case 12: return 2;
-        case 14: return 3;
-        case 13: return 4;
-        default: return 0;
-        }
-    }
 }
 
 cRScreen::cRScreen()
@@ -595,7 +583,7 @@ bool cRScreen::PickFloor(cRLevel& level, const cRVector& origin, const cRVector&
 
 void cRScreen::PlaceMarker(const cRVector& point)
 {
-    cRObject* mesh = m_MarkerMeshes[MarkerMeshFor(m_Picked->m_Tile)];
+    cRObject* mesh = m_MarkerMeshes[m_Picked->SightType()];
     if (mesh)
         m_Marker.SetObject(mesh);
     m_Marker.m_Matrix.m[12] = point.x;

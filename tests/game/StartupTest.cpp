@@ -10,6 +10,8 @@
 #include "geometry/ObjectProc.h"
 #include "geometry/WorldBuffer.h"
 #include "platform/win/Win.h"
+#include "shell/RMemory.h"
+#include "shell/RTga.h"
 #include "shell/Config.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/GameFixture.h"
@@ -319,6 +321,19 @@ TEST_F(StartupTest, TheModelRowsAsTheTableGivesThem)
     for (const cRBodMatrix& ball : cells.m_IceBalls)
         EXPECT_EQ(ball.m_Object->m_Colour.r, 1.0f);
 
+    // The tip arrows lie on the board, one towards each of its four sides.
+    std::set<std::pair<int, int>> sides;
+    for (const cRBodMatrix& arrow : play.m_BoardTip.m_Arrows)
+    {
+        const cRObject* model = arrow.m_Object;
+        for (int i = 0; i < model->m_VertexCount; i++)
+            EXPECT_NEAR(model->m_Vertices[i].y, 0.0f, 0.11f) << i;
+        const cRVector end = model->m_Vertices[2];
+        EXPECT_NEAR(std::hypot(end.x, end.z), 30.0f, 0.1f);
+        sides.insert({(int)std::lround(end.x / 30.0f), (int)std::lround(end.z / 30.0f)});
+    }
+    EXPECT_EQ(sides, (std::set<std::pair<int, int>>{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}));
+
     // Every mesh built is uploaded by the build pass.
     EXPECT_TRUE(cells.m_Tops[1].m_Object->IsUploaded());
     EXPECT_TRUE(cells.m_Fences[3].m_Object->IsUploaded());
@@ -391,6 +406,64 @@ TEST_F(StartupTest, TheTitleBallsAndDomesAreMappedFlat)
             }
         }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Each home is drawn in the colour of the Glimmet it is for: its decal is the home picture
+// named after that Glimmet's own picture (the silver home's is the plain "Home", the
+// magnet's home is the "Magnate"), and on the shipped pictures a coloured home's ring has
+// the hue of its Glimmet.
+TEST_F(StartupTest, EveryHomeShowsItsOwnGlimmetsColour)
+{
+    LoadShipped();
+    struct cPair
+    {
+        int m_Home, m_Glimmet;
+        bool m_Coloured;   // a clear hue, not silver, white or pale
+    };
+    const cPair PAIRS[] = {{1, 1, false},   {2, 2, true},    {3, 4, true},    {4, 8, true},    {5, 7, true},
+                           {6, 9, true},    {7, 12, false},  {8, 13, false},  {9, 14, false},  {10, 16, false},
+                           {12, 19, false}, {13, 21, false}, {15, 22, false}, {16, 23, false}, {17, 24, false}};
+    const cRLevelMeshes& meshes = m_Game->m_Level.m_Meshes;
+    const std::string universe = "Objects/Universe/";
+    // The mean colour of a picture's opaque pixels, and its hue in degrees.
+    auto hue = [](const std::string& name) {
+        cRTga* picture = RShellLoadTga(name.c_str());
+        double r = 0, g = 0, b = 0;
+        if (picture)
+        {
+            for (int y = 0; y < picture->Height(); y++)
+                for (int x = 0; x < picture->Width(); x++)
+                {
+                    const uint32_t p = picture->GetPixel(x, y);
+                    const double a = (p >> 24) / 255.0;
+                    r += a * ((p >> 16) & 255);
+                    g += a * ((p >> 8) & 255);
+                    b += a * (p & 255);
+                }
+            RShellFree(picture);
+        }
+        return std::atan2(std::sqrt(3.0) * (g - b), 2 * r - g - b) * 180.0 / 3.14159265;
+    };
+    for (const cPair& pair : PAIRS)
+    {
+        SCOPED_TRACE("home kind " + std::to_string(pair.m_Home));
+        const std::string home = FirstPicture(meshes.m_Homes[pair.m_Home]);
+        const int look = cRLevel::GlimmetLook(pair.m_Glimmet);
+        ASSERT_GE(look, 0);
+        const std::string glimmet = FirstPicture(meshes.m_Glimmets[look]);
+        ASSERT_EQ(glimmet.rfind(universe, 0), 0u) << glimmet;
+        std::string colour = glimmet.substr(universe.size(), glimmet.size() - universe.size() - 4);
+        if (colour == "Silver")
+            colour = "";
+        if (colour == "Magnet")
+            colour = "Magnate";
+        EXPECT_EQ(home, universe + "Home" + colour + ".tga");
+        if (pair.m_Coloured)
+        {
+            double apart = std::fabs(hue(home) - hue(glimmet));
+            EXPECT_LT(std::min(apart, 360.0 - apart), 30.0) << home << " beside " << glimmet;
+        }
     }
 }
 

@@ -449,13 +449,21 @@ namespace
         }
     }
 
-    // side -1 points the hint to the left, +1 to the right, 0 draws no hint.
+    // Side 0 is the click target's pale frame. A hint's arrow points to the mouse button
+    // it asks for, its frame green for the left button's move and red for the right
+    // button's shot, filled faintly so it reads on any floor.
     void DrawHighlight(cCanvas& canvas, int side)
     {
         float w = float(canvas.Width()), c = w / 2;
-        GlowFrame(canvas, Rgb(0.7f, 0.9f, 1.0f), 0.55f);
-        if (side != 0)
+        if (side == 0)
+            GlowFrame(canvas, Rgb(0.7f, 0.9f, 1.0f), 0.55f);
+        else
         {
+            cColour colour = side < 0 ? Rgb(0.25f, 1.0f, 0.3f) : Rgb(1.0f, 0.25f, 0.2f);
+            for (int y = 0; y < canvas.Width(); y++)
+                for (int x = 0; x < canvas.Width(); x++)
+                    canvas.Blend(x, y, colour, 0.3f);
+            GlowFrame(canvas, colour, 0.95f);
             float s = float(side);
             canvas.Line(c - s * w * 0.22f, c, c + s * w * 0.05f, c, w * 0.10f, {1, 1, 1, 0.9f});
             for (float t = 0; t < w * 0.2f; t += 0.5f)
