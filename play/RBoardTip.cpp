@@ -10,11 +10,13 @@
 #include "play/RPlayWorld.h"
 #include "shell/RMathsTables.h"
 
+// The cross of buttons stands in the bottom middle, its lower row ending where the screen's
+// glowing edge begins.
 const cRTipButton gTipButtons[RBOARDTIP_DIRECTIONS] = {
-    {164, 246.0f, 432.0f, "Tip Left", 3, RBOARDTIP_LEFT},
-    {165, 360.0f, 432.0f, "Tip right", 4, RBOARDTIP_RIGHT},
-    {162, 303.0f, 375.0f, "Tip up", 7, RBOARDTIP_UP},
-    {163, 303.0f, 432.0f, "Tip down", 8, RBOARDTIP_DOWN},
+    {164, 246.0f, 404.0f, "Tip Left", 3, RBOARDTIP_LEFT},
+    {165, 360.0f, 404.0f, "Tip right", 4, RBOARDTIP_RIGHT},
+    {162, 303.0f, 347.0f, "Tip up", 7, RBOARDTIP_UP},
+    {163, 303.0f, 404.0f, "Tip down", 8, RBOARDTIP_DOWN},
 };
 
 void cRBoardTip::Init()

@@ -15,6 +15,18 @@
 #define RHUD_BUTTON_SCALE 0.35f
 #define RHUD_BUTTON_MARGIN 15.0f
 #define RHUD_BUTTON_RADIUS 35.0f
+// The four round buttons stand in the screen's corners, clear of its glowing edge: their
+// pictures (90 across at the button scale) begin or end 12 in from each side, and their
+// hit circles lie on their middles.
+#define RHUD_CORNER_LOW 12.0f
+#define RHUD_CORNER_RIGHT 538.0f
+#define RHUD_CORNER_BOTTOM 378.0f
+#define RHUD_CIRCLE_LOW 57.0f
+#define RHUD_CIRCLE_RIGHT 583.0f
+#define RHUD_CIRCLE_BOTTOM 423.0f
+// The title's bar and the Actions/Work frame begin where the glowing edge ends.
+#define RHUD_TITLE_Y 28.0f
+#define RHUD_COUNTS_X 22.0f
 
 #define RHUD_STYLE_TITLE 0
 #define RHUD_STYLE_MESSAGE 5
@@ -336,24 +348,27 @@ void cRPlayScreen::BuildHud()
     const bool tip = IsTipLevel(*this);
 
     hud.m_Title = borders.NewBorder(&hud.m_Title);
-    hud.m_Title->InitText(TITLE_FLAGS, RBORDER2_SLIDER_LOCKED, m_Level->m_Name, RHUD_STYLE_TITLE, 0.0f, 24.0f,
+    hud.m_Title->InitText(TITLE_FLAGS, RBORDER2_SLIDER_LOCKED, m_Level->m_Name, RHUD_STYLE_TITLE, 0.0f, RHUD_TITLE_Y,
                           RBORDER_ALIGN_CENTRE, 0.0f);
     hud.m_Title->m_TextColour.SetWhite();
     FitTitle(hud.m_Title->m_Size);
     hud.m_Title->SetToolTip("Level by Information", RHUD_TIP_BELOW, nullptr);
 
-    cRBorder* exit = NewButton(borders, &hud.m_Exit, BUTTON_FLAGS, RHUD_SLOT_EXIT, 556.0f, -8.0f, 600.0f, 40.0f);
+    cRBorder* exit = NewButton(borders, &hud.m_Exit, BUTTON_FLAGS, RHUD_SLOT_EXIT, RHUD_CORNER_RIGHT, RHUD_CORNER_LOW,
+                                 RHUD_CIRCLE_RIGHT, RHUD_CIRCLE_LOW);
     exit->SetToolTip("Exit", RHUD_TIP_BELOW, nullptr);
     exit->SetShortcut(RHUD_KEY_ESC);
 
-    cRBorder* undo = NewButton(borders, &hud.m_Undo, UNDO_FLAGS, RHUD_SLOT_UNDO, -5.0f, -8.0f, 40.0f, 40.0f);
+    cRBorder* undo = NewButton(borders, &hud.m_Undo, UNDO_FLAGS, RHUD_SLOT_UNDO, RHUD_CORNER_LOW, RHUD_CORNER_LOW,
+                                 RHUD_CIRCLE_LOW, RHUD_CIRCLE_LOW);
     undo->SetHighlightMedium();
     undo->SetToolTip("'u' or Left Mouse - Undo>Right Mouse - Restart", RHUD_TIP_BELOW,
                      "There are no actions to undo.");
     undo->SetShortcut(RHUD_KEY_UNDO);
 
     cRBorder* solution =
-        NewButton(borders, &hud.m_Solution, BUTTON_FLAGS, SolutionPicture(*this), -5.0f, 395.0f, 40.0f, 440.0f);
+        NewButton(borders, &hud.m_Solution, BUTTON_FLAGS, SolutionPicture(*this), RHUD_CORNER_LOW, RHUD_CORNER_BOTTOM,
+                  RHUD_CIRCLE_LOW, RHUD_CIRCLE_BOTTOM);
     solution->Hide();
 
     hud.m_Pattern = borders.NewBorder(&hud.m_Pattern);
@@ -368,7 +383,7 @@ void cRPlayScreen::BuildHud()
 
     hud.m_ActionsWork = borders.NewBorder(&hud.m_ActionsWork);
     cRBorder* counts = hud.m_ActionsWork;
-    counts->InitText(RBORDER_LIT, 0, tip ? "12" : "12/23", RHUD_STYLE_COUNTS, 20.0f, 420.0f, RBORDER_ALIGN_NONE,
+    counts->InitText(RBORDER_LIT, 0, tip ? "12" : "12/23", RHUD_STYLE_COUNTS, RHUD_COUNTS_X, 420.0f, RBORDER_ALIGN_NONE,
                      0.0f);
     counts->m_TextColour.SetWhite();
     counts->m_FrameColour = TEAL;
@@ -376,7 +391,7 @@ void cRPlayScreen::BuildHud()
     counts->Hide();
 
     cRBorder* options = NewButton(borders, &hud.m_Options, BUTTON_FLAGS | RBORDER_CLICK_FADE, RHUD_SLOT_OPTIONS,
-                                  556.0f, 395.0f, 600.0f, 440.0f);
+                                  RHUD_CORNER_RIGHT, RHUD_CORNER_BOTTOM, RHUD_CIRCLE_RIGHT, RHUD_CIRCLE_BOTTOM);
     options->SetToolTip("Options", RHUD_TIP_ABOVE, nullptr);
     hud.m_Counts[0] = 0;
 }

@@ -7,9 +7,12 @@
 #include "game/RGame.h"
 
 #include "game/RRenderPort.h"
+#include "level/RSolution.h"
 #include "play/RLevelComplete.h"
+#include "play/RLevelEnd.h"
 #include "play/RPlayScreen.h"
 #include "shell/Config.h"
+#include "shell/RInput.h"
 #include "shell/RPointer.h"
 #include "shell/RString.h"
 #include "tests/game/ShippedGLFixture.h"
@@ -82,10 +85,12 @@ namespace
         cRLevelComplete& Panel() { return Play().m_End.m_Panel; }
 
         // The Tutorial's first level, built and waiting for the player's first action.
-        void StartFirstLevel()
+        void StartFirstLevel() { StartLevel(0, 0); }
+
+        void StartLevel(int set, int index)
         {
-            ASSERT_TRUE(m_Game->m_LevelSet.LoadSet(0, false));
-            m_Game->m_Screen.m_CurrentLevel = 0;
+            ASSERT_TRUE(m_Game->m_LevelSet.LoadSet(set, false));
+            m_Game->m_Screen.m_CurrentLevel = index;
             m_Game->m_Screen.SetState(SCREEN_PLAY);
             for (int i = 0; i < 1200 && Play().m_PlayState != RPLAY_INPUT; i++)
                 Run(1);
@@ -267,6 +272,124 @@ TEST_F(PlayScreenGLTest, PanelsOverTheLevelStandInFrontOfTheBoardAndItsGlimmet)
         SCOPED_TRACE("the level-complete panel");
         ASSERT_NO_FATAL_FAILURE(SolveAsStored());
         ExpectInFront({panel.m_Title, panel.m_ActionsBorder, panel.m_WorkBorder, panel.m_Result, panel.m_Total});
+    }
+}
+
+// A bought hint, shown by resting the pointer on the Solution button, lays a green marker
+// on the square the stored solution's first move goes to: the pixels round that square's
+// middle turn green while the pulse lasts.
+TEST_F(PlayScreenGLTest, ABoughtHintPutsAGreenMarkerOnItsTargetSquare)
+{
+    if (IsSkipped())
+        return;
+    gConfig.m_Players[0].m_SolutionsButton = 1;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    CurrentProgress(*Play().m_Game) |= RPROGRESS_HINT;
+    cRLevel& level = m_Game->m_Level;
+    ASSERT_GE(level.m_Solution.m_Actions, 1);
+    const uint32_t word = level.m_Solution.m_Words[0];
+    ASSERT_FALSE(word & RSOLUTION_SHOT) << "the first stored action of the Tutorial is a move";
+    const int toX = int((word >> RSOLUTION_TO_X_SHIFT) & RSOLUTION_COORDINATE_MASK);
+    const int toY = int((word >> RSOLUTION_TO_Y_SHIFT) & RSOLUTION_COORDINATE_MASK);
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(RShellWorldToScreen(level.Square(toX, toY)->Position(), &x, &y, m_Game->m_Views[1].m_Camera));
+
+    // The pixels of a small box round the square's middle, as the player sees them.
+    auto box = [&](const std::vector<uint8_t>& pixels) {
+        std::vector<const uint8_t*> out;
+        const float sx = m_Width / 640.0f, sy = m_Height / 480.0f;
+        for (int py = int((y - 6.0f) * sy); py <= int((y + 6.0f) * sy); py++)
+            for (int px = int((x - 6.0f) * sx); px <= int((x + 6.0f) * sx); px++)
+                if (px >= 0 && py >= 0 && px < m_Width && py < m_Height)
+                    out.push_back(&pixels[((size_t)py * m_Width + px) * 4]);
+        return out;
+    };
+    gInputSlots[0].m_PointerX = 320.0f;
+    gInputSlots[0].m_PointerY = 240.0f;
+    Run(2);
+    const std::vector<uint8_t> before = Frame();
+
+    ASSERT_NE(Play().m_Hud.m_Solution, nullptr);
+    gInputSlots[0].m_PointerX = 40.0f;
+    gInputSlots[0].m_PointerY = 440.0f;
+    bool pulsing = false;
+    for (int i = 0; i < 30 && !pulsing; i++)
+    {
+        Run(1);
+        for (const cRSquareMarker& marker : m_Game->m_SquareMarkers.m_Markers)
+            pulsing = pulsing || (marker.m_State == 1 && marker.m_Square == level.Square(toX, toY));
+    }
+    ASSERT_TRUE(pulsing) << "no marker on the hint's square";
+    Run(3);
+    const std::vector<uint8_t> shown = Frame();
+
+    const std::vector<const uint8_t*> was = box(before), is = box(shown);
+    ASSERT_FALSE(is.empty());
+    int changed = 0, greener = 0;
+    for (size_t i = 0; i < is.size(); i++)
+    {
+        const int dr = is[i][2] - was[i][2], dg = is[i][1] - was[i][1], db = is[i][0] - was[i][0];
+        changed += std::abs(dr) + std::abs(dg) + std::abs(db) > 30;
+        greener += dg > dr + 15 && dg > db + 15;
+    }
+    EXPECT_GE(changed * 2, (int)is.size()) << changed << " of " << is.size() << " pixels changed";
+    EXPECT_GE(greener * 2, (int)is.size()) << greener << " of " << is.size() << " pixels turned green";
+}
+
+// Every button and caption of the play screen stands whole on the 640 x 480 screen and clear
+// of its glowing edge (12 wide on each side): the HUD's corner buttons, the level's title and
+// message, a tip level's four tip buttons, and the level-complete panel's buttons.
+TEST_F(PlayScreenGLTest, EveryButtonStandsWholeInsideTheGlowingEdge)
+{
+    if (IsSkipped())
+        return;
+    gConfig.m_Players[0].m_SolutionsButton = 1;
+    // A border's frame counts where it draws one.
+    auto expectInside = [](const cRBorder* border, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(border, nullptr);
+        const float frame = (border->m_BorderFlags & RBORDER_NO_FRAME) ? 0.0f : border->m_FrameInset;
+        EXPECT_GE(border->m_ScreenX - frame, 12.0f);
+        EXPECT_GE(border->m_ScreenY - frame, 12.0f);
+        EXPECT_LE(border->m_ScreenX + border->m_Width + frame, 628.0f);
+        EXPECT_LE(border->m_ScreenY + border->m_Height + frame, 468.0f);
+    };
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    const cRPlayHud& hud = Play().m_Hud;
+    expectInside(hud.m_Undo, "Undo");
+    expectInside(hud.m_Exit, "Exit");
+    expectInside(hud.m_Solution, "Solution");
+    expectInside(hud.m_Options, "Options");
+    expectInside(hud.m_ActionsWork, "Actions/Work");
+    expectInside(hud.m_Title, "the title");
+    ASSERT_NE(hud.m_Messages[0], nullptr) << "the first Tutorial level has a message";
+    expectInside(hud.m_Messages[0], "the level's message");
+    // The message stands under the title, centred on the screen.
+    EXPECT_GT(hud.m_Messages[0]->m_ScreenY, hud.m_Title->m_ScreenY + hud.m_Title->m_Height);
+    EXPECT_NEAR(CentreX(hud.m_Messages[0]), 320.0f, 8.0f);
+
+    ASSERT_NO_FATAL_FAILURE(SolveAsStored());
+    const cRLevelComplete& panel = Panel();
+    expectInside(panel.m_Main, "the panel's main button");
+    expectInside(panel.m_Replay, "Replay");
+    expectInside(panel.m_TryAgain, "Try Again");
+}
+
+TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(StartLevel(11, 3));
+    ASSERT_TRUE(m_Game->m_Level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) << "Surprise is a tip level";
+    const cRBorder* const* buttons = Play().m_BoardTip.m_Buttons;
+    for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
+    {
+        SCOPED_TRACE(k);
+        const cRBorder* b = buttons[k];
+        ASSERT_NE(b, nullptr);
+        EXPECT_GE(b->m_ScreenX, 12.0f);
+        EXPECT_LE(b->m_ScreenX + b->m_Width, 628.0f);
+        EXPECT_LE(b->m_ScreenY + b->m_Height, 468.0f);
     }
 }
 

@@ -92,14 +92,14 @@ TEST_F(PlayHudTest, TheSevenBordersAreBuiltInOrderAsTheTableGivesThem)
         uint32_t tipOptions;
         int key;
     } cases[] = {
-        {hud.m_Title, 0x900002, -1, 0.0f, 24.0f, "Level by Information", 2, 0},
-        {hud.m_Exit, 0x20400814, 34, 556.0f, -8.0f, "Exit", 2, RKEY_ESCAPE},
-        {hud.m_Undo, 0x20400800, 29, -5.0f, -8.0f, "'u' or Left Mouse - Undo>Right Mouse - Restart", 2, 'u'},
-        {hud.m_Solution, 0x20400814, 35, -5.0f, 395.0f, "", 0, 0},
+        {hud.m_Title, 0x900002, -1, 0.0f, 28.0f, "Level by Information", 2, 0},
+        {hud.m_Exit, 0x20400814, 34, 538.0f, 12.0f, "Exit", 2, RKEY_ESCAPE},
+        {hud.m_Undo, 0x20400800, 29, 12.0f, 12.0f, "'u' or Left Mouse - Undo>Right Mouse - Restart", 2, 'u'},
+        {hud.m_Solution, 0x20400814, 35, 12.0f, 378.0f, "", 0, 0},
         {hud.m_Pattern, 0x20000802, 30, 17.0f, 344.0f,
          "You need to get the Starry>Glimmets into this formation>anywhere on the level.", 4, 0},
-        {hud.m_ActionsWork, 0x2, -1, 20.0f, 420.0f, "Actions/Work>(Optimum)", 4, 0},
-        {hud.m_Options, 0x20410814, 38, 556.0f, 395.0f, "Options", 4, 0},
+        {hud.m_ActionsWork, 0x2, -1, 22.0f, 420.0f, "Actions/Work>(Optimum)", 4, 0},
+        {hud.m_Options, 0x20410814, 38, 538.0f, 378.0f, "Options", 4, 0},
     };
     int previous = -1;
     for (const auto& k : cases)
@@ -128,8 +128,8 @@ TEST_F(PlayHudTest, TheSevenBordersAreBuiltInOrderAsTheTableGivesThem)
     EXPECT_STREQ(hud.m_Undo->m_ToolTip.m_SecondText, "There are no actions to undo.");
     // The round buttons: their circles and a third of their size.
     EXPECT_TRUE(hud.m_Undo->m_BorderFlags & RBORDER_CIRCLE);
-    EXPECT_EQ(hud.m_Undo->m_CircleX, 40.0f);
-    EXPECT_EQ(hud.m_Options->m_CircleY, 440.0f);
+    EXPECT_EQ(hud.m_Undo->m_CircleX, 57.0f);
+    EXPECT_EQ(hud.m_Options->m_CircleY, 423.0f);
     EXPECT_EQ(hud.m_Exit->m_CircleRadius, 35.0f);
     EXPECT_EQ(hud.m_Exit->m_Margin, 15.0f);
     EXPECT_FLOAT_EQ(hud.m_Pattern->m_TextColour.a, 0.4f);

@@ -572,23 +572,25 @@ namespace
         auto play = [](cCanvas& c, float x, float y, float h) {
             FillPolygon(c, {{x - h * 0.25f, y - h * 0.38f}, {x + h * 0.42f, y}, {x - h * 0.25f, y + h * 0.38f}}, kWhite);
         };
-        rows.push_back({"Sprites/Play2.tga", 128, 128, [=](cCanvas& c, cDrawContext&) { RoundButton(c, green, play); }});
-        rows.push_back({"Sprites/Play2Purchase.tga", 128, 128, [=](cCanvas& c, cDrawContext&) {
+        // The play screen's round buttons are drawn at 0.35 of their size: 256 across, they fill
+        // their 70-wide hit circles.
+        rows.push_back({"Sprites/Play2.tga", 256, 256, [=](cCanvas& c, cDrawContext&) { RoundButton(c, green, play); }});
+        rows.push_back({"Sprites/Play2Purchase.tga", 256, 256, [=](cCanvas& c, cDrawContext&) {
                             RoundButton(c, gold, play);
                             c.Sphere(float(c.Width()) * 0.78f, float(c.Width()) * 0.22f, float(c.Width()) * 0.16f,
                                      {1.0f, 0.85f, 0.3f, 1});
                             StarShape(c, float(c.Width()) * 0.78f, float(c.Width()) * 0.22f, float(c.Width()) * 0.1f,
                                    float(c.Width()) * 0.04f, 5, -kPi / 2, {0.8f, 0.45f, 0.05f, 1});
                         }});
-        rows.push_back({"Sprites/Stop2.tga", 128, 128, [=](cCanvas& c, cDrawContext&) {
+        rows.push_back({"Sprites/Stop2.tga", 256, 256, [=](cCanvas& c, cDrawContext&) {
                             RoundButton(c, red, [](cCanvas& k, float x, float y, float h) {
                                 RoundRect(k, x - h * 0.3f, y - h * 0.3f, x + h * 0.3f, y + h * 0.3f, h * 0.06f, kWhite);
                             });
                         }});
-        rows.push_back({"Sprites/Exit2.tga", 128, 128, [=](cCanvas& c, cDrawContext&) {
+        rows.push_back({"Sprites/Exit2.tga", 256, 256, [=](cCanvas& c, cDrawContext&) {
                             RoundButton(c, red, [](cCanvas& k, float x, float y, float h) { Cross(k, x, y, h, kWhite); });
                         }});
-        rows.push_back({"Sprites/Undo2.tga", 128, 128, [=](cCanvas& c, cDrawContext&) {
+        rows.push_back({"Sprites/Undo2.tga", 256, 256, [=](cCanvas& c, cDrawContext&) {
                             RoundButton(c, blue, [](cCanvas& k, float x, float y, float h) {
                                 for (int i = 0; i <= 24; i++)
                                 {
@@ -599,7 +601,7 @@ namespace
                                 Arrow(k, x - h * 0.33f, y + h * 0.25f, h * 0.45f, kPi * 0.5f, kWhite);
                             });
                         }});
-        rows.push_back({"Sprites/Options2.tga", 128, 128, [=](cCanvas& c, cDrawContext&) {
+        rows.push_back({"Sprites/Options2.tga", 256, 256, [=](cCanvas& c, cDrawContext&) {
                             RoundButton(c, blue, [](cCanvas& k, float x, float y, float h) {
                                 StarShape(k, x, y, h * 0.48f, h * 0.36f, 8, 0.0f, kWhite);
                                 k.FillDisc(x, y, h * 0.36f, kWhite);
