@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # tools/screen-tour.sh DIR
-# A tour of the front end as a new player meets it: the release game (built as play.sh builds
-# it) runs under Xvfb in fresh working folders, once full screen on a 1024 x 768 display and
-# once in its 800 x 600 window, played back by recordings that visit every front-end screen. Each screen
-# is read back from the display as the player sees it, into DIR/full/NAME.png and
-# DIR/window/NAME.png, and all of them go side by side into one contact sheet, DIR/tour.png.
+# A tour of the front end and the play screens as a new player meets them: the release game
+# (built as play.sh builds it) runs under Xvfb in fresh working folders, once full screen on a
+# 1024 x 768 display and once in its 800 x 600 window, played back by recordings that visit
+# every front-end screen and the play screens. Each screen is read back from the display as
+# the player sees it, into DIR/full/NAME.png and DIR/window/NAME.png, and all of them go side
+# by side into one contact sheet, DIR/tour.png.
 # Not part of ./test.sh: it is for looking at.
 set -uo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 DIR" >&2; exit 2; }
@@ -202,9 +203,84 @@ cat >"$work/chooser.rec" <<'REC'
 +30 end
 REC
 
+# Play, on the levelset tool's player as Ann: the Tutorial's first level with its message and
+# the HUD, a move, the restart question from a right-click on Undo (sprite slot 29).
+cat >"$work/level.rec" <<'REC'
++1 wait turn
++60 shot level.bmp
++30 square 0 0
++9 square 0 0
++1 down left
++4 up left
++30 square 1 0
++9 square 1 0
++1 down left
++4 up left
++1 wait turn
++60 shot hud.bmp
++30 border #29
++10 down right
++4 up right
++60 shot restart.bmp
++30 end
+REC
+
+# A tip level with its four tip buttons and arrows.
+cat >"$work/tip.rec" <<'REC'
++1 wait turn
++90 shot tip.bmp
++30 end
+REC
+
+# Novice's first level: the Solution button (slot 35, for sale) opens the star shop; the hint
+# bought with the star point Tutorial's first level earned, then shown by resting on the
+# Solution button (now slot 33).
+cat >"$work/shop.rec" <<'REC'
++1 wait turn
++60 border #35
++1 down left
++2 up left
++1 wait border Star Shop
++60 shot starshop.bmp
++30 border Purchase Hint
++1 down left
++2 up left
++90 point 320 240
++30 border #35
++10 shot hint.bmp
++30 end
+REC
+
+# A story cut-scene while its script runs.
+cat >"$work/story.rec" <<'REC'
++1 wait screen 12
++300 shot story.bmp
++30 end
+REC
+
+# The Tutorial's last level once the others are solved: its free solution played back, then
+# the message that the Tutorial is complete.
+cat >"$work/graduation.rec" <<'REC'
++1 wait turn
++60 border #33
++1 down left
++2 up left
++1 wait border Level Editor Available
++1 wait border Level Editor Available
++1 wait border Level Editor Available
++60 shot tutorial-complete.bmp
++30 end
+REC
+
 shots_first="intro splash title newplayer newplayer-name menu intro-replay options bank credits profiles profiles-newplayer exit"
 shots_moon="complete moonscape"
 shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-bonus chooser-story chooser-scenery levelchoice"
+shots_level="level hud restart"
+shots_tip="tip"
+shots_shop="starshop hint"
+shots_story="story"
+shots_graduation="tutorial-complete"
+shots_play="$shots_level $shots_tip $shots_shop $shots_story $shots_graduation"
 
 # Runs a command in folder $1 (the rest of the arguments) and, each time the game has saved
 # one of the frames named in $shots, reads the display back into $dest/NAME.png while the
@@ -254,6 +330,16 @@ tour() {
     shots="$shots_first" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/first.rec" "$game"
     shots="$shots_moon" run_and_capture "$dir" "$tool" play _0 0 --input "$work/moon.rec" --after 900
     shots="$shots_chooser" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/chooser.rec" "$game"
+    shots="$shots_level" run_and_capture "$dir" "$tool" play _0 0 --input "$work/level.rec"
+    shots="$shots_tip" run_and_capture "$dir" "$tool" play _11 3 --input "$work/tip.rec"
+    shots="$shots_shop" run_and_capture "$dir" "$tool" play _1 0 --input "$work/shop.rec"
+    shots="$shots_story" run_and_capture "$dir" "$tool" play _32 0 --input "$work/story.rec"
+    # The other 23 Tutorial levels solved by their stored solutions, headless.
+    local level
+    for level in $(seq 0 22); do
+        (cd "$dir" && "$tool" replay _0 "$level" >>replay.txt 2>&1)
+    done
+    shots="$shots_graduation" run_and_capture "$dir" "$tool" play _0 23 --input "$work/graduation.rec"
 }
 
 tour full
@@ -262,7 +348,7 @@ tour window
 # One sheet: every screen full screen, then every screen in the window, each labelled.
 labelled=()
 for kind in full window; do
-    for name in $shots_first $shots_moon $shots_chooser; do
+    for name in $shots_first $shots_moon $shots_chooser $shots_play; do
         [ -s "$out/$kind/$name.png" ] && labelled+=(-label "$kind $name" "$out/$kind/$name.png")
     done
 done
