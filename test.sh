@@ -6,9 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/setup.sh"
 qx_install_packages
 # Every folder includes only its own and lower layers' headers.
 "$QX_ROOT/tools/check-layers.sh"
-# Every shipped level is replayed by the optimised level tool of the release build: under the
-# sanitisers the 36 sets took longer than all the other tests together.
-# The player's check through the X server plays the release game.
+# The runs that play the game or the level tool for minutes (every shipped level replayed, the
+# player's checks through the X server, the editor's sessions) play the release build's programs:
+# under the sanitisers they took longer on two cores than CI has for the whole.
 qx_build release "${QX_RELEASE_OPTIONS[@]}" --target levelset --target quandrelix2
 qx_build test -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_TESTS=ON \
     -DQX_REPLAY_TOOL="$QX_ROOT/build/release/tools/levelset/levelset"
