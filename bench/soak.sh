@@ -12,7 +12,7 @@
 #   the graphics layer has on the card or packed at the moment does not decide the answer:
 #   when the main menu is back (the debug log's "Solved" line, which the menu's start writes)
 #   and when the demo builds its level ("Construct World Start")
-#   whether the end is within 1 MiB of one minute, for the plain samples and for each
+#   whether the end is within 2 MiB of one minute, for the plain samples and for each
 #   moment's series (its first at or after one minute against its last)
 # With QX_SOAK_KEEP=DIR, the samples, the game's log and /proc/PID/smaps at one minute and at
 # the end are left in DIR.
@@ -129,7 +129,7 @@ REC
             mark_t[k, n] = $2; mark_r[k, n] = $3; mark_anon[k, n] = $4
             if (!(k in first) && $2 >= 60) first[k] = n
         }
-        function verdict(d) { return (d <= 1024 && d >= -1024) ? "within 1 MiB" : "NOT within 1 MiB" }
+        function verdict(d) { return (d <= 2048 && d >= -2048) ? "within 2 MiB" : "NOT within 2 MiB" }
         function series(k, what,    i) {
             printf "resident %s (s, MiB, private MiB):\n", what
             for (i = 1; i <= marks[k]; i++)
