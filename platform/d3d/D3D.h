@@ -288,9 +288,9 @@ public:
     bool m_Locked;
     uint32_t m_LockOffset, m_LockSize, m_LockFlags;
     uint32_t m_Name;     // the back end's own handle
-    // Kept between locks for good: a dynamic buffer, or one locked again within
-    // DX_REWRITE_FRAMES frames after its copy was dropped, which is written all the time
-    // (the back end's choice).
+    // Kept between locks: a dynamic buffer for good, or one locked again within
+    // DX_REWRITE_FRAMES frames after its copy was dropped, which is written all the time,
+    // until it leaves the card (the back end's choice).
     bool m_KeepCopy;
     bool m_Listed;              // on the back end's list of copies to drop
     uint32_t m_WrittenFrame;    // the back end's frame count at the last lock

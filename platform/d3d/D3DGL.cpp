@@ -44,10 +44,19 @@ namespace
     const size_t SWEEP_LOOKS = 32;
     const size_t SWEEP_BYTES = 2u << 20;
 
-    // Triangles in one draw beyond which the draw is finished before the game goes on: a
-    // software rasteriser keeps every triangle it has not drawn yet, filed under each tile
-    // of the picture it covers, and a few draws of large models in one frame (a level's
-    // first) would otherwise hold tens of megabytes at once.
+    // Bytes from which a block the heap hands out is a mapping of its own, given back to the
+    // system when freed, and the free bytes at the heap's top beyond which it gives them
+    // back. Pictures and models go to the card and back in blocks of up to megabytes, ours
+    // and the driver's, and the software rasteriser files a frame's triangles in blocks of
+    // this size: left to itself the heap raises both bounds to the largest block freed so
+    // far, and then keeps such blocks once freed, tens of megabytes at a scene's start and
+    // more over a long run, until something trims it.
+    const int HEAP_MAP_MIN = 64 << 10;
+
+    // Triangles drawn since the rasteriser last finished beyond which it finishes before the
+    // game goes on: a software rasteriser keeps every triangle it has not drawn yet, filed
+    // under each tile of the picture it covers, and a frame of many models (a level's first)
+    // would otherwise hold tens of megabytes at once.
     const uint32_t BIG_DRAW = 8192;
 
     void DropPacked(uint8_t** packed, uint32_t* length)
@@ -626,6 +635,16 @@ void main()
         // compile (the built-in functions, megabytes): it gives it back once the heap
         // settles, and a later program builds it again.
         bool m_Compiled = false;
+        uint32_t m_Unfinished = 0;   // triangles drawn since the rasteriser last finished
+        void Drawn(uint32_t primitives)
+        {
+            m_Unfinished += primitives;
+            if (m_Unfinished > BIG_DRAW)
+            {
+                glFinish();
+                m_Unfinished = 0;
+            }
+        }
         void NoteChange()
         {
             if (!m_Changed)
@@ -843,6 +862,8 @@ void cD3DGLDevice::ApplyDisplay(const cDXPresentParameters& parameters)
 bool cD3DGLDevice::Create(cWinWindow* window, const cDXPresentParameters& parameters)
 {
     m_Window = window;
+    mallopt(M_MMAP_THRESHOLD, HEAP_MAP_MIN);
+    mallopt(M_TRIM_THRESHOLD, HEAP_MAP_MIN);
     m_Copies.reserve(1024);
     m_CardBuffers.reserve(1024);
     m_CardTextures.reserve(512);
@@ -1116,20 +1137,32 @@ bool cD3DGLDevice::PutOnCard(cD3DBuffer* buffer)
 // on the card; the bytes it moved, or 0 when it stays.
 size_t cD3DGLDevice::TakeOffCard(cD3DBuffer* buffer)
 {
-    // One with a copy is being written, or written all the time.
-    if (m_Frame - buffer->m_DrawnFrame < DX_IDLE_FRAMES || buffer->m_Locked || buffer->m_Data)
+    if (m_Frame - buffer->m_DrawnFrame < DX_IDLE_FRAMES || buffer->m_Locked)
         return 0;
-    uint8_t* bytes = static_cast<uint8_t*>(malloc(buffer->m_Length));
+    // One with a copy is being written, or was written all the time: left unwritten as long
+    // too (the models of a level played before), its copy is what goes back, and it counts
+    // as written all the time no more.
+    uint8_t* bytes = buffer->m_Data;
+    if (bytes && m_Frame - buffer->m_WrittenFrame < DX_IDLE_FRAMES)
+        return 0;
     if (!bytes)
-        return 0;
-    glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
-    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, bytes);
+    {
+        bytes = static_cast<uint8_t*>(malloc(buffer->m_Length));
+        if (!bytes)
+            return 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer->m_Name);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, buffer->m_Length, bytes);
+    }
     buffer->m_Packed = Pack(bytes, buffer->m_Length, &buffer->m_PackedLength);
     if (!buffer->m_Packed)
     {
-        free(bytes);
+        if (bytes != buffer->m_Data)
+            free(bytes);
         return 0;
     }
+    UnlistCopy(m_Copies, buffer);
+    buffer->m_Data = nullptr;
+    buffer->m_KeepCopy = false;
     glDeleteBuffers(1, &buffer->m_Name);
     glGenBuffers(1, &buffer->m_Name);
     Left(buffer, m_CardBuffers);
@@ -1636,6 +1669,7 @@ DXRESULT cD3DGLDevice::DrawPrimitive(int type, uint32_t startVertex, uint32_t pr
         return DXERR_INVALIDCALL;
     if (primitives)
         glDrawArrays(mode, startVertex, count);
+    Drawn(primitives);
     return DX_OK;
 }
 
@@ -1654,8 +1688,7 @@ DXRESULT cD3DGLDevice::DrawIndexedPrimitive(int type, uint32_t, uint32_t, uint32
     if (primitives)
         glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<void*>(startIndex * 2ull),
                                  m_BaseVertex);
-    if (primitives > BIG_DRAW)
-        glFinish();
+    Drawn(primitives);
     return DX_OK;
 }
 
@@ -1703,6 +1736,8 @@ DXRESULT cD3DGLDevice::EndScene()
 
 DXRESULT cD3DGLDevice::Present()
 {
+    // The frame goes to the rasteriser whole at the swap.
+    m_Unfinished = 0;
     DropQuietCopies();
     SendBackIdle();
     ReleaseScratch();

@@ -495,31 +495,61 @@ TEST_F(D3DGLBufferTest, AManagedBufferWaitsPackedForItsFirstDraw)
 }
 
 // A managed buffer left undrawn for a while leaves the card, packed, and its next draw shows
-// it again; one drawn meanwhile, or one written all the time, stays.
+// it again; one drawn meanwhile, or one written all the time, stays. One that was written
+// all the time (a level's models) and is then left alone, unwritten and undrawn, leaves
+// too, its copy with it, and a later lock and draw find what it held.
 TEST_F(D3DGLBufferTest, ABufferLeftUndrawnLeavesTheCardAndComesBackWhole)
 {
     cD3DVertexBuffer* idle = ScreenQuad(DXUSAGE_WRITEONLY, RED);
     cD3DVertexBuffer* busy = ScreenQuad(DXUSAGE_WRITEONLY, GREEN);
     cD3DVertexBuffer* dynamic = ScreenQuad(DXUSAGE_DYNAMIC | DXUSAGE_WRITEONLY, GREEN);
-    ASSERT_TRUE(idle && busy && dynamic);
+    cD3DVertexBuffer* rewritten = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+    cD3DVertexBuffer* written = ScreenQuad(DXUSAGE_WRITEONLY, RED);
+    ASSERT_TRUE(idle && busy && dynamic && rewritten && written);
+    auto rewrite = [](cD3DVertexBuffer* b) {
+        uint8_t* data;
+        ASSERT_EQ(b->Lock(0, 0, &data, 0), DX_OK);
+        WriteScreenQuad(reinterpret_cast<cVertex*>(data), RED);
+        ASSERT_EQ(b->Unlock(), DX_OK);
+    };
+    for (cD3DVertexBuffer* b : {rewritten, written})
+    {
+        EXPECT_EQ(Drawn(b), RED);
+        LeaveAlone();
+        for (int i = 0; i < 2; i++)
+        {
+            rewrite(b);
+            LeaveAlone();
+        }
+        ASSERT_TRUE(b->m_KeepCopy);
+    }
     EXPECT_EQ(Drawn(idle), RED);
     for (uint32_t frame = 0; frame <= DX_IDLE_FRAMES; frame++)
     {
         Drawn(busy);
         Drawn(dynamic);
+        rewrite(written);
         ASSERT_EQ(m_Device->Present(), DX_OK);
     }
     EXPECT_FALSE(idle->m_OnCard);
     EXPECT_NE(idle->m_Packed, nullptr);
     EXPECT_TRUE(busy->m_OnCard);
     EXPECT_TRUE(dynamic->m_OnCard);
+    EXPECT_FALSE(rewritten->m_OnCard);
+    EXPECT_EQ(rewritten->m_Data, nullptr);
+    EXPECT_NE(rewritten->m_Packed, nullptr);
+    EXPECT_FALSE(rewritten->m_KeepCopy);
+    EXPECT_TRUE(written->m_OnCard) << "written every frame, undrawn: it keeps its copy where it is";
+    EXPECT_NE(written->m_Data, nullptr);
 
-    ExpectQuadReadsBack(idle, RED);
-    EXPECT_EQ(Drawn(idle), RED);
-    EXPECT_TRUE(idle->m_OnCard);
-    idle->Release();
-    busy->Release();
-    dynamic->Release();
+    for (cD3DVertexBuffer* b : {idle, rewritten})
+    {
+        ExpectQuadReadsBack(b, RED);
+        EXPECT_EQ(Drawn(b), RED);
+        EXPECT_TRUE(b->m_OnCard);
+    }
+    for (cD3DVertexBuffer* b : {idle, busy, dynamic, rewritten, written})
+        b->Release();
 }
 
 TEST_F(D3DGLTest, ResetNeedsTheDefaultPoolEmptyAndResizesTheBackBuffer)
