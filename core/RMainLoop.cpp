@@ -350,6 +350,34 @@ void SoftwareMinimizeWindow()
     WinPostMessage(GDX.m_Window, WINMSG_SIZE, WINSIZE_MINIMISED);
 }
 
+void FollowWindowFocus(bool foreground)
+{
+    cRMainLoop& loop = gMainLoop;
+    if (loop.m_Minimised)
+        loop.m_HadFocus = false;
+    if (foreground)
+    {
+        if (gSound.m_DevicePaused)
+            gSound.Resume();
+        if (loop.m_Minimised)
+            SoftwareMaximizeWindow();
+        else
+            loop.m_HadFocus = true;
+        return;
+    }
+    if (!gSound.m_DevicePaused)
+        gSound.Pause();
+    WinClipCursor(nullptr);
+    loop.m_FrameDue = false;
+    // A window manager hands the focus over a moment after it restores or maps a window:
+    // only a full screen that has had the focus since gives way when it goes.
+    if (GDX.m_FullScreen && loop.m_HadFocus)
+    {
+        loop.m_HadFocus = false;
+        SoftwareMinimizeWindow();
+    }
+}
+
 void SoftwareMaximizeWindow()
 {
     // While a mailed level set holds the mouse, the game stays where it is.

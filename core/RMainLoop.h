@@ -88,6 +88,7 @@ public:
     bool m_StopCatchingUp;
     bool m_PresentPending;
     bool m_Minimised;
+    bool m_HadFocus;         // the window had the focus since it was last restored or started
     bool m_Running;
     bool m_FastForward;
     bool m_GameSpeedFlag;
@@ -109,6 +110,11 @@ public:
 };
 
 extern cRMainLoop gMainLoop;
+
+// Once a tick, with whether the main window holds the focus: sound follows the focus, a
+// minimised game that gets it back comes back, and a full-screen game that loses it
+// minimises itself.
+void FollowWindowFocus(bool foreground);
 
 // What the game-speed flag slows per-tick motion by: the current player's game speed × 2 + 1
 // while the flag is set, else 1.

@@ -379,13 +379,21 @@ void cROptionsScreen::UpdateDisplay()
         m_FullScreen->m_AlignX = -400.0f;
         m_FullScreen->Layout();
         cRBorder* left = m_FullScreen;
-        for (cRBorder* size : m_Sizes)
-            if (size)
+        for (int k = 0; k < ROPTIONS_SIZES; k++)
+        {
+            cRBorder* size = m_Sizes[k];
+            if (!size)
+                continue;
+            // A window the desktop cannot hold whole is not offered.
+            if (!nowFull && !GDX.WindowSizeFits(k))
             {
-                size->Show();
-                size->PlaceRightOf(left);
-                left = size;
+                size->Hide();
+                continue;
             }
+            size->Show();
+            size->PlaceRightOf(left);
+            left = size;
+        }
         m_Links.m_Borders->CentreRow(m_FullScreen);
     }
 }

@@ -258,7 +258,9 @@ void cRGame::DrawStatistics()
 void cRGame::DrawPointer()
 {
     const cRPointer& pointer = m_Screen.m_Pointer;
-    if (pointer.IsVisible() && pointer.m_Alpha != 0.0f && !m_Screen.m_Demo)
+    // With the system cursor over another window the desktop's arrow shows there: a pointer
+    // of the game's own at the window's edge would be a second one.
+    if (pointer.IsVisible() && pointer.m_Alpha != 0.0f && !m_Screen.m_Demo && gCursorInside)
     {
         cRColour colour(((pointer.m_Colour >> 16) & 0xFF) / 255.0f, ((pointer.m_Colour >> 8) & 0xFF) / 255.0f,
                         (pointer.m_Colour & 0xFF) / 255.0f, (pointer.m_Colour >> 24) / 255.0f * pointer.m_Alpha);

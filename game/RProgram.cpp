@@ -167,21 +167,7 @@ public:
         // A played-back run is fed by its recording, whichever window has the focus.
         if (gMainLoop.m_Stepped && !gMainLoop.m_PaceToWallClock)
             return;
-        cWinWindow* window = GDX.m_Window;
-        if (WinIsForeground(window))
-        {
-            if (gSound.m_DevicePaused)
-                gSound.Resume();
-            if (gMainLoop.m_Minimised)
-                SoftwareMaximizeWindow();
-            return;
-        }
-        if (!gSound.m_DevicePaused)
-            gSound.Pause();
-        WinClipCursor(nullptr);
-        gMainLoop.m_FrameDue = false;
-        if (GDX.m_FullScreen)
-            SoftwareMinimizeWindow();
+        FollowWindowFocus(WinIsForeground(GDX.m_Window));
     }
 
     int32_t Tick() override
@@ -276,6 +262,8 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
     {
         WinMessageBox(nullptr, "Quandrelix 2 is already running on this computer.", "Quandrelix 2 Startup Erropr",
                       WINBOX_INFORMATION);
+        // The box took the focus, and a full-screen copy gave way to it: it comes back now.
+        WinRaiseLockHolder(RMAIN_LOCK_FILE);
         return 0;
     }
     RShellProbeNatHelper();
@@ -332,6 +320,10 @@ int RunProgram(int argc, char** argv, cRProgramHooks& hooks)
     if (!GDX.CreateDXWindow(RLOOP_TITLE))
         FatalStartError();
     loop.m_Minimised = false;
+    // A window size the desktop cannot hold whole, frame and all, is not kept; the next
+    // pass fits the window to the one that fits.
+    while (gConfig.m_WindowSize > 0 && !GDX.WindowSizeFits(gConfig.m_WindowSize))
+        gConfig.m_WindowSize--;
 
     // Warm the random numbers up by a count of the wall clock's milliseconds; a recorded run
     // keeps its count.

@@ -333,7 +333,11 @@ void cRRecordedRun::PointAtSquare(int x, int y)
 void cRRecordedRun::AfterPoll()
 {
     if (m_Fake && m_Pointed)
+    {
         RShellSetPointerPos(0, m_PointerX, m_PointerY);
+        // The run's pointer is over the game, wherever the display's cursor is.
+        gCursorInside = 1;
+    }
 }
 
 void cRRecordedRun::Write(const cRRecordedEvent& event)

@@ -5,6 +5,7 @@
 #include "shell/RMemory.h"
 #include "shell/RTimer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,7 +70,7 @@ namespace
         if (GDX.m_Imports.MeasureDesktop)
             GDX.m_Imports.MeasureDesktop(desktop);
         else
-            WinGetDesktopRect(desktop);
+            WinGetUsableRect(desktop);
     }
 
     bool Minimised()
@@ -117,6 +118,17 @@ void cGDX::WindowedSize(int* width, int* height)
     *height = WINDOW_SIZES[choice][1];
 }
 
+bool cGDX::WindowSizeFits(int choice)
+{
+    if (choice < 0 || choice >= 3)
+        return false;
+    cWinRect outer = {0, 0, WINDOW_SIZES[choice][0], WINDOW_SIZES[choice][1]};
+    WinAdjustRect(m_Window, &outer);
+    const cWinRect& desktop = m_UsableArea;
+    return outer.m_Right - outer.m_Left <= desktop.m_Right - desktop.m_Left &&
+           outer.m_Bottom - outer.m_Top <= desktop.m_Bottom - desktop.m_Top;
+}
+
 bool cGDX::ChosenMode(int* width, int* height)
 {
     int count = gConfig.m_FullScreenCount;
@@ -147,9 +159,11 @@ bool cGDX::CreateDXWindow(const char* title)
     WinAdjustRect(nullptr, &outer);
     cWinRect desktop;
     DesktopRect(&desktop);
+    m_UsableArea = desktop;
     int outerW = outer.m_Right - outer.m_Left, outerH = outer.m_Bottom - outer.m_Top;
-    int x = desktop.m_Left + (desktop.m_Right - desktop.m_Left - outerW) / 2;
-    int y = desktop.m_Top + (desktop.m_Bottom - desktop.m_Top - outerH) / 2;
+    // A window larger than the usable area keeps its title bar in it.
+    int x = std::max(desktop.m_Left, desktop.m_Left + (desktop.m_Right - desktop.m_Left - outerW) / 2);
+    int y = std::max(desktop.m_Top, desktop.m_Top + (desktop.m_Bottom - desktop.m_Top - outerH) / 2);
     m_Window = WinCreateWindow(title, x, y, w, h, !hidden, WindowProc);
     if (!m_Window)
     {
@@ -177,12 +191,14 @@ bool cGDX::CreateDXWindow(const char* title)
     else
     {
         // The window manager may never hand over the focus; the game then goes on without it.
+        // A round ends as soon as the focus has come with the messages waited for.
         WinSetForeground(m_Window);
         for (int round = 0; round < GDX_FOREGROUND_ROUNDS && !WinIsForeground(m_Window); round++)
         {
             WinFlashWindow(m_Window);
             WinWaitMessage(1000);
-            RShellWaitSeconds(1.0f);
+            if (!WinIsForeground(m_Window))
+                RShellWaitSeconds(1.0f);
         }
         if (!WinIsForeground(m_Window))
             RShellLog("Window not in the foreground, going on\n");
@@ -394,21 +410,27 @@ void cGDX::HandleMessage(const cWinMessage& message)
             }
             if (!m_MainLoopRunning)
                 return;
-            if (Minimised())
+            // Once minimised the window is not minimised again: the message may be the echo
+            // of the game's own minimise, come after the player has already brought it back.
+            bool again = Minimised();
+            if (again)
                 RShellLog("WM_MINIMIZED failed already thinks minimized\n");
             else
             {
                 RShellLog("WM_MINIMIZED\n");
                 if (m_Imports.PauseSound)
                     m_Imports.PauseSound();
-                if (m_FullScreen)
-                {
-                    SetDisplayMode(false, false);
-                    gConfig.m_FullScreen = 0;
-                    gConfig.m_RestoreRequest = 1;
-                }
             }
-            WinMinimise(m_Window);
+            // Full screen gives way to a window until the game comes back; the settings keep
+            // the player's choice, so a game ended while minimised still starts full screen.
+            // The Alt+Tab keys mark the game minimised before this message comes.
+            if (m_FullScreen)
+            {
+                SetDisplayMode(false, false);
+                gConfig.m_RestoreRequest = 1;
+            }
+            if (!again)
+                WinMinimise(m_Window);
             SetMinimised(true);
             if (m_Imports.RestoreDisplayMode)
                 m_Imports.RestoreDisplayMode();
@@ -419,14 +441,21 @@ void cGDX::HandleMessage(const cWinMessage& message)
         if (m_Imports.ResumeSound)
             m_Imports.ResumeSound();
         SetMinimised(false);
+        // The focus, or a second start, may bring the game back before the window manager
+        // has restored the window.
+        if (WinIsMinimised(m_Window))
+            WinRestore(m_Window);
+        // The display is reset only for a change: a window comes back where it was.
         if (gConfig.m_RestoreRequest == 1)
         {
-            SetDisplayMode(true, false);
+            if (!m_FullScreen)
+                SetDisplayMode(true, false);
             gConfig.m_FullScreen = 1;
         }
         else if (gConfig.m_RestoreRequest == 2)
         {
-            SetDisplayMode(false, false);
+            if (m_FullScreen)
+                SetDisplayMode(false, false);
             gConfig.m_FullScreen = 0;
         }
         gConfig.m_RestoreRequest = 0;

@@ -131,6 +131,9 @@ public:
     void ApplyInitialStates();
     // The client size of the window the settings choose: 640 × 480, 800 × 600 or 1024 × 768.
     static void WindowedSize(int* width, int* height);
+    // Whether the window of size choice 0, 1 or 2 fits whole, frame and all, into the
+    // desktop's usable area (without its panels).
+    bool WindowSizeFits(int choice);
     // The chosen full-screen mode; false (and 0 × 0) when the mode list is empty.
     static bool ChosenMode(int* width, int* height);
 
@@ -321,6 +324,7 @@ public:
     cWinWindow* m_Window;
     cGDXImports m_Imports;
     cWinRect m_RememberedRect;        // the window before the last switch to full screen
+    cWinRect m_UsableArea;            // the desktop as the window was last placed in it
     uint8_t m_Remembered;
 
 private:

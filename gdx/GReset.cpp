@@ -7,6 +7,7 @@
 #include "shell/RLog.h"
 #include "shell/RTimer.h"
 
+#include <algorithm>
 #include <cstring>
 
 void cGDX::FillPresentParameters(bool fullScreen)
@@ -160,9 +161,11 @@ void cGDX::FitWindowToMode(bool fullScreen)
     if (m_Imports.MeasureDesktop)
         m_Imports.MeasureDesktop(&desktop);
     else
-        WinGetDesktopRect(&desktop);
-    int left = desktop.m_Left + (desktop.m_Right - desktop.m_Left - outerW) / 2;
-    int top = desktop.m_Top + (desktop.m_Bottom - desktop.m_Top - outerH) / 2;
+        WinGetUsableRect(&desktop);
+    m_UsableArea = desktop;
+    // Centred in the usable area; one larger than it keeps its title bar inside.
+    int left = std::max(desktop.m_Left, desktop.m_Left + (desktop.m_Right - desktop.m_Left - outerW) / 2);
+    int top = std::max(desktop.m_Top, desktop.m_Top + (desktop.m_Bottom - desktop.m_Top - outerH) / 2);
     if (!WinSetWindowPos(m_Window, left, top, outerW, outerH))
         RShellLog("SetWindowPos Failed\n");
     RShellLog("SetWindowPos left:%i   right:%i  width:%i  height:%i\n", left, top, outerW, outerH);

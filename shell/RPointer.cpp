@@ -9,7 +9,7 @@
 #include <cmath>
 
 cRPointerSlot gPointerSlots[2];
-uint8_t gCursorInside = 0;
+uint8_t gCursorInside = 1;
 std::atomic<uint8_t> gCursorReleased{0};
 uint8_t gRandomPointer = 0;
 cWinRect gDesktopRect = {0, 0, 0, 0};
@@ -42,7 +42,7 @@ namespace
 
     const cRCursorSystem kWinCursorSystem = {
         WinGetWindowRect, WinClientArea, WinGetCursorPos, WinSetCursorPos, WinShowCursor,
-        WinClipCursor, WinSetArrow, WinIsForeground, WinMainWindow, WinGetDesktopRect,
+        WinClipCursor, WinSetArrow, WinIsForeground, WinMainWindow, WinGetUsableRect,
     };
 
     cRCursorSystem gSystem = kWinCursorSystem;

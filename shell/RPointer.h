@@ -100,7 +100,7 @@ struct cRCursorSystem
     void (*SetArrow)(bool shown);
     bool (*IsForeground)(cWinWindow* window);
     cWinWindow* (*MainWindow)();
-    bool (*GetDesktopRect)(cWinRect* rect);
+    bool (*GetDesktopRect)(cWinRect* rect);                      // the usable area
 };
 void RShellSetCursorSystem(const cRCursorSystem* system);
 
@@ -139,7 +139,8 @@ void RShellReleaseClip();
 // / 800; in a window 1.0 while the pointer shows, else 0.8 small, 1.28 large, 1.0 medium.
 float RShellMouseSpeed(float setting);
 
-// Reads the desktop rectangle into gDesktopRect; a desktop less than half as high as wide
+// Reads the desktop's usable rectangle (the display without its panels, where windows go)
+// into gDesktopRect; a desktop less than half as high as wide
 // (two screens side by side) is cut to 4:3 at its bottom × 1.333.
 void RShellMeasureDesktop();
 

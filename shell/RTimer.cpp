@@ -92,7 +92,13 @@ int64_t cRTimer::Measure(int slot)
 void RShellWaitSeconds(float seconds)
 {
     int64_t target = gTimer.Now() + (int64_t)(seconds * 1000000.0f);
-    while (gTimer.Now() < target)
+    for (int64_t left = target - gTimer.Now(); left > 0; left = target - gTimer.Now())
     {
+        // Asleep on the system's counter; a counter the caller drives moves only when it is
+        // read, so that one is read until it gets there.
+        if (gClock.Counter != kSystemClock.Counter)
+            continue;
+        timespec pause = {(time_t)(left / 1000000), (long)(left % 1000000) * 1000};
+        nanosleep(&pause, nullptr);
     }
 }

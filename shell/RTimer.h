@@ -36,7 +36,8 @@ public:
 
 extern cRTimer gTimer;
 
-// Busy-waits until gTimer has advanced by trunc(seconds × 1,000,000) microseconds.
+// Waits until gTimer has advanced by trunc(seconds × 1,000,000) microseconds: asleep on
+// the system's counter, reading a counter set by RShellSetClockSource until it is there.
 void RShellWaitSeconds(float seconds);
 
 // Replaces the counter the clock reads (tests drive the clock this way); null restores

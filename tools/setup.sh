@@ -11,7 +11,7 @@ QX_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
     libopenal-dev libsndfile1-dev libcurl4-openssl-dev xdg-utils
-    x11-apps x11-utils xfonts-base netpbm python3 xdotool
+    x11-apps x11-utils xfonts-base netpbm python3 xdotool openbox
     libmeshoptimizer-dev libimagequant-dev libfreetype-dev fonts-dejavu-core libespeak-ng-dev
     zlib1g-dev libpng-dev libjpeg-dev libdeflate-dev
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -41,6 +41,9 @@ namespace
 
     cWinState gWin = {false, -1, 0, nullptr, false, {0, 0, 0, 0}, {}, {}, 0, 0, 0};
 
+    // Set by the raise signal of a second copy, taken by WinPeekMessage.
+    volatile sig_atomic_t gRaiseAsked = 0;
+
     // The display is asked for new events at most this often; what SDL queued itself
     // (window changes the game made) is taken at once. Loading asks thousands of times a
     // second, and each ask is a round of system calls.
@@ -512,6 +515,12 @@ void WinGetGLDrawableSize(cWinWindow* window, int* width, int* height)
 
 bool WinPeekMessage(cWinMessage* message)
 {
+    // A second copy asked for this one: its main window comes back as from the task bar.
+    if (gRaiseAsked && WinMainWindow())
+    {
+        gRaiseAsked = 0;
+        WinPostMessage(WinMainWindow(), WINMSG_SIZE, WINSIZE_RESTORED);
+    }
     if (gWin.m_PostedCount > 0)
     {
         *message = gWin.m_Posted[gWin.m_PostedFirst];
@@ -605,6 +614,15 @@ bool WinGetDesktopRect(cWinRect* rect)
         *rect = {0, 0, 0, 0};
         return false;
     }
+    *rect = {r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+}
+
+bool WinGetUsableRect(cWinRect* rect)
+{
+    SDL_Rect r;
+    if (!gWin.m_Video || SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return WinGetDesktopRect(rect);
     *rect = {r.x, r.y, r.x + r.w, r.y + r.h};
     return true;
 }
@@ -810,6 +828,24 @@ bool WinClaimSingleInstance(const char* name)
     return WinClaimLockFile(path);
 }
 
+namespace
+{
+    void AskRaise(int)
+    {
+        gRaiseAsked = 1;
+    }
+
+    // Whether process pid runs the same program file as this one.
+    bool SameProgram(pid_t pid)
+    {
+        char own[512], other[512], link[64];
+        snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(pid));
+        const ssize_t a = readlink("/proc/self/exe", own, sizeof own - 1);
+        const ssize_t b = readlink(link, other, sizeof other - 1);
+        return a > 0 && a == b && memcmp(own, other, static_cast<size_t>(a)) == 0;
+    }
+}
+
 bool WinClaimLockFile(const char* path)
 {
     int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -820,5 +856,32 @@ bool WinClaimLockFile(const char* path)
         close(fd);
         return false;
     }
+    char number[24];
+    const int length = snprintf(number, sizeof number, "%d\n", static_cast<int>(getpid()));
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, number, static_cast<size_t>(length), 0) != length)
+        fprintf(stderr, "The lock file %s could not be written; a second start cannot bring this one back\n", path);
+    struct sigaction raise = {};
+    raise.sa_handler = AskRaise;
+    sigemptyset(&raise.sa_mask);
+    raise.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &raise, nullptr);
     return true;   // the descriptor stays open, and the lock held, until the process ends
+}
+
+bool WinRaiseLockHolder(const char* path)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    char number[24] = {};
+    const ssize_t length = read(fd, number, sizeof number - 1);
+    close(fd);
+    if (length <= 0)
+        return false;
+    char* end = nullptr;
+    const long pid = strtol(number, &end, 10);
+    // Only a running copy of this program is signalled, never whatever the file names.
+    if (end == number || *end != '\n' || pid <= 1 || pid > INT32_MAX || !SameProgram(static_cast<pid_t>(pid)))
+        return false;
+    return kill(static_cast<pid_t>(pid), SIGUSR1) == 0;
 }

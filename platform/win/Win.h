@@ -135,6 +135,8 @@ bool WinEnumDisplayMode(int index, cWinDisplayMode* mode);
 bool WinGetDesktopMode(cWinDisplayMode* mode);
 // The main display's rectangle.
 bool WinGetDesktopRect(cWinRect* rect);
+// The part of it windows may use: without the panels and docks the desktop keeps for itself.
+bool WinGetUsableRect(cWinRect* rect);
 // Returns every full-screen window to a window, so the desktop gets its own mode back.
 void WinRestoreDesktopMode();
 
@@ -177,4 +179,10 @@ void WinUseOwnClipboard(bool own);
 // process (or an earlier call of this one) holds it.
 bool WinClaimSingleInstance(const char* name);
 // The same lock on the file at path (created when missing), such as one in the working folder.
+// The holder writes its process number into the file, for WinRaiseLockHolder, and from then
+// on takes a raise request from another copy as a restore message of its main window.
 bool WinClaimLockFile(const char* path);
+// Asks the copy of this program that holds the lock file at path to bring its main window
+// back; nothing when the file names no running copy of this program. False when nothing
+// was asked.
+bool WinRaiseLockHolder(const char* path);

@@ -478,7 +478,17 @@ TEST_F(GameTickTest, PointerSpriteAlphaUnderMotionBlurAndWhenNotDrawn)
     m_Game->Tick();
     EXPECT_TRUE(PointerQuads().empty());
     m_Game->m_Screen.m_Demo = false;
+    // Nor does a pointer while the system cursor is outside the window; it comes back with it.
+    gCursorInside = 0;
+    cRFont::ResetQueue();
+    m_Game->Tick();
+    EXPECT_TRUE(PointerQuads().empty());
+    gCursorInside = 1;
+    cRFont::ResetQueue();
+    m_Game->Tick();
+    EXPECT_EQ(PointerQuads().size(), 1u);
     pointer.Show(false, true);
+    cRFont::ResetQueue();
     m_Game->Tick();
     EXPECT_TRUE(PointerQuads().empty());
 }

@@ -1,6 +1,10 @@
 #include "tests/gdx/GdxFixture.h"
 
+#include "core/RMainLoop.h"
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -275,7 +279,7 @@ TEST_F(WindowedGdxTest, MinimisedInFullScreenComesBackFullScreen)
     Send(WINMSG_SIZE, WINSIZE_MINIMISED);
     EXPECT_EQ(GDX.m_FullScreen, 0);
     EXPECT_EQ(m_Fake->m_Parameters.m_Windowed, 1);
-    EXPECT_EQ(gConfig.m_FullScreen, 0);
+    EXPECT_EQ(gConfig.m_FullScreen, 1);   // the player's choice, saved as it is
     EXPECT_EQ(gConfig.m_RestoreRequest, 1);
 
     Send(WINMSG_SIZE, WINSIZE_RESTORED);
@@ -390,4 +394,162 @@ TEST_F(WindowedGdxTest, FitWindowCentresTheChosenWindowSize)
     GDX.FitWindow();
     WinGetClientRect(GDX.m_Window, &client);
     EXPECT_EQ(client.m_Right, 640);
+}
+
+namespace
+{
+    // What reaches the game while the player switches away and back: the main loop's focus
+    // check of a tick, and the window manager's size messages.
+    enum eDesktopEvent
+    {
+        FOCUS_LOST,
+        FOCUS_BACK,
+        WM_MINIMISES,
+        WM_RESTORES,
+    };
+
+    class DesktopEventsTest : public WindowedGdxTest
+    {
+    protected:
+        void SetUp() override
+        {
+            WindowedGdxTest::SetUp();
+            if (IsSkipped())
+                return;
+            // The minimised flag is the main loop's, as the program keeps it.
+            cGDXImports imports = RecordingImports();
+            imports.IsMinimised = [] { return gMainLoop.m_Minimised; };
+            imports.SetMinimised = [](bool minimised) { gMainLoop.m_Minimised = minimised; };
+            GDX.SetImports(imports);
+            gMainLoop.m_Minimised = false;
+            gMainLoop.m_HadFocus = false;
+        }
+        void TearDown() override
+        {
+            gMainLoop.m_Minimised = gMainLoop.m_HadFocus = false;
+            WindowedGdxTest::TearDown();
+        }
+        // One event, then the messages it posted, as the next pass of the loop takes them.
+        void Happen(eDesktopEvent event)
+        {
+            if (event == FOCUS_LOST || event == FOCUS_BACK)
+                FollowWindowFocus(event == FOCUS_BACK);
+            else
+                Send(WINMSG_SIZE, event == WM_MINIMISES ? WINSIZE_MINIMISED : WINSIZE_RESTORED);
+            cWinMessage m;
+            while (WinPeekMessage(&m))
+                WinDispatchMessage(m);
+        }
+    };
+}
+
+TEST_F(DesktopEventsTest, FullScreenComesBackInEveryOrderAndTheSettingStays)
+{
+    // Each case starts full screen with the focus; the game gives way only as often as
+    // the player switched away.
+    const struct
+    {
+        const char* m_Name;
+        std::vector<eDesktopEvent> m_Events;
+        size_t m_GivesWay;
+    } cases[] = {
+        {"focus before restore", {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 1},
+        // The restored full screen has no focus for a tick or two: it must not give way again.
+        {"restore before focus", {FOCUS_LOST, WM_MINIMISES, WM_RESTORES, FOCUS_LOST, FOCUS_LOST, FOCUS_BACK}, 1},
+        {"minimise without focus loss", {WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 0},
+        {"Alt+Tab twice",
+         {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, FOCUS_BACK, FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES,
+          FOCUS_BACK},
+         2},
+    };
+    ThreeModes();
+    Open();
+    gConfig.m_FullScreen = 1;
+    GDX.SetDisplayMode(true, false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        ASSERT_EQ(GDX.m_FullScreen, 1);
+        Happen(FOCUS_BACK);
+        LogCapture log;
+        bool minimised = false;
+        for (eDesktopEvent event : c.m_Events)
+        {
+            Happen(event);
+            minimised |= gMainLoop.m_Minimised;
+            // Saved at any moment, the settings say full screen.
+            EXPECT_EQ(gConfig.m_FullScreen, 1);
+        }
+        EXPECT_TRUE(minimised);
+        EXPECT_EQ(Count(log.Text(), "Software Minimize Window\n"), c.m_GivesWay);
+        EXPECT_FALSE(gMainLoop.m_Minimised);
+        EXPECT_EQ(GDX.m_FullScreen, 1);
+        EXPECT_EQ(m_Fake->m_Parameters.m_Windowed, 0);
+        EXPECT_EQ(m_Fake->m_Parameters.m_BackBufferWidth, 800u);
+        EXPECT_EQ(gConfig.m_RestoreRequest, 0);
+    }
+}
+
+TEST_F(DesktopEventsTest, ARestoredWindowStaysWhereItWasWithoutAReset)
+{
+    Open();
+    gConfig.m_FullScreen = 0;
+    cWinRect outer;
+    WinGetWindowRect(GDX.m_Window, &outer);
+    ASSERT_TRUE(WinSetWindowPos(GDX.m_Window, 101, 70, outer.m_Right - outer.m_Left, outer.m_Bottom - outer.m_Top));
+    m_Fake->ClearCounts();
+    for (eDesktopEvent event : {FOCUS_BACK, FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK})
+        Happen(event);
+    EXPECT_FALSE(gMainLoop.m_Minimised);
+    EXPECT_EQ(m_Fake->m_Calls[DXCALL_RESET], 0);
+    cWinRect back;
+    ASSERT_TRUE(WinGetWindowRect(GDX.m_Window, &back));
+    EXPECT_EQ(back.m_Left, 101);
+    EXPECT_EQ(back.m_Top, 70);
+    EXPECT_EQ(gConfig.m_FullScreen, 0);
+}
+
+namespace
+{
+    cWinRect gUsableArea;
+}
+
+TEST_F(WindowedGdxTest, AWindowIsPlacedInTheUsableAreaAndOnlyWhatFitsIsOffered)
+{
+    // 1280 x 800 displays with a panel of 40 pixels below or above, and one of 800 x 600
+    // with a panel of 30 below, on which only the Small window fits.
+    const struct
+    {
+        cWinRect m_Area;
+        bool m_Fits[3];
+    } cases[] = {
+        {{0, 0, 1280, 760}, {true, true, false}},
+        {{0, 40, 1280, 800}, {true, true, false}},
+        {{0, 0, 800, 570}, {true, false, false}},
+    };
+    cGDXImports imports = RecordingImports();
+    imports.MeasureDesktop = [](cWinRect* r) { *r = gUsableArea; };
+    GDX.SetImports(imports);
+    gUsableArea = cases[0].m_Area;
+    Open();
+    gConfig.m_FullScreen = 0;
+    for (const auto& c : cases)
+    {
+        gUsableArea = c.m_Area;
+        for (int choice = 0; choice < 3; choice++)
+        {
+            gConfig.m_WindowSize = choice;
+            GDX.FitWindowToMode(false);
+            SCOPED_TRACE("area top " + std::to_string(c.m_Area.m_Top) + " bottom " + std::to_string(c.m_Area.m_Bottom) +
+                         ", size " + std::to_string(choice));
+            EXPECT_EQ(GDX.WindowSizeFits(choice), c.m_Fits[choice]);
+            cWinRect outer;
+            ASSERT_TRUE(WinGetWindowRect(GDX.m_Window, &outer));
+            const int w = outer.m_Right - outer.m_Left, h = outer.m_Bottom - outer.m_Top;
+            const int areaW = c.m_Area.m_Right - c.m_Area.m_Left, areaH = c.m_Area.m_Bottom - c.m_Area.m_Top;
+            // Centred in the area; a window too large for it keeps its top in it.
+            EXPECT_EQ(outer.m_Left, c.m_Area.m_Left + std::max(0, (areaW - w) / 2));
+            EXPECT_EQ(outer.m_Top, c.m_Area.m_Top + std::max(0, (areaH - h) / 2));
+        }
+    }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -419,4 +420,41 @@ TEST(WinSingleInstance, SecondClaimOfTheSameNameIsRefused)
     std::string base = (dir && dir[0]) ? dir : "/tmp";
     unlink((base + "/" + name + "-" + std::to_string(getuid()) + ".lock").c_str());
     unlink((base + "/" + other + "-" + std::to_string(getuid()) + ".lock").c_str());
+}
+
+TEST_F(WinTest, ASecondStartBringsBackTheCopyThatHoldsTheLock)
+{
+    cWinWindow* window = WinCreateWindow("main", 0, 0, 64, 48, false, Record);
+    ASSERT_NE(window, nullptr);
+    const std::string path = std::filesystem::temp_directory_path() / ("qx-raise-" + std::to_string(getpid()) + ".lock");
+    ASSERT_TRUE(WinClaimLockFile(path.c_str()));
+    ASSERT_FALSE(WinClaimLockFile(path.c_str()));
+    ASSERT_TRUE(WinRaiseLockHolder(path.c_str()));
+    Pump();
+    ASSERT_EQ(gSeen.size(), 1u);
+    EXPECT_EQ(gSeen[0].m_Window, window);
+    EXPECT_EQ(gSeen[0].m_Type, WINMSG_SIZE);
+    EXPECT_EQ(gSeen[0].m_Value, WINSIZE_RESTORED);
+
+    // A file that names no running copy of the game signals nobody.
+    // Spawned, so that the other program runs before the file names it.
+    pid_t other = 0;
+    char sleep[] = "sleep", seconds[] = "30";
+    char* arguments[] = {sleep, seconds, nullptr};
+    ASSERT_EQ(posix_spawnp(&other, "sleep", nullptr, nullptr, arguments, environ), 0);
+    const std::string named = path + ".other";
+    for (const std::string& text : {std::string("1\n"), std::string("abc\n"), std::string(""),
+                                    std::to_string(other) + "\n", std::to_string(getpid())})
+    {
+        std::ofstream(named, std::ios::trunc) << text;
+        EXPECT_FALSE(WinRaiseLockHolder(named.c_str())) << "'" << text << "'";
+    }
+    kill(other, SIGKILL);
+    waitpid(other, nullptr, 0);
+    EXPECT_FALSE(WinRaiseLockHolder((path + ".missing").c_str()));
+    Pump();
+    EXPECT_EQ(gSeen.size(), 1u);
+    unlink(named.c_str());
+    unlink(path.c_str());
+    WinDestroyWindow(window);
 }

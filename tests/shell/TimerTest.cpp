@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace
 {
     int64_t gCounter = 0;
@@ -97,7 +99,7 @@ TEST_F(TimerTest, WithoutACounterTheWallClockIsUsed)
     EXPECT_EQ(before % 1000, 0);
 }
 
-TEST_F(TimerTest, WaitSecondsBusyWaitsOnTheClock)
+TEST_F(TimerTest, WaitSecondsReadsADrivenClockUntilItIsThere)
 {
     gStepPerRead = 1000;
     int64_t start = gTimer.Now();
@@ -107,4 +109,20 @@ TEST_F(TimerTest, WaitSecondsBusyWaitsOnTheClock)
     start = gTimer.Now();
     RShellWaitSeconds(0.25f);
     EXPECT_GE(gTimer.Now() - start, 250000);
+}
+
+TEST_F(TimerTest, WaitSecondsSleepsOnTheSystemClock)
+{
+    RShellSetClockSource(nullptr);
+    gTimer.Start();
+    timespec cpuBefore, cpuAfter;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuBefore);
+    int64_t start = gTimer.Now();
+    RShellWaitSeconds(0.1f);
+    int64_t waited = gTimer.Now() - start;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuAfter);
+    EXPECT_GE(waited, 100000);
+    // A spin would burn the whole wait on the processor.
+    int64_t cpu = (cpuAfter.tv_sec - cpuBefore.tv_sec) * 1000000 + (cpuAfter.tv_nsec - cpuBefore.tv_nsec) / 1000;
+    EXPECT_LT(cpu, waited / 2);
 }
