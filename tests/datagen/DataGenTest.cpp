@@ -848,6 +848,55 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
     }
 }
 
+TEST_F(GameDataTest, RoutePiecesEnterAtTheEdgeTheBoardTurnsToTheirWayIn)
+{
+    // The board shows a route picture with its top row along side 0 of the square, and the
+    // piece tables turn it from there: every piece comes in at the top, the corner goes on
+    // at the left, the straight ones go on at the bottom, the start and end pieces stop in
+    // the middle, and the heads point down the picture (a head drawn the other way points
+    // back at the Glimmet on the board).
+    struct Piece
+    {
+        const char* m_Name;
+        bool m_Top, m_Bottom, m_Left, m_Right, m_Middle;
+        bool m_Head;
+    };
+    const Piece pieces[] = {
+        {"Objects/Path/Arrow.tga", true, false, false, false, true, true},
+        {"Objects/Path/PArrow.tga", true, false, false, false, true, true},
+        {"Objects/Path/Path.tga", true, true, false, false, true, false},
+        {"Objects/Path/Start.tga", true, false, false, false, true, false},
+        {"Objects/Path/Stop.tga", true, false, false, false, true, false},
+        {"Objects/Path/Corner.tga", true, false, true, false, false, false},
+    };
+    for (const Piece& piece : pieces)
+    {
+        SCOPED_TRACE(piece.m_Name);
+        PictureEntry picture(piece.m_Name);
+        ASSERT_TRUE(picture.Ok());
+        const int w = picture.Width(), h = picture.Height();
+        auto shown = [&](int x, int y) { return (picture.At(x, y) >> 24) > 200; };
+        EXPECT_EQ(shown(w / 2, 1), piece.m_Top);
+        EXPECT_EQ(shown(w / 2, h - 2), piece.m_Bottom);
+        EXPECT_EQ(shown(1, h / 2), piece.m_Left);
+        EXPECT_EQ(shown(w - 2, h / 2), piece.m_Right);
+        EXPECT_EQ(shown(w / 2, h / 2), piece.m_Middle);
+        if (!piece.m_Head)
+            continue;
+        // Widest below the middle, narrowing to the tip near the bottom; the shaft above.
+        auto across = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < w; x++)
+                n += shown(x, y);
+            return n;
+        };
+        const int shaft = across(h * 3 / 10), head = across(h * 6 / 10), tip = across(h * 86 / 100);
+        EXPECT_GT(head, shaft);
+        EXPECT_GT(shaft, tip);
+        EXPECT_GT(tip, 0);
+    }
+}
+
 TEST_F(GameDataTest, EveryVariantTheSceneryAndTheScreensLoadIsThere)
 {
     // The names the game builds from a number at run time, with every number it can use.

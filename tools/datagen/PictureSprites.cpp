@@ -684,7 +684,9 @@ namespace
 
     void AddEffects(std::vector<cPictureRecipe>& rows)
     {
+        // The popup's silver star is steel: the silver result's pale caption stands over it.
         const cColour gold = {1.0f, 0.78f, 0.2f, 1}, silver = {0.82f, 0.86f, 0.95f, 1};
+        const cColour steel = {0.50f, 0.55f, 0.66f, 1};
         auto star = [](const cColour& c) {
             return [=](cCanvas& k, cDrawContext&) {
                 float h = float(k.Width()) * 0.5f;
@@ -697,7 +699,7 @@ namespace
         };
         rows.push_back({"Sprites/Star.tga", 128, 128, star({1.0f, 0.9f, 0.35f, 1})});
         rows.push_back({"Sprites/StarGold.tga", 128, 128, star(gold)});
-        rows.push_back({"Sprites/StarSilver.tga", 128, 128, star(silver)});
+        rows.push_back({"Sprites/StarSilver.tga", 128, 128, star(steel)});
         rows.push_back({"Sprites/StarDead.tga", 128, 128, star({0.38f, 0.38f, 0.42f, 1})});
         rows.push_back({"Sprites/StarFieldGold.tga", 64, 64,
                         [=](cCanvas& c, cDrawContext&) { Twinkle(c, 32, 32, 30, gold); }});

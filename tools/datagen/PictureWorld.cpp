@@ -337,29 +337,34 @@ namespace
     }
 
     // ---------------------------------------------------------------------------------------
-    // Route pieces. A piece with no turn enters at the picture's bottom edge; the straight
-    // pieces leave at the top, the corner at the left.
+    // Route pieces. The board shows a piece's picture upside down (its top row along the
+    // square's side 0), so a piece with no turn enters at the picture's top edge; the straight
+    // pieces leave at the bottom, the corner at the left, the end piece stops in the middle.
+    // Wide bands with a dark rim keep the route readable at the faint alpha it is
+    // drawn with.
 
-    const cColour kPathColour = Rgb(1.0f, 0.92f, 0.45f);
+    const cColour kPathColour = Rgb(1.0f, 0.95f, 0.6f);
+    const cColour kPathRim = {0.1f, 0.06f, 0.0f, 0.6f};
 
     void PathBand(cCanvas& canvas, float x0, float y0, float x1, float y1)
     {
         float w = float(canvas.Width());
-        canvas.Line(x0, y0, x1, y1, w * 0.24f, {0.2f, 0.12f, 0.0f, 0.35f});
-        canvas.Line(x0, y0, x1, y1, w * 0.16f, kPathColour);
-        canvas.Line(x0, y0, x1, y1, w * 0.05f, {1, 1, 0.9f, 0.9f});
+        canvas.Line(x0, y0, x1, y1, w * 0.34f, kPathRim);
+        canvas.Line(x0, y0, x1, y1, w * 0.26f, kPathColour);
+        canvas.Line(x0, y0, x1, y1, w * 0.08f, {1, 1, 1, 1});
     }
 
+    // A head whose tip is at tipY, pointing down the picture.
     void ArrowHead(cCanvas& canvas, float tipY, float size, const cColour& colour)
     {
         float c = float(canvas.Width()) / 2.0f;
         for (int k = 0; k < 2; k++)
         {
             float grow = k == 0 ? size * 0.12f : 0.0f;
-            cColour col = k == 0 ? cColour{0.2f, 0.12f, 0.0f, 0.35f} : colour;
-            for (float y = tipY - grow; y < tipY + size + grow; y += 0.5f)
+            cColour col = k == 0 ? kPathRim : colour;
+            for (float y = tipY + grow; y > tipY - size - grow; y -= 0.5f)
             {
-                float half = (y - tipY) * 0.8f + grow;
+                float half = (tipY - y) * 0.8f + grow;
                 canvas.Line(c - half, y, c + half, y, 1.0f, col);
             }
         }
@@ -370,39 +375,39 @@ namespace
         float w = float(canvas.Width()), c = w / 2.0f;
         switch (kind)
         {
-        case 0:   // arrow: straight through, pointing onwards
-            PathBand(canvas, c, w, c, w * 0.35f);
-            ArrowHead(canvas, w * 0.08f, w * 0.34f, kPathColour);
+        case 0:   // arrow: entering at the top, pointing onwards
+            PathBand(canvas, c, 0, c, w * 0.6f);
+            ArrowHead(canvas, w * 0.88f, w * 0.42f, kPathColour);
             break;
         case 1:   // path: straight through with studs
-            PathBand(canvas, c, w, c, 0);
+            PathBand(canvas, c, 0, c, w);
             for (int k = 0; k < 4; k++)
-                canvas.FillDisc(c, w * (0.125f + 0.25f * float(k)), w * 0.04f, {1, 0.7f, 0.2f, 1});
+                canvas.FillDisc(c, w * (0.125f + 0.25f * float(k)), w * 0.05f, {1, 0.7f, 0.2f, 1});
             break;
-        case 2:   // start: a disc, leaving at the bottom
-            PathBand(canvas, c, c, c, w);
-            canvas.FillDisc(c, c, w * 0.22f, {0.2f, 0.12f, 0.0f, 0.35f});
-            canvas.Sphere(c, c, w * 0.19f, Rgb(0.35f, 0.9f, 0.35f));
+        case 2:   // start: a disc, leaving at the top
+            PathBand(canvas, c, c, c, 0);
+            canvas.FillDisc(c, c, w * 0.26f, kPathRim);
+            canvas.Sphere(c, c, w * 0.22f, Rgb(0.35f, 0.9f, 0.35f));
             break;
         case 3:   // stop: arriving from the top into a target
             PathBand(canvas, c, 0, c, c);
-            canvas.FillRing(c, c, w * 0.14f, w * 0.24f, {0.2f, 0.12f, 0.0f, 0.35f});
-            canvas.FillRing(c, c, w * 0.15f, w * 0.22f, Rgb(0.95f, 0.25f, 0.2f));
-            canvas.FillDisc(c, c, w * 0.09f, Rgb(1, 0.95f, 0.8f));
+            canvas.FillRing(c, c, w * 0.13f, w * 0.27f, kPathRim);
+            canvas.FillRing(c, c, w * 0.15f, w * 0.25f, Rgb(0.95f, 0.25f, 0.2f));
+            canvas.FillDisc(c, c, w * 0.10f, Rgb(1, 0.95f, 0.8f));
             break;
-        case 4:   // corner: a quarter turn from the bottom edge to the left edge
+        case 4:   // corner: a quarter turn from the top edge to the left edge
             for (int layer = 0; layer < 3; layer++)
             {
-                float width = w * (layer == 0 ? 0.24f : layer == 1 ? 0.16f : 0.05f);
-                cColour col = layer == 0 ? cColour{0.2f, 0.12f, 0.0f, 0.35f} : layer == 1 ? kPathColour : cColour{1, 1, 0.9f, 0.9f};
-                canvas.FillRing(0, w, c - width / 2, c + width / 2, col);
+                float width = w * (layer == 0 ? 0.34f : layer == 1 ? 0.26f : 0.08f);
+                cColour col = layer == 0 ? kPathRim : layer == 1 ? kPathColour : cColour{1, 1, 1, 1};
+                canvas.FillRing(0, 0, c - width / 2, c + width / 2, col);
             }
             break;
         case 5:   // pointer arrow: a bold arrow pointing onwards
-            canvas.Line(c, w * 0.95f, c, w * 0.45f, w * 0.22f, {0.1f, 0.2f, 0.5f, 0.4f});
-            canvas.Line(c, w * 0.95f, c, w * 0.45f, w * 0.16f, Rgb(0.45f, 0.8f, 1.0f));
-            ArrowHead(canvas, w * 0.05f, w * 0.42f, Rgb(0.45f, 0.8f, 1.0f));
-            canvas.Line(c, w * 0.9f, c, w * 0.35f, w * 0.04f, {1, 1, 1, 0.8f});
+            canvas.Line(c, w * 0.05f, c, w * 0.55f, w * 0.26f, {0.05f, 0.1f, 0.3f, 0.6f});
+            canvas.Line(c, w * 0.05f, c, w * 0.55f, w * 0.18f, Rgb(0.45f, 0.8f, 1.0f));
+            ArrowHead(canvas, w * 0.88f, w * 0.42f, Rgb(0.45f, 0.8f, 1.0f));
+            canvas.Line(c, w * 0.1f, c, w * 0.65f, w * 0.05f, {1, 1, 1, 0.9f});
             break;
         }
     }
@@ -644,9 +649,10 @@ namespace
     };
 
     const cWorldLook kWorldLooks[kWorlds] = {
-        // 0 lavender garden
+        // 0 lavender garden; its pale stone wall is also every world's fence bar, which has
+        // to stand out on any floor
         {Rgb(0.72f, 0.60f, 0.85f), Rgb(0.62f, 0.50f, 0.78f), Rgb(0.35f, 0.25f, 0.45f), FLOOR_TILES, 8,
-         Rgb(0.55f, 0.85f, 0.55f), Rgb(0.85f, 1.0f, 0.8f), Rgb(0.50f, 0.38f, 0.62f), Rgb(0.30f, 0.22f, 0.38f),
+         Rgb(0.55f, 0.85f, 0.55f), Rgb(0.85f, 1.0f, 0.8f), Rgb(0.92f, 0.88f, 0.80f), Rgb(0.42f, 0.35f, 0.30f),
          Rgb(0.6f, 0.9f, 0.5f), false},
         // 1 blue ice
         {Rgb(0.70f, 0.82f, 0.98f), Rgb(0.58f, 0.72f, 0.95f), Rgb(0.30f, 0.40f, 0.65f), FLOOR_CHECKER, 8,
