@@ -12,6 +12,7 @@
 #include "shell/RSfx.h"
 #include "shell/RString.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -487,6 +488,14 @@ void cRPlayScreen::ShowTutorialComplete()
     cRBorder* ok = Text(&panel.m_TutorialOk, RCOMPLETE_BUTTON, "OK", RCOMPLETE_STYLE_TIP, 90.0f, 400.0f);
     ok->m_TextColour = kHighlight;
     ok->PlaceBelow(body);
+    // The message's white lines stand over the board: dimmed behind, as the tips panel is,
+    // and OK under the middle of the lines it answers, not at the panel's far left.
+    game.m_Dimmer.Show(RCOMPLETE_TIP_DIMMER);
+    const float shift = std::floor(body->m_X + body->m_Width / 2.0f - (ok->m_X + ok->m_Width / 2.0f));
+    ok->m_X += shift;
+    ok->m_RequestX += shift;
+    ok->m_AlignX += shift;
+    ok->Layout();
 }
 
 void cRPlayScreen::KillTutorialComplete()

@@ -1,12 +1,15 @@
 // The play screen as a player sees it, on the real GL device after a full load on the shipped
 // data, the Tutorial's first level in play: the panels that open over the level stand in
 // front of the board and of a Glimmet under them, the level-complete panel stands centred
-// with its "Actions" in front, and the frames shown between Continue and the next level go
-// from the old level to the moonscape to the new level, never back.
+// with its "Actions" in front, no Glimmet's eye stands over a letter of that panel or of the
+// Bank, the Tutorial-complete message is dimmed behind with its OK under its middle, and the
+// frames shown between Continue and the next level go from the old level to the moonscape to
+// the new level, never back.
 
 #include "game/RGame.h"
 
 #include "game/RRenderPort.h"
+#include "level/RBallGlow.h"
 #include "level/RSolution.h"
 #include "play/RLevelComplete.h"
 #include "play/RLevelEnd.h"
@@ -82,6 +85,13 @@ namespace
         }
 
         cRPlayScreen& Play() { return m_Game->m_PlayScreen; }
+
+        // The eyes on, as a first start has them.
+        void UseEyes()
+        {
+            gConfig.m_Options |= RGLOW_OPTION_EYES;
+            m_Game->CopyOptions();
+        }
         cRLevelComplete& Panel() { return Play().m_End.m_Panel; }
 
         // The Tutorial's first level, built and waiting for the player's first action.
@@ -214,6 +224,99 @@ namespace
                 }
             EXPECT_GT(overScene, 20) << "the captions stand over the scene";
             EXPECT_LE(lost * 50, strokes) << lost << " of " << strokes << " strokes are covered by the scene";
+        }
+
+        // Every eye sprite of the pool, shown or not, open or shut.
+        static std::vector<cRSprite*> Eyes()
+        {
+            std::vector<cRSprite*> eyes;
+            for (int layer = 0; layer < RSPRITE_LAYERS; layer++)
+                for (cRSprite* s = gSpriteManager.m_LayerHeads[layer]; s; s = s->m_Next)
+                    if ((s->m_Flags & RSPRITE_IN_USE) &&
+                        (s->m_ReferenceSlot == RGLOW_LEFT_EYE_SLOT || s->m_ReferenceSlot == RGLOW_RIGHT_EYE_SLOT ||
+                         s->m_ReferenceSlot == RGLOW_SHUT_EYE_SLOT))
+                        eyes.push_back(s);
+            return eyes;
+        }
+
+        // Where the first shown eye stands on the 640 x 480 screen.
+        void FirstEyeOnScreen(float* x, float* y)
+        {
+            for (cRSprite* eye : Eyes())
+            {
+                if (!(eye->m_Flags & RSPRITE_VISIBLE))
+                    continue;
+                cRVector at = eye->m_Position;
+                if ((eye->m_Flags & RSPRITE_PARENT) && eye->m_ParentMatrix)
+                    at.Transform(*eye->m_ParentMatrix);
+                if (RShellWorldToScreen(at, x, y, m_Game->m_Views[1].m_Camera))
+                    return;
+            }
+            FAIL() << "no eye on the screen";
+        }
+
+        // The border moved so that its middle stands over an eye.
+        void OverAnEye(cRBorder* border)
+        {
+            float x = 0.0f, y = 0.0f;
+            ASSERT_NO_FATAL_FAILURE(FirstEyeOnScreen(&x, &y));
+            border->m_RequestX += x - (border->m_ScreenX + border->m_Width / 2.0f);
+            border->m_RequestY += y - (border->m_ScreenY + border->m_Height / 2.0f);
+            border->Layout();
+            Run(2);
+        }
+
+        // In the border's box: the frame as shown, the same tick without the eyes, and its
+        // 2D pass alone. The eyes must change the box (they stand under it), but not one
+        // pixel of a letter (in the 2D pass alone as bright as the caption's strokes are).
+        void ExpectNoEyeOverALetter(const cRBorder* border)
+        {
+            Run(1);
+            const std::vector<uint8_t> shown = Frame();
+            const std::vector<cRSprite*> eyes = Eyes();
+            std::vector<uint32_t> flags;
+            for (cRSprite* eye : eyes)
+            {
+                flags.push_back(eye->m_Flags);
+                eye->m_Flags &= ~RSPRITE_VISIBLE;
+            }
+            const std::vector<uint8_t> withoutEyes = Frame();
+            for (size_t i = 0; i < eyes.size(); i++)
+                eyes[i]->m_Flags = flags[i];
+            cRView saved[RGAME_VIEWS];
+            std::copy(m_Game->m_Views, m_Game->m_Views + RGAME_VIEWS, saved);
+            for (int v = 1; v < RGAME_VIEWS; v++)
+                m_Game->m_Views[v].m_Flags &= ~RVIEW_ACTIVE;
+            const std::vector<uint8_t> only2D = Frame();
+            std::copy(saved, saved + RGAME_VIEWS, m_Game->m_Views);
+
+            const float sx = m_Width / 640.0f, sy = m_Height / 480.0f;
+            const int top = std::max(0, int(border->m_ScreenY * sy));
+            const int bottom = std::min(m_Height, int((border->m_ScreenY + border->m_Height) * sy));
+            const int left = std::max(0, int(border->m_ScreenX * sx));
+            const int right = std::min(m_Width, int((border->m_ScreenX + border->m_Width) * sx));
+            auto at = [this](int x, int y) { return ((size_t)y * m_Width + x) * 4; };
+            auto brightness = [](const std::vector<uint8_t>& p, size_t i) { return p[i] + p[i + 1] + p[i + 2]; };
+            int brightest = 0;
+            for (int y = top; y < bottom; y++)
+                for (int x = left; x < right; x++)
+                    brightest = std::max(brightest, brightness(only2D, at(x, y)));
+            int eyePixels = 0, letters = 0, covered = 0;
+            for (int y = top; y < bottom; y++)
+                for (int x = left; x < right; x++)
+                {
+                    const size_t i = at(x, y);
+                    const int apart = std::abs(shown[i] - withoutEyes[i]) + std::abs(shown[i + 1] - withoutEyes[i + 1]) +
+                                      std::abs(shown[i + 2] - withoutEyes[i + 2]);
+                    eyePixels += apart > 60;
+                    if (brightness(only2D, i) * 10 < brightest * 9)
+                        continue;
+                    letters++;
+                    covered += apart > 24;
+                }
+            EXPECT_GT(eyePixels, 20) << "an eye stands under \"" << border->m_Text << "\"";
+            EXPECT_GT(letters, 40) << "the letters of \"" << border->m_Text << "\"";
+            EXPECT_EQ(covered, 0) << covered << " of " << letters << " letter pixels show an eye";
         }
     };
 
@@ -500,4 +603,59 @@ TEST_F(LevelRoadGLTest, FromContinueTheOldLevelTheMoonscapeAndTheNewLevelFollowI
         Play().LeaveLevel();
         Run(2);
     }
+}
+
+// The eyes are sprites of the 3D views, drawn before the 2D pass: with a caption moved right
+// over a pair of eyes, not one of its letters shows an eye.
+TEST_F(PlayScreenGLTest, NoEyeStandsOverALetterOfTheLevelCompletePanel)
+{
+    if (IsSkipped())
+        return;
+    UseEyes();
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    ASSERT_NO_FATAL_FAILURE(SolveAsStored());
+    cRLevelComplete& panel = Panel();
+    for (cRBorder* border : {panel.m_ActionsBorder, panel.m_Result, panel.m_Total})
+    {
+        ASSERT_NE(border, nullptr);
+        SCOPED_TRACE(border->m_Text);
+        ASSERT_NO_FATAL_FAILURE(OverAnEye(border));
+        ExpectNoEyeOverALetter(border);
+    }
+}
+
+TEST_F(PlayScreenGLTest, NoEyeStandsOverALetterOfTheBank)
+{
+    if (IsSkipped())
+        return;
+    UseEyes();
+    m_Game->m_Screen.SetState(SCREEN_MAIN_MENU);
+    Run(1);
+    m_Game->m_TitleLogo.m_DropState = RTITLE_DROP_LANDED;
+    Run(60);
+    m_Game->m_Screen.SetState(SCREEN_BANK);
+    Run(150);
+    cRBorder* account = m_Game->m_Bank.m_Account;
+    ASSERT_NE(account, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OverAnEye(account));
+    ExpectNoEyeOverALetter(account);
+}
+
+// The message's lines stand over the board: the dimmer darkens what is behind them, and OK
+// stands under their middle.
+TEST_F(PlayScreenGLTest, TheTutorialCompleteMessageIsDimmedBehindWithItsOkUnderItsMiddle)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(StartFirstLevel());
+    Play().ShowTutorialComplete();
+    Run(90);
+    cRLevelComplete& panel = Panel();
+    ASSERT_NE(panel.m_TutorialText, nullptr);
+    ASSERT_NE(panel.m_TutorialOk, nullptr);
+    EXPECT_GE(m_Game->m_Dimmer.m_Amount, 0.5f);
+    const cRBorder* body = panel.m_TutorialText;
+    const cRBorder* ok = panel.m_TutorialOk;
+    EXPECT_NEAR(ok->m_ScreenX + ok->m_Width / 2.0f, body->m_ScreenX + body->m_Width / 2.0f, 1.5f);
+    EXPECT_GT(ok->m_ScreenY, body->m_ScreenY + body->m_Height);
 }
