@@ -232,12 +232,24 @@ cat >"$work/tip.rec" <<'REC'
 +30 end
 REC
 
-# Novice's first level: the Solution button (slot 35, for sale) opens the star shop; the hint
-# bought with the star point Tutorial's first level earned, then shown by resting on the
-# Solution button (now slot 33).
+# Novice's first level: the Solutions option turned on from the Options button (slot 38), the
+# Solution button (slot 35, for sale) opens the star shop; the hint bought with the star
+# point Tutorial's first level earned, then shown by resting on the Solution button.
 cat >"$work/shop.rec" <<'REC'
 +1 wait turn
-+60 border #35
++60 border #38
++1 down left
++2 up left
++1 wait border Solutions Off
++30 border Solutions Off
++1 down left
++2 up left
++30 wait border OK
++1 border OK
++1 down left
++2 up left
++1 wait turn
++90 border #35
 +1 down left
 +2 up left
 +1 wait border Star Shop
@@ -253,8 +265,7 @@ REC
 
 # A story cut-scene while its script runs.
 cat >"$work/story.rec" <<'REC'
-+1 wait screen 12
-+300 shot story.bmp
++420 shot story.bmp
 +30 end
 REC
 

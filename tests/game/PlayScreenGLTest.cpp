@@ -467,8 +467,9 @@ TEST_F(PlayScreenGLTest, EveryButtonStandsWholeInsideTheGlowingEdge)
     expectInside(hud.m_Title, "the title");
     ASSERT_NE(hud.m_Messages[0], nullptr) << "the first Tutorial level has a message";
     expectInside(hud.m_Messages[0], "the level's message");
-    // The message stands under the title, centred on the screen.
-    EXPECT_GT(hud.m_Messages[0]->m_ScreenY, hud.m_Title->m_ScreenY + hud.m_Title->m_Height);
+    // The message stands under the title, its frame clear of the title's, centred on the screen.
+    EXPECT_GE(hud.m_Messages[0]->m_ScreenY - hud.m_Messages[0]->m_FrameInset,
+              hud.m_Title->m_ScreenY + hud.m_Title->m_Height + hud.m_Title->m_FrameInset);
     EXPECT_NEAR(CentreX(hud.m_Messages[0]), 320.0f, 8.0f);
 
     ASSERT_NO_FATAL_FAILURE(SolveAsStored());
