@@ -8,6 +8,7 @@
 #include "shell/RString.h"
 
 #include <cctype>
+#include <cmath>
 
 #define REDITOR_NONE_CAPTION "Empty>'SPACE'"
 // The preview's place in front of the camera: (-7.55, 5.6, 20) × 0.77 along its axes.
@@ -15,6 +16,7 @@
 #define REDITOR_PREVIEW_UP 4.312f
 #define REDITOR_PREVIEW_FORWARD 15.4f
 #define REDITOR_PREVIEW_COVER_DROP 0.616f
+#define REDITOR_PREVIEW_LEAN 0.6f         // radians the pieces lean back about the view's first axis
 
 namespace
 {
@@ -575,6 +577,15 @@ void cRBrushPreview::Process()
         const float f = i == 0 ? forward.x : i == 1 ? forward.y : forward.z;
         m_Matrix.m[12 + i] = camera.m[12 + i] + REDITOR_PREVIEW_RIGHT * r + (REDITOR_PREVIEW_UP - drop) * u +
                              REDITOR_PREVIEW_FORWARD * f;
+    }
+    // Seen square to the view, a tile top, a home ring or a fence would show only its edge:
+    // the pieces lean back toward the viewer, as the level below is seen from above.
+    const float c = std::cos(REDITOR_PREVIEW_LEAN), s = std::sin(REDITOR_PREVIEW_LEAN);
+    for (int i = 0; i < 3; i++)
+    {
+        const float u = m_Matrix.m[4 + i], f = m_Matrix.m[8 + i];
+        m_Matrix.m[4 + i] = c * u - s * f;
+        m_Matrix.m[8 + i] = s * u + c * f;
     }
     for (cRBodMatrix& model : m_Models)
         model.m_Matrix = m_Matrix;

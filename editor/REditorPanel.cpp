@@ -7,6 +7,7 @@
 #include "shell/RPlayer.h"
 #include "shell/RString.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #define REDITOR_STYLE 3
@@ -432,6 +433,14 @@ void cREditor::CreatePanel()
     m_BrushName->m_WrapWidth = REDITOR_BRUSH_NAME_WRAP;
     m_BrushName->PlaceBelow(m_BrushButton);
     MoveDown(m_BrushName, -53.0f);
+    // The caption's two lines ("Floor>'F'") stand inside the brush's box: its frame runs
+    // round the box and would cut through a line that reached past it.
+    if (m_BrushButton)
+    {
+        MoveRight(m_BrushName, std::max(0.0f, m_BrushButton->m_ScreenX - m_BrushName->m_ScreenX));
+        MoveDown(m_BrushName, std::min(0.0f, m_BrushButton->m_ScreenY + m_BrushButton->m_Height -
+                                                  (m_BrushName->m_ScreenY + m_BrushName->m_Height)));
+    }
     text(&m_ShopItem, REDITOR_BOTH, "Scenery - River", REDITOR_STYLE, 8, 100, "lmb cycle Shop Item>rmb cycble backwards");
     m_ShopItem->SetText("Scenery - Shrubs & Plants");
     m_ShopItem->PlaceBelow(m_ScriptButtons[0]);

@@ -32,6 +32,7 @@
 #define REDITOR_STYLE_MESSAGE 5
 #define REDITOR_STYLE_HELP 5
 #define REDITOR_HELP_SCALE 0.3f
+#define REDITOR_SCREEN_EDGE 12.0f   // the glowing frame's band round the screen
 #define REDITOR_PATTERN_SET_SLOT 208
 #define REDITOR_PATTERN_CLEAR_SLOT 176
 #define REDITOR_MODE_MASK 0x0E
@@ -538,6 +539,16 @@ void cREditor::StartMessageEdit()
                             RBORDER_ALIGN_CENTRE, 0.0f);
     m_MessageHelp->ScaleSize(REDITOR_HELP_SCALE);
     m_MessageHelp->m_FrameColour = m_ButtonColours[0];
+    // Its four lines are taller than the room below 420: the box rises until its frame ends
+    // inside the screen's glowing edge, so the last line reads whole.
+    m_MessageHelp->Layout();
+    const float below = m_MessageHelp->m_ScreenY + m_MessageHelp->m_Height + m_MessageHelp->m_FrameSize -
+                        (RSHELL_SCREEN_HEIGHT - REDITOR_SCREEN_EDGE);
+    if (below > 0.0f)
+    {
+        m_MessageHelp->m_RequestY -= below;
+        m_MessageHelp->Layout();
+    }
 }
 
 void cREditor::ProcessMessageEdit()

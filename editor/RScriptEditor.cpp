@@ -26,6 +26,7 @@
 #define RSCRIPTEDIT_ACTIVATORS 3
 #define RSCRIPTEDIT_EVENTS 3
 #define RSCRIPTEDIT_GUEST_TOKEN "_X"
+#define RSCRIPTEDIT_BUTTONS (10 + RSCRIPTEDIT_SNIPPET_BUTTONS + RSCRIPTEDIT_MORE_SNIPPETS)
 
 // Where the settings record keeps the panel's choices besides its place.
 #define RSCRIPTEDIT_SNIPPET_WORD 11    // the word of the placement that holds the list's choice
@@ -328,6 +329,18 @@ void cRScriptEditor::Layout()
     for (int i = 0; i < RSCRIPTEDIT_MORE_SNIPPETS; i++)
         ScriptPanelPlace(m_ListItems[i], x + 346.0f + (i / 10) * RSCRIPTEDIT_LIST_COLUMN,
                          y + 22.0f + (i % 10) * RSCRIPTEDIT_LIST_ROW);
+
+    // Every button of the panel, so that none reaches into another's place.
+    cRBorder* buttons[RSCRIPTEDIT_BUTTONS];
+    int count = 0;
+    for (cRBorder* border : {m_CloseBox, m_Ok, m_HelpButton, m_Guest, m_MoreSnippets, m_Trigger, m_Activator,
+                             m_Event, m_Persist, m_Background})
+        buttons[count++] = border;
+    for (cRBorder* border : m_Snippets)
+        buttons[count++] = border;
+    for (cRBorder* border : m_ListItems)
+        buttons[count++] = border;
+    ScriptPanelSeparate(buttons, count);
 }
 
 void cRScriptEditor::ShowFields()

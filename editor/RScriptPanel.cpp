@@ -3,6 +3,8 @@
 #include "core/RBorderManager.h"
 #include "shell/RString.h"
 
+#include <algorithm>
+
 #define RSCRIPT_PANEL_SLOT RBORDER_SLOT_BLACK
 #define RSCRIPT_PANEL_BLEND 17
 #define RSCRIPT_FLAGS RBORDER_FREE_POSITION
@@ -69,4 +71,31 @@ bool ScriptPanelOver(const cRBorder* border, float x, float y)
 {
     return border && x >= border->m_ScreenX && x < border->m_ScreenX + border->m_Width && y >= border->m_ScreenY &&
            y < border->m_ScreenY + border->m_Height;
+}
+
+void ScriptPanelSeparate(cRBorder* const* buttons, int count)
+{
+    auto shown = [](const cRBorder* border) { return border && !(border->m_BorderFlags & RBORDER_HIDDEN); };
+    for (int i = 0; i < count; i++)
+    {
+        cRBorder* a = buttons[i];
+        if (!shown(a))
+            continue;
+        float reach = std::max(a->m_FrameSize, a->m_Margin);
+        for (int j = 0; j < count; j++)
+        {
+            const cRBorder* b = buttons[j];
+            if (j == i || !shown(b))
+                continue;
+            const float apartX =
+                std::max(b->m_ScreenX - (a->m_ScreenX + a->m_Width), a->m_ScreenX - (b->m_ScreenX + b->m_Width));
+            const float apartY =
+                std::max(b->m_ScreenY - (a->m_ScreenY + a->m_Height), a->m_ScreenY - (b->m_ScreenY + b->m_Height));
+            reach = std::min(reach, std::max(0.0f, std::max(apartX, apartY) / 2.0f));
+        }
+        a->m_FrameSize = std::min(a->m_FrameSize, reach);
+        a->m_Margin = std::min(a->m_Margin, reach);
+        a->m_TargetInset = std::min(a->m_TargetInset, reach);
+        a->m_FrameInset = std::min(a->m_FrameInset, reach);
+    }
 }

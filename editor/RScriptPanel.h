@@ -23,3 +23,8 @@ void ScriptPanelCaption(cRBorder* border, const char* caption);
 bool ScriptPanelClicked(cRBorder* border);
 bool ScriptPanelRightClicked(cRBorder* border);
 bool ScriptPanelOver(const cRBorder* border, float x, float y);
+// The panel's buttons are packed closer than their style's frames: each one's frame, and with
+// it the reach of the pointer that lights and clicks it, is narrowed to half the space
+// between it and its nearest neighbour, so no point of the panel clicks two at once.
+// Null entries are skipped.
+void ScriptPanelSeparate(cRBorder* const* buttons, int count);

@@ -166,6 +166,8 @@ cRLevelSet::cRLevelSet()
     m_CreatePending = 0;
     m_RenamePending = 0;
     m_MailPending = 0;
+    m_DialogOpen = 0;
+    m_SaveShown = 0;
     m_PublishedName[0] = 0;
     m_PublishedOnClipboard = 0;
     m_PublishFailure = nullptr;

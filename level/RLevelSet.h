@@ -19,6 +19,7 @@
 #include "shell/RPlayer.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #define RLEVELSET_BUILTIN_SETS 36    // sets 0 to 35; 36 and above are other sets
 static_assert(RLEVELSET_BUILTIN_SETS == RPLAYER_BUILTIN_SETS);
@@ -370,6 +371,8 @@ public:
     uint8_t m_CreatePending;
     uint8_t m_RenamePending;
     uint8_t m_MailPending;                               // waiting for the mail worker's flags
+    uint8_t m_DialogOpen;                                // a dialog's modal level is pushed
+    int32_t m_SaveShown;                                 // ticks "Save" still says how it went
     // What the last Publish left for the player: the set's name when "<name>.txt" was
     // written (else empty), whether the clipboard took the text, and why no mail went.
     char m_PublishedName[RLEVELSET_HEADER_NAME_SIZE + 1];
@@ -404,11 +407,17 @@ private:
     void CreateClipboardWidgets();
     void ShowClipboardCommand();
     void ShowHeaderCaptions();
+    void MarkChosenGround();
     void RunClipboardCommand(int level);
     void ReloadManager();
     void EndCaptionEntry();
     void CreateNamedSet(const char* typed);
     void ProcessManagerDialogs();
+    // A dialog over the manager: every other widget inactive and hidden under a modal level,
+    // so nothing of the screen shows through it, and its parts shown and answering. Closing
+    // hides the parts and brings the screen back as it was.
+    void OpenDialog(std::initializer_list<cRBorder*> parts);
+    void CloseDialog(std::initializer_list<cRBorder*> parts);
     // The mail's answer; a failure says why (reason) and where the published text is.
     void ShowMailResult(bool sent, const char* reason = nullptr);
     void LastPlayedAfterDelete();

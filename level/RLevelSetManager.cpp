@@ -33,6 +33,8 @@
 #define RMANAGER_STYLE_WIDE 16
 #define RMANAGER_STYLE_INFO 52
 
+#define RMANAGER_SAVE_SHOWN 120          // ticks "Saved" or "Failed" stands on the Save button
+
 #define RMANAGER_SPRITE_BLEND 17
 #define RMANAGER_COLUMN_X 557.0f
 #define RMANAGER_SHIFT 43.0f             // the arrows and the caption make room for the column
@@ -48,6 +50,7 @@ namespace
     const uint32_t BOTH_BUTTONS = BUTTON | RBORDER_RIGHT_CLICKABLE;
     const cRColour kYellow(0.89f, 0.89f, 0.14f, 1.0f);
     const cRColour kTeal(0.21f, 0.62f, 0.59f, 1.0f);
+    const cRColour kWhite(1.0f, 1.0f, 1.0f, 1.0f);
     const cRColour kPale(0.632f, 0.907f, 0.872f, 1.0f);
     const cRColour kDim(0.212f, 0.620f, 0.592f, 1.0f);
 
@@ -468,8 +471,8 @@ void cRLevelSet::BuildManager()
                             RMANAGER_SPRITE_BLEND);
         picture->ScaleSize(0.375f);
         picture->SetToolTip("Use this texture for the ground.", RTOOLTIP_NEAR, nullptr);
-        picture->m_TextColour = ground == SceneryGround() ? kYellow : kTeal;
     }
+    MarkChosenGround();
 
     char info[RLEVELSET_HEADER_INFO_SIZE + 1];
     memcpy(info, m_SetImage + RLEVELSET_HEADER_INFO, RLEVELSET_HEADER_INFO_SIZE);
@@ -508,6 +511,13 @@ void cRLevelSet::BuildManager()
     hidden(&m_HelpOk, BUTTON, "OK", RMANAGER_STYLE_OK, 0.0f, nullptr);
     hidden(&m_ErrorPanel, 0, "Error:", RMANAGER_STYLE_BUTTON, 100.0f, nullptr);
     hidden(&m_ErrorOk, BUTTON, "OK", RMANAGER_STYLE_OK, 0.0f, nullptr);
+    // The dialogs' texts stand on filled frames over the moving backdrop.
+    for (cRBorder* text : {m_DeleteQuestion, m_PublishQuestion, m_MailThanks, m_MailFailed, m_MailWaiting,
+                           m_HelpPanel, m_ErrorPanel})
+        if (text)
+            text->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
+    m_DialogOpen = 0;
+    m_SaveShown = 0;
 
     m_EditorOptions = borders.NewBorder(&m_EditorOptions);
     m_EditorOptions->InitText(BUTTON, 0, "Editor Options", RMANAGER_STYLE_WIDE, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE,
@@ -540,17 +550,44 @@ void cRLevelSet::ShowError(const char* text)
     cRBorderManager* borders = m_Host->Borders();
     if (!borders || !m_ErrorPanel)
         return;
-    borders->DeactivateAll();
     snprintf(m_ErrorPanel->m_Text, sizeof(m_ErrorPanel->m_Text), "Error:>>%s", text);
-    m_ErrorPanel->Show();
+    OpenDialog({m_ErrorPanel, m_ErrorOk});
     m_ErrorPanel->Layout();
-    RBorderSetActive(m_ErrorPanel, true);
     if (m_ErrorOk)
-    {
-        m_ErrorOk->Show();
         m_ErrorOk->PlaceBelow(m_ErrorPanel);
-        RBorderSetActive(m_ErrorOk, true);
+}
+
+void cRLevelSet::OpenDialog(std::initializer_list<cRBorder*> parts)
+{
+    cRBorderManager& borders = *m_Host->Borders();
+    // A dialog that follows another (the mail's wait, then its answer) keeps the first's
+    // level: deactivated twice, the screen would stay inactive when the dialog closes.
+    if (!m_DialogOpen)
+    {
+        borders.DeactivateAll();
+        borders.PushModal();
+        m_DialogOpen = 1;
     }
+    for (cRBorder* part : parts)
+        if (part)
+        {
+            part->Show();
+            RBorderSetActive(part, true);
+        }
+}
+
+void cRLevelSet::CloseDialog(std::initializer_list<cRBorder*> parts)
+{
+    cRBorderManager& borders = *m_Host->Borders();
+    for (cRBorder* part : parts)
+        if (part)
+            part->Hide();
+    if (m_DialogOpen)
+    {
+        borders.PopModal();
+        m_DialogOpen = 0;
+    }
+    borders.ReactivateAll();
 }
 
 // --- the tick --------------------------------------------------------------------------
@@ -659,7 +696,8 @@ void cRLevelSet::ShowMailResult(bool sent, const char* reason)
 {
     m_MailPending = 0;
     m_Host->PlaySound(sent ? kCommandSound : kRefusedSound, 0);
-    RBorderSetShown(m_MailWaiting, false);
+    if (m_MailWaiting)
+        m_MailWaiting->Hide();
     if (!sent && m_MailFailed)
     {
         // Below the failure: why, and where the text went, so the player can send it himself.
@@ -671,27 +709,17 @@ void cRLevelSet::ShowMailResult(bool sent, const char* reason)
                  reason ? reason : MailFailureText(MAIL_NOT_SENT), where);
         m_MailFailed->Layout();
     }
-    RBorderSetShown(sent ? m_MailThanks : m_MailFailed, true);
+    cRBorder* answer = sent ? m_MailThanks : m_MailFailed;
+    OpenDialog({answer, m_MailOk});
     if (m_MailOk)
-    {
-        m_MailOk->Show();
-        m_MailOk->PlaceBelow(sent ? m_MailThanks : m_MailFailed);
-        RBorderSetActive(m_MailOk, true);
-    }
+        m_MailOk->PlaceBelow(answer);
 }
 
 // The modal panels: the questions, the mail's answer, help and the error.
 void cRLevelSet::ProcessManagerDialogs()
 {
     cRLevelSetHost& host = *m_Host;
-    cRBorderManager& borders = *host.Borders();
-    auto close = [&](std::initializer_list<cRBorder*> panels)
-    {
-        for (cRBorder* panel : panels)
-            if (panel)
-                panel->Hide();
-        borders.ReactivateAll();
-    };
+    auto close = [this](std::initializer_list<cRBorder*> panels) { CloseDialog(panels); };
     if (Clicked(m_DeleteNo))
         close({m_DeleteQuestion, m_DeleteYes, m_DeleteNo});
     if (Clicked(m_DeleteYes))
@@ -715,7 +743,7 @@ void cRLevelSet::ProcessManagerDialogs()
         for (cRBorder* panel : {m_PublishQuestion, m_PublishYes, m_PublishNo})
             if (panel)
                 panel->Hide();
-        RBorderSetShown(m_MailWaiting, true);
+        OpenDialog({m_MailWaiting});
         m_MailPending = 1;
         // Nothing published, or no worker to send it: no flag will ever come.
         if (!Publish())
@@ -768,8 +796,12 @@ void cRLevelSet::ProcessManager()
     }
 
     const bool downloadedNext = m_CurrentSet + 1 < m_FileCount && m_FileNames[m_CurrentSet + 1][0] == '_';
-    RBorderSetShown(m_PreviousArrow, m_CurrentSet > kUserSet);
-    RBorderSetShown(m_NextArrow, m_CurrentSet + 1 < m_FileCount && !downloadedNext);
+    // Under a dialog the arrows wait hidden with the rest of the screen.
+    if (!m_DialogOpen)
+    {
+        RBorderSetShown(m_PreviousArrow, m_CurrentSet > kUserSet);
+        RBorderSetShown(m_NextArrow, m_CurrentSet + 1 < m_FileCount && !downloadedNext);
+    }
     if (Clicked(m_PreviousArrow))
     {
         if (m_CurrentSet > kUserSet)
@@ -887,26 +919,24 @@ void cRLevelSet::ProcessManager()
     }
     if (Clicked(m_Save))
     {
-        host.PlaySound(kCommandSound, 0);
-        SaveManagedSet();
+        // The caption says for a moment whether the set reached its file.
+        const bool saved = SaveManagedSet();
+        host.PlaySound(saved ? kCommandSound : kRefusedSound, 0);
+        SetCaption(m_Save, saved ? "Saved" : "Failed");
+        m_SaveShown = RMANAGER_SAVE_SHOWN;
     }
+    else if (m_SaveShown > 0 && --m_SaveShown == 0)
+        SetCaption(m_Save, "Save");
     if (Clicked(m_Delete))
     {
         host.PlaySound(kCommandSound, 0);
-        borders.DeactivateAll();
         if (m_DeleteQuestion)
         {
             snprintf(m_DeleteQuestion->m_Text, sizeof(m_DeleteQuestion->m_Text),
                      "Are you sure you want to>permanently delete Level Set>'%s' ?", GetDisplayName(m_CurrentSet));
-            m_DeleteQuestion->Show();
             m_DeleteQuestion->Layout();
         }
-        for (cRBorder* answer : {m_DeleteYes, m_DeleteNo})
-            if (answer)
-            {
-                answer->Show();
-                RBorderSetActive(answer, true);
-            }
+        OpenDialog({m_DeleteQuestion, m_DeleteYes, m_DeleteNo});
         if (m_DeleteYes && m_DeleteNo)
         {
             m_DeleteYes->PlaceBelow(m_DeleteQuestion);
@@ -939,13 +969,7 @@ void cRLevelSet::ProcessManager()
     if (Clicked(m_Publish))
     {
         host.PlaySound(kCommandSound, 0);
-        borders.DeactivateAll();
-        for (cRBorder* part : {m_PublishQuestion, m_PublishYes, m_PublishNo})
-            if (part)
-            {
-                part->Show();
-                RBorderSetActive(part, true);
-            }
+        OpenDialog({m_PublishQuestion, m_PublishYes, m_PublishNo});
         if (m_PublishYes && m_PublishNo)
         {
             m_PublishYes->PlaceBelow(m_PublishQuestion);
@@ -988,23 +1012,14 @@ void cRLevelSet::ProcessManager()
 
     if (Clicked(m_Help))
     {
-        borders.DeactivateAll();
-        for (cRBorder* part : {m_HelpPanel, m_HelpOk})
-            if (part)
-            {
-                part->Show();
-                RBorderSetActive(part, true);
-            }
+        OpenDialog({m_HelpPanel, m_HelpOk});
         if (m_HelpOk)
             m_HelpOk->PlaceBelow(m_HelpPanel);
     }
     if (Clicked(m_ErrorOk))
     {
-        for (cRBorder* part : {m_ErrorPanel, m_ErrorOk})
-            if (part)
-                part->Hide();
+        CloseDialog({m_ErrorPanel, m_ErrorOk});
         host.PlaySound(kClickSound, 0);
-        borders.ReactivateAll();
         KillAllBorders();
         StartManager(RLEVELCHOICE_MANAGER);
         return;
@@ -1013,7 +1028,25 @@ void cRLevelSet::ProcessManager()
     for (int ground = 0; ground < RLEVELSET_GROUNDS; ground++)
         if (Clicked(m_Grounds[ground]))
             SetHeaderField(m_SetImage, RLEVELSET_HEADER_GROUND, ground);
+    MarkChosenGround();
+}
+
+// The pictures stand closer than their frames are wide: only the chosen one keeps its
+// frame, in yellow, and shows its picture as it is, for a yellow tint would cover a pale
+// picture whole; the rest are tinted teal.
+void cRLevelSet::MarkChosenGround()
+{
     for (int ground = 0; ground < RLEVELSET_GROUNDS; ground++)
-        if (m_Grounds[ground])
-            m_Grounds[ground]->m_TextColour = ground == SceneryGround() ? kYellow : kTeal;
+    {
+        cRBorder* picture = m_Grounds[ground];
+        if (!picture)
+            continue;
+        const bool chosen = ground == SceneryGround();
+        picture->m_TextColour = chosen ? kWhite : kTeal;
+        picture->m_FrameColour = kYellow;
+        if (chosen)
+            picture->m_BorderFlags &= ~RBORDER_NO_FRAME;
+        else
+            picture->m_BorderFlags |= RBORDER_NO_FRAME;
+    }
 }

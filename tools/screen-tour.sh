@@ -3,7 +3,8 @@
 # A tour of the front end and the play screens as a new player meets them: the release game
 # (built as play.sh builds it) runs under Xvfb in fresh working folders, once full screen on a
 # 1024 x 768 display and once in its 800 x 600 window, played back by recordings that visit
-# every front-end screen and the play screens. Each screen is read back from the display as
+# every front-end screen, the play screens, the editor with its panels and the Level Set
+# Manager with its dialogs. Each screen is read back from the display as
 # the player sees it, into DIR/full/NAME.png and DIR/window/NAME.png, and all of them go side
 # by side into one contact sheet, DIR/tour.png.
 # Not part of ./test.sh: it is for looking at.
@@ -283,6 +284,176 @@ cat >"$work/graduation.rec" <<'REC'
 +30 end
 REC
 
+# The editor as a new player meets it, once the Tutorial has unlocked it: from the main menu
+# the welcome, the editor, both help pages, the home brush on the level after some floor,
+# the level named, the message editor, camera placement and a second of the Right arrow in it,
+# the script editor and its scripting help; then the Level Set Manager with its Save, help,
+# a new set, the delete and publish questions and the mail's answer, the editor options and
+# the clipboard's INSERT; back in the editor from the main menu, the tips.
+# Scan codes: 34 G, 33 F, 205 Right, 23 I. The level type goes from Basic through Bonus to
+# Script, which shows the script buttons.
+cat >"$work/editor.rec" <<'REC'
++1 wait screen 0
++1 wait border Editor
++90 border Editor
++1 down left
++2 up left
++1 wait screen 3
++1 wait border OK
++90 shot editor-welcome.bmp
++30 border OK
++1 down left
++2 up left
++60 shot editor.bmp
++30 border Help
++1 down left
++2 up left
++1 wait border OK
++60 shot editor-help.bmp
++30 border Next
++1 down left
++2 up left
++60 shot editor-help2.bmp
++30 border OK
++1 down left
++2 up left
++30 key 33 down
++4 key 33 up
++10 square 2 2
++10 down left
++2 up left
++10 square 3 2
++10 down left
++2 up left
++10 square 4 2
++10 down left
++2 up left
++10 square 2 3
++10 down left
++2 up left
++30 key 34 down
++4 key 34 up
++10 key 34 down
++4 key 34 up
++10 square 3 3
++60 shot editor-brush-home.bmp
++30 border Level Name
++1 down left
++2 up left
++30 type Silver Nudge
++10 key 28 down
++4 key 28 up
++10 square 4 4
++60 shot editor-named.bmp
++30 border M 0
++1 down right
++2 up right
++60 shot editor-message.bmp
++30 key 1 down
++4 key 1 up
++30 border Camera
++1 down left
++2 up left
++60 shot editor-camera.bmp
++10 key 205 down
++60 key 205 up
++10 shot editor-camera-turned.bmp
++30 key 1 down
++4 key 1 up
++30 border Basic
++1 down left
++2 up left
++30 border Bonus
++1 down left
++2 up left
++30 border Script 1
++1 down right
++2 up right
++1 wait border Script Editor 1
++60 shot script-editor.bmp
++30 border Help
++1 down left
++2 up left
++60 shot script-help.bmp
++30 border OK
++1 down left
++2 up left
++30 border OK
++1 down left
++2 up left
++30 border Thumbnail picture of level
++1 down left
++2 up left
++1 wait screen 10
++90 shot manager.bmp
++30 border Save
++1 down left
++2 up left
++10 shot manager-saved.bmp
++30 border Help
++1 down left
++2 up left
++60 shot manager-help.bmp
++30 border OK
++1 down left
++2 up left
++30 border Create
++1 down left
++2 up left
++30 type Moss
++10 key 28 down
++4 key 28 up
++1 wait border Moss
++60 shot manager-created.bmp
++30 border Delete
++1 down left
++2 up left
++60 shot manager-delete.bmp
++30 border No
++1 down left
++2 up left
++30 border Publish
++1 down left
++2 up left
++60 shot manager-publish.bmp
++30 border Yes
++1 down left
++2 up left
++1 wait border OK
++60 shot manager-mail.bmp
++30 border OK
++1 down left
++2 up left
++30 key 23 down
++4 key 23 up
++30 shot manager-insert.bmp
++30 border Editor Options
++1 down left
++2 up left
++1 wait screen 49
++60 shot editor-options.bmp
++30 border OK
++1 down left
++2 up left
++1 wait screen 10
++30 border Editor
++1 down left
++2 up left
++1 wait screen 3
++60 border Exit
++1 down left
++2 up left
++1 wait screen 0
++1 wait border Editor
++90 border Editor
++1 down left
++2 up left
++1 wait screen 3
++1 wait border Next Tip
++90 shot editor-tips.bmp
++30 end
+REC
+
 shots_first="intro splash title newplayer newplayer-name menu intro-replay options bank credits profiles profiles-newplayer exit"
 shots_moon="complete moonscape"
 shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-bonus chooser-story chooser-scenery levelchoice"
@@ -292,6 +463,9 @@ shots_shop="starshop hint"
 shots_story="story"
 shots_graduation="tutorial-complete"
 shots_play="$shots_level $shots_tip $shots_shop $shots_story $shots_graduation"
+shots_editor="editor-welcome editor editor-help editor-help2 editor-brush-home editor-named editor-message
+editor-camera editor-camera-turned script-editor script-help manager manager-saved manager-help manager-created
+manager-delete manager-publish manager-mail manager-insert editor-options editor-tips"
 
 # Runs a command in folder $1 (the rest of the arguments) and, each time the game has saved
 # one of the frames named in $shots, reads the display back into $dest/NAME.png while the
@@ -351,6 +525,8 @@ tour() {
         (cd "$dir" && "$tool" replay _0 "$level" >>replay.txt 2>&1)
     done
     shots="$shots_graduation" run_and_capture "$dir" "$tool" play _0 23 --input "$work/graduation.rec"
+    (cd "$dir" && "$tool" unlock-editor 0 >>out.txt 2>>err.txt)
+    shots="$shots_editor" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/editor.rec" "$game"
 }
 
 tour full
@@ -359,7 +535,7 @@ tour window
 # One sheet: every screen full screen, then every screen in the window, each labelled.
 labelled=()
 for kind in full window; do
-    for name in $shots_first $shots_moon $shots_chooser $shots_play; do
+    for name in $shots_first $shots_moon $shots_chooser $shots_play $shots_editor; do
         [ -s "$out/$kind/$name.png" ] && labelled+=(-label "$kind $name" "$out/$kind/$name.png")
     done
 done

@@ -717,3 +717,35 @@ TEST_F(EditorScreenTest, TheBrushNameBreaksIntoLinesOfItsWrapWidth)
     EXPECT_LE(name->m_Width, REDITOR_BRUSH_NAME_WRAP);
     EXPECT_GT(name->m_Width, REDITOR_BRUSH_NAME_WRAP / 2.0f);
 }
+
+// The brush preview shows the flat pieces from above: a floor's top and a home's ring lean
+// toward the viewer instead of standing edge on, and they are shown.
+TEST_F(EditorScreenTest, TheBrushPreviewShowsFlatPiecesFromAbove)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Mine", 1));
+    Position(Sets().FindLevelSet("Mine"), 0, "Mine");
+    Enter();
+    struct Case
+    {
+        const char* what;
+        int brush;
+        int model;
+    };
+    const Case cases[] = {
+        {"floor", REDITOR_BRUSH_FLOOR, REDITOR_MODEL_TOP},
+        {"gold home", REDITOR_BRUSH_GOLD + 1, REDITOR_MODEL_HOME},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Editor().m_Brush = c.brush;
+        Editor().ShowBrush();
+        const cRBodMatrix& model = Editor().m_Preview.m_Models[c.model];
+        EXPECT_TRUE(model.m_Flags & RBOD_ACTIVE);
+        // The piece's up axis against the view's forward axis: below 0 it faces the viewer.
+        const cRMatrix& camera = Screen().m_Matrix;
+        const float facing = model.m_Matrix.m[4] * camera.m[8] + model.m_Matrix.m[5] * camera.m[9] +
+                             model.m_Matrix.m[6] * camera.m[10];
+        EXPECT_LT(facing, -0.4f);
+    }
+}

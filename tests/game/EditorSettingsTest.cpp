@@ -398,6 +398,11 @@ TEST_F(EditorSettingsTest, EditingMessageThreeShowsTheOthersAndEscapeRestoresIt)
 
     Click(Editor().m_Message, true);
     ASSERT_EQ(Editor().m_EditingMessage, 1);
+    // The key help's last line, "ESCAPE cancel", and its frame stand inside the screen.
+    const cRBorder* help = Editor().m_MessageHelp;
+    ASSERT_NE(help, nullptr);
+    EXPECT_LE(help->m_ScreenY + help->m_Height + help->m_FrameSize, 480.0f - 12.0f);
+    EXPECT_GT(help->m_ScreenY, 300.0f);
     EXPECT_EQ(std::string(Editor().m_Message->EditedText()), "Three>and a second line");
     EXPECT_EQ(Editor().m_Preview.m_PaintingEnabled, 0);
     EXPECT_NE(m_Game->m_PlayScreen.m_Hud.m_Title, nullptr);

@@ -173,3 +173,25 @@ TEST_F(EditorViewTest, ASecondEntryStartsFromTheCameraTheLevelWasLoadedWith)
     EXPECT_TRUE(Shown(Editor().m_ScriptButtons[0]));
     EXPECT_TRUE(Shown(Editor().m_PatternButtons[0]));
 }
+
+// The turn builds up by 0.001 a tick and loses a twentieth each tick: held one second, the
+// Right arrow turns the view by some 46 degrees, and it drifts on by some 20 after release,
+// never the quarter turn a faster rate would give.
+TEST_F(EditorViewTest, ASecondOfTheRightArrowTurnsTheViewByAboutFortyFiveDegrees)
+{
+    ASSERT_NO_FATAL_FAILURE(Begin());
+    // The heading of the camera's first axis about the vertical.
+    auto heading = [this] { return std::atan2(ScreenCamera().m[2], ScreenCamera().m[0]) * 180.0f / 3.14159265f; };
+    auto turned = [&](float from) {
+        float d = std::fabs(heading() - from);
+        return d > 180.0f ? 360.0f - d : d;
+    };
+    const float start = heading();
+    cREditorViewInput right = {};
+    right.m_Right = true;
+    Ticks(right, 60);
+    EXPECT_NEAR(turned(start), 45.5f, 2.0f);
+    Ticks({}, 240);
+    EXPECT_NEAR(turned(start), 65.0f, 3.0f);
+    Tick(Key(RKEY_ESCAPE));
+}

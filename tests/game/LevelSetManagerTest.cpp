@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -145,8 +146,15 @@ TEST_F(LevelSetManagerTest, TheHeaderEditsKeepToTheirLimitsAndLoadDropsThem)
 
     Click(Sets().m_Grounds[RLEVELSET_GROUNDS - 1]);
     EXPECT_EQ(Sets().SceneryGround(), RLEVELSET_GROUNDS - 1);
+    // The chosen picture shows as it is in a yellow frame; the rest are tinted teal, unframed.
     for (int ground = 0; ground < RLEVELSET_GROUNDS; ground++)
-        EXPECT_FLOAT_EQ(Sets().m_Grounds[ground]->m_TextColour.b, ground == RLEVELSET_GROUNDS - 1 ? 0.14f : 0.59f);
+    {
+        const cRBorder& picture = *Sets().m_Grounds[ground];
+        const bool chosen = ground == RLEVELSET_GROUNDS - 1;
+        EXPECT_FLOAT_EQ(picture.m_TextColour.b, chosen ? 1.0f : 0.59f) << ground;
+        EXPECT_EQ((picture.m_BorderFlags & RBORDER_NO_FRAME) == 0, chosen) << ground;
+        EXPECT_FLOAT_EQ(picture.m_FrameColour.b, 0.14f) << ground;
+    }
 
     // "Load" reads the file again: the unlock count, backdrop and ground as stored.
     Click(Sets().m_Unlock);
@@ -553,4 +561,29 @@ TEST_F(LevelSetManagerTest, TheEditorOptionsSetTheirBytesAndLeaveForTheManager)
         EXPECT_FALSE(border->m_BorderFlags & RBORDER_HIDDEN) << border->m_Text;
     EXPECT_EQ(m_Game->m_Dimmer.m_State, 3);
     EXPECT_TRUE(std::filesystem::exists(RCONFIG_FILE));
+}
+
+// Save says on its own button whether the set reached its file, and after two seconds it
+// reads "Save" again; a file that cannot be written says so.
+TEST_F(LevelSetManagerTest, SaveSaysOnItsButtonWhetherTheSetReachedItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeSet("Moss", 1));
+    ASSERT_NO_FATAL_FAILURE(Open("Moss"));
+    const auto written = std::filesystem::last_write_time("Levels/Moss.qzt");
+    std::filesystem::last_write_time("Levels/Moss.qzt", written - std::chrono::hours(1));
+    Click(Sets().m_Save);
+    EXPECT_EQ(Text(Sets().m_Save), "Saved");
+    EXPECT_GT(std::filesystem::last_write_time("Levels/Moss.qzt"), written - std::chrono::hours(1));
+    for (int i = 0; i < 119; i++)
+        Tick();
+    EXPECT_EQ(Text(Sets().m_Save), "Saved");
+    Tick();
+    EXPECT_EQ(Text(Sets().m_Save), "Save");
+
+    // A folder where the file was: nothing can be written there.
+    std::filesystem::remove("Levels/Moss.qzt");
+    std::filesystem::create_directory("Levels/Moss.qzt");
+    Click(Sets().m_Save);
+    EXPECT_EQ(Text(Sets().m_Save), "Failed");
+    std::filesystem::remove("Levels/Moss.qzt");
 }

@@ -6,6 +6,7 @@
 #include "editor/REditorOptions.h"
 
 #include "game/RGame.h"
+#include "level/RLevelMail.h"
 #include "platform/win/Win.h"
 #include "shell/Config.h"
 #include "shell/RInput.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -281,6 +284,68 @@ TEST_F(PanelsOverManagerTest, AfterEveryPanelTheManagersButtonsAnswerAgain)
         SCOPED_TRACE(c.panel);
         const auto before = WidgetStates(m_Game->m_BorderManager);
         c.work();
+        ExpectStatesBack(m_Game->m_BorderManager, before);
+    }
+}
+
+// Each dialog of the manager reads alone: the screen under it waits hidden, so none of its
+// captions shows through, while the dialog's own parts are shown and answer, its text on a
+// filled frame; closed, the screen is back as it was.
+TEST_F(PanelsOverManagerTest, EachDialogStandsAloneOverTheHiddenScreen)
+{
+    cRLevelSet& sets = Sets();
+    struct Case
+    {
+        const char* dialog;
+        std::function<void()> open;
+        std::vector<cRBorder*> parts;   // the text first
+        cRBorder* close;                // null: its close builds the screen anew
+    };
+    const Case cases[] = {
+        {"help", [&] { Press(sets.m_Help); }, {sets.m_HelpPanel, sets.m_HelpOk}, sets.m_HelpOk},
+        {"delete", [&] { Press(sets.m_Delete); }, {sets.m_DeleteQuestion, sets.m_DeleteYes, sets.m_DeleteNo},
+         sets.m_DeleteNo},
+        {"publish", [&] { Press(sets.m_Publish); }, {sets.m_PublishQuestion, sets.m_PublishYes, sets.m_PublishNo},
+         sets.m_PublishNo},
+        {"mail not sent",
+         [&] {
+             gMailFailed = 1;
+             Tick();
+         },
+         {sets.m_MailFailed, sets.m_MailOk}, sets.m_MailOk},
+        {"error", [&] { sets.ShowError("A Level Set with that name already exists"); },
+         {sets.m_ErrorPanel, sets.m_ErrorOk}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dialog);
+        const auto before = WidgetStates(m_Game->m_BorderManager);
+        c.open();
+        for (const cRBorder* part : c.parts)
+        {
+            ASSERT_NE(part, nullptr);
+            EXPECT_TRUE(Shown(part)) << '"' << part->m_Text << '"';
+            EXPECT_FALSE(part->m_BorderFlags & RBORDER_INACTIVE) << '"' << part->m_Text << '"';
+        }
+        EXPECT_TRUE(c.parts[0]->m_BorderFlags2 & RBORDER2_OWN_FRAME);
+        for (const cRBorder& border : m_Game->m_BorderManager.m_Borders)
+        {
+            if (!border.IsLive() || (border.m_BorderFlags & (RBORDER_DYING | RBORDER_PERMANENT)) ||
+                std::find(c.parts.begin(), c.parts.end(), &border) != c.parts.end())
+                continue;
+            EXPECT_TRUE(border.m_BorderFlags & RBORDER_HIDDEN) << '"' << border.m_Text << '"';
+        }
+        // A tick later nothing of the screen has come back through it.
+        Tick();
+        EXPECT_FALSE(Shown(sets.m_PreviousArrow) || Shown(sets.m_NextArrow));
+        if (!c.close)
+        {
+            Press(sets.m_ErrorOk);
+            EXPECT_EQ(m_Game->m_BorderManager.m_Stack.m_LevelCount, 0);
+            continue;
+        }
+        Press(c.close);
+        EXPECT_EQ(m_Game->m_BorderManager.m_Stack.m_LevelCount, 0);
         ExpectStatesBack(m_Game->m_BorderManager, before);
     }
 }

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -413,4 +414,100 @@ TEST_F(ScriptEditorTest, KeysAndTypedTextEditTheFocusedBox)
     EXPECT_EQ(BoxText(), "Wait(1);\r\ntop();");
     Click(Panel().m_Ok);
     EXPECT_STREQ(Slot(8).m_Text, "Wait(1);\r\ntop();");
+}
+
+// A player's click, by the pointer over the panel: each setting row, snippet button and
+// the gaps between them answer for one thing at most, however closely they are packed.
+TEST_F(ScriptEditorTest, OneClickChangesOneSetting)
+{
+    SetSlot(4, "");
+    cRPointer& pointer = Screen().m_Pointer;
+    pointer.Show(true, true);
+    cRMouseState& mouse = m_Game->m_MousePoll[0].m_State;
+    auto tick = [&] {
+        m_Game->m_BodList.ProcessAll();
+        mouse.m_Pressed = 0;
+        Step();
+    };
+    struct Counts
+    {
+        cRScriptFields fields;
+        int guest;
+        bool list;
+    };
+    auto counts = [&] {
+        return Counts{Panel().m_Fields, gConfig.m_ScriptEditorSelection, Panel().m_ListOpen != 0};
+    };
+    // What changed between two readings: each field, the guest and the list.
+    auto changes = [](const Counts& a, const Counts& b) {
+        return int(a.fields.m_Trigger != b.fields.m_Trigger) + int(a.fields.m_Activator != b.fields.m_Activator) +
+               int(a.fields.m_Event != b.fields.m_Event) + int(a.fields.m_Persist != b.fields.m_Persist) +
+               int(a.fields.m_Background != b.fields.m_Background) + int(a.guest != b.guest) +
+               int(a.list != b.list);
+    };
+    // Opens the panel afresh, rests the pointer on (x, y), presses, and counts what changed;
+    // a snippet that went in twice counts twice.
+    auto clickAt = [&](float x, float y) {
+        gConfig.m_ScriptEditorSelection = 0;
+        Editor().OpenScriptEditor(4);
+        for (int i = 0; i < 100 && m_Game->m_BorderManager.m_FadeAlpha != 1.0f; i++)
+            tick();
+        pointer.m_X = mouse.m_X = x;
+        pointer.m_Y = mouse.m_Y = y;
+        for (int i = 0; i < 3; i++)
+            tick();
+        const Counts before = counts();
+        mouse.m_Pressed = RPAD_MOUSE_LEFT;
+        tick();
+        int changed = changes(before, counts());
+        // Each snippet goes in on a line of its own that ends in CR LF.
+        const std::string text = BoxText();
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+            changed++;
+        Click(Panel().m_CloseBox);
+        return changed;
+    };
+
+    cRScriptEditor& panel = Panel();
+    Editor().OpenScriptEditor(4);
+    const cRBorder* rows[] = {panel.m_Guest, panel.m_MoreSnippets, panel.m_Trigger, panel.m_Activator,
+                              panel.m_Event,  panel.m_Persist,      panel.m_Background};
+    struct Spot
+    {
+        float x, y;
+        bool onOne;   // the pointer is on a button: exactly one thing changes
+    };
+    std::vector<Spot> spots;
+    for (size_t i = 0; i < std::size(rows); i++)
+    {
+        const cRBorder& row = *rows[i];
+        spots.push_back({row.m_ScreenX + 4.0f, row.m_ScreenY + row.m_Height / 2.0f, true});
+        if (i + 1 < std::size(rows))
+        {
+            // Between two rows, where the reach of both meets.
+            const float gap = (row.m_ScreenY + row.m_Height + rows[i + 1]->m_ScreenY) / 2.0f;
+            for (float dy : {-2.0f, 0.0f, 2.0f})
+                spots.push_back({row.m_ScreenX + 4.0f, gap + dy, false});
+        }
+    }
+    // Two snippet buttons side by side and two above each other.
+    const cRBorder& left = *panel.m_Snippets[SnippetButton("LookCamera(_G);")];
+    const cRBorder& right = *panel.m_Snippets[SnippetButton("LookCamera(_S);")];
+    const cRBorder& below = *panel.m_Snippets[SnippetButton("Hop(_G);")];
+    const float middleY = left.m_ScreenY + left.m_Height / 2.0f;
+    for (float x = left.m_ScreenX + left.m_Width - 3.0f; x <= right.m_ScreenX + 3.0f; x += 3.0f)
+        spots.push_back({x, middleY, false});
+    for (float y = left.m_ScreenY + left.m_Height - 3.0f; y <= below.m_ScreenY + 3.0f; y += 2.0f)
+        spots.push_back({left.m_ScreenX + 6.0f, y, false});
+    Click(panel.m_CloseBox);
+
+    for (const Spot& spot : spots)
+    {
+        SCOPED_TRACE(testing::Message() << "pointer at " << spot.x << ", " << spot.y);
+        const int changed = clickAt(spot.x, spot.y);
+        if (spot.onOne)
+            EXPECT_EQ(changed, 1);
+        else
+            EXPECT_LE(changed, 1);
+    }
 }

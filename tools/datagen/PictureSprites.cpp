@@ -975,18 +975,24 @@ namespace
                                 RoundRect(c, 0, 253, 256, 256, 1, line);
                             }});
         rows.push_back({"Sprites/EditorMenu.tga", 512, 512, [](cCanvas& c, cDrawContext&) {
-                            // The editor's panels over the screen: a bar along the top and the
-                            // palette column at the right (the screen is 640 wide, 555 on).
-                            GradientRect(c, 0, 0, 512, 40, {0.15f, 0.2f, 0.4f, 0.75f}, {0.1f, 0.14f, 0.3f, 0.6f});
-                            GradientRect(c, 440, 40, 512, 512, {0.1f, 0.14f, 0.3f, 0.6f}, {0.08f, 0.1f, 0.25f, 0.7f});
-                            c.FillRect(0, 40, 440, 42, {0.6f, 0.8f, 1.0f, 0.6f});
-                            c.FillRect(438, 42, 440, 512, {0.6f, 0.8f, 1.0f, 0.6f});
+                            // The editor's panels over the screen: a bar behind the three button
+                            // rows along the top (the screen's first 90 of 480) and the palette
+                            // column at the right (the screen is 640 wide, 555 on). Their edges
+                            // fade out: a hard line would run through the buttons beside them.
+                            GradientRect(c, 0, 0, 512, 88, {0.15f, 0.2f, 0.4f, 0.75f}, {0.1f, 0.14f, 0.3f, 0.6f});
+                            GradientRect(c, 0, 88, 436, 100, {0.1f, 0.14f, 0.3f, 0.6f}, {0.1f, 0.14f, 0.3f, 0.0f});
+                            GradientRect(c, 436, 88, 512, 512, {0.1f, 0.14f, 0.3f, 0.6f}, {0.08f, 0.1f, 0.25f, 0.7f});
+                            for (int x = 428; x < 436; x++)
+                                GradientRect(c, x, 100, x + 1, 512, {0.1f, 0.14f, 0.3f, 0.6f * float(x - 427) / 9.0f},
+                                             {0.08f, 0.1f, 0.25f, 0.7f * float(x - 427) / 9.0f});
                         }});
         rows.push_back({"Sprites/EditorMenuLevelSet.tga", 512, 512, [](cCanvas& c, cDrawContext&) {
+                            // The manager's title bar and its bottom row, their edges fading out:
+                            // a hard line would run through the title and the buttons.
                             GradientRect(c, 0, 0, 512, 56, {0.35f, 0.18f, 0.4f, 0.75f}, {0.25f, 0.1f, 0.3f, 0.6f});
+                            GradientRect(c, 0, 56, 512, 68, {0.25f, 0.1f, 0.3f, 0.6f}, {0.25f, 0.1f, 0.3f, 0.0f});
+                            GradientRect(c, 0, 444, 512, 456, {0.25f, 0.1f, 0.3f, 0.0f}, {0.25f, 0.1f, 0.3f, 0.6f});
                             GradientRect(c, 0, 456, 512, 512, {0.25f, 0.1f, 0.3f, 0.6f}, {0.35f, 0.18f, 0.4f, 0.75f});
-                            c.FillRect(0, 56, 512, 58, {1.0f, 0.8f, 1.0f, 0.6f});
-                            c.FillRect(0, 454, 512, 456, {1.0f, 0.8f, 1.0f, 0.6f});
                         }});
         // The Starry pattern: the game paints the pattern picture from a star cell and an empty cell.
         rows.push_back({"Sprites/StaryPattern.tga", 128, 128, [](cCanvas& c, cDrawContext&) {
