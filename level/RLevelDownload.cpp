@@ -137,6 +137,8 @@ bool DownloadNameIsPlain(const char* name, bool* picture)
 
 void SetDownloadWait(int milliseconds) { gWaitMilliseconds = milliseconds; }
 
+int DownloadWait() { return gWaitMilliseconds.load(); }
+
 bool DownloadLevelSets()
 {
     gDownload.m_State = RDOWNLOAD_STARTING;

@@ -71,6 +71,7 @@ bool DownloadLevelSets();
 
 // The length of one of the worker's waits; tests shorten it.
 void SetDownloadWait(int milliseconds);
+int DownloadWait();
 
 // The next index entry from at: a name in double quotes and the version after it (digits,
 // spaces ignored; 0 when none). A name that does not fit nameSize comes back empty. False

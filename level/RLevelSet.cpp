@@ -36,14 +36,18 @@ namespace
     const int kExtensionLength = 4;
 
     // "_7.qzt" or "_7.QZT" is built-in set 7; an extension of mixed case is not.
+    // "_", the index in decimal and ".qzt" or ".QZT". A full listing asks this of every
+    // name it compares, so it is read off the name without formatting one.
     bool IsBuiltinFile(const char* name, int set)
     {
-        char stem[8];
-        snprintf(stem, sizeof(stem), "_%d", set);
-        size_t length = strlen(stem);
-        if (strncmp(name, stem, length) != 0)
+        if (name[0] != '_' || set < 0 || set >= 100)
             return false;
-        return strcmp(name + length, ".qzt") == 0 || strcmp(name + length, ".QZT") == 0;
+        const char* rest = name + 1;
+        if (set >= 10 && *rest++ != char('0' + set / 10))
+            return false;
+        if (*rest++ != char('0' + set % 10))
+            return false;
+        return strcmp(rest, ".qzt") == 0 || strcmp(rest, ".QZT") == 0;
     }
 
     bool IsBuiltinFileOfAny(const char* name)

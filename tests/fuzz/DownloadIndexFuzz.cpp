@@ -27,16 +27,8 @@ namespace
     const char kWeb[] = "/Quandrelix2/LevelsWeb/";
     std::string gFolder;
     LoopbackHttp* gServer;
-    std::map<std::string, std::string> gBefore;   // the working folder's files and their bytes
-
-    std::map<std::string, std::string> Files()
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-            if (entry.is_regular_file())
-                files[std::filesystem::relative(entry.path(), ".").string()] = fuzz::ReadAll(entry.path().string());
-        return files;
-    }
+    std::map<std::string, fuzz::cFileMark> gMarks;   // the working folder's files and their marks
+    std::map<std::string, std::string> gBefore;      // ... and their bytes
 
     // A set text of one empty level, as the game publishes one.
     std::string SmallSetText()
@@ -106,7 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // Hundreds of loopback connections a minute now and then meet a connection the system
     // is slow to make: that fetch gives up (and must write nothing) well inside a unit's time.
     NetSetTransferLimit(2);
-    gBefore = Files();
+    gMarks = fuzz::FolderMarks();
+    gBefore = fuzz::FolderFiles();
     return 0;
 }
 
@@ -124,13 +117,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RunFetchCommand({});
 
     // What the download made is new and inside "Levels"; nothing that was there changed.
-    std::map<std::string, std::string> after = Files();
-    for (const auto& [path, bytes] : after)
+    std::map<std::string, fuzz::cFileMark> after = fuzz::FolderMarks();
+    for (const auto& [path, mark] : after)
     {
-        auto before = gBefore.find(path);
-        if (before != gBefore.end())
+        auto before = gMarks.find(path);
+        if (before != gMarks.end())
         {
-            FUZZ_CHECK(before->second == bytes);
+            if (!(before->second == mark))
+                FUZZ_CHECK(fuzz::ReadAll(path) == gBefore.at(path));
+            before->second = mark;
             continue;
         }
         const bool set = path.rfind("Levels/_W", 0) == 0 && path.find('/', 7) == std::string::npos;
@@ -138,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(set || picture);
         std::filesystem::remove(path);
     }
-    for (const auto& [path, bytes] : gBefore)
+    for (const auto& [path, mark] : gMarks)
         FUZZ_CHECK(after.count(path));
     return 0;
 }

@@ -442,11 +442,17 @@ namespace
             Seed("LevelSet", "empty.qzt", NamedSet("_WCastle", false, Read("Levels/_0.qzt")));
             Seed("LevelSet", "user.qzt", NamedSet("two words", false, Read("Levels/User.qzt")));
         }
-        // A set found under a name, then four manager commands: copy, swap, save, publish.
+        // A set found under a name, then four manager commands: copy, swap, save, publish;
+        // the first byte's top values put it among more sets than the list takes.
         if (WriteFixtureSet("Fixtures.qzt"))
+        {
             for (const std::string name : {"Moss.qzt", "_WCastle.qzt", "two words.qzt"})
                 Seed("LevelFolder", name, std::string(1, char(name.size() - 1)) + name + "\x01\x22\xc0\xe0" +
                                               Read("Fixtures.qzt"));
+            for (const std::string name : {"Moss.qzt", "_W~99999.qzt"})
+                Seed("LevelFolder", "crowded " + name, std::string(1, char(240 + (name.size() - 1) % 40)) + name +
+                                                           "\x01\x22\xc0\xe0" + Read("Fixtures.qzt"));
+        }
         // The Tutorial as the build makes it: a copy of a built-in set, with its solutions.
         fs::create_directories("Built");
         if (RunBuildCommand({(fs::path(QX_SOURCE_DIR) / "tools/levels/_0.txt").string(), "Built"}) == 0)
@@ -479,6 +485,40 @@ namespace
             Seed("TypedName", "name" + std::to_string(count++), Bytes(typed, strlen(typed + 1) + 1));
         const Bytes script = "*Move(_G, +U);\r\nSay(_G, \"Hi\");\nWait(0.5);\r\r\n\tRun(2);\r\n";
         Seed("TextBoxText", "script", script + Bytes(1, '\0') + Bytes("\x00\x0d\x01\x05\x03\xff\x00\x09", 8));
+    }
+
+    // A web server's answers (after the buffer's two size bytes and the form byte): whole,
+    // redirected, refused, lying about their length, chunked; and answers put together from
+    // a status, headers and a body, whole and cut.
+    void Answers()
+    {
+        const Bytes kept("\x01\x00", 2);
+        const char* answers[] = {
+            "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello",
+            "HTTP/1.1 302 Found\r\nLocation: /Other.txt\r\nContent-Length: 0\r\n\r\n",
+            "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found",
+            "HTTP/1.1 200 OK\r\nContent-Length: 900\r\n\r\ncut short",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+            "HTTP/1.0 200 OK\r\n\r\nuntil the close",
+        };
+        int n = 0;
+        for (const char* answer : answers)
+            Seed("HttpAnswer", "answer" + std::to_string(n++), kept + '\0' + answer);
+        Seed("HttpAnswer", "built", kept + '\x01' + Bytes("\x00\x00", 2) + "Content-Type: text/plain\n\n\"Moss.txt\" 2\r\n");
+        Seed("HttpAnswer", "built-cut", kept + '\x03' + Bytes("\x00\x00", 2) + "Server: x\n\n" + Bytes(300, 'b'));
+        Seed("HttpAnswer", "small-buffer", Bytes("\x00\x03\x01\x00\x00", 5) + "\n\n" + "longer than three");
+    }
+
+    // Typed text: events of plain letters, of a character's bytes split between two
+    // events, and a burst beyond what waits between reads, each step's length first.
+    void TypedEvents()
+    {
+        Seed("SdlText", "letters", Bytes("\x05Hello\x81\x06 there\xbf", 15));
+        Seed("SdlText", "split", Bytes("\x03" "a\xc3\xa9\x02\xa9" "b\x88", 8));
+        Bytes burst;
+        for (int event = 0; event < 12; event++)
+            burst += '\x1f' + Bytes(31, char('a' + event));
+        Seed("SdlText", "burst", burst + '\x85');
     }
 
     // The level generator's themes, as shipped.
@@ -515,6 +555,8 @@ int main(int argc, char** argv)
     LevelTexts();
     Levels();
     TypedTexts();
+    Answers();
+    TypedEvents();
     LevelThemes();
     fs::current_path(gOut);
     fs::remove_all(pattern);

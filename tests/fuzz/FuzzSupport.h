@@ -46,17 +46,42 @@ namespace fuzz
         return files;
     }
 
+    // A file as the folder shows it: its size and last change. Every write gives it a new
+    // change time, so a file whose mark stayed was not written.
+    struct cFileMark
+    {
+        uintmax_t m_Size;
+        std::filesystem::file_time_type m_Changed;
+        bool operator==(const cFileMark&) const = default;
+    };
+
+    // Every file of the working folder and its mark, without reading any.
+    inline std::map<std::string, cFileMark> FolderMarks()
+    {
+        std::map<std::string, cFileMark> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+            if (entry.is_regular_file())
+                files[entry.path().lexically_normal().string()] = {entry.file_size(), entry.last_write_time()};
+        return files;
+    }
+
     inline std::string gWorkingFolder;
 
     // Makes a fresh folder and works inside it for the rest of the run; nobody answers a
-    // message box here. A run that ends removes it; one that broke leaves it to be looked at.
+    // message box here. The folder is in memory where the system has one, so the game's
+    // saves never wait for a disk. A run that ends removes it; one that broke leaves it to
+    // be looked at.
     inline void EnterWorkingFolder()
     {
         setenv("QUANDRELIX_HEADLESS", "1", 1);
-        char pattern[] = "/tmp/qx-fuzz-XXXXXX";
-        if (!mkdtemp(pattern) || chdir(pattern) != 0)
+        char pattern[] = "/dev/shm/qx-fuzz-XXXXXX";
+        char fallback[] = "/tmp/qx-fuzz-XXXXXX";
+        char* folder = mkdtemp(pattern);
+        if (!folder)
+            folder = mkdtemp(fallback);
+        if (!folder || chdir(folder) != 0)
             abort();
-        gWorkingFolder = pattern;
+        gWorkingFolder = folder;
         atexit([] {
             std::error_code error;
             std::filesystem::remove_all(gWorkingFolder, error);

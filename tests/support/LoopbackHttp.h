@@ -2,7 +2,8 @@
 // A small HTTP server on 127.0.0.1 for the network tests: it serves the files the test
 // gives it (any status and body), 404 for the rest, one request per connection, and keeps
 // the paths it was asked for and the agent that asked. A file may also come as a hostile
-// server sends it: a trickle, a body that never ends, or one cut short of its length.
+// server sends it: a trickle, a body that never ends, or one cut short of its length; or
+// every request gets the same bytes as the whole answer, status line and headers included.
 // It runs on its own thread for the life of the object.
 
 #include <arpa/inet.h>
@@ -91,6 +92,15 @@ public:
         m_HasOthers = true;
     }
 
+    // These bytes, as they stand, are the whole answer to every request from now on; the
+    // connection closes after them.
+    void PutAnswer(const std::string& bytes)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Answer = bytes;
+        m_HasAnswer = true;
+    }
+
     std::vector<std::string> Requests()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -160,6 +170,8 @@ private:
             size_t start = request.find(' ') + 1;
             std::string path = request.substr(start, request.find(' ', start) - start);
             cFile file = {404, "<html>Not Found</html>"};
+            std::string answer;
+            bool raw = false;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 m_Requests.push_back(path);
@@ -170,6 +182,14 @@ private:
                     file = found->second;
                 else if (m_HasOthers)
                     file = m_Others;
+                raw = m_HasAnswer;
+                answer = m_Answer;
+            }
+            if (raw)
+            {
+                Send(client, answer.data(), answer.size());
+                close(client);
+                continue;
             }
             std::string head = "HTTP/1.1 " + std::to_string(file.m_Status) + " X\r\n";
             if (!file.m_Endless)
@@ -204,6 +224,8 @@ private:
     std::map<std::string, cFile> m_Files;
     cFile m_Others = {404, ""};
     bool m_HasOthers = false;
+    std::string m_Answer;
+    bool m_HasAnswer = false;
     std::vector<std::string> m_Requests;
     std::string m_Agent;
 };

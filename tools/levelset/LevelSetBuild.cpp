@@ -10,6 +10,7 @@
 #include "shell/RFile.h"
 #include "shell/RLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,7 +103,9 @@ namespace
         bool m_Mailing = false;
     };
 
-    void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+    // The tool looks for the worker's news every 10 ms, or as often as the worker looks for
+    // the tool's answers when that is sooner.
+    void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(std::min(DownloadWait(), 10))); }
 
     std::string Stem(const std::string& path)
     {
