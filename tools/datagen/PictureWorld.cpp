@@ -474,6 +474,16 @@ namespace
             for (float t = 0; t < w * 0.2f; t += 0.5f)
                 canvas.Line(c + s * (w * 0.25f - t), c - t * 0.8f, c + s * (w * 0.25f - t), c + t * 0.8f, 1.0f,
                             {1, 1, 1, 0.9f});
+            // Rounded corners: the marker is drawn blended, and its corners let the square show.
+            float r = w * 0.1f;
+            for (int y = 0; y < canvas.Width(); y++)
+                for (int x = 0; x < canvas.Width(); x++)
+                {
+                    float dx = std::max(r - (float(x) + 0.5f), float(x) + 0.5f - (w - r));
+                    float dy = std::max(r - (float(y) + 0.5f), float(y) + 0.5f - (w - r));
+                    if (dx > 0 && dy > 0 && dx * dx + dy * dy > r * r)
+                        canvas.At(x, y) = {0, 0, 0, 0};
+                }
         }
     }
 
