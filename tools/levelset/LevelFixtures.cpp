@@ -382,6 +382,23 @@ namespace
         return recipe;
     }
 
+    // push-silver with an opening message, a start script that speaks and an Automatic
+    // trigger on the Silver Home that speaks when the Silver gets there: neither waits for
+    // anyone, and the one shot still solves it.
+    cRLevelRecipe MessageScripts()
+    {
+        cRLevelRecipe recipe = PushSilver();
+        recipe.m_Name = "message-scripts";
+        recipe.m_Rows = {std::string("babab0") + gFloor + "bbaaW0" + gFloor + gFloor + gGoldFloor};
+        recipe.m_Solution = {"1aAcA0"};
+        recipe.m_Work = 2;
+        recipe.m_Solver = "Fixture";
+        recipe.m_Messages = {{1, 320.0f, 60.0f, "Shoot the Silver home."}};
+        recipe.m_Scripts = {{0, {}, "Say(_G, \"Off we go\");\r\n"},
+                            {1, {3, 3, 0, 2, 0, 0}, "Say(_G, \"Home at last\");\r\n"}};
+        return recipe;
+    }
+
     // 5 x 1 Floors, a Magnate at (0, 0), the Gold at (2, 0) and its home at (4, 0): as the
     // level starts the Magnate pulls the Gold to (1, 0), where the one move home sets off.
     cRLevelRecipe MagnateStart()
@@ -431,6 +448,7 @@ const std::vector<cRLevelFixture> gActingFixtures = {
     {"trigger-stop", TriggerStop},
     {"trigger-wait-stop", TriggerWaitStop},
     {"magnate-start", MagnateStart},
+    {"message-scripts", MessageScripts},
 };
 
 const cRLevelFixture* FindFixture(const std::string& name)

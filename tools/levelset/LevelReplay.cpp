@@ -30,22 +30,6 @@ namespace
     const cRClockSource kReplayClock = {[] { return gReplayCounter += RLOOP_TICK_US; },
                                         [] { return int64_t(1000000); }};
 
-    // The scripts' view of the game as in play, but read on as the automatic play reads on
-    // (each line and message as soon as it may end), and with every error counted and
-    // printed instead of shown in a box that nobody would answer.
-    class cRReplayScriptHost : public cRGameScriptHost
-    {
-    public:
-        bool AutoPlay() override { return true; }
-        void ErrorBox(const char* caption, const char* text) override
-        {
-            m_Errors++;
-            fprintf(stderr, "[%s] %s\n", caption, text);
-        }
-
-        int m_Errors = 0;
-    };
-
     class cRLevelReplayer : public cRProgramHooks
     {
     public:
@@ -168,7 +152,7 @@ namespace
         int m_Replayed = 0;
         int m_StoredActions = 0, m_StoredWork = 0;
         bool m_Requested = false, m_Started = false, m_HasStored = false;
-        cRReplayScriptHost m_ScriptHost;
+        cRToolScriptHost m_ScriptHost;
     };
 }
 

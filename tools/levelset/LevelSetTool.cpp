@@ -714,6 +714,12 @@ void SkipToolMoonscape()
         gGame->m_Moonscape.Stop();
 }
 
+void cRToolScriptHost::ErrorBox(const char* caption, const char* text)
+{
+    m_Errors++;
+    fprintf(stderr, "[%s] %s\n", caption, text);
+}
+
 cRToolBoard::cRToolBoard(cRToolLevel& grid)
     : m_Grid(grid), m_Play(std::make_unique<cRPlayScreen>()), m_Breaks(std::make_unique<cRStoneBreaks>())
 {

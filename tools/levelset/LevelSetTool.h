@@ -2,6 +2,7 @@
 // The levelset tool: level-set files made and read with the game's own level code.
 // Commands live in one table; a new command is a function and a row.
 
+#include "game/RGameHosts.h"
 #include "level/RLevelSet.h"
 #include "play/RScriptEngine.h"
 #include "shell/RBod.h"
@@ -135,6 +136,18 @@ void EnterToolLevel(int level);
 // The replay and the solver go from level to level without the moonscape between them:
 // once the play screen has started it, it is ended at once.
 void SkipToolMoonscape();
+
+// The scripts' view of the game as in play, but read on as the automatic play reads on (each
+// line and message as soon as it may end), and with every error counted and printed instead
+// of shown in a box that nobody would answer. The replay and the solver play through it.
+class cRToolScriptHost : public cRGameScriptHost
+{
+public:
+    bool AutoPlay() override { return true; }
+    void ErrorBox(const char* caption, const char* text) override;
+
+    int m_Errors = 0;
+};
 // Loads level index of the loaded set into the grid as the game does and builds its links,
 // networks and path segments; false when it did not decode.
 bool FillToolLevel(cRLevel& grid, int level);

@@ -69,6 +69,10 @@ namespace
 
         bool Loaded() override
         {
+            // The level's messages and scripts read on by themselves, so that neither holds
+            // the search.
+            m_ScriptHost.m_Game = gGame;
+            gGame->m_ScriptEngine.SetHost(&m_ScriptHost);
             if (!LoadToolSet(RSOLVE_NAME, m_SetName, m_LevelName, m_First, m_Last))
                 return false;
             m_Solution = std::make_unique<cRSolution>();
@@ -254,6 +258,7 @@ namespace
             m_Pending.pop_back();
             m_Result.m_Tried++;
             ShowBoard(play, m_Expanding);
+            m_RingAt = play.m_UndoRing.m_Position;
 
             cRLevel& level = *play.m_Level;
             level.m_Attempt.Clear();
@@ -334,17 +339,25 @@ namespace
                 m_Expanding = expanding;
                 return false;
             }
+            const bool played = level.m_Attempt.m_Actions >= 1;
+            const bool scripts = game.m_ScriptEngine.m_Running != 0;
+            // A script the action set off holds the board, which the play screen hands back
+            // before the script ends: the playback has nothing more to play, and the board
+            // counts once the script is over (it may complete the level).
+            if (played && scripts && play.m_PlayState == RPLAY_INPUT)
+                play.m_Playback.m_On = 0;
             // The action could not start: a tip that moves nothing ends the playback, a move
             // whose first square is taken leaves it waiting for its next step.
             const bool tips = (level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) != 0;
-            if (!play.m_Playback.m_On ||
-                (!tips && play.m_PlayState == RPLAY_DEMO_STEP && play.m_Playback.m_Index == 0 && level.m_Attempt.m_Actions == 0))
+            if (!played && (!play.m_Playback.m_On || (!tips && play.m_PlayState == RPLAY_DEMO_STEP && play.m_Playback.m_Index == 0)))
             {
                 play.m_Playback.m_On = 0;
                 play.m_PlayState = RPLAY_INPUT;
                 return NextAction(play);
             }
-            if (play.m_PlayState == RPLAY_DEMO_STEP && play.m_Playback.m_Index >= 1)
+            const bool stepped = play.m_PlayState == RPLAY_DEMO_STEP && play.m_Playback.m_Index >= 1;
+            const bool handedBack = play.m_PlayState == RPLAY_INPUT && !play.m_Playback.m_On;
+            if (played && !scripts && (stepped || handedBack))
             {
                 play.m_Playback.m_On = 0;
                 play.m_PlayState = RPLAY_INPUT;
@@ -369,16 +382,14 @@ namespace
             const cRSolution& attempt = level.m_Attempt;
             if (attempt.m_Actions < 1)
                 return;
+            // The board as it stands, unless the play screen has pushed it already; a board
+            // that did not change is the board expanded, which is cheaper.
             cRUndoRing& ring = play.m_UndoRing;
-            const int count = ring.m_Position.m_Count;
             ring.Push();
-            if (ring.m_Position.m_Count == count && count < RUNDO_SNAPSHOTS)
-                return;   // nothing changed
             cRBoard board{};
             board.m_Snapshot = Newest(play);
             // The ring keeps just the board being expanded.
-            ring.m_Position.m_Next = cRUndoRing::Before(ring.m_Position.m_Next);
-            ring.m_Position.m_Count = count;
+            ring.m_Position = m_RingAt;
 
             const cRBoard& parent = m_Boards[m_Expanding];
             board.m_Parent = m_Expanding;
@@ -467,6 +478,8 @@ namespace
         int m_BestBoard = -1;
         bool m_Pruned = false;   // a board was left unexpanded by the limits
         uint32_t m_Word = 0;
+        cRUndoPosition m_RingAt{};   // the undo ring as the action started
+        cRToolScriptHost m_ScriptHost;
     };
 
     std::string WordText(uint32_t word, bool tip)
