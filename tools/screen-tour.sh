@@ -516,7 +516,7 @@ tour() {
     shots="$shots_moon" run_and_capture "$dir" "$tool" play _0 0 --input "$work/moon.rec" --after 900
     shots="$shots_chooser" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/chooser.rec" "$game"
     shots="$shots_level" run_and_capture "$dir" "$tool" play _0 0 --input "$work/level.rec"
-    shots="$shots_tip" run_and_capture "$dir" "$tool" play _11 3 --input "$work/tip.rec"
+    shots="$shots_tip" run_and_capture "$dir" "$tool" play _11 13 --input "$work/tip.rec"
     shots="$shots_shop" run_and_capture "$dir" "$tool" play _1 0 --input "$work/shop.rec"
     shots="$shots_story" run_and_capture "$dir" "$tool" play _32 0 --input "$work/story.rec"
     # The other 23 Tutorial levels solved by their stored solutions, headless.

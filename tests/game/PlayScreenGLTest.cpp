@@ -483,8 +483,8 @@ TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
 {
     if (IsSkipped())
         return;
-    ASSERT_NO_FATAL_FAILURE(StartLevel(11, 3));
-    ASSERT_TRUE(m_Game->m_Level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) << "Surprise is a tip level";
+    ASSERT_NO_FATAL_FAILURE(StartLevel(11, 13));
+    ASSERT_TRUE(m_Game->m_Level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) << "Cracker is a tip level";
     const cRBorder* const* buttons = Play().m_BoardTip.m_Buttons;
     for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
     {

@@ -6,9 +6,10 @@
 DIR (this folder when not given) holds the set texts _0.txt to _35.txt. A level must say
 what it wants when the Tutorial or a bonus set holds it, or when its goal is more than
 every Glimmet home: it holds Mines, Reds, Energy or Stary Glimmets, or a script that
-completes it. A cut-scene plays itself and says nothing first. Each such level is printed as "SET LEVEL NAME: WHY" with "missing" when it
-has no opening message. With --check the run fails on a missing message and on a bonus
-level whose stored solution is not one Action.
+completes it. A cut-scene plays itself and says nothing first. Each such level is printed
+as "SET LEVEL NAME: WHY", with "missing" when it has no opening message (message 0 under
+the title, or the intro message 5). With --check the run fails on a missing message and on
+a bonus level whose stored solution is not one Action.
 """
 import os
 import re
@@ -72,7 +73,7 @@ def main():
             why = reasons(set_index, block)
             if not why:
                 continue
-            has = re.search(r"^ Message:0\n\"", block, re.M) is not None
+            has = re.search(r"^ Message:[05]\n\"", block, re.M) is not None
             print("_%d %s %s: %s%s" % (set_index, level, name, ", ".join(why), "" if has else " missing"))
             faults += not has
     return 1 if check and faults else 0
