@@ -99,16 +99,21 @@ void cRExitDialog::LeaveLevel()
         game.m_StarPopup.Close();
         return;
     }
+    // The question's modal level is popped before the skip stops the script, whose speech
+    // and message borders wait hidden on it.
+    Release();
     if (m_Mode == REXIT_SKIP_CUTSCENE)
         game.m_ScriptEngine.SkipCutScene();
-    Release();
-    // A detour skipped goes back to where it was taken; a detour left is over.
+    // A detour skipped goes on to the level it was taken before, as one watched to its end
+    // does; a detour left is over.
     cRLevelSet& sets = game.m_LevelSet;
+    bool goesOn = false;
     for (const cRCatchReturn* caught : {&sets.m_StoryReturn, &sets.m_StarReturn})
         if (m_Mode == REXIT_SKIP_CUTSCENE && caught->m_Active)
         {
             sets.LoadSet(caught->m_Set, false);
             game.m_Screen.m_CurrentLevel = caught->m_Level;
+            goesOn = caught->m_Level >= 0 && caught->m_Level < sets.LoadedLevelCount();
             break;
         }
     sets.ClearStoryReturns();
@@ -116,8 +121,18 @@ void cRExitDialog::LeaveLevel()
     outline.m_State = ROUTLINE_OFF;
     outline.Process();
     game.m_Screen.m_CameraControl.Reset();
-    const cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
-    game.m_Screen.SetState(player && player->m_SolvedPerSet[0] > 0 ? SCREEN_LEVEL_CHOICE : SCREEN_MAIN_MENU);
+    cRPlayer* player = game.m_PlayerManager.GetCurrentPlayer();
+    if (goesOn)
+    {
+        // The stories seen are counted again for the moonscape and the next catch.
+        if (player)
+            player->CountProgress(sets.m_CurrentSet);
+        if (game.m_Level.m_File.DecodeFromSet(game.m_Screen.m_CurrentLevel))
+            game.m_Moonscape.SetLevelName(game.m_Level.m_File.m_Name);
+        game.m_Screen.SetState(SCREEN_PLAY);
+    }
+    else
+        game.m_Screen.SetState(player && player->m_SolvedPerSet[0] > 0 ? SCREEN_LEVEL_CHOICE : SCREEN_MAIN_MENU);
     game.m_WorldPaused = 0;
 }
 

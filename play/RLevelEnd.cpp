@@ -67,13 +67,15 @@ void ChooseNextLevel(cRNextLevel& next)
     int level = next.m_Level;
     const int count = next.m_LevelCount;
     const bool again = next.m_Replay || next.m_Restart;
+    // A story or star level returns to where it was taken (cRLevelSet::PickNextLevel).
+    const bool detour = next.m_StoryDetour || next.m_StarDetour;
 
     bool stays = set >= RLEVELEND_FINALE && set <= RLEVELEND_SCENERY;
     if (!stays)
     {
         // In the player's own sets a level played before is chosen from the list.
         if (set >= RLEVELEND_USER_FIRST && level < count - 1 && (next.m_NextProgress & RLEVELEND_PLAYED) && !again &&
-            !next.m_TestPlay)
+            !next.m_TestPlay && !detour)
         {
             next.m_ChooseAtOnce = 1;
             next.m_LevelChoice = 1;
@@ -83,22 +85,22 @@ void ChooseNextLevel(cRNextLevel& next)
             level++;
     }
 
-    bool end = level == count;
+    bool end = level == count && !detour;
     bool skipBonus = false;
     if (!end && (set == RLEVELEND_FINALE || set == RLEVELEND_SCENERY))
-        end = !again && !next.m_StoryDetour && !next.m_BonusRequest;
+        end = !again && !detour && !next.m_BonusRequest;
     if (!end && set >= RLEVELEND_STORY_FIRST && set <= RLEVELEND_STORY_LAST)
-        end = !next.m_StoryDetour;
+        end = !detour;
     // Past the set's threshold the level choice follows; the same level played again is
-    // never past it.
+    // never past it, nor a detour's level, whose set's threshold is not the player's.
     if (!end)
-        end = !again && level >= next.m_Threshold && !next.m_BonusRunning;
+        end = !again && !detour && level >= next.m_Threshold && !next.m_BonusRunning;
     if (!end && IsBonusSet(set) && !next.m_Restart)
     {
         if (next.m_Replay)
             skipBonus = true;
         else
-            end = !next.m_BonusRunning && !next.m_BonusRequest && !next.m_StoryDetour;
+            end = !next.m_BonusRunning && !next.m_BonusRequest && !detour;
     }
 
     if (end && !skipBonus)
@@ -435,6 +437,7 @@ void cRPlayScreen::ProcessNext()
     next.m_Restart = m_RestartRequest;
     next.m_TestPlay = game.m_EditorTestPlay;
     next.m_StoryDetour = sets.m_StoryReturn.m_Active;
+    next.m_StarDetour = sets.m_StarReturn.m_Active;
     next.m_BonusRequest = m_End.m_BonusRequested;
     next.m_Threshold = cRLevelSet::LevelThreshold(next.m_Set);
     next.m_Score = player ? player->ProgressScore(0) : 0;
@@ -464,7 +467,10 @@ void cRPlayScreen::ProcessNext()
     if (next.m_CameraReset)
         screen.m_CameraControl.Reset();
 
-    sets.PickNextLevel();
+    // A detour is taken on the way to a level, not behind the level choice: there it comes
+    // with the level the player starts, and returns to it.
+    if (screen.GetState() != SCREEN_FADE_TO_LEVEL_CHOICE)
+        sets.PickNextLevel();
     if (m_Level->m_File.DecodeFromSet(screen.m_CurrentLevel))
         game.m_Moonscape.SetLevelName(m_Level->m_File.m_Name);
     if (screen.GetState() != SCREEN_FADE_TO_LEVEL_CHOICE)

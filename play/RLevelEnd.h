@@ -34,6 +34,7 @@ struct cRNextLevel
     uint8_t m_Restart;
     uint8_t m_TestPlay;
     uint8_t m_StoryDetour;        // the level set's story-return flag
+    uint8_t m_StarDetour;         // and its star-return flag
     uint8_t m_BonusRequest;
     int32_t m_Threshold;          // cRLevelSet::LevelThreshold of the set
     int32_t m_Score;              // the player's progress score

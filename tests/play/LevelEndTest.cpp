@@ -33,6 +33,7 @@ namespace
         STORY = 8,
         BONUS = 16,
         RUNNING = 32,
+        STAR = 64,
     };
 
     cRNextLevel Finished(int set, int level, int count, int requests, uint8_t nextProgress = 0, int score = 0)
@@ -46,6 +47,7 @@ namespace
         next.m_Restart = (requests & RESTART) != 0;
         next.m_TestPlay = (requests & TEST) != 0;
         next.m_StoryDetour = (requests & STORY) != 0;
+        next.m_StarDetour = (requests & STAR) != 0;
         next.m_BonusRequest = (requests & BONUS) != 0;
         next.m_BonusRunning = (requests & RUNNING) != 0;
         next.m_Threshold = cRLevelSet::LevelThreshold(set);
@@ -99,6 +101,16 @@ TEST(LevelEndTest, WhatFollowsAFinishedLevel)
         {"nor a level the bonus set lacks", Finished(1, 4, 24, BONUS, 0, 60), 1, 5, false, false, false},
         {"the bonus level's end returns", Finished(12, 5, 24, RUNNING), 3, 5, false, false, true},
         {"a bonus set played from its list shows it again", Finished(12, 5, 24, NONE), 12, 6, false, true, false},
+        // The level a detour returns to is cRLevelSet::PickNextLevel's; nothing here ends it.
+        {"a story taken on the way returns, past its set's threshold", Finished(32, 2, 24, STORY), 32, 2, false,
+         false, false},
+        {"a story played from its list shows the list again", Finished(32, 2, 24, NONE), 32, 2, false, true, false},
+        {"a star level in a later set returns", Finished(4, 3, 24, STAR), 4, 4, false, false, false},
+        {"a star level at its set's end loads no next set", Finished(4, 23, 24, STAR), 4, 24, false, false, false},
+        {"a star level in a bonus set returns", Finished(12, 5, 24, STAR), 12, 6, false, false, false},
+        {"a star level in a user set whose next was played", Finished(36, 2, 10, STAR, RPROGRESS_SOLVED), 36, 3,
+         false, false, false},
+        {"a star level in the scenery set", Finished(35, 1, 10, STAR), 35, 1, false, false, false},
     };
     for (const Case& c : cases)
     {
