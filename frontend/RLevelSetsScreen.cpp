@@ -27,6 +27,9 @@
 #define RLEVELSETS_SFX_LINE 10
 #define RLEVELSETS_SFX_DONE 14
 #define RLEVELSETS_SCREEN_CENTRE 320.0f
+#define RLEVELSETS_BOTTOM_Y 438.0f
+#define RLEVELSETS_SCREEN_WIDTH 640.0f
+#define RLEVELSETS_SCREEN_HEIGHT 480.0f
 #define RLEVELSETS_DOWNLOAD_UPDATING 6   // the worker's state while it names a set it updates
 
 namespace
@@ -160,17 +163,22 @@ void cRLevelSetsScreen::Start(int mode)
     StandClearBelow(m_Description, m_Tabs[RLEVELSETS_BONUS]);
 
     m_Previous = borders.NewBorder(&m_Previous);
-    m_Previous->InitText(BUTTON, 0, "Previous", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, -200.0f);
+    // The page and tab buttons stand in the bottom row between Options and Menu, below the
+    // last row of sets and clear of the title scene's Glimmets.
+    m_Previous->InitText(BUTTON, 0, "Previous", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y,
+                         RBORDER_ALIGN_CENTRE, -125.0f);
     m_Previous->SetToolTip("Previous Levels", RTOOLTIP_NEAR, nullptr);
     m_Next = borders.NewBorder(&m_Next);
-    m_Next->InitText(BUTTON, 0, "Next", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, 200.0f);
+    m_Next->InitText(BUTTON, 0, "Next", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y, RBORDER_ALIGN_CENTRE,
+                     140.0f);
     m_Next->SetToolTip("Next Levels", RTOOLTIP_NEAR, nullptr);
     m_Update = borders.NewBorder(&m_Update);
-    m_Update->InitText(BUTTON, 0, "Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE, 0.0f);
+    m_Update->InitText(BUTTON, 0, "Update", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y, RBORDER_ALIGN_CENTRE,
+                       0.0f);
     m_Update->SetToolTip("Check for new Level Sets", RTOOLTIP_NEAR, nullptr);
     m_EditLevels = borders.NewBorder(&m_EditLevels);
-    m_EditLevels->InitText(BUTTON, 0, "Edit Levels", RLEVELSETS_STYLE_BUTTON, 0.0f, 392.0f, RBORDER_ALIGN_CENTRE,
-                           0.0f);
+    m_EditLevels->InitText(BUTTON, 0, "Edit Levels", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y,
+                           RBORDER_ALIGN_CENTRE, 0.0f);
     // Shown above: the locked button's hint says what opens the editor.
     m_EditLevels->SetToolTip("Edit and Create Levels", RTOOLTIP_ABOVE,
                              "The Editor will unlock when you have>100% perfect (been awarded 24 Gold Stars)>for "
@@ -186,12 +194,13 @@ void cRLevelSetsScreen::Start(int mode)
     }
 
     m_Back = borders.NewBorder(&m_Back);
-    m_Back->InitText(BUTTON, 0, mode == 1 ? "Back" : "Menu", RLEVELSETS_STYLE_BUTTON, 0.0f, 438.0f,
+    m_Back->InitText(BUTTON, 0, mode == 1 ? "Back" : "Menu", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y,
                      RBORDER_ALIGN_CENTRE, 260.0f);
     m_Back->SetToolTip(mode == 1 ? "Back to>Level Set Manager" : "Back to>Main Menu", RTOOLTIP_NEAR, nullptr);
     m_Back->SetShortcut(RLEVELSETS_KEY_ESC);
     m_Options = borders.NewBorder(&m_Options);
-    m_Options->InitText(BUTTON, 0, "Options", RLEVELSETS_STYLE_BUTTON, 0.0f, 438.0f, RBORDER_ALIGN_CENTRE, -240.0f);
+    m_Options->InitText(BUTTON, 0, "Options", RLEVELSETS_STYLE_BUTTON, 0.0f, RLEVELSETS_BOTTOM_Y, RBORDER_ALIGN_CENTRE,
+                        -240.0f);
     m_Options->SetToolTip("Change Game Settings", RTOOLTIP_NEAR, nullptr);
 
     for (int i = 0; i < RLEVELSETS_BUTTONS; i++)
@@ -221,10 +230,15 @@ void cRLevelSetsScreen::Start(int mode)
     m_PanelText->InitText(0, 0, "", RLEVELSETS_STYLE_TEXT, 0.0f, 150.0f, RBORDER_ALIGN_CENTRE, 0.0f);
     m_PanelText->SetText("WWWWWWWWWWWWWWWWW>>>>>>>>");
     m_PanelText->m_BorderFlags2 |= RBORDER2_OWN_FRAME;
+    // Below the tab rows and their line, which stay in sight while it is up.
+    m_PanelText->PlaceBelow(m_Description);
+    StandClearBelow(m_PanelText, m_Description);
     m_PanelText->Hide();
     m_PanelButton = borders.NewBorder(&m_PanelButton);
     m_PanelButton->InitText(BUTTON, 0, "Cancel Update", RLEVELSETS_STYLE_BUTTON, 0.0f, 300.0f,
                             RBORDER_ALIGN_CENTRE, 0.0f);
+    m_PanelButton->PlaceBelow(m_PanelText);
+    StandClearBelow(m_PanelButton, m_PanelText);
     m_PanelButton->Hide();
 
     FillTab(m_Tab, true);
@@ -300,7 +314,8 @@ void cRLevelSetsScreen::FillTab(int tab, bool force)
         Rstrlcpy(m_Description->m_Text, sizeof(m_Description->m_Text), kTabLines[tab]);
         m_Description->Layout();
     }
-    for (cRBorder* border : {m_Next, m_Previous, m_Update, m_EditLevels})
+    // The marker comes back once a button of the new tab shows the last set played.
+    for (cRBorder* border : {m_Next, m_Previous, m_Update, m_EditLevels, m_Marker})
         RBorderSetShown(border, false);
     if (!player)
         return;
@@ -514,10 +529,33 @@ void cRLevelSetsScreen::ShowMarker(const cRBorder* button)
 {
     if (!m_Marker || !button)
         return;
-    m_Marker->m_X = button->m_ScreenX - 13.0f;
-    m_Marker->m_Y = button->m_ScreenY - 15.0f;
-    m_Marker->Layout();
-    m_Marker->Show();
+    // Beside the button where it covers no name: left of its frame, right of it, above or
+    // below it; with no such place it stays hidden.
+    const float w = m_Marker->m_Width, h = m_Marker->m_Height, margin = m_Marker->m_Margin;
+    const float middle = button->m_ScreenY + (button->m_Height - h) / 2.0f;
+    const float spots[][2] = {{button->LeftEdge() - w, middle},
+                              {button->RightEdge(), middle},
+                              {button->m_ScreenX, button->m_ScreenY - button->m_FrameInset - h},
+                              {button->m_ScreenX, button->m_ScreenY + button->m_Height + button->m_FrameInset}};
+    const auto clear = [&](float x, float y) {
+        if (x < margin || x + w + margin > RLEVELSETS_SCREEN_WIDTH || y < margin || y + h > RLEVELSETS_SCREEN_HEIGHT)
+            return false;
+        for (const cRBorder* name : m_Buttons)
+            if (name && !(name->m_BorderFlags & RBORDER_HIDDEN) && x < name->m_ScreenX + name->m_Width &&
+                name->m_ScreenX < x + w && y < name->m_ScreenY + name->m_Height && name->m_ScreenY < y + h)
+                return false;
+        return true;
+    };
+    for (const auto& spot : spots)
+        if (clear(spot[0], spot[1]))
+        {
+            m_Marker->m_X = m_Marker->m_RequestX = spot[0];
+            m_Marker->m_Y = m_Marker->m_RequestY = spot[1];
+            m_Marker->Layout();
+            m_Marker->Show();
+            return;
+        }
+    m_Marker->Hide();
 }
 
 // --- the tick --------------------------------------------------------------------------

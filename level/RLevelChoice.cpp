@@ -37,6 +37,7 @@
 #define RLEVELCHOICE_SPRITE_BLEND 17
 #define RLEVELCHOICE_START_CAPTURES 2    // transition ticks in its state 4 before the level starts
 #define RLEVELCHOICE_TRANSITION_RUNNING 4
+#define RLEVELCHOICE_SCREEN_CENTRE 320.0f
 
 namespace
 {
@@ -174,12 +175,15 @@ void cRLevelSet::StartManager(int mode)
     if (m_Caption)
         m_Caption->SetToolTip("Change Level Set", RTOOLTIP_NEAR, nullptr);
 
+    // The arrows stand beside the widest caption, so that they stay where the pointer left
+    // them whatever the next set's name is.
+    const float margin = m_Caption ? m_Caption->m_Margin : 0.0f;
     for (cRBorder** arrow : {&m_PreviousArrow, &m_NextArrow})
     {
         const bool next = arrow == &m_NextArrow;
         *arrow = borders.NewBorder(arrow);
-        const float x = next && m_Caption ? m_Caption->RightEdge() + 4.0f
-                                          : (m_Caption ? m_Caption->LeftEdge() - 36.0f : 200.0f);
+        const float x = next ? RLEVELCHOICE_SCREEN_CENTRE + widest / 2.0f + margin + 4.0f
+                             : RLEVELCHOICE_SCREEN_CENTRE - widest / 2.0f - margin - 36.0f;
         (*arrow)->InitSprite(BUTTON, 0, next ? RLEVELCHOICE_SLOT_NEXT : RLEVELCHOICE_SLOT_PREVIOUS, x, 21.0f, 0.0f,
                              RLEVELCHOICE_SPRITE_BLEND);
         (*arrow)->ScaleSize(0.2f);

@@ -176,7 +176,17 @@ cat >"$work/chooser.rec" <<'REC'
 +1 down left
 +2 up left
 +60 shot chooser-extra.bmp
-+30 wait border Bonus
++30 wait border Update
++1 border Update
++1 down left
++2 up left
++120 shot chooser-update.bmp
++30 wait border OK
++1 border OK
++1 down left
++2 up left
++1 wait screen 26
++60 wait border Bonus
 +1 border Bonus
 +1 down left
 +2 up left
@@ -201,6 +211,26 @@ cat >"$work/chooser.rec" <<'REC'
 +2 up left
 +1 wait screen 12
 +90 shot levelchoice.bmp
++30 wait border Tutorial
++1 border Tutorial
++1 down left
++2 up left
++1 wait screen 26
++30 wait border Scenery
++1 border Scenery
++1 down left
++2 up left
++60 point 320 202
++40 point 321 202
++1 down left
++2 up left
++1 wait screen 12
++90 shot levelchoice-scenery.bmp
++30 wait border #65
++1 border #65
++1 down left
++2 up left
++90 shot levelchoice-user.bmp
 +30 end
 REC
 
@@ -456,7 +486,7 @@ REC
 
 shots_first="intro splash title newplayer newplayer-name menu intro-replay options bank credits profiles profiles-newplayer exit"
 shots_moon="complete moonscape"
-shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-bonus chooser-story chooser-scenery levelchoice"
+shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-update chooser-bonus chooser-story chooser-scenery levelchoice levelchoice-scenery levelchoice-user"
 shots_level="level hud restart"
 shots_tip="tip"
 shots_shop="starshop hint"

@@ -6,10 +6,13 @@
 
 #include "LevelSetTool.h"
 #include "frontend/RLevelSetsScreen.h"
+#include "gdx/GTexture.h"
+#include "gdx/RSprite.h"
 #include "level/RLevelDownload.h"
 #include "level/RLevelSet.h"
 #include "play/RScriptEngine.h"
 #include "screen/RScreen.h"
+#include "shell/RString.h"
 #include "tests/game/BorderTestSupport.h"
 #include "tests/game/PlayerTestSupport.h"
 #include "tests/level/LevelTestSupport.h"
@@ -417,6 +420,43 @@ TEST_F(RoadTest, TheSetCaptionLeadsToTheChooserOnceTheTutorialWasPlayed)
     EXPECT_EQ(m_Chooser->m_NextState, SCREEN_LEVEL_CHOICE);
 }
 
+// The set arrows stay where the pointer left them while the caption's width changes from
+// set to set, and stand clear of the caption; the Scenery set leads on to the sets after it.
+TEST_F(RoadTest, TheSetArrowsStayPutWhateverTheSetsName)
+{
+    WriteSet("Averyveryverylongnamedset.qzt", "Averyveryverylongnamedset", 1, 2);
+    WriteSet("Zed.qzt", "Zed", 1, 2);
+    Relist();
+    PutRow(Current().m_Key, "Ann", "_0", {1});
+    float previousX = -1.0f, nextX = -1.0f;
+    for (const char* stem : {"_7", "_35", "Apple", "Averyveryverylongnamedset"})
+    {
+        SCOPED_TRACE(stem);
+        const int set = m_Sets->FindLevelSet(stem);
+        ASSERT_GE(set, 0);
+        ASSERT_TRUE(m_Sets->LoadSet(set, false));
+        m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+        m_Sets->ProcessLevelChoice();
+        const cRBorder* previous = m_Sets->m_PreviousArrow;
+        const cRBorder* next = m_Sets->m_NextArrow;
+        const cRBorder* caption = m_Sets->m_Caption;
+        ASSERT_TRUE(Shown(previous));
+        ASSERT_TRUE(Shown(next)) << "a set follows";
+        if (previousX >= 0.0f)
+        {
+            EXPECT_EQ(previous->m_ScreenX, previousX);
+            EXPECT_EQ(next->m_ScreenX, nextX);
+        }
+        previousX = previous->m_ScreenX;
+        nextX = next->m_ScreenX;
+        EXPECT_LE(previous->m_ScreenX + previous->m_Width, caption->LeftEdge());
+        EXPECT_GE(next->m_ScreenX, caption->RightEdge());
+        EXPECT_LE(next->m_ScreenX + next->m_Width, 640.0f);
+        m_Borders->KillAll();
+        Tick();
+    }
+}
+
 // --- the chooser -----------------------------------------------------------------------
 
 TEST_F(RoadTest, ThirtyShortNamesMakePagesOf16And14)
@@ -555,6 +595,130 @@ TEST_F(RoadTest, TheTabsListTheirSets)
         EXPECT_EQ(sets, c.sets) << c.tab;
         EXPECT_EQ(rows, c.rows) << c.tab;
     }
+}
+
+// The chooser's marker of the last set played, on every tab in turn and back: beside its
+// set's button clear of every name shown (Tutorial alone in its row, Novice first in its
+// row, Apple of My Levels), and hidden on the tabs without that set.
+TEST_F(RoadTest, OnEveryTabTheMarkerStandsClearOfEverySetsNameOrIsHidden)
+{
+    cRTexture face;
+    face.m_Width = face.m_Height = 128;
+    const cRSpriteRef saved = gSpriteManager.m_References[290];
+    gSpriteManager.m_References[290] = {&face, 0.5f, 0.5f, 0.5f, 0.5f};
+    const int apple = m_Sets->FindLevelSet("Apple");
+    ASSERT_GE(apple, RLEVELSET_BUILTIN_SETS);
+    struct
+    {
+        int set, tab;
+    } cases[] = {{0, RLEVELSETS_CLASSIC}, {1, RLEVELSETS_CLASSIC}, {apple, RLEVELSETS_MY_LEVELS}};
+    const auto overlap = [](const cRBorder* a, const cRBorder* b) {
+        return a->m_ScreenX < b->m_ScreenX + b->m_Width && b->m_ScreenX < a->m_ScreenX + a->m_Width &&
+               a->m_ScreenY < b->m_ScreenY + b->m_Height && b->m_ScreenY < a->m_ScreenY + a->m_Height;
+    };
+    for (const auto& c : cases)
+    {
+        cRPlayer& player = Current();
+        player.m_LastPlayed = 1;
+        player.m_LastPlayedSet = c.set;
+        Rstrlcpy(player.m_LastPlayedName, sizeof(player.m_LastPlayedName), m_Sets->GetDisplayName(c.set));
+        player.m_ChooserTab = c.tab;
+        m_Chooser->Start(0);
+        for (int tab : {c.tab, 0, 1, 2, 3, 4, 5, 6, c.tab})
+        {
+            SCOPED_TRACE(testing::Message() << m_Sets->GetDisplayName(c.set) << " on tab " << tab);
+            m_Chooser->m_Tabs[tab]->m_BorderFlags |= RBORDER_CLICKED;
+            ChooserTick();
+            const cRBorder* marker = m_Chooser->m_Marker;
+            ASSERT_NE(marker, nullptr);
+            if (tab != c.tab)
+            {
+                EXPECT_FALSE(Shown(marker));
+                continue;
+            }
+            ASSERT_TRUE(Shown(marker));
+            EXPECT_GT(marker->m_Width, 0.0f);
+            EXPECT_GE(marker->m_ScreenX, 0.0f);
+            EXPECT_LE(marker->m_ScreenX + marker->m_Width, 640.0f);
+            bool beside = false;
+            for (int i = 0; i < RLEVELSETS_BUTTONS; i++)
+            {
+                const cRBorder* button = m_Chooser->m_Buttons[i];
+                if (!Shown(button))
+                    continue;
+                EXPECT_FALSE(overlap(marker, button)) << button->m_Text;
+                if (m_Chooser->m_ButtonSets[i] == c.set)
+                    beside = marker->m_ScreenY < button->m_ScreenY + button->m_Height &&
+                             button->m_ScreenY < marker->m_ScreenY + marker->m_Height;
+            }
+            EXPECT_TRUE(beside) << "level with its set's name";
+        }
+        m_Chooser->Release();
+    }
+    gSpriteManager.m_References[290] = saved;
+}
+
+// The chooser's own buttons: the page buttons with Edit Levels on both pages of My Levels,
+// Update on Extra, all in the bottom row with Options and Menu, side by side and below the
+// last row of sets; the Update panel's text below the tab rows' line and its button below
+// the text, above the bottom row.
+TEST_F(RoadTest, TheBottomRowAndTheUpdatePanelStandClearOfTheRest)
+{
+    std::filesystem::remove("Levels/Apple.qzt");
+    std::filesystem::remove("Levels/User.qzt");
+    for (int i = 0; i < 30; i++)
+    {
+        char name[16];
+        snprintf(name, sizeof(name), "S%02d.qzt", i);
+        WriteSet(name, "S", 1, 1);
+    }
+    Relist();
+    const auto top = [](const cRBorder* b) { return b->m_ScreenY - b->m_Margin; };
+    const auto bottom = [](const cRBorder* b) { return b->m_ScreenY + b->m_Height + b->m_Margin; };
+    const auto checkRow = [&](const char* what) {
+        SCOPED_TRACE(what);
+        std::vector<const cRBorder*> row;
+        for (const cRBorder* b : {m_Chooser->m_Options, m_Chooser->m_Previous, m_Chooser->m_EditLevels,
+                                  m_Chooser->m_Update, m_Chooser->m_Next, m_Chooser->m_Back})
+            if (Shown(b))
+                row.push_back(b);
+        for (size_t i = 0; i < row.size(); i++)
+        {
+            for (size_t j = i + 1; j < row.size(); j++)
+                EXPECT_TRUE(row[i]->RightEdge() <= row[j]->LeftEdge() || row[j]->RightEdge() <= row[i]->LeftEdge())
+                    << row[i]->m_Text << " and " << row[j]->m_Text;
+            for (const cRBorder* button : m_Chooser->m_Buttons)
+            {
+                if (Shown(button))
+                {
+                    EXPECT_LE(bottom(button), top(row[i])) << button->m_Text << " over " << row[i]->m_Text;
+                }
+            }
+            EXPECT_LE(bottom(row[i]), 480.0f) << row[i]->m_Text;
+        }
+        return row.size();
+    };
+    Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
+    m_Chooser->Start(0);
+    EXPECT_EQ(checkRow("My Levels, page 0"), 4u);
+    m_Chooser->m_Next->m_BorderFlags |= RBORDER_CLICKED;
+    ChooserTick();
+    EXPECT_EQ(checkRow("My Levels, page 1"), 4u);
+    m_Chooser->m_Tabs[RLEVELSETS_EXTRA]->m_BorderFlags |= RBORDER_CLICKED;
+    ChooserTick();
+    EXPECT_EQ(checkRow("Extra"), 3u);
+
+    // The frames' outer edges.
+    const auto frameTop = [](const cRBorder* b) { return b->m_ScreenY - b->m_FrameInset; };
+    const auto frameBottom = [](const cRBorder* b) { return b->m_ScreenY + b->m_Height + b->m_FrameInset; };
+    const cRBorder* text = m_Chooser->m_PanelText;
+    const cRBorder* panelButton = m_Chooser->m_PanelButton;
+    EXPECT_GE(frameTop(text), frameBottom(m_Chooser->m_Description));
+    for (const cRBorder* tab : m_Chooser->m_Tabs)
+        EXPECT_GE(frameTop(text), frameBottom(tab)) << tab->m_Text;
+    EXPECT_GE(frameTop(panelButton), frameBottom(text));
+    EXPECT_LE(frameBottom(panelButton), frameTop(m_Chooser->m_Options));
+    m_Chooser->Release();
 }
 
 TEST(LevelSetsCaption, CountsAndTexts)
