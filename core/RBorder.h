@@ -150,6 +150,7 @@ int RBorderBeepFrequency();
 #define RTOOLTIP_IDLE 1
 #define RTOOLTIP_COUNTING 2
 #define RTOOLTIP_SHOWN 3
+#define RTOOLTIP_AWAIT_LEAVE 4       // counts only once the pointer has been off the border
 
 class cRBorder;
 
@@ -238,6 +239,9 @@ public:
     // Idle, timer 0; a second text (or null) is shown while the border is inactive.
     void SetToolTip(const char* text, uint32_t options, const char* secondText);
     void ShowToolTipNow();
+    // A border that appears under the resting pointer waits for the pointer to come to it:
+    // no tip nobody pointed at covers what stands below it.
+    void HoldToolTipUntilLeft();
     // Per tick, from Process.
     void ToolTipProcess();
 

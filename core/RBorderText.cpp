@@ -369,6 +369,14 @@ void cRBorder::SetToolTip(const char* text, uint32_t options, const char* second
     }
 }
 
+void cRBorder::HoldToolTipUntilLeft()
+{
+    if (IsNone() || m_ToolTip.m_State == RTOOLTIP_SHOWN)
+        return;
+    m_ToolTip.m_State = RTOOLTIP_AWAIT_LEAVE;
+    m_ToolTip.m_Timer = 0.0f;
+}
+
 void cRBorder::ShowToolTipNow()
 {
     if (m_ToolTip.m_State != RTOOLTIP_IDLE && m_ToolTip.m_State != RTOOLTIP_COUNTING)
@@ -471,6 +479,10 @@ void cRBorder::ToolTipProcess()
             ShowToolTip();
         break;
     }
+    case RTOOLTIP_AWAIT_LEAVE:
+        if (!over)
+            tip.m_State = RTOOLTIP_IDLE;
+        break;
     case RTOOLTIP_SHOWN:
         if (over || !tip.m_Border)
             break;

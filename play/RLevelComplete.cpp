@@ -389,6 +389,10 @@ void cRPlayScreen::BuildLevelComplete()
         game.m_BorderManager.LinkGroup({spacer, actions, work, total});
     else
         game.m_BorderManager.LinkGroup({spacer, actions, total});
+    // The panel comes up under the pointer that made the last move.
+    for (cRBorder* border : {panel.m_Title, actions, work, panel.m_Result, total, main, replay, again, panel.m_Bonus})
+        if (border)
+            border->HoldToolTipUntilLeft();
 }
 
 // The star-point total, less what a press is about to spend.

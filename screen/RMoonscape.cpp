@@ -572,7 +572,11 @@ void cRMoonscape::Process()
     cRFont::QueueQuad(SLOT_BACKGROUND, 0.0f, 0.0f, RMOON_SCREEN_WIDTH, RMOON_SCREEN_HEIGHT, BACKGROUND_LAYER,
                       cRColour(1.0f, 1.0f, 1.0f, 1.0f), BACKGROUND_BLEND, 0);
     const bool builtin = BuiltinSet();
-    RBorderSetShown(m_NameCaption, true);
+    // The level titles stand where the name does: the name waits while the transition shows
+    // the screen before it, and goes a tick before the leaving transition takes its picture,
+    // which fades over the next level's title.
+    const bool leavesNext = m_Leave + 2.0f * m_LeaveStep > 1.0f;
+    RBorderSetShown(m_NameCaption, links.m_Effect->m_State == REFFECT_IDLE && !leavesNext);
     RBorderSetShown(m_PointsCaption, true);
     RBorderSetShown(m_BonusCaption, builtin);
     RBorderSetShown(m_StoryCaption, builtin);

@@ -310,3 +310,46 @@ TEST_F(MoonscapeScreenTest, ALeaveWhoseTransitionCannotCaptureEndsAllTheSame)
     EXPECT_LT(ticks, 130);
     EXPECT_FALSE(Moon().m_Node.m_Flags & RBOD_LINKED);
 }
+
+// The level titles stand where the moonscape's name does (y 24). Through a whole moonscape
+// entered by a transition: the name never shows while the transition draws the screen
+// before, nor in the frame the leaving transition takes as its picture, under which the
+// next level's title comes; in between it shows.
+TEST_F(MoonscapeScreenTest, TheNameNeverStandsOverAnotherScreensTitle)
+{
+    cREffect& effect = m_Game->m_Effect;
+    Moon().SetLevelName("Second Steps");
+    Moon().Start();
+    ASSERT_TRUE(FinishPicture());
+    // The level-complete screen's picture, still fading out.
+    effect.m_State = REFFECT_RUNNING;
+    effect.m_Progress = 0.0f;
+    effect.m_Speed = 1.0f / 30.0f;
+    effect.m_Ripple = 0;
+    bool shownBefore = false, everShown = false, leaveCaptured = false;
+    int ticks = 0;
+    while (Moon().m_Active && ticks < 400)
+    {
+        const int stateBefore = effect.m_State;
+        Tick(true);
+        ticks++;
+        if (!Moon().m_Active)
+            break;
+        const bool shown = Shown(Moon().m_NameCaption);
+        if (shown)
+        {
+            EXPECT_EQ(effect.m_State, REFFECT_IDLE) << "tick " << ticks;
+        }
+        // The capture takes the frame the tick before drew.
+        if (stateBefore == REFFECT_IDLE && effect.m_State != REFFECT_IDLE)
+        {
+            leaveCaptured = true;
+            EXPECT_FALSE(shownBefore) << "the leaving picture holds the name, tick " << ticks;
+        }
+        everShown |= shown;
+        shownBefore = shown;
+    }
+    EXPECT_TRUE(everShown);
+    EXPECT_TRUE(leaveCaptured);
+    EXPECT_EQ(Moon().m_Active, 0);
+}

@@ -267,6 +267,27 @@ TEST_F(LevelEndGameTest, ThePanelsTooltipsShowWhileThePointerRestsOnThem)
     m_Play->KillLevelComplete();
 }
 
+// The panel comes up under the pointer that made the last move: the line under it keeps its
+// tooltip (which would stand over the star-point total) until the pointer has left it once.
+TEST_F(LevelEndGameTest, ALineThatComesUpUnderThePointerWaitsForThePointerToLeaveIt)
+{
+    BuildPanelWorseThanTheOptimum();
+    const cRBorder* result = Panel().m_Result;
+    ASSERT_NE(result, nullptr);
+    const float x = result->m_ScreenX + result->m_Width / 2.0f, y = result->m_ScreenY + result->m_Height / 2.0f;
+    m_Play->KillLevelComplete();
+    m_Host.m_Input.m_PointerX = x;
+    m_Host.m_Input.m_PointerY = y;
+    m_Play->BuildLevelComplete();
+    ASSERT_NE(Panel().m_Result, nullptr);
+    TickBorders(130);
+    EXPECT_EQ(Panel().m_Result->m_ToolTip.m_Border, nullptr) << "a tip nobody pointed at";
+    m_Host.m_Input.m_PointerX = m_Host.m_Input.m_PointerY = 2.0f;
+    TickBorders(5);
+    ExpectToolTipWhileResting(Panel().m_Result, "The optimum solution uses less>Moves and Shoots");
+    m_Play->KillLevelComplete();
+}
+
 TEST_F(LevelEndGameTest, OnATipLevelThePanelShowsNoWorkAndAnUnsolvedLevelOffersAPass)
 {
     cRLevel& level = m_Game->m_Level;
