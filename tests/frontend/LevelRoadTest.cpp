@@ -148,6 +148,20 @@ namespace
             m_BorderHost.m_List.ProcessAll();
         }
 
+        // My Levels holds only the sets S00 to S29.
+        void ThirtyShortNamedSets()
+        {
+            std::filesystem::remove("Levels/Apple.qzt");
+            std::filesystem::remove("Levels/User.qzt");
+            for (int i = 0; i < 30; i++)
+            {
+                char name[16];
+                snprintf(name, sizeof(name), "S%02d.qzt", i);
+                WriteSet(name, "S", 1, 1);
+            }
+            Relist();
+        }
+
         void ChoiceTick()
         {
             Tick();
@@ -455,21 +469,24 @@ TEST_F(RoadTest, TheSetArrowsStayPutWhateverTheSetsName)
         m_Borders->KillAll();
         Tick();
     }
+
+    // From Scenery the next arrow leads on to the first set after the built-in ones.
+    ASSERT_TRUE(m_Sets->LoadSet(35, false));
+    m_Sets->StartManager(RLEVELCHOICE_LEVELS);
+    m_Sets->ProcessLevelChoice();
+    m_Sets->m_NextArrow->m_BorderFlags |= RBORDER_CLICKED;
+    m_Sets->ProcessLevelChoice();
+    EXPECT_EQ(m_Sets->m_CurrentSet, 36);
+    EXPECT_NE(m_Sets->m_Caption, nullptr);
+    m_Borders->KillAll();
+    Tick();
 }
 
 // --- the chooser -----------------------------------------------------------------------
 
 TEST_F(RoadTest, ThirtyShortNamesMakePagesOf16And14)
 {
-    std::filesystem::remove("Levels/Apple.qzt");
-    std::filesystem::remove("Levels/User.qzt");
-    for (int i = 0; i < 30; i++)
-    {
-        char name[16];
-        snprintf(name, sizeof(name), "S%02d.qzt", i);
-        WriteSet(name, "S", 1, 1);
-    }
-    Relist();
+    ASSERT_NO_FATAL_FAILURE(ThirtyShortNamedSets());
     Current().m_ChooserTab = RLEVELSETS_MY_LEVELS;
     m_Chooser->Start(0);
     std::vector<std::string> page = ShownSets();
@@ -664,15 +681,7 @@ TEST_F(RoadTest, OnEveryTabTheMarkerStandsClearOfEverySetsNameOrIsHidden)
 // the text, above the bottom row.
 TEST_F(RoadTest, TheBottomRowAndTheUpdatePanelStandClearOfTheRest)
 {
-    std::filesystem::remove("Levels/Apple.qzt");
-    std::filesystem::remove("Levels/User.qzt");
-    for (int i = 0; i < 30; i++)
-    {
-        char name[16];
-        snprintf(name, sizeof(name), "S%02d.qzt", i);
-        WriteSet(name, "S", 1, 1);
-    }
-    Relist();
+    ASSERT_NO_FATAL_FAILURE(ThirtyShortNamedSets());
     const auto top = [](const cRBorder* b) { return b->m_ScreenY - b->m_Margin; };
     const auto bottom = [](const cRBorder* b) { return b->m_ScreenY + b->m_Height + b->m_Margin; };
     const auto checkRow = [&](const char* what) {

@@ -48,6 +48,23 @@ namespace
             m_Game->m_PlayScreen.StartLevel();
         }
 
+        // "Yes" to the skip question, once the faded picture is up.
+        void SkipThroughTheDialog()
+        {
+            cRExitDialog& dialog = m_Game->m_ExitDialog;
+            dialog.m_Mode = REXIT_SKIP_CUTSCENE;
+            dialog.m_ReturnState = SCREEN_PLAY_RUN;
+            dialog.m_ButtonHeight = 260.0f;
+            dialog.Start();
+            ASSERT_NE(dialog.m_Yes, nullptr);
+            EXPECT_TRUE(!m_Game->m_ScriptEngine.m_Bubble ||
+                        (m_Game->m_ScriptEngine.m_Bubble->m_BorderFlags & RBORDER_HIDDEN))
+                << "the speech waits behind the question";
+            dialog.m_Yes->m_BorderFlags |= RBORDER_CLICKED;
+            m_Game->m_Effect.m_State = REFFECT_RUNNING;
+            dialog.Process();
+        }
+
         // The name of a level of a set, as the moonscape is to show it.
         std::string LevelName(int set, int level)
         {
@@ -79,16 +96,7 @@ TEST_F(StoryDetourTest, ASkippedStoryGoesOnToTheLevelItWasTakenBefore)
     }
 
     LogCapture log;
-    cRExitDialog& dialog = m_Game->m_ExitDialog;
-    dialog.m_Mode = REXIT_SKIP_CUTSCENE;
-    dialog.m_ReturnState = SCREEN_PLAY_RUN;
-    dialog.m_ButtonHeight = 260.0f;
-    dialog.Start();
-    ASSERT_NE(dialog.m_Yes, nullptr);
-    EXPECT_TRUE(script.m_Bubble->m_BorderFlags & RBORDER_HIDDEN) << "the speech waits behind the question";
-    dialog.m_Yes->m_BorderFlags |= RBORDER_CLICKED;
-    m_Game->m_Effect.m_State = REFFECT_RUNNING;   // the faded picture is up
-    dialog.Process();
+    ASSERT_NO_FATAL_FAILURE(SkipThroughTheDialog());
 
     EXPECT_EQ(log.Text().find("Can't Kill Border on Stack"), std::string::npos) << log.Text();
     EXPECT_EQ(script.m_Bubble, nullptr);
@@ -106,15 +114,7 @@ TEST_F(StoryDetourTest, AStoryPlayedFromItsListLeavesForTheLevelChoiceWhenSkippe
 {
     ASSERT_NO_FATAL_FAILURE(PlayStory());
     m_Game->m_LevelSet.m_StoryReturn.m_Active = 0;
-    cRExitDialog& dialog = m_Game->m_ExitDialog;
-    dialog.m_Mode = REXIT_SKIP_CUTSCENE;
-    dialog.m_ReturnState = SCREEN_PLAY_RUN;
-    dialog.m_ButtonHeight = 260.0f;
-    dialog.Start();
-    ASSERT_NE(dialog.m_Yes, nullptr);
-    dialog.m_Yes->m_BorderFlags |= RBORDER_CLICKED;
-    m_Game->m_Effect.m_State = REFFECT_RUNNING;
-    dialog.Process();
+    ASSERT_NO_FATAL_FAILURE(SkipThroughTheDialog());
     EXPECT_EQ(m_Game->m_Screen.GetState(), SCREEN_LEVEL_CHOICE);
     EXPECT_EQ(m_Game->m_LevelSet.m_CurrentSet, kFirstStorySet);
 }
