@@ -226,8 +226,7 @@ cat >"$work/chooser.rec" <<'REC'
 +2 up left
 +1 wait screen 12
 +90 shot levelchoice-scenery.bmp
-+30 wait border #65
-+1 border #65
++30 border #65
 +1 down left
 +2 up left
 +90 shot levelchoice-user.bmp
