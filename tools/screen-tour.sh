@@ -264,7 +264,8 @@ REC
 
 # Novice's first level: the Solutions option turned on from the Options button (slot 38), the
 # Solution button (slot 35, for sale) opens the star shop; the hint bought with the star
-# point Tutorial's first level earned, then shown by resting on the Solution button.
+# point Tutorial's first level earned, the Hint Tip that comes with the first hint, then the
+# hint shown by resting on the Solution button.
 cat >"$work/shop.rec" <<'REC'
 +1 wait turn
 +60 border #38
@@ -287,6 +288,12 @@ cat >"$work/shop.rec" <<'REC'
 +30 border Purchase Hint
 +1 down left
 +2 up left
++1 wait border Hint Tip
++60 shot hint-tip.bmp
++30 wait border OK
++1 border OK
++1 down left
++2 up left
 +90 point 320 240
 +30 border #35
 +10 shot hint.bmp
@@ -296,7 +303,7 @@ REC
 # A story cut-scene while its script runs.
 cat >"$work/story.rec" <<'REC'
 +420 shot story.bmp
-+30 end
++120 end
 REC
 
 # The Tutorial's last level once the others are solved: its free solution played back, then
@@ -488,7 +495,7 @@ shots_moon="complete moonscape"
 shots_chooser="chooser-classic chooser-new chooser-mylevels chooser-extra chooser-update chooser-bonus chooser-story chooser-scenery levelchoice levelchoice-scenery levelchoice-user"
 shots_level="level hud restart"
 shots_tip="tip"
-shots_shop="starshop hint"
+shots_shop="starshop hint-tip hint"
 shots_story="story"
 shots_graduation="tutorial-complete"
 shots_play="$shots_level $shots_tip $shots_shop $shots_story $shots_graduation"
