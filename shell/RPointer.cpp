@@ -108,22 +108,31 @@ namespace
         return gHost.MainCamera ? gHost.MainCamera() : nullptr;
     }
 
-    // Full screen with the game's pointer shown: the client area scaled onto the mode's
-    // width × height. Otherwise (or without an area) desktop pixels as they are.
+    // Where the picture of width × height stands in the client area: all of it, or, on a
+    // display of other proportions, the part between the black bars (as the device shows it).
+    cWinRect PictureArea(const cWinRect& area, int width, int height)
+    {
+        cWinRect fit = WinFitPicture(width, height, area.m_Right - area.m_Left, area.m_Bottom - area.m_Top);
+        return {area.m_Left + fit.m_Left, area.m_Top + fit.m_Top, area.m_Left + fit.m_Right, area.m_Top + fit.m_Bottom};
+    }
+
+    // Full screen with the game's pointer shown: the picture's part of the client area scaled
+    // onto the mode's width × height. Otherwise (or without an area) desktop pixels as they are.
     void SetCursorScale(cRPointerSlot* slot, bool scaled, const cWinRect& area, int width, int height)
     {
-        int areaWidth = area.m_Right - area.m_Left;
-        int areaHeight = area.m_Bottom - area.m_Top;
-        if (!scaled || areaWidth <= 0 || areaHeight <= 0)
+        const cWinRect picture = PictureArea(area, width, height);
+        int pictureWidth = picture.m_Right - picture.m_Left;
+        int pictureHeight = picture.m_Bottom - picture.m_Top;
+        if (!scaled || pictureWidth <= 0 || pictureHeight <= 0)
         {
             slot->m_OriginX = slot->m_OriginY = 0.0f;
             slot->m_ScaleX = slot->m_ScaleY = 1.0f;
             return;
         }
-        slot->m_OriginX = (float)area.m_Left;
-        slot->m_OriginY = (float)area.m_Top;
-        slot->m_ScaleX = (float)width / (float)areaWidth;
-        slot->m_ScaleY = (float)height / (float)areaHeight;
+        slot->m_OriginX = (float)picture.m_Left;
+        slot->m_OriginY = (float)picture.m_Top;
+        slot->m_ScaleX = (float)width / (float)pictureWidth;
+        slot->m_ScaleY = (float)height / (float)pictureHeight;
     }
 
     // Non-negative remainder, so a desktop left of 0 still wanders inside its rectangle.
@@ -208,10 +217,14 @@ void RShellUpdateMouse(cWinWindow* window)
     cWinRect mapping;
     if (fullScreen)
     {
-        // The cursor is held to the client area, every row of it: the pointer follows it
-        // over the whole screen, the top rows (the editor's Exit and Save) too.
+        // The cursor is held to the picture, every row of it: the pointer follows it over
+        // the whole screen, the top rows (the editor's Exit and Save) too, and never travels
+        // over the black bars beside a picture of other proportions than the display's.
         if (gSystem.IsForeground(window))
-            gSystem.ClipCursor(&area);
+        {
+            const cWinRect picture = PictureArea(area, width, height);
+            gSystem.ClipCursor(&picture);
+        }
         RShellShowCursor(false);
         mapping = visible ? cWinRect{0, 0, width, height} : cWinRect{0, 0, 640, 480};
     }

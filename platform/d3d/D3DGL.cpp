@@ -1768,11 +1768,28 @@ DXRESULT cD3DGLDevice::Present()
         glBlitFramebuffer(0, 0, m_Width, m_Height, 0, 0, m_Width, m_Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         m_Direct = false;
     }
-    // Rows from the top go to the window's top: GL counts the window from the bottom.
+    // Rows from the top go to the window's top: GL counts the window from the bottom. A
+    // window of other proportions (a full screen the display could not give the mode) shows
+    // the picture at its own, centred between black bars.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_Width, m_Height, 0, m_BackBottomFirst ? 0 : h, w, m_BackBottomFirst ? h : 0, GL_COLOR_BUFFER_BIT,
-                      fits ? GL_NEAREST : GL_LINEAR);
+    const cWinRect to = WinFitPicture(static_cast<int>(m_Width), static_cast<int>(m_Height), w, h);
+    if (to.m_Left != 0 || to.m_Top != 0)
+    {
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        GLboolean mask[4];
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+    }
+    const int top = h - to.m_Top, bottom = h - to.m_Bottom;
+    glBlitFramebuffer(0, 0, m_Width, m_Height, to.m_Left, m_BackBottomFirst ? bottom : top, to.m_Right,
+                      m_BackBottomFirst ? top : bottom, GL_COLOR_BUFFER_BIT, fits ? GL_NEAREST : GL_LINEAR);
     if (fits && m_WindowKeeps && !m_BackAlpha)
     {
         // The window holds the picture now and keeps it: it is the back buffer from here

@@ -352,6 +352,24 @@ bool WinGetClientRect(cWinWindow* window, cWinRect* rect)
     return true;
 }
 
+cWinRect WinFitPicture(int width, int height, int areaWidth, int areaHeight)
+{
+    if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return {0, 0, areaWidth, areaHeight};
+    // Wider than the area: full width, bars above and below; else full height, bars beside.
+    int w = areaWidth, h = areaHeight;
+    if ((int64_t)width * areaHeight > (int64_t)areaWidth * height)
+        h = (int)((int64_t)areaWidth * height / width);
+    else
+        w = (int)((int64_t)areaHeight * width / height);
+    if (areaWidth - w <= 1)
+        w = areaWidth;
+    if (areaHeight - h <= 1)
+        h = areaHeight;
+    const int left = (areaWidth - w) / 2, top = (areaHeight - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
 void WinAdjustRect(cWinWindow* window, cWinRect* rect)
 {
     int top, left, bottom, right;

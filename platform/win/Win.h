@@ -89,6 +89,10 @@ bool WinIsMinimised(cWinWindow* window);
 bool WinGetWindowRect(cWinWindow* window, cWinRect* rect);
 // {0, 0, client width, client height}; false (and all 0) when it cannot be read.
 bool WinGetClientRect(cWinWindow* window, cWinRect* rect);
+// Where a picture of width × height stands whole in an area of areaWidth × areaHeight at its
+// own proportions, centred, with black bars beside or above and below it: {0, 0, areaWidth,
+// areaHeight} when the proportions agree (within a pixel).
+cWinRect WinFitPicture(int width, int height, int areaWidth, int areaHeight);
 // Grows a client rectangle by the frame the window has (or would have) around it.
 void WinAdjustRect(cWinWindow* window, cWinRect* rect);
 // Moves the outer rectangle to (x, y) with that outer size; in full screen the size picks

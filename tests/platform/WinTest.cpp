@@ -458,3 +458,30 @@ TEST_F(WinTest, ASecondStartBringsBackTheCopyThatHoldsTheLock)
     unlink(path.c_str());
     WinDestroyWindow(window);
 }
+
+TEST(WinFitPicture, APictureKeepsItsProportionsCentredBetweenBars)
+{
+    const struct
+    {
+        int m_Width, m_Height, m_AreaWidth, m_AreaHeight;
+        cWinRect m_Expected;
+    } cases[] = {
+        {800, 600, 1024, 768, {0, 0, 1024, 768}},       // the same proportions: all of it
+        {800, 600, 1280, 800, {107, 0, 1173, 800}},     // 16:10: bars beside
+        {800, 600, 1920, 1080, {240, 0, 1680, 1080}},   // 16:9
+        {800, 600, 1280, 1024, {0, 32, 1280, 992}},     // 5:4: bars above and below
+        {640, 480, 800, 600, {0, 0, 800, 600}},
+        {1280, 1024, 1281, 1024, {0, 0, 1281, 1024}},   // a pixel off is no bar
+        {800, 600, 0, 0, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        const cWinRect r = WinFitPicture(c.m_Width, c.m_Height, c.m_AreaWidth, c.m_AreaHeight);
+        SCOPED_TRACE(std::to_string(c.m_Width) + "x" + std::to_string(c.m_Height) + " in " +
+                     std::to_string(c.m_AreaWidth) + "x" + std::to_string(c.m_AreaHeight));
+        EXPECT_EQ(r.m_Left, c.m_Expected.m_Left);
+        EXPECT_EQ(r.m_Top, c.m_Expected.m_Top);
+        EXPECT_EQ(r.m_Right, c.m_Expected.m_Right);
+        EXPECT_EQ(r.m_Bottom, c.m_Expected.m_Bottom);
+    }
+}

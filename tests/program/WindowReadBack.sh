@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The 800 x 600 picture as the display shows it, read back from a virtual display of its own
-# while the game runs its main menu: full screen (the default settings) it covers the whole
-# screen, and in a window (the settings a reorder start leaves) it sits whole on the screen at
+# while the game runs its main menu: full screen (the default settings) the window covers the
+# whole screen and the picture its middle at its own proportions, and in a window (the settings a reorder start leaves) it sits whole on the screen at
 # 800 x 600. Either way the frame's bright rim shows on all four sides, as bright as in the
 # game's own frame of the same pose, and less than half of the picture is near-white: the
 # title domes let the backdrop through.
@@ -91,8 +91,16 @@ cp -r "$data/." "$work/window/"
 read_back "$work/full" || exit 1
 geometry=$(cat "$work/full/window.txt")
 [ "$geometry" = "1280x1024+0+0" ] || { echo "full screen the window is $geometry, not the whole screen"; exit 1; }
-check_rims "$work/full" 1280 1024 0 0 6 || exit 1
-check_white "$work/full" 1280 1024 0 0 || exit 1
+# The 4:3 picture keeps its proportions on the 5:4 screen: 1280 x 960, between black bars of
+# 32 rows above and below.
+check_rims "$work/full" 1280 960 0 32 6 || exit 1
+check_white "$work/full" 1280 960 0 32 || exit 1
+for bar in "top 0" "bottom 992"; do
+    set -- $bar
+    shade=$(brightness "$work/full/screen.ppm" 0 "$2" 1280 32)
+    echo "full: $1 bar $shade"
+    awk -v b="$shade" 'BEGIN { exit !(b < 2) }' || { echo "the $1 bar beside the picture is not black"; exit 1; }
+done
 
 # A reorder start ends after one pass and saves the settings with full screen off.
 (cd "$work/window" && "$game" o >reorder.txt 2>&1) || { echo "the reorder start failed"; exit 1; }

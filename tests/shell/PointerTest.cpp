@@ -393,8 +393,9 @@ TEST_F(PointerTest, FullScreenMapsTheModeOrTheVirtualScreen)
     EXPECT_EQ(gDesk.m_CursorY, 100);
 }
 
-// Every mode in full screen, whether the display took the mode or kept its own size with the
-// window covering it, and every window size: the corners of the client area are the corners of
+// Every mode in full screen, whether the display took the mode or kept its own size (4:3,
+// 16:10, 16:9) with the window covering it, and every window size: the corners of the picture
+// (the client area, less the bars beside a picture of other proportions) are the corners of
 // the virtual screen, every column and row of it is reached, a cursor pushed past an edge comes
 // back without dead travel, and a pointer placed by the game is read back where it was put.
 TEST_F(PointerTest, EveryModeAndDesktopReachesTheWholeScreen)
@@ -407,7 +408,7 @@ TEST_F(PointerTest, EveryModeAndDesktopReachesTheWholeScreen)
         bool displayTakesMode;    // full screen: the client area has the mode's size
     };
     std::vector<Case> cases;
-    const int desktops[][2] = {{1024, 768}, {1920, 1080}};
+    const int desktops[][2] = {{1024, 768}, {1280, 800}, {1920, 1080}};
     for (const auto& desktop : desktops)
         for (int mode = 0; mode < 3; mode++)
         {
@@ -436,7 +437,14 @@ TEST_F(PointerTest, EveryModeAndDesktopReachesTheWholeScreen)
         }
         gDesk.m_Outer = gDesk.m_Area;
         ShowPointer(true);
-        const cWinRect a = gDesk.m_Area;
+        // Full screen on a display of other proportions the picture stands between black
+        // bars: its corners are the screen's.
+        cWinRect a = gDesk.m_Area;
+        if (c.fullScreen)
+        {
+            const cWinRect fit = WinFitPicture(width, height, a.m_Right - a.m_Left, a.m_Bottom - a.m_Top);
+            a = {a.m_Left + fit.m_Left, a.m_Top + fit.m_Top, a.m_Left + fit.m_Right, a.m_Top + fit.m_Bottom};
+        }
         auto at = [](int x, int y) {
             gDesk.m_CursorX = x;
             gDesk.m_CursorY = y;
@@ -475,8 +483,11 @@ TEST_F(PointerTest, EveryModeAndDesktopReachesTheWholeScreen)
         EXPECT_NEAR(placed.second, 200, 0.5f);
         if (c.fullScreen)
         {
+            // The cursor is held to the picture: no travel over the bars.
+            EXPECT_EQ(gDesk.m_Clip.m_Left, a.m_Left);
             EXPECT_EQ(gDesk.m_Clip.m_Top, a.m_Top);
             EXPECT_EQ(gDesk.m_Clip.m_Right, a.m_Right);
+            EXPECT_EQ(gDesk.m_Clip.m_Bottom, a.m_Bottom);
         }
     }
 }
