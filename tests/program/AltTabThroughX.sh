@@ -53,44 +53,33 @@ full_screen() {
 }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$game_window" ]; }
 
-# Waits up to 30 seconds (a loaded machine) for the condition $@.
+# Waits up to $1 seconds (a loaded machine) for the condition that follows.
 within() {
     local i
-    for i in $(seq 1 120); do
-        "$@" && return 0
+    for i in $(seq 1 $(($1 * 4))); do
+        "${@:2}" && return 0
         kill -0 "$pid" 2>/dev/null || fail "the game ended"
         sleep 0.25
     done
     return 1
 }
 
-# The same for 10 seconds.
-within10() {
-    local i
-    for i in $(seq 1 40); do
-        "$@" && return 0
-        kill -0 "$pid" 2>/dev/null || fail "the game ended"
-        sleep 0.25
-    done
-    return 1
-}
-
-within full_screen || fail "the game did not start full screen"
-within focused || fail "the game never had the focus"
+within 30 full_screen || fail "the game did not start full screen"
+within 30 focused || fail "the game never had the focus"
 for round in 1 2 3 4 5; do
     xdotool key alt+Tab
-    within eval '! focused' || fail "round $round: Alt+Tab left the focus with the game"
+    within 30 eval '! focused' || fail "round $round: Alt+Tab left the focus with the game"
     # The player looks at the other window once the game has given way to it.
-    within eval '! full_screen' || fail "round $round: the game stayed full screen without the focus"
+    within 30 eval '! full_screen' || fail "round $round: the game stayed full screen without the focus"
     sleep 1
     # A switch the window manager did not take (its cycling still busy on a loaded machine)
     # is made again, as a player would.
     for try in 1 2 3; do
         xdotool key alt+Tab
-        within10 focused && break
+        within 10 focused && break
     done
     focused || fail "round $round: Alt+Tab did not bring the game back (the focus is on $(xdotool getwindowfocus getwindowname))"
-    within full_screen || fail "round $round: the game came back as $(xwininfo -id "$game_window" | grep -- -geometry), not full screen"
+    within 30 full_screen || fail "round $round: the game came back as $(xwininfo -id "$game_window" | grep -- -geometry), not full screen"
     # Still full screen a moment later: the game does not give way again.
     sleep 2
     full_screen || fail "round $round: the game left full screen after it came back"
