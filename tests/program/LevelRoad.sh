@@ -22,7 +22,7 @@ touch "$home/DebugLog.txt"
 # Scan codes: 28 Return, 1 Esc. A level's own name is its title border, shown once it is
 # built; the Tutorial's level pictures are the sprite slots 39 on, "Round the Corner" 40.
 # Every level, the story too, comes after the moonscape's two seconds and its fade: the story
-# is left once they are over.
+# is skipped once they are over, and the level it came before follows.
 cat >"$home/road.rec" <<'REC'
 +60 down left
 +2 up left
@@ -45,12 +45,6 @@ cat >"$home/road.rec" <<'REC'
 +30 border Yes
 +1 down left
 +2 up left
-+1 wait screen 0
-+60 wait border Play
-+30 border Play
-+1 down left
-+2 up left
-+1 wait screen 5
 +1 wait border First Steps
 +1 wait turn
 +10 square 2 0
@@ -105,7 +99,7 @@ grep -q '^incomplete' "$home/out.txt" && { echo "the game did not end by itself"
 # choice, 6 play, 20 a question) and the one level completed.
 order=$(grep -oE '^(screen (53|0|25|11|6|20) |complete actions [0-9]+ work [0-9]+)' "$home/out.txt" |
     sed 's/^screen //; s/^complete actions \([0-9]*\) work \([0-9]*\)/done:\1:\2/' | tr -d ' ' | uniq | tr '\n' ' ')
-expected="0 53 0 25 11 6 20 0 25 11 6 done:1:2 20 11 6 20 11 0 20 "
+expected="0 53 0 25 11 6 20 6 done:1:2 20 11 6 20 11 0 20 "
 [ "$order" = "$expected" ] || { echo "screens came as '$order', not '$expected'"; cat "$home/out.txt"; exit 1; }
 # Levels left by Esc and started again leave no node of theirs linked.
 grep -a "ERROR \*\*\*\*\* List " "$home/DebugLog.txt" && { echo "a list error on the way"; exit 1; }
