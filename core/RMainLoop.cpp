@@ -348,6 +348,7 @@ void SoftwareMinimizeWindow()
 {
     RShellLog("Software Minimize Window\n");
     WinPostMessage(GDX.m_Window, WINMSG_SIZE, WINSIZE_MINIMISED);
+    gMainLoop.m_MinimisePosted = true;
 }
 
 void FollowWindowFocus(bool foreground)
@@ -359,10 +360,13 @@ void FollowWindowFocus(bool foreground)
     {
         if (gSound.m_DevicePaused)
             gSound.Resume();
-        if (loop.m_Minimised)
+        // The ticks of one pass can see the focus go and come back before the minimise the
+        // first posted is handled: the game then comes back right after it.
+        if (loop.m_Minimised || loop.m_MinimisePosted)
             SoftwareMaximizeWindow();
         else
             loop.m_HadFocus = true;
+        loop.m_MinimisePosted = false;
         return;
     }
     if (!gSound.m_DevicePaused)

@@ -89,6 +89,7 @@ public:
     bool m_PresentPending;
     bool m_Minimised;
     bool m_HadFocus;         // the window had the focus since it was last restored or started
+    bool m_MinimisePosted;   // the game asked to minimise; the message waits for the next pass
     bool m_Running;
     bool m_FastForward;
     bool m_GameSpeedFlag;

@@ -422,11 +422,11 @@ namespace
             imports.SetMinimised = [](bool minimised) { gMainLoop.m_Minimised = minimised; };
             GDX.SetImports(imports);
             gMainLoop.m_Minimised = false;
-            gMainLoop.m_HadFocus = false;
+            gMainLoop.m_HadFocus = gMainLoop.m_MinimisePosted = false;
         }
         void TearDown() override
         {
-            gMainLoop.m_Minimised = gMainLoop.m_HadFocus = false;
+            gMainLoop.m_Minimised = gMainLoop.m_HadFocus = gMainLoop.m_MinimisePosted = false;
             WindowedGdxTest::TearDown();
         }
         // One event, then the messages it posted, as the next pass of the loop takes them.
@@ -488,6 +488,32 @@ TEST_F(DesktopEventsTest, FullScreenComesBackInEveryOrderAndTheSettingStays)
         EXPECT_EQ(m_Fake->m_Parameters.m_BackBufferWidth, 800u);
         EXPECT_EQ(gConfig.m_RestoreRequest, 0);
     }
+}
+
+TEST_F(DesktopEventsTest, FocusBackBeforeTheGamesOwnMinimiseIsHandledBringsFullScreenBack)
+{
+    ThreeModes();
+    Open();
+    gConfig.m_FullScreen = 1;
+    GDX.SetDisplayMode(true, false);
+    Happen(FOCUS_BACK);
+    // Two ticks of one pass on a busy machine: the focus goes and comes back before the
+    // next pass handles the minimise the first tick posted.
+    LogCapture log;
+    FollowWindowFocus(false);
+    FollowWindowFocus(true);
+    cWinMessage m;
+    while (WinPeekMessage(&m))
+        WinDispatchMessage(m);
+    EXPECT_EQ(Count(log.Text(), "Software Minimize Window\n"), 1u);
+    EXPECT_EQ(Count(log.Text(), "Software Maximize Window\n"), 1u);
+    EXPECT_FALSE(gMainLoop.m_Minimised);
+    EXPECT_FALSE(gMainLoop.m_MinimisePosted);
+    EXPECT_FALSE(WinIsMinimised(GDX.m_Window));
+    EXPECT_EQ(GDX.m_FullScreen, 1);
+    EXPECT_EQ(m_Fake->m_Parameters.m_Windowed, 0);
+    EXPECT_EQ(gConfig.m_FullScreen, 1);
+    EXPECT_EQ(gConfig.m_RestoreRequest, 0);
 }
 
 TEST_F(DesktopEventsTest, ARestoredWindowStaysWhereItWasWithoutAReset)
