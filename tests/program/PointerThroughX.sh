@@ -159,26 +159,16 @@ menu_pointer() {
 }
 
 # Play from the menu: the story's first scene plays by itself (clicks hurry its speech on),
-# then the Tutorial's levels are offered and the first is played: its Gold Glimmet at (369,
-# 216) of the virtual screen goes home at (272, 232). The level is left with Esc and Yes, the
-# level choice with Menu.
+# then the Tutorial's first level it came before follows and is played: its Gold Glimmet at
+# (369, 216) of the virtual screen goes home at (272, 232). The level is left with Esc and Yes,
+# the level choice with Menu.
 play_first_level() {
     set_mark
     click_to 187 181 5
-    set_mark
-    point_on 320 375
+    # The story, then the moon turning before the level: the clicks are given until the
+    # level is saved as solved and perfect.
     local i
-    for i in $(seq 1 90); do
-        reported 12 && break
-        xdotool click 1
-        sleep 1
-    done
-    wait_screen 12
-    set_mark
-    click_to 70 116 5
-    # The moon turns before the level: the clicks are given until the level is saved as
-    # solved and perfect.
-    for i in $(seq 1 40); do
+    for i in $(seq 1 130); do
         point_on 369 216
         xdotool click 1
         point_on 272 232
