@@ -443,12 +443,26 @@ TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
         {"Sprites/White.tga", 64, 64, 24},
     };
     ExpectShapes(cases);
-    // The hollow frame is clear inside, where the frame's grid leaves its centre piece.
-    std::string hollow = Entry("Sprites/BorderHollow.tga");
-    const cRTga* frame = (const cRTga*)hollow.data();
-    for (int y = 40; y < 88; y++)
-        for (int x = 40; x < 88; x++)
-            ASSERT_EQ(frame->GetPixel(x, y) >> 24, 0u) << x << ", " << y;
+    // Inside, both frames are a dark backing the captions read on: the button's solid, the
+    // passive caption's lighter, so that what lies behind it shows dimmed.
+    std::string filledBytes = Entry("Sprites/Border.tga");
+    std::string hollowBytes = Entry("Sprites/BorderHollow.tga");
+    const cRTga* filled = (const cRTga*)filledBytes.data();
+    const cRTga* hollow = (const cRTga*)hollowBytes.data();
+    for (int y = 40; y < 88; y += 4)
+        for (int x = 40; x < 88; x += 4)
+        {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            const uint32_t solid = filled->GetPixel(x, y), light = hollow->GetPixel(x, y);
+            EXPECT_EQ(solid >> 24, 255u);
+            EXPECT_GE(light >> 24, 96u);
+            EXPECT_LE(light >> 24, 192u);
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                EXPECT_LE((solid >> shift) & 0xff, 48u);
+                EXPECT_LE((light >> shift) & 0xff, 48u);
+            }
+        }
 }
 
 // The game draws the pointer 48 pixels wide, 6 up and left of the mouse: the arrow's tip,
@@ -845,6 +859,35 @@ TEST_F(GameDataTest, BlendedModelPicturesFadeOutAndSolidOnesAreOpaque)
         PictureEntry picture(name);
         ASSERT_TRUE(picture.Ok());
         EXPECT_EQ(picture.Tga()->Bits(), 24);
+    }
+}
+
+// A moss patch lays its picture once over its whole square of ground: every variant thins
+// out to nothing along the picture's edges (no straight seam on the ground) and shows moss
+// in the middle.
+TEST_F(GameDataTest, MossPatchesFadeOutBeforeTheirEdges)
+{
+    for (int variant = 0; variant < 6; variant++)
+    {
+        const std::string name = "Objects/Item/Moss" + std::to_string(variant) + ".tga";
+        SCOPED_TRACE(name);
+        PictureEntry picture(name.c_str());
+        ASSERT_TRUE(picture.Ok());
+        const int w = picture.Width(), h = picture.Height();
+        uint32_t edgeMost = 0;
+        int shown = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+            {
+                const uint32_t alpha = picture.At(x, y) >> 24;
+                const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+                if (edge < w / 32)
+                    edgeMost = std::max(edgeMost, alpha);
+                else if (edge > w / 4)
+                    shown += alpha > 128;
+            }
+        EXPECT_LE(edgeMost, 8u);
+        EXPECT_GT(shown, w * h / 50);
     }
 }
 

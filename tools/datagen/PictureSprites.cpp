@@ -485,10 +485,12 @@ namespace
     void Frame(cCanvas& canvas, bool filled)
     {
         float s = float(canvas.Width());
-        // The panel is dark, so that the captions' pale colours read on it over any backdrop;
-        // the frame colour tints it.
-        if (filled)
-            RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f, {0.25f, 0.25f, 0.25f, 0.92f});
+        // The panel is dark and as solid as the frame's colour lets it be, so that every
+        // caption reads on it over any backdrop, the HUD's teal among them; the frame colour
+        // tints it. A passive caption's frame has a lighter backing: what lies behind it is
+        // dimmed under its letters, not hidden.
+        RoundRect(canvas, s * 0.08f, s * 0.08f, s * 0.92f, s * 0.92f, s * 0.16f,
+                  {0.1f, 0.1f, 0.1f, filled ? 1.0f : 0.6f});
         RoundRect(canvas, s * 0.04f, s * 0.04f, s * 0.96f, s * 0.96f, s * 0.2f, {1, 1, 1, 0.0f});
         for (int y = 0; y < canvas.Height(); y++)
             for (int x = 0; x < canvas.Width(); x++)
@@ -622,14 +624,15 @@ namespace
         rows.push_back({"Sprites/Border.tga", 128, 128, [](cCanvas& c, cDrawContext&) { Frame(c, true); }});
         rows.push_back({"Sprites/BorderHollow.tga", 128, 128, [](cCanvas& c, cDrawContext&) { Frame(c, false); }});
         // The slider fills: a bar across the middle, rounded at the ends. The caption is
-        // printed over it in the pale, silver and yellow of the border styles, so the bar is
-        // a deep colour those read on.
+        // printed over it in the pale, silver and yellow of the border styles and in the
+        // HUD's teal (the level title's completion bar), so the bar is a deep colour those
+        // read on.
         for (int lock = 0; lock < 2; lock++)
             rows.push_back({lock ? "Sprites/BorderVolumeLock.tga" : "Sprites/BorderVolume.tga", 64, 64,
                             [=](cCanvas& c, cDrawContext&) {
                                 float s = float(c.Width());
-                                cColour top = lock ? cColour{0.7f, 0.36f, 0.12f, 0.95f} : cColour{0.1f, 0.4f, 0.58f, 0.95f};
-                                cColour low = lock ? cColour{0.45f, 0.16f, 0.04f, 0.95f} : cColour{0.03f, 0.17f, 0.34f, 0.95f};
+                                cColour top = lock ? cColour{0.7f, 0.36f, 0.12f, 0.95f} : cColour{0.05f, 0.2f, 0.36f, 0.95f};
+                                cColour low = lock ? cColour{0.45f, 0.16f, 0.04f, 0.95f} : cColour{0.02f, 0.08f, 0.2f, 0.95f};
                                 cCanvas bar(c.Width(), c.Height());
                                 GradientRect(bar, 0, 0, c.Width(), c.Height(), top, low);
                                 RoundRect(c, s * 0.06f, s * 0.06f, s * 0.94f, s * 0.94f, s * 0.2f, kWhite);
@@ -815,12 +818,13 @@ namespace
                             }});
         rows.push_back({"Sprites/ScoreFade.tga", 256, 256, [](cCanvas& c, cDrawContext&) {
                             // The scene behind a result panel darkened, the rim the most: the
-                            // panel in the middle stands in front of the board, not among it.
+                            // panel in the middle stands in front of the board, not among it,
+                            // and a strong dimmer hides what lies under it nearly whole.
                             for (int y = 0; y < c.Height(); y++)
                                 for (int x = 0; x < c.Width(); x++)
                                 {
                                     float d = std::hypot(x + 0.5f - 128.0f, y + 0.5f - 128.0f) / 128.0f;
-                                    c.At(x, y) = {0.02f, 0.02f, 0.08f, 0.75f + 0.2f * Smooth(0.2f, 1.0f, d)};
+                                    c.At(x, y) = {0.02f, 0.02f, 0.08f, 0.9f + 0.1f * Smooth(0.2f, 1.0f, d)};
                                 }
                         }});
         rows.push_back({"Sprites/ScreenGlow.tga", 512, 512, [](cCanvas& c, cDrawContext&) {
@@ -1047,12 +1051,14 @@ namespace
                             Tile(c, kPanel);
                             Cross(c, 32, 32, 44, {1.0f, 0.4f, 0.35f, 1});
                         }});
-        // The tipple arrows float in the scene: bright arrows without a button.
+        // The tip buttons: bright arrows without a button of their own. They stand 57 apart
+        // in a cross, each in a frame 10 wider on every side, so the picture is 32 across and
+        // the frames keep a gap between them.
         for (const cArrowButton& a : {cArrowButton{"Sprites/TippleUp.tga", -kPi / 2}, cArrowButton{"Sprites/TippleDown.tga", kPi / 2},
                                       cArrowButton{"Sprites/TippleLeft.tga", kPi}, cArrowButton{"Sprites/TippleRight.tga", 0.0f}})
-            rows.push_back({a.m_Name, 64, 64, [=](cCanvas& c, cDrawContext&) {
-                                c.Glow(32, 32, 31, {1.0f, 0.85f, 0.3f, 0.45f}, 1.5f);
-                                OutlinedArrow(c, 32, 32, 46, a.m_Angle, {1.0f, 0.82f, 0.25f, 1});
+            rows.push_back({a.m_Name, 32, 32, [=](cCanvas& c, cDrawContext&) {
+                                c.Glow(16, 16, 15.5f, {1.0f, 0.85f, 0.3f, 0.45f}, 1.5f);
+                                OutlinedArrow(c, 16, 16, 23, a.m_Angle, {1.0f, 0.82f, 0.25f, 1});
                             }});
         // The solution markers: a play mark, a passed tick and a hint's light bulb.
         rows.push_back({"Sprites/LevelSolution.tga", 64, 64, [](cCanvas& c, cDrawContext&) {

@@ -1037,13 +1037,17 @@ namespace
         });
     }
 
+    // A moss patch lies on the ground as one picture across its whole square: it thins out
+    // to nothing before the square's edges, so no straight edge shows on the ground.
     void DrawMoss(cCanvas& canvas, int variant)
     {
         cColour moss = TurnColour(Rgb(0.35f, 0.60f, 0.18f), variant);
         Paint(canvas, [&](float u, float v) {
             float n = Fbm(u, v, 4, 5, 340 + variant);
             cColour c = Shade(moss, 0.7f + 0.6f * Noise(u * 64.0f, v * 64.0f, 64, 341));
-            c.a = Clamp((n - 0.42f) * 5.0f);
+            float edge = std::fmin(std::fmin(u, 1.0f - u), std::fmin(v, 1.0f - v));
+            float r = std::hypot(u - 0.5f, v - 0.5f);
+            c.a = Clamp((n - 0.42f) * 5.0f) * Smooth(Clamp((edge - 0.03f) / 0.2f)) * Smooth(Clamp((0.5f - r) / 0.15f));
             return c;
         });
     }
