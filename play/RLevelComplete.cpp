@@ -333,8 +333,11 @@ void cRPlayScreen::BuildLevelComplete()
     in.m_BonusRunning = m_End.m_BonusRunning;
     cRMainButton choice = PickMainButton(in);
     m_End.m_PassNeeded = choice.m_PassOffered;
+    // The main button and the bonus button that stands in its place are centred under the
+    // panel as its other lines are.
     cRBorder* main = Text(&panel.m_Main, RCOMPLETE_BUTTON, choice.m_Text,
-                          choice.m_PassOffered ? RCOMPLETE_STYLE : RCOMPLETE_STYLE_MAIN, 370.0f, 400.0f);
+                          choice.m_PassOffered ? RCOMPLETE_STYLE : RCOMPLETE_STYLE_MAIN, 370.0f, 400.0f,
+                          RBORDER_ALIGN_CENTRE);
     if (choice.m_PassOffered)
         main->m_TextColour = kPaleCyan;
     else
@@ -367,7 +370,8 @@ void cRPlayScreen::BuildLevelComplete()
 
     if (m_End.m_BonusUnlocked)
     {
-        cRBorder* bonus = Text(&panel.m_Bonus, RCOMPLETE_BUTTON, "Play Bonus", RCOMPLETE_STYLE_MAIN, 0.0f, 400.0f);
+        cRBorder* bonus = Text(&panel.m_Bonus, RCOMPLETE_BUTTON, "Play Bonus", RCOMPLETE_STYLE_MAIN, 0.0f, 400.0f,
+                                 RBORDER_ALIGN_CENTRE);
         bonus->m_FrameColour = kGold;
         bonus->m_TextColour = kHighlight;
         bonus->SetToolTip("Play New Bonus Level", RTOOLTIP_NEAR, nullptr);

@@ -472,11 +472,21 @@ TEST_F(PlayScreenGLTest, EveryButtonStandsWholeInsideTheGlowingEdge)
               hud.m_Title->m_ScreenY + hud.m_Title->m_Height + hud.m_Title->m_FrameInset);
     EXPECT_NEAR(CentreX(hud.m_Messages[0]), 320.0f, 8.0f);
 
+    // Six silver stars' worth of golds: the two stars of this first solve reach the next
+    // progress step, which unlocks a bonus level, so "Play Bonus" stands in the main
+    // button's place.
+    cRPlayer& player = gConfig.m_Players[0];
+    player.m_Gold = 3;
+    player.m_Silver = 0;
     ASSERT_NO_FATAL_FAILURE(SolveAsStored());
     const cRLevelComplete& panel = Panel();
+    ASSERT_NE(panel.m_Bonus, nullptr) << "the solve reached the next progress step";
+    EXPECT_TRUE(panel.m_Main->m_BorderFlags & RBORDER_HIDDEN);
+    expectInside(panel.m_Bonus, "Play Bonus");
     expectInside(panel.m_Main, "the panel's main button");
     expectInside(panel.m_Replay, "Replay");
     expectInside(panel.m_TryAgain, "Try Again");
+    EXPECT_NEAR(CentreX(panel.m_Bonus), 320.0f, 2.0f);
 }
 
 TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
@@ -485,7 +495,7 @@ TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
         return;
     ASSERT_NO_FATAL_FAILURE(StartLevel(11, 13));
     ASSERT_TRUE(m_Game->m_Level.m_LevelFlags & RLEVEL_FLAG_BOARD_TIP) << "Cracker is a tip level";
-    const cRBorder* const* buttons = Play().m_BoardTip.m_Buttons;
+    cRBorder* const* buttons = Play().m_BoardTip.m_Buttons;
     for (int k = 0; k < RBOARDTIP_DIRECTIONS; k++)
     {
         SCOPED_TRACE(k);
@@ -495,6 +505,17 @@ TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
         EXPECT_LE(b->m_ScreenX + b->m_Width, 628.0f);
         EXPECT_LE(b->m_ScreenY + b->m_Height, 468.0f);
     }
+    // Each button's frame stands clear of its neighbours' in the cross.
+    for (int a = 0; a < RBOARDTIP_DIRECTIONS; a++)
+        for (int b = a + 1; b < RBOARDTIP_DIRECTIONS; b++)
+        {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            const cBox one = BoxRound({buttons[a]}), two = BoxRound({buttons[b]});
+            const bool apart = one.m_Right <= two.m_Left || two.m_Right <= one.m_Left || one.m_Bottom <= two.m_Top ||
+                               two.m_Bottom <= one.m_Top;
+            EXPECT_TRUE(apart) << one.m_Left << "," << one.m_Top << " " << one.m_Right << "," << one.m_Bottom << " / "
+                               << two.m_Left << "," << two.m_Top << " " << two.m_Right << "," << two.m_Bottom;
+        }
 }
 
 // The panel is centred on the screen as the Actions and Work pair is, the buttons below it,
@@ -514,7 +535,7 @@ TEST_F(PlayScreenGLTest, TheLevelCompletePanelStandsCentredWithItsActionsInFront
     const float pairCentre = (panel.m_ActionsBorder->m_ScreenX + panel.m_WorkBorder->m_ScreenX +
                               panel.m_WorkBorder->m_Width) / 2.0f;
     EXPECT_NEAR(pairCentre, 320.0f, 2.0f);
-    for (const cRBorder* border : {panel.m_Title, panel.m_Result, panel.m_Total})
+    for (const cRBorder* border : {panel.m_Title, panel.m_Result, panel.m_Total, panel.m_Main})
     {
         SCOPED_TRACE(border->m_Text);
         EXPECT_NEAR(CentreX(border), 320.0f, 2.0f);
