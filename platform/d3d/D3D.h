@@ -603,9 +603,10 @@ public:
     uint32_t m_RenderTargetPixelLimit = 0xFFFFFFFFu;
 
     // What it saw.
-    int m_Calls[DXCALL_COUNT] = {};
+    // 64-bit, as a long headless run (the solver's searches) makes more than 2^31 calls.
+    int64_t m_Calls[DXCALL_COUNT] = {};
     cDXFakeRecord m_History[DX_FAKE_HISTORY] = {};
-    int m_HistoryCount = 0;       // all calls since ClearCounts; the last DX_FAKE_HISTORY are kept
+    int64_t m_HistoryCount = 0;   // all calls since ClearCounts; the last DX_FAKE_HISTORY are kept
     uint32_t m_RenderStates[DXRS_COUNT] = {};
     uint32_t m_StageStates[DX_STAGE_MAX][DXTSS_COUNT] = {};
     float m_Transforms[DXTS_COUNT][16] = {};

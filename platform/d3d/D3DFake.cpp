@@ -102,7 +102,7 @@ void cD3DFakeDevice::ClearCounts()
 
 int cD3DFakeDevice::CountInHistory(int call) const
 {
-    int kept = m_HistoryCount < DX_FAKE_HISTORY ? m_HistoryCount : DX_FAKE_HISTORY;
+    int kept = m_HistoryCount < DX_FAKE_HISTORY ? int(m_HistoryCount) : DX_FAKE_HISTORY;
     int n = 0;
     for (int i = 0; i < kept; i++)
         n += m_History[i].m_Call == call;

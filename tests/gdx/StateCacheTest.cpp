@@ -150,7 +150,7 @@ TEST_F(StateCacheTest, RenderStatesRepeatForFree)
 
 TEST_F(StateCacheTest, StageStatesSkipOnlyAnExactRepeatOnTheStage)
 {
-    int& calls = m_Fake->m_Calls[DXCALL_SETTEXTURESTAGESTATE];
+    int64_t& calls = m_Fake->m_Calls[DXCALL_SETTEXTURESTAGESTATE];
     GDX.SetTextureStageState(0, DXTSS_ADDRESSU, DXTADDRESS_CLAMP);
     GDX.SetTextureStageState(0, DXTSS_ADDRESSU, DXTADDRESS_CLAMP);
     EXPECT_EQ(calls, 1);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -405,4 +406,27 @@ TEST_F(D3DTextureTest, TheAssemblerTakesPixelShaderTextAndTheDeviceItsVersion)
         EXPECT_EQ(m_Device->CreatePixelShader(code, &handle), c.m_Created) << c.m_Text;
         EXPECT_EQ(handle != 0, c.m_Created == DX_OK);
     }
+}
+
+// A long headless run (a solver's search) makes more than 2^31 calls: the record goes on
+// counting and the history ring keeps its place, instead of writing before its start over
+// the device's own fields.
+TEST_F(D3DTextureTest, TheFakeKeepsItsRecordPastTwoToTheThirtyOneCalls)
+{
+    const int64_t start = INT32_MAX - 3;
+    m_Device->ClearCounts();
+    m_Device->m_HistoryCount = start;
+    m_Device->m_Calls[DXCALL_SETTEXTURE] = start;
+    const int calls = 2 * DX_FAKE_HISTORY;
+    for (int i = 0; i < calls; i++)
+        m_Device->SetTexture(0, nullptr);
+    EXPECT_EQ(m_Device->m_HistoryCount, start + calls);
+    EXPECT_EQ(m_Device->CountInHistory(DXCALL_SETTEXTURE), DX_FAKE_HISTORY);
+    for (int call = 0; call < DXCALL_COUNT; call++)
+        EXPECT_EQ(m_Device->m_Calls[call], call == DXCALL_SETTEXTURE ? start + calls : 0) << "call " << call;
+    EXPECT_FALSE(m_Device->m_Lost);
+    EXPECT_FALSE(m_Device->m_NotReset);
+    EXPECT_EQ(m_Device->m_FailResets, 0);
+    cDXPresentParameters p = m_Device->m_Parameters;
+    EXPECT_EQ(m_Device->Reset(p), DX_OK);
 }

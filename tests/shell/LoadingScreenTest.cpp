@@ -175,7 +175,7 @@ namespace
         std::vector<uint32_t> Draws() const
         {
             std::vector<uint32_t> draws;
-            int kept = std::min(m_Fake->m_HistoryCount, DX_FAKE_HISTORY);
+            int kept = int(std::min<int64_t>(m_Fake->m_HistoryCount, DX_FAKE_HISTORY));
             for (int i = 0; i < kept; i++)
                 if (m_Fake->m_History[i].m_Call == DXCALL_DRAWPRIMITIVE)
                     draws.push_back(m_Fake->m_History[i].m_C);
