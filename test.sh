@@ -30,7 +30,9 @@ tests="$QX_ROOT/build/test"
 run_ctest() {
     xvfb-run -a -s "-screen 0 800x600x24" ctest --test-dir "$tests" --output-on-failure "$@"
 }
-run_ctest -j "$(nproc)" "$@" && exit 0
+# The tests that play the game through the X server spend much of their run waiting on it and
+# on the game's screens: one test more than there are cores keeps the cores busy beside them.
+run_ctest -j "$(($(nproc) + 1))" "$@" && exit 0
 
 # The tests share one virtual display and the machine with each other: a test that failed is
 # run once more, alone, to tell one disturbed by the others from one that fails by itself.
