@@ -439,6 +439,11 @@ TEST_F(GameDataTest, SpritePicturesHaveTheSizeAndAlphaTheGameNeeds)
         {"Sprites/ScreenGlow.tga", 512, 512, 32},
         {"Sprites/Border.tga", 128, 128, 32},
         {"Sprites/BorderHollow.tga", 128, 128, 32},
+        // The tip buttons stand 57 apart, each in a frame 10 wider on every side.
+        {"Sprites/TippleUp.tga", 32, 32, 32},
+        {"Sprites/TippleDown.tga", 32, 32, 32},
+        {"Sprites/TippleLeft.tga", 32, 32, 32},
+        {"Sprites/TippleRight.tga", 32, 32, 32},
         {"Sprites/Black.tga", 64, 64, 24},
         {"Sprites/White.tga", 64, 64, 24},
     };

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -516,6 +517,47 @@ TEST_F(PlayScreenGLTest, TheTipButtonsStandWholeInsideTheGlowingEdge)
             EXPECT_TRUE(apart) << one.m_Left << "," << one.m_Top << " " << one.m_Right << "," << one.m_Bottom << " / "
                                << two.m_Left << "," << two.m_Top << " " << two.m_Right << "," << two.m_Bottom;
         }
+}
+
+// An unsolved level's title is teal over its frame and completion bar, drawn over the
+// garden: its letters stand out from what is behind them (a contrast of at least 3 between
+// the teal and the middle of the backing's brightnesses).
+TEST_F(PlayScreenGLTest, TheTealLevelTitleReadsOnItsBacking)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(StartLevel(11, 13));
+    const cRBorder* title = Play().m_Hud.m_Title;
+    ASSERT_NE(title, nullptr);
+    ASSERT_NEAR(title->m_TextColour.g, 0.620f, 0.01f) << "Cracker is not solved yet: its title is teal";
+    Run(60);
+    const std::vector<uint8_t> shown = Frame();
+    auto light = [](int b, int g, int r) {
+        auto linear = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const double teal = light(151, 158, 54);
+    const float sx = m_Width / 640.0f, sy = m_Height / 480.0f;
+    std::vector<double> backing;
+    int letters = 0;
+    for (int y = int(title->m_ScreenY * sy); y < int((title->m_ScreenY + title->m_Height) * sy); y++)
+        for (int x = int(title->m_ScreenX * sx); x < int((title->m_ScreenX + title->m_Width) * sx); x++)
+        {
+            const size_t i = ((size_t)y * m_Width + x) * 4;
+            const int b = shown[i], g = shown[i + 1], r = shown[i + 2];
+            if (std::abs(r - 54) + std::abs(g - 158) + std::abs(b - 151) < 40)
+                letters++;
+            else
+                backing.push_back(light(b, g, r));
+        }
+    ASSERT_GT(letters, 50) << "the title's letters are drawn";
+    ASSERT_FALSE(backing.empty());
+    std::nth_element(backing.begin(), backing.begin() + backing.size() / 2, backing.end());
+    const double middle = backing[backing.size() / 2];
+    EXPECT_GE((teal + 0.05) / (middle + 0.05), 3.0) << "backing's middle brightness " << middle;
 }
 
 // The panel is centred on the screen as the Actions and Work pair is, the buttons below it,
