@@ -6,8 +6,9 @@
 # replayed side by side, one tool run each; every set that fails is named.
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
+# Named before the tool's folder is entered: a relative name means nothing from there.
+data="$(realpath -e "$2")" && [ -d "$data" ] || { echo "no data folder: $2"; exit 1; }
 enter_tool_folder "$1" "$2"
-data="$(realpath "$2")"
 
 failed=0
 for set in $(seq 0 35); do

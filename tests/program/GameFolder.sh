@@ -13,7 +13,7 @@ own_display() {
 # folder $1.
 make_home() {
     local data
-    data="$(realpath "$1")"
+    data="$(realpath -e "$1")" && [ -d "$data" ] || { echo "no data folder: $1"; exit 1; }
     home="$(mktemp -d)"
     trap 'rm -rf "$home"' EXIT
     # Leaks the graphics driver keeps after it is unloaded have no module name to suppress.

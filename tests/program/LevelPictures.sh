@@ -5,7 +5,7 @@
 # pictures, whatever else the machine is drawing meanwhile.
 set -uo pipefail
 source "$(dirname "$0")/LevelToolFolder.sh"
-shipped="$(realpath "$2")"
+shipped="$(realpath -e "$2")" && [ -d "$shipped" ] || { echo "no data folder: $2"; exit 1; }
 enter_tool_folder "$1" "$2"
 
 "$tool" thumbnails Levels 0 0 >capture.txt 2>capture.log || { echo "the capture failed"; tail -20 capture.log; exit 1; }

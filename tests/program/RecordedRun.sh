@@ -8,7 +8,7 @@
 # ticks before it gives up: RecordingTest checks it.)
 set -uo pipefail
 game="$(realpath "$1")"
-data="$(realpath "$2")"
+data="$(realpath -e "$2")" && [ -d "$data" ] || { echo "no data folder: $2"; exit 1; }
 work="$(mktemp -d)"
 busy=()
 cleanup() {
