@@ -2,9 +2,9 @@
 // A recorded run: one "TICK EVENT" a line. TICK is a tick count, or "+N" for N ticks after the
 // previous event (after a wait: after the tick it was met). An optional first line "seed N"
 // keeps the count the random numbers were warmed up by. Events: "point X Y" (the pointer on
-// the 640 x 480 virtual screen), "square X Y" (the pointer on that square's centre), "down" or
-// "up" with "left", "right" or "middle", "key CODE down" or "key CODE up" (the input layer's
-// key codes), "border TEXT" (the pointer on the first shown border whose caption, caption
+// the 640 x 480 virtual screen), "square X Y" (the pointer on the middle of that square's
+// top), "down" or "up" with "left", "right" or "middle", "key CODE down" or "key CODE up"
+// (the input layer's key codes), "border TEXT" (the pointer on the first shown border whose caption, caption
 // before its first '>', or tooltip's first line is TEXT) or "border #SLOT" (the first shown
 // border of that sprite slot), "type TEXT" (each character pressed and released as US keys
 // make it), "shot FILE" (that tick's frame as a BMP in the working folder; FILE is a plain name

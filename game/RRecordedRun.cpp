@@ -321,8 +321,13 @@ void cRRecordedRun::PointAtSquare(int x, int y)
         RShellWarning("Recording: no square (%d, %d) on the level", x, y);
         return;
     }
+    // The middle of the square's top, where the pointer picks it: a raised square's foot
+    // stands on the screen over a square nearer the camera.
+    const cRSquare& square = *level.Square(x, y);
+    cRVector top = square.Position();
+    top.y = square.m_Height * 0.5f;
     float sx = 0.0f, sy = 0.0f;
-    if (RShellWorldToScreen(level.Square(x, y)->Position(), &sx, &sy, &gGame->m_Screen.m_Camera))
+    if (RShellWorldToScreen(top, &sx, &sy, &gGame->m_Screen.m_Camera))
     {
         m_PointerX = sx;
         m_PointerY = sy;
@@ -403,10 +408,10 @@ bool cRRecordedRun::PlayedOut(int32_t tick, int32_t idle) const
 
 // --- the game's own hooks -----------------------------------------------------------------
 
-bool cRGameRunHooks::Prepare()
+bool cRGameRunHooks::Prepare() { return Prepare(getenv("QUANDRELIX_PLAYBACK"), getenv("QUANDRELIX_RECORD")); }
+
+bool cRGameRunHooks::Prepare(const char* playback, const char* record)
 {
-    const char* playback = getenv("QUANDRELIX_PLAYBACK");
-    const char* record = getenv("QUANDRELIX_RECORD");
     m_Active = (playback && *playback) || (record && *record);
     // A recorded run is watched from a terminal: its warnings and errors go to standard error
     // even without the debug log.

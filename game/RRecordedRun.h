@@ -91,6 +91,8 @@ class cRGameRunHooks : public cRProgramHooks
 public:
     // Reads the environment; false when a named recording cannot be used.
     bool Prepare();
+    // The same for the recordings named here (null or empty: none).
+    bool Prepare(const char* playback, const char* record);
 
     bool Loaded() override;
     void BeforePoll() override;

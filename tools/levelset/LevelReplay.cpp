@@ -24,12 +24,6 @@
 
 namespace
 {
-    // Every reading of the clock is a tick later: each pass of the loop runs one tick and
-    // one frame, and nothing waits.
-    int64_t gReplayCounter;
-    const cRClockSource kReplayClock = {[] { return gReplayCounter += RLOOP_TICK_US; },
-                                        [] { return int64_t(1000000); }};
-
     class cRLevelReplayer : public cRProgramHooks
     {
     public:
@@ -160,7 +154,7 @@ int RunReplay(const std::vector<std::string>& arguments)
 {
     cRLevelReplayer replayer(arguments[0], arguments.size() > 1 ? arguments[1] : std::string());
     DXSelectBackEnd(DXBACKEND_FAKE);
-    RShellSetClockSource(&kReplayClock);
+    RShellSetClockSource(&kToolStepClock);
     char name[] = "levelset";
     char* argv[] = {name, nullptr};
     const int status = RunProgram(1, argv, replayer);

@@ -1,5 +1,6 @@
 #include "LevelSetTool.h"
 
+#include "LevelGameRun.h"
 #include "LevelGenerate.h"
 #include "LevelEdit.h"
 #include "LevelPlay.h"
@@ -469,6 +470,11 @@ const std::vector<cRLevelSetCommand> gLevelSetCommands = {
      "edits LEVEL (0 when not given) of the set SET of the working folder's Levels in the game's editor, entered as "
      "from the main menu, from a recording or by hand",
      -1, RunEdit},
+    {"run", "REC",
+     "starts the game headless in the working folder as the program starts and plays the recording REC back as the "
+     "game's own playback does, on a clock of one tick a pass that waits for nothing; it draws nothing, so a "
+     "recording's shot saves a blank picture",
+     1, RunGameHeadless},
     {"replay", "SET [LEVEL]",
      "starts the game headless in the working folder and plays back the stored solution of every level of the set SET "
      "of its Levels (or of LEVEL) through the play screen, checking the stored Actions and Work",
@@ -707,6 +713,13 @@ void EnterToolLevel(int level)
     gGame->m_Screen.m_CurrentLevel = level;
     gGame->m_Screen.SetState(SCREEN_PLAY);
 }
+
+namespace
+{
+    int64_t gToolStepCounter;
+}
+
+const cRClockSource kToolStepClock = {[] { return gToolStepCounter += RLOOP_TICK_US; }, [] { return int64_t(1000000); }};
 
 void SkipToolMoonscape()
 {

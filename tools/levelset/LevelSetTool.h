@@ -6,6 +6,7 @@
 #include "level/RLevelSet.h"
 #include "play/RScriptEngine.h"
 #include "shell/RBod.h"
+#include "shell/RTimer.h"
 #include "tests/support/NullHosts.h"
 
 #include <memory>
@@ -133,6 +134,9 @@ cRPlayer& ToolPlayer(const char* name);
 bool LoadToolSet(const char* player, const std::string& stem, const std::string& level, int& first, int& last);
 // The play screen entered on a level of the loaded set, as the level choice enters it.
 void EnterToolLevel(int level);
+// The clock of a headless run: every reading is a tick later, so each pass of the loop runs
+// one tick and one frame, and nothing waits.
+extern const cRClockSource kToolStepClock;
 // The replay and the solver go from level to level without the moonscape between them:
 // once the play screen has started it, it is ended at once.
 void SkipToolMoonscape();
