@@ -179,4 +179,27 @@ namespace
         // 480-high screen.
         EXPECT_LE(6.0f * body->m_LineHeight * 0.3f, 70.0f);
     }
+
+    TEST_F(FontPicturesTest, SmallTextsOfTheBodyFontAreEvenlySpaced)
+    {
+        // The pen steps by the whole part of advance x size; each letter's solid part is
+        // drawn size x (advance - spacing) wide from it. At the quarter sizes the small
+        // buttons use (the manager's commands at 0.25), the room left between one letter's
+        // solid part and the next is the same for every pair: the whole spacing.
+        ASSERT_EQ(cRFont::Load(kFonts[0].file, 0, 4, 1.0f), 0);
+        const cRFontFace* face = cRFont::Face(0);
+        const std::string texts[] = {"INSERT", "COPY", "DELETE", "Information about this Level Set", "Back 0",
+                                     "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"};
+        for (float size : {0.25f, 0.5f, 0.75f, 1.0f})
+            for (const std::string& text : texts)
+            {
+                SCOPED_TRACE(text + " at " + std::to_string(size));
+                for (size_t i = 0; i + 1 < text.size(); i++)
+                {
+                    const float advance = G(face, text[i]).m_Advance;
+                    const float gap = std::floor(advance * size) - (advance - 4.0f) * size;
+                    EXPECT_FLOAT_EQ(gap, 4.0f * size) << "after '" << text[i] << "'";
+                }
+            }
+    }
 }

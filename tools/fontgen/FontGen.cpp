@@ -192,6 +192,107 @@ namespace
         return true;
     }
 
+    // The box of the full-alpha pixels, the part the loader measures a letter by; false when
+    // there is none.
+    struct Solid
+    {
+        int left, right, top, bottom;
+        bool SameRows(const Solid& other) const { return top == other.top && bottom == other.bottom; }
+    };
+    bool FindSolid(const Letter& letter, Solid* solid)
+    {
+        *solid = {letter.width, -1, letter.height, -1};
+        for (int y = 0; y < letter.height; y++)
+            for (int x = 0; x < letter.width; x++)
+                if (letter.alpha[size_t(y) * size_t(letter.width) + size_t(x)] == 255)
+                {
+                    solid->left = std::min(solid->left, x);
+                    solid->right = std::max(solid->right, x);
+                    solid->top = std::min(solid->top, y);
+                    solid->bottom = std::max(solid->bottom, y);
+                }
+        return solid->right >= 0;
+    }
+
+    // The strongest soft pixel of column x within the solid rows made full, so the solid
+    // part reaches it. The faint right column (AddFaintEdge) counts as soft: the loader's
+    // texture rectangle leaves it out, so a full pixel there is measured and not drawn.
+    bool WidenTo(Letter& letter, const Solid& solid, int x)
+    {
+        if (x < 0 || x >= letter.width)
+            return false;
+        const int weakest = x == letter.width - 1 ? kFaint : kFaint + 1;
+        int best = -1;
+        for (int y = solid.top; y <= solid.bottom; y++)
+        {
+            uint8_t a = letter.At(x, y);
+            if (a >= weakest && (best < 0 || a > letter.At(x, best)))
+                best = y;
+        }
+        if (best < 0)
+            return false;
+        letter.At(x, best) = 255;
+        return true;
+    }
+
+    // Column x's full pixels a step below full: drawn the same, no longer measured.
+    void NarrowFrom(Letter& letter, int x)
+    {
+        for (int y = 0; y < letter.height; y++)
+            if (letter.At(x, y) == 255)
+                letter.At(x, y) = 254;
+    }
+
+    // Widens (columns > 0) or narrows the solid part by that many columns, right and left in
+    // turn; false, the letter as it was, when its edges or its full rows do not allow it.
+    bool ResizeSolid(Letter& letter, int columns)
+    {
+        const Letter before = letter;
+        Solid solid, after;
+        FindSolid(letter, &solid);
+        bool done = columns > 0 || solid.right - solid.left + 1 > -columns;
+        for (int step = 0; done && step < std::abs(columns); step++)
+        {
+            int& right = solid.right;
+            int& left = solid.left;
+            if (columns < 0)
+                NarrowFrom(letter, step % 2 == 0 ? right-- : left++);
+            else if (step % 2 == 0 ? WidenTo(letter, solid, right + 1) : WidenTo(letter, solid, left - 1))
+                step % 2 == 0 ? right++ : left--;
+            else if (step % 2 == 0 ? WidenTo(letter, solid, left - 1) : WidenTo(letter, solid, right + 1))
+                step % 2 == 0 ? left-- : right++;
+            else
+                done = false;
+        }
+        if (done && FindSolid(letter, &after) && after.SameRows(solid))
+            return true;
+        letter = before;
+        return false;
+    }
+
+    // The pen moves by the whole part of advance x size, so an advance that is not a whole
+    // number of pixels at the size drawn loses its fraction: at the small sizes every letter
+    // lost up to a pixel of its four-pixel spacing, and a text's gaps ran from a quarter
+    // pixel to a whole one. The solid part is made as much wider or narrower (by at most
+    // two columns; a letter that allows neither keeps its own) as gives an advance (solid width + letter spacing) of a whole number of
+    // kAdvanceStep pixels, so at every quarter size each letter steps by whole pixels and
+    // keeps its whole spacing. The full rows stay: the loader's heights and bands do not move.
+    const int kAdvanceStep = 4;
+    const int kLetterSpacing = 4;   // the spacing the loader is given for both fonts
+    void SnapAdvance(Letter& letter)
+    {
+        Solid solid;
+        if (!FindSolid(letter, &solid))
+            return;
+        const int over = (solid.right - solid.left + 1 + kLetterSpacing) % kAdvanceStep;
+        if (over == 0)
+            return;
+        if (over * 2 >= kAdvanceStep && ResizeSolid(letter, kAdvanceStep - over))
+            return;
+        if (over * 2 <= kAdvanceStep)
+            ResizeSolid(letter, -over);
+    }
+
     void Put(cFontGenPicture& picture, int x, int y, uint8_t alpha)
     {
         uint8_t* p = &picture.m_Pixels[(size_t(y) * size_t(picture.m_Width) + size_t(x)) * 4];
@@ -226,6 +327,8 @@ bool FontGenRender(const std::string& fontPath, int pixelSize, cFontGenPicture* 
         {
             JoinPieces(letters[size_t(i)]);
             AddFaintEdge(letters[size_t(i)]);
+            if (gFontGenOrder[i] != FONTGEN_PLACEHOLDER)
+                SnapAdvance(letters[size_t(i)]);
         }
     }
     FT_Done_Face(face);
