@@ -7,6 +7,7 @@
 #include "gdx/font.h"
 #include "screen/RScreen.h"
 #include "shell/Config.h"
+#include "tests/gdx/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,10 @@ namespace
     class GameThumbnailTest : public ::testing::Test
     {
     protected:
+        // The game's tracked blocks go when the test ends: a whole test binary runs in one
+        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+        ObjectMemory m_Memory;
+
         void SetUp() override
         {
             RShellInitMaths();

@@ -14,6 +14,7 @@
 
 #include "shell/RSound.h"
 #include "tests/gdx/GdxFixture.h"
+#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/LogCapture.h"
 
@@ -64,6 +65,10 @@ namespace
     class GameTickTest : public GdxFixture
     {
     public:
+        // The game's tracked blocks go when the test ends: a whole test binary runs in one
+        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+        ObjectMemory m_Memory;
+
         void SetUp() override
         {
             GdxFixture::SetUp();

@@ -7,6 +7,7 @@
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "shell/RCamera.h"
+#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,10 @@ namespace
     class RenderTest : public ::testing::Test
     {
     protected:
+        // The game's tracked blocks go when the test ends: a whole test binary runs in one
+        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+        ObjectMemory m_Memory;
+
         void SetUp() override
         {
             ASSERT_TRUE(CreateGame());

@@ -9,6 +9,7 @@
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
 #include "shell/Config.h"
+#include "tests/gdx/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,10 @@ namespace
     class SceneFixture : public ::testing::Test
     {
     protected:
+        // The game's tracked blocks go when the test ends: a whole test binary runs in one
+        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+        ObjectMemory m_Memory;
+
         void SetUp() override
         {
             RShellInitMaths();

@@ -10,6 +10,7 @@
 #include "shell/RInput.h"
 #include "shell/RString.h"
 #include "tests/game/BorderTestSupport.h"
+#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/shell/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,10 @@
 class ScreensFixture : public FakeSoundTest
 {
 protected:
+    // The game's tracked blocks go when the test ends: a whole test binary runs in one
+    // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+    ObjectMemory m_Memory;
+
     void SetUp() override
     {
         FakeSoundTest::SetUp();

@@ -7,6 +7,7 @@
 #include "game/RGame.h"
 #include "shell/Config.h"
 #include "tests/game/BorderTestSupport.h"
+#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/shell/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@
 class HudTest : public FakeSoundTest
 {
 protected:
+    // The game's tracked blocks go when the test ends: a whole test binary runs in one
+    // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
+    ObjectMemory m_Memory;
+
     void SetUp() override
     {
         FakeSoundTest::SetUp();

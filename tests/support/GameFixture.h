@@ -4,6 +4,8 @@
 // OpenDevice; LoadShipped gives the game the build's data as a player's folder holds it.
 
 #include "game/RGame.h"
+#include "gdx/GTexture.h"
+#include "gdx/RSprite.h"
 #include "shell/RMemory.h"
 #include "shell/RSound.h"
 #include "tests/gdx/GdxFixture.h"
@@ -36,7 +38,20 @@ protected:
         GDX.KillDXWindow();
         RShellFreeToMark();
         gMemoryStack.m_Mark = m_Mark;
+        ForgetLoadedPictures();
         GdxFixture::TearDown();
+    }
+
+    // The pictures a load registered went with the sweep; the next test, which may load
+    // nothing (a screen test starting the editor reads the Starry slot's picture), finds no
+    // texture entry or sprite slot naming one.
+    static void ForgetLoadedPictures()
+    {
+        for (cRTexture& entry : TextureList.m_Entries)
+            entry.m_Image = nullptr;
+        TextureList.m_Count = 0;
+        for (cRSpriteRef& reference : gSpriteManager.m_References)
+            reference = {};
     }
 
     virtual void OpenDevice() { StartDevice(); }
