@@ -7,7 +7,7 @@
 #include "gdx/font.h"
 #include "screen/RScreen.h"
 #include "shell/Config.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,8 @@ namespace
     class GameThumbnailTest : public ::testing::Test
     {
     protected:
-        // The game's tracked blocks go when the test ends: a whole test binary runs in one
-        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-        ObjectMemory m_Memory;
+        // The game's tracked blocks go when the test ends.
+        TrackedMemory m_Memory;
 
         void SetUp() override
         {

@@ -14,9 +14,9 @@
 
 #include "shell/RSound.h"
 #include "tests/gdx/GdxFixture.h"
-#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/support/BuiltinSetsFolder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +65,8 @@ namespace
     class GameTickTest : public GdxFixture
     {
     public:
-        // The game's tracked blocks go when the test ends: a whole test binary runs in one
-        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-        ObjectMemory m_Memory;
+        // The game's tracked blocks go when the test ends.
+        TrackedMemory m_Memory;
 
         void SetUp() override
         {

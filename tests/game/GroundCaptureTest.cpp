@@ -6,7 +6,7 @@
 
 #include "screen/RScreen.h"
 #include "shell/Config.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,8 @@ namespace
     class GroundCaptureTest : public ::testing::Test
     {
     protected:
-        // The game's tracked blocks go when the test ends: a whole test binary runs in one
-        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-        ObjectMemory m_Memory;
+        // The game's tracked blocks go when the test ends.
+        TrackedMemory m_Memory;
 
         void SetUp() override
         {

@@ -32,7 +32,7 @@ namespace
             m_Memory.reset();
         }
 
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
+        std::unique_ptr<TrackedMemory> m_Memory = std::make_unique<TrackedMemory>();
     };
 }
 

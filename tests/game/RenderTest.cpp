@@ -7,8 +7,8 @@
 #include "gdx/RObject.h"
 #include "gdx/RSprite.h"
 #include "shell/RCamera.h"
-#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -164,9 +164,8 @@ namespace
     class RenderTest : public ::testing::Test
     {
     protected:
-        // The game's tracked blocks go when the test ends: a whole test binary runs in one
-        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-        ObjectMemory m_Memory;
+        // The game's tracked blocks go when the test ends.
+        TrackedMemory m_Memory;
 
         void SetUp() override
         {

@@ -9,7 +9,7 @@
 #include "gdx/RSprite.h"
 #include "gdx/font.h"
 #include "shell/Config.h"
-#include "tests/gdx/ObjectTestSupport.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,8 @@ namespace
     class SceneFixture : public ::testing::Test
     {
     protected:
-        // The game's tracked blocks go when the test ends: a whole test binary runs in one
-        // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-        ObjectMemory m_Memory;
+        // The game's tracked blocks go when the test ends.
+        TrackedMemory m_Memory;
 
         void SetUp() override
         {

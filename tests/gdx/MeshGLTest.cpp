@@ -34,7 +34,7 @@ namespace
             EXPECT_EQ(GDX.m_Device->ReadBackBuffer(x, y, 1, 1, got), DX_OK);
             return (got[0] + got[1] + got[2]) / 3;
         }
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
+        std::unique_ptr<TrackedMemory> m_Memory = std::make_unique<TrackedMemory>();
     };
 }
 

@@ -109,7 +109,7 @@ namespace
 
         int Draws() { return m_Fake->m_Calls[DXCALL_DRAWINDEXEDPRIMITIVE]; }
 
-        std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
+        std::unique_ptr<TrackedMemory> m_Memory = std::make_unique<TrackedMemory>();
         cRObject m_Object;
         cRTexture m_A = MakeTexture("A.tga"), m_B = MakeTexture("B.tga");
         cRTexture m_Alpha = MakeTexture("Alpha.tga", RTEXTURE_ALPHA);

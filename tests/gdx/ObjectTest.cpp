@@ -14,7 +14,7 @@ namespace
     protected:
         static void SetUpTestSuite() { RShellInitMaths(); }
         ObjectTest() { m_Object.Clear(); }
-        ObjectMemory m_Memory;
+        TrackedMemory m_Memory;
         LogCapture m_Log;
         cRObject m_Object;
         cRTexture m_A = MakeTexture("A.tga"), m_B = MakeTexture("B.tga"), m_C = MakeTexture("C.tga");

@@ -6,31 +6,13 @@
 #include "gdx/GTexture.h"
 #include "gdx/RObject.h"
 #include "shell/RMemory.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-// Every tracked block a test makes is swept when it ends.
-class ObjectMemory
-{
-public:
-    ObjectMemory()
-    {
-        m_SavedMark = gMemoryStack.m_Mark;
-        RShellSetMemoryMark();
-    }
-    ~ObjectMemory()
-    {
-        RShellFreeToMark();
-        gMemoryStack.m_Mark = m_SavedMark;
-    }
-
-private:
-    int m_SavedMark;
-};
 
 inline cRTexture MakeTexture(const char* name, uint32_t flags = 0)
 {

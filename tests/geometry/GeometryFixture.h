@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         GdxFixture::SetUp();
-        m_Memory = std::make_unique<ObjectMemory>();
+        m_Memory = std::make_unique<TrackedMemory>();
         StartDevice();
         TextureList.Init(GDX_TEXTURE_MAX);
         for (cRObject& o : m_Objects)
@@ -109,7 +109,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<ObjectMemory> m_Memory;
+    std::unique_ptr<TrackedMemory> m_Memory;
     cRObject m_Objects[GEOMETRY_TEST_OBJECTS];
     LogCapture m_Log;
 };

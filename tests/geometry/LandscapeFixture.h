@@ -70,7 +70,7 @@ protected:
         return n;
     }
 
-    std::unique_ptr<ObjectMemory> m_Memory = std::make_unique<ObjectMemory>();
+    std::unique_ptr<TrackedMemory> m_Memory = std::make_unique<TrackedMemory>();
     cRGame* m_Game = nullptr;
     cRLevel* m_Level = nullptr;
     cRBodList* m_List = nullptr;

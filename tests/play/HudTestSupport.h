@@ -7,17 +7,16 @@
 #include "game/RGame.h"
 #include "shell/Config.h"
 #include "tests/game/BorderTestSupport.h"
-#include "tests/gdx/ObjectTestSupport.h"
 #include "tests/shell/SoundTestSupport.h"
+#include "tests/support/TrackedMemory.h"
 
 #include <gtest/gtest.h>
 
 class HudTest : public FakeSoundTest
 {
 protected:
-    // The game's tracked blocks go when the test ends: a whole test binary runs in one
-    // process, and the memory stack holds RSHELL_MEMORY_STACK_MAX blocks.
-    ObjectMemory m_Memory;
+    // The game's tracked blocks go when the test ends.
+    TrackedMemory m_Memory;
 
     void SetUp() override
     {

@@ -25,7 +25,7 @@ namespace
         static void SetUpTestSuite() { RShellInitMaths(); }
         void SetUp() override
         {
-            m_Memory = std::make_unique<ObjectMemory>();
+            m_Memory = std::make_unique<TrackedMemory>();
             gSpriteManager.Init();
             m_Manager = std::make_unique<cRPlayerManager>();
             SetConfigDefaults(&gConfig);
@@ -62,7 +62,7 @@ namespace
             return n;
         }
 
-        std::unique_ptr<ObjectMemory> m_Memory;
+        std::unique_ptr<TrackedMemory> m_Memory;
         std::unique_ptr<cRPlayerManager> m_Manager;
         std::unique_ptr<cREarth> m_Earth;
         std::unique_ptr<cRThumbnail> m_Thumbnail;
