@@ -306,19 +306,12 @@ cat >"$work/story.rec" <<'REC'
 +120 end
 REC
 
-# The Tutorial's last level once the others are solved: its free solution played back, then
+# The Tutorial's last level once the others are solved: played by the player's clicks, then
 # the message that the Tutorial is complete.
-cat >"$work/graduation.rec" <<'REC'
-+1 wait turn
-+60 border #33
-+1 down left
-+2 up left
-+1 wait border Level Editor Available
-+1 wait border Level Editor Available
-+1 wait border Level Editor Available
-+60 shot tutorial-complete.bmp
-+30 end
-REC
+{
+    python3 "$root/tools/levels/road.py" --actions Graduation "$root/tools/levels"
+    printf '%s\n' "+1 wait border Level Editor Available" "+60 shot tutorial-complete.bmp" "+30 end"
+} >"$work/graduation.rec"
 
 # The editor as a new player meets it, once the Tutorial has unlocked it: from the main menu
 # the welcome, the editor, both help pages, the home brush on the level after some floor,
@@ -555,12 +548,15 @@ tour() {
     shots="$shots_tip" run_and_capture "$dir" "$tool" play _11 13 --input "$work/tip.rec"
     shots="$shots_shop" run_and_capture "$dir" "$tool" play _1 0 --input "$work/shop.rec"
     shots="$shots_story" run_and_capture "$dir" "$tool" play _32 0 --input "$work/story.rec"
-    # The other 23 Tutorial levels solved by their stored solutions, headless.
-    local level
-    for level in $(seq 0 22); do
-        (cd "$dir" && "$tool" replay _0 "$level" >>replay.txt 2>&1)
-    done
-    shots="$shots_graduation" run_and_capture "$dir" "$tool" play _0 23 --input "$work/graduation.rec"
+    # The other 23 Tutorial levels solved on a new player's road to the last one, clicked on the
+    # headless game in a folder of its own; its player files hold them, the settings stay.
+    local road="$work/$kind-road"
+    mkdir -p "$road"
+    cp -r "$data/." "$road/"
+    python3 "$root/tools/levels/road.py" --until Graduation "$root/tools/levels" >"$road/road.rec"
+    (cd "$road" && "$tool" run road.rec >out.txt 2>err.txt) || { echo "the road to Graduation ended early"; tail -n 3 "$road/err.txt"; }
+    cp "$road/Players.cfg" "$road/Players.dat" "$dir/"
+    shots="$shots_graduation" run_and_capture "$dir" "$tool" play _0 23 --input "$work/graduation.rec" --after 900
     (cd "$dir" && "$tool" unlock-editor 0 >>out.txt 2>>err.txt)
     shots="$shots_editor" run_and_capture "$dir" env QUANDRELIX_PLAYBACK="$work/editor.rec" "$game"
 }

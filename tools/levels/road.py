@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the recording of a new player's road through the Tutorial.
 
-    tools/levels/road.py [--until NAME] [DIR]
+    tools/levels/road.py [--until NAME | --actions NAME] [DIR]
 
 DIR (this folder when not given) holds the set texts. The recording starts the game in an
 empty working folder: the intro and the splash are clicked away, "Ann" is made at the new
@@ -17,7 +17,8 @@ level choice through the menu.
 
 With --until NAME the road stops at the level NAME, once it waits for the first action: the
 level is left with Esc and "Yes", the level choice's Menu leads to the menu and the game ends
-there, with every level before it solved in the player's record.
+there, with every level before it solved in the player's record. With --actions NAME only the
+clicks of the Tutorial level NAME are written, from its first wait for an action on.
 """
 import os
 import re
@@ -105,11 +106,16 @@ def start():
 
 def main():
     args = sys.argv[1:]
-    until = None
+    until = only = None
     if len(args) >= 2 and args[0] == "--until":
         until, args = args[1], args[2:]
+    elif len(args) >= 2 and args[0] == "--actions":
+        only, args = args[1], args[2:]
     folder = args[0] if args else os.path.dirname(os.path.abspath(__file__))
     sets = {s: levels(os.path.join(folder, "_%d.txt" % s)) for s in (TUTORIAL, BONUS, STORY)}
+    if only:
+        print("\n".join(line for name, words, _ in sets[TUTORIAL] if name == only for line in actions(words)))
+        return
     steps = ROAD.split()
     lines = start()
     for at in range(0, len(steps)):
