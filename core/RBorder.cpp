@@ -146,6 +146,8 @@ void cRBorder::Free()
     // The OK button of a box killed while editing goes with it.
     if (m_Edit.m_OkButton)
         m_Manager->KillBorder(&m_Edit.m_OkButton);
+    if (m_Edit.m_Note)
+        m_Manager->KillBorder(&m_Edit.m_Note);
     if (m_Flags & RBOD_LINKED)
         m_Manager->m_Host->NodeList()->Remove(this);
     CloseToolTip();

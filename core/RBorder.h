@@ -202,6 +202,8 @@ class cRBorderEdit
 {
 public:
     cRBorder* m_OkButton;         // or null
+    cRBorder* m_Note;             // the line under the box saying why a key was refused; or null
+    uint8_t m_Refused;            // this tick's key was refused: the box is full
     int32_t m_Cursor;             // index of the caret character
     int32_t m_CaretVisible;
     float m_Blink, m_BlinkStep;
@@ -232,6 +234,8 @@ public:
                    int maxLines);
     // Per tick, from Process: this tick's key edits the text.
     void EditText();
+    // A key refused because the box is full: a line under the box says so until the next key.
+    void ShowEditNote();
     // The text being edited without its caret; what the owner reads once it is finished.
     const char* EditedText() const { return m_Text + REDIT_PLAIN_TEXT; }
 

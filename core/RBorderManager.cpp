@@ -47,6 +47,7 @@ static void ResetSlot(cRBorder* border, cRBorderManager* manager, float backgrou
     border->m_ToolTip.m_Border = nullptr;
     border->m_Sparkle.m_State = 0;
     border->m_Edit.m_OkButton = nullptr;
+    border->m_Edit.m_Note = nullptr;
     border->m_BackgroundOffset = backgroundOffset;
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 
@@ -108,6 +109,24 @@ void cRBorder::PlaceOkButton()
     ok->Layout();
 }
 
+void cRBorder::ShowEditNote()
+{
+    if (m_Edit.m_Note)
+        return;
+    char note[64];
+    if (m_Edit.m_Options & REDIT_SINGLE_LINE)
+        snprintf(note, sizeof note, "Names are at most %d letters", m_Edit.m_MaxLength);
+    else
+        snprintf(note, sizeof note, "At most %d letters fit here", m_Edit.m_MaxLength);
+    cRBorder* border = m_Manager->NewBorder(&m_Edit.m_Note);
+    m_Edit.m_Note = border;
+    border->InitText(RBORDER_NO_FRAME, RBORDER2_UNHOVERABLE, note, m_Style, m_X, m_Y + m_Height + 2.0f * m_Margin,
+                     RBORDER_ALIGN_NONE, 0.0f);
+    // Centred under the box.
+    border->m_RequestX = m_X + (m_Width - border->m_Width) / 2.0f;
+    border->Layout();
+}
+
 void cRBorder::EditKey(int key, char* text, int* length, int* cursor, bool ctrl)
 {
     uint32_t options = m_Edit.m_Options;
@@ -190,9 +209,10 @@ void cRBorder::EditKey(int key, char* text, int* length, int* cursor, bool ctrl)
     default:
         if (*length >= m_Edit.m_MaxLength)
         {
-            // Refused, not cut: the player hears it and the log says why.
+            // Refused, not cut: the player hears it, reads why under the box and the log says so.
             m_Manager->m_Host->PlaySound(RBORDER_SFX_BEEP, RBorderBeepFrequency());
             RShellWarning("The text can hold at most %d characters; '%c' was not taken", m_Edit.m_MaxLength, key);
+            m_Edit.m_Refused = 1;
             break;
         }
         if (key == ' ' && (options & REDIT_NO_SPACES))
@@ -275,12 +295,22 @@ void cRBorder::EditText()
             Layout();
             if (m_Edit.m_OkButton)
                 manager->KillBorder(&m_Edit.m_OkButton);
+            if (m_Edit.m_Note)
+                manager->KillBorder(&m_Edit.m_Note);
             m_BorderFlags &= ~RBORDER_TEXT_ENTRY;
             return;
         }
     }
     else
+    {
+        m_Edit.m_Refused = 0;
         EditKey(key, text, &length, &cursor, (input.m_Held & RPAD_CTRL) != 0);
+        // The line saying why stays until a key is taken.
+        if (m_Edit.m_Refused)
+            ShowEditNote();
+        else if (key != RKEY_NONE && m_Edit.m_Note)
+            manager->KillBorder(&m_Edit.m_Note);
+    }
 
     if (options & REDIT_NAME)
     {

@@ -161,6 +161,80 @@ namespace
         }
     }
 
+    TEST_F(TextBoxTest, AKeyRefusedByAFullBoxIsExplainedUnderTheBoxUntilTheNextKey)
+    {
+        struct Case
+        {
+            uint32_t m_Options;
+            int m_MaxLength;
+            const char* m_Note;
+            bool m_Centred;   // false: wider than the box, it is kept inside the screen
+        } cases[] = {
+            {REDIT_SINGLE_LINE, 31, "Names are at most 31 letters", true},
+            {REDIT_PLAIN | REDIT_SINGLE_LINE, 31, "Names are at most 31 letters", true},
+            {0, 3, "At most 3 letters fit here", false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_Note);
+            LogCapture log;
+            m_Host.m_Sounds.clear();
+            Box("", c.m_Options, c.m_MaxLength);
+            Type(Keys(std::string((size_t)c.m_MaxLength, 'a').c_str()));
+            EXPECT_EQ(m_Box->m_Edit.m_Note, nullptr);
+            EXPECT_EQ(Beeps(), 0);
+
+            Type(Keys("b"));
+            EXPECT_EQ(strlen(m_Box->EditedText()), (size_t)c.m_MaxLength);
+            EXPECT_EQ(Beeps(), 1);
+            EXPECT_NE(log.Text().find("'b' was not taken"), std::string::npos);
+            cRBorder* note = m_Box->m_Edit.m_Note;
+            ASSERT_NE(note, nullptr);
+            EXPECT_STREQ(note->m_Text, c.m_Note);
+            // Below the box, centred on it, inside the screen and never under the pointer.
+            EXPECT_GE(note->m_ScreenY, m_Box->m_ScreenY + m_Box->m_Height);
+            EXPECT_LT(note->m_ScreenY, m_Box->m_ScreenY + 2.0f * m_Box->m_Height + 4.0f * m_Box->m_Margin);
+            EXPECT_GE(note->m_ScreenX, 0.0f);
+            if (c.m_Centred)
+                EXPECT_NEAR(note->m_ScreenX + note->m_Width / 2.0f, m_Box->m_ScreenX + m_Box->m_Width / 2.0f, 1.0f);
+            EXPECT_TRUE(note->m_BorderFlags2 & RBORDER2_UNHOVERABLE);
+
+            // A tick without a key keeps it; a second refused key keeps the one line.
+            Tick();
+            Type(Keys("c"));
+            EXPECT_EQ(m_Box->m_Edit.m_Note, note);
+            EXPECT_EQ(Beeps(), 2);
+
+            // The next key that is taken takes the line away.
+            Type({RKEY_BACKSPACE});
+            EXPECT_EQ(m_Box->m_Edit.m_Note, nullptr);
+            Tick();
+            EXPECT_TRUE(note->IsFree());
+            m_Manager->KillBorder(&m_Box);
+            Tick();
+        }
+
+        // Finishing the text, or the box killed, takes a shown line along.
+        for (bool finish : {true, false})
+        {
+            SCOPED_TRACE(finish ? "finished" : "killed");
+            Box("abc", REDIT_SINGLE_LINE, 3);
+            Type(Keys("d"));
+            cRBorder* note = m_Box->m_Edit.m_Note;
+            ASSERT_NE(note, nullptr);
+            if (finish)
+            {
+                Type({RKEY_RETURN});
+                EXPECT_FALSE(m_Box->m_BorderFlags & RBORDER_TEXT_ENTRY);
+                EXPECT_EQ(m_Box->m_Edit.m_Note, nullptr);
+            }
+            m_Manager->KillBorder(&m_Box);
+            Tick();
+            Tick();
+            EXPECT_TRUE(note->IsFree());
+        }
+    }
+
     TEST_F(TextBoxTest, ReturnAndEscapeEndTheEditing)
     {
         struct Case
