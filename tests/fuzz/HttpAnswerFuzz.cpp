@@ -140,8 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A machine too busy to serve the answer in time: the limit ended the fetch, as it must.
     if ((form & FUZZ_HTTP_BUILT) && !(result == NET_FAILED && limited))
     {
+        // A cut body fails, unless the buffer was full before the cut; an error status keeps
+        // nothing (checked above) however its body ends.
         if ((form & FUZZ_HTTP_CUT) && !body.empty())
-            FUZZ_CHECK(result == NET_FAILED || (result == NET_READ && fetch.m_Cut && capacity <= body.size() / 2));
+            FUZZ_CHECK(result == NET_FAILED ||
+                       (result == NET_READ && fetch.m_Status == status &&
+                        (status >= 400 || (fetch.m_Cut && capacity <= body.size() / 2))));
         else
         {
             FUZZ_CHECK(result == NET_READ && fetch.m_Status == status);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace
 {
     class InputLayerTest : public ::testing::Test
@@ -310,6 +314,76 @@ TEST(InputSystemTest, KeyTappedBetweenReadsIsSeenOnce)
     ASSERT_EQ(InputGetKeyboardState(keyboard, keys), INPUT_OK);
     EXPECT_EQ(keys[INPUT_KEY_B], 0);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    InputReleaseDevice(keyboard);
+    InputStop();
+}
+
+// Typed text as the system hands it over: only printable characters are kept, in the order
+// they came, a character's bytes split between two events among them; a read takes what
+// its buffer has room for and leaves the rest waiting; what comes while the waiting text is
+// full is lost, and only that.
+TEST(InputSystemTest, TypedTextKeepsPrintableCharactersInOrderWithinItsRoom)
+{
+    ASSERT_EQ(InputStart(), INPUT_OK);
+    cInputDevice* keyboard = nullptr;
+    ASSERT_EQ(InputCreateKeyboard(&keyboard), INPUT_OK);
+    ASSERT_EQ(InputSetCooperativeLevel(keyboard, nullptr, INPUT_COOP_NONEXCLUSIVE | INPUT_COOP_BACKGROUND), INPUT_OK);
+    ASSERT_EQ(InputAcquire(keyboard), INPUT_OK);
+    auto type = [](const std::string& text) {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        ASSERT_LT(text.size(), sizeof event.text.text);
+        memcpy(event.text.text, text.data(), text.size());
+        ASSERT_GE(SDL_PushEvent(&event), 0);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    };
+    auto read = [&](int size) {
+        std::string buffer(size_t(size) + 8, '\x7f');
+        int count = -1;
+        EXPECT_EQ(InputGetText(keyboard, buffer.data(), size, &count), INPUT_OK);
+        EXPECT_TRUE(count >= 0 && count < size);
+        EXPECT_EQ(buffer[size_t(count)], 0);
+        EXPECT_EQ(buffer.substr(size_t(size)), std::string(8, '\x7f')) << "written past the buffer";
+        return buffer.substr(0, size_t(count));
+    };
+    struct Case
+    {
+        const char* m_Name;
+        std::vector<std::string> m_Events;
+        std::string m_Read;
+    } cases[] = {
+        {"plain letters", {"ab", "c D"}, "abc D"},
+        {"controls and tabs dropped", {"a\tb\x01\x7f" "c\r\n"}, "abc"},
+        {"a character split between two events", {"x\xc3", "\xa9y"}, "xy"},
+        {"wide characters", {"\xe2\x82\xac" "1\xf0\x9f\x98\x80" "2"}, "12"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        for (const std::string& event : c.m_Events)
+            type(event);
+        EXPECT_EQ(read(INPUT_TEXT_MAX), c.m_Read);
+        EXPECT_EQ(read(INPUT_TEXT_MAX), "");
+    }
+
+    // A small buffer takes its room; the rest waits for the next read.
+    type("abcdefg");
+    EXPECT_EQ(read(4), "abc");
+    EXPECT_EQ(read(1), "");
+    EXPECT_EQ(read(INPUT_TEXT_MAX), "defg");
+
+    // Bursts beyond what can wait: the first of them wait whole, later ones are lost.
+    std::string sent;
+    for (int event = 0; event < 10; event++)
+    {
+        std::string text(30, char('A' + event));
+        type(text);
+        sent += text;
+    }
+    std::string got;
+    for (std::string part = read(INPUT_TEXT_MAX); !part.empty(); part = read(INPUT_TEXT_MAX))
+        got += part;
+    EXPECT_EQ(got, sent.substr(0, 4 * INPUT_TEXT_MAX));
     InputReleaseDevice(keyboard);
     InputStop();
 }

@@ -116,6 +116,44 @@ TEST_F(NetTest, AHostileServerNeverHoldsTheFetch)
     NetSetTransferLimit(NET_TRANSFER_SECONDS);
 }
 
+// An error answer keeps nothing and is never "cut", however its body ends: longer than the
+// buffer, or shorter than its stated length (then it fails only when the fetch read on to
+// the missing part).
+TEST_F(NetTest, AnErrorAnswerKeepsNothingHoweverItsBodyEnds)
+{
+    const std::string head = "HTTP/1.1 456 X\r\nContent-Length: 14\r\n\r\n";
+    const std::string body = "\"M;ss.txt\" 2\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string answer;
+        uint32_t capacity;
+        eNetResult result;
+    } cases[] = {
+        {"whole, beyond the buffer", head + body, 1, NET_READ},
+        {"cut, beyond the buffer", head + body.substr(0, 7), 1, NET_READ},
+        {"cut, within the buffer", head + body.substr(0, 7), 100, NET_FAILED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoopbackHttp server;
+        server.PutAnswer(c.answer);
+        cNetSession* session = NetOpenSession("AppUnknown");
+        ASSERT_NE(session, nullptr);
+        std::vector<uint8_t> buffer(c.capacity, 0);
+        cNetFetch fetch;
+        EXPECT_EQ(NetFetchUrl(session, server.Url("/Index.txt").c_str(), buffer.data(), c.capacity, nullptr, nullptr,
+                              &fetch),
+                  c.result);
+        NetCloseSession(session);
+        EXPECT_EQ(fetch.m_Length, 0u);
+        EXPECT_FALSE(fetch.m_Cut);
+        if (c.result == NET_READ)
+            EXPECT_EQ(fetch.m_Status, 456);
+    }
+}
+
 TEST_F(NetTest, TheAgentAndEncodedNamesReachTheServer)
 {
     LoopbackHttp server;
