@@ -50,13 +50,18 @@ namespace
         return strcmp(rest, ".qzt") == 0 || strcmp(rest, ".QZT") == 0;
     }
 
-    bool IsBuiltinFileOfAny(const char* name)
+    // The built-in set a file name names, its index read off the name; -1 for any other.
+    int BuiltinSetOfFile(const char* name)
     {
-        for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
-            if (IsBuiltinFile(name, set))
-                return true;
-        return false;
+        if (name[0] != '_' || name[1] < '0' || name[1] > '9')
+            return -1;
+        int set = name[1] - '0';
+        if (name[2] >= '0' && name[2] <= '9')
+            set = set * 10 + name[2] - '0';
+        return set < RLEVELSET_BUILTIN_SETS && IsBuiltinFile(name, set) ? set : -1;
     }
+
+    bool IsBuiltinFileOfAny(const char* name) { return BuiltinSetOfFile(name) >= 0; }
 
     // The stored set name must match the file name up to its '.', after a leading "_W".
     bool NameMatchesFile(const uint8_t* image, uint32_t size, const char* fileName)
@@ -102,9 +107,9 @@ namespace
     int KeepSetFiles(const void* a, const void* b)
     {
         auto rank = [](const char* name) {
-            for (int set = 0; set < RLEVELSET_BUILTIN_SETS; set++)
-                if (IsBuiltinFile(name, set))
-                    return set;
+            const int set = BuiltinSetOfFile(name);
+            if (set >= 0)
+                return set;
             return Rstriequal(name, "User.qzt") ? RLEVELSET_BUILTIN_SETS : RLEVELSET_BUILTIN_SETS + 1;
         };
         const int x = rank(static_cast<const char*>(a));

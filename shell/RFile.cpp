@@ -148,7 +148,12 @@ namespace
         char diskPath[RSHELL_PATH_MAX];
         if (!*path || !Resolve(path, diskPath, sizeof diskPath, eFolders::Find) || !IsRegularFile(diskPath))
             return nullptr;
-        return fopen(diskPath, "rb");
+        FILE* file = fopen(diskPath, "rb");
+        // Every reader takes what it wants in one read, straight into its own buffer: no
+        // stream buffer to allocate and copy through (a listing opens every set file).
+        if (file)
+            setvbuf(file, nullptr, _IONBF, 0);
+        return file;
     }
 
     void LogMissing(const char* path, bool toStandardOutput)
@@ -528,16 +533,29 @@ void* RShellReadFile(const char* path, void* buffer, uint32_t length)
         }
         return target;
     }
-    FILE* file = OpenForReading(path);
-    if (!file)
+    // A plain descriptor: no stream to allocate for a part read in one go (a listing reads
+    // every set file's header).
+    char diskPath[RSHELL_PATH_MAX];
+    int descriptor = -1;
+    if (Resolve(path, diskPath, sizeof diskPath, eFolders::Find) && IsRegularFile(diskPath))
+        descriptor = open(diskPath, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
     {
         LogMissing(path, false);
         return nullptr;
     }
-    uint32_t got = 0;
-    void* result = ReadOpenFile(file, buffer, length, &got);
-    fclose(file);
-    return result;
+    void* target = buffer ? buffer : RShellAlloc(length, "NOT GIVEN");
+    for (uint32_t got = 0; target && got < length;)
+    {
+        const ssize_t part = read(descriptor, static_cast<char*>(target) + got, length - got);
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part <= 0)
+            break;
+        got += uint32_t(part);
+    }
+    close(descriptor);
+    return target;
 }
 
 bool RShellFileExists(const char* path, bool diskOnly)

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,18 +51,20 @@ namespace fuzz
     // change time, so a file whose mark stayed was not written.
     struct cFileMark
     {
-        uintmax_t m_Size;
-        std::filesystem::file_time_type m_Changed;
+        int64_t m_Size;
+        int64_t m_Seconds, m_Nanoseconds;   // the last change
         bool operator==(const cFileMark&) const = default;
     };
 
-    // Every file of the working folder and its mark, without reading any.
+    // Every file of the working folder and its mark, without reading any: one look at each.
     inline std::map<std::string, cFileMark> FolderMarks()
     {
         std::map<std::string, cFileMark> files;
+        struct stat info;
         for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
-            if (entry.is_regular_file())
-                files[entry.path().lexically_normal().string()] = {entry.file_size(), entry.last_write_time()};
+            if (entry.is_regular_file() && stat(entry.path().c_str(), &info) == 0)
+                files[entry.path().lexically_normal().string()] = {int64_t(info.st_size), int64_t(info.st_mtim.tv_sec),
+                                                                   int64_t(info.st_mtim.tv_nsec)};
         return files;
     }
 

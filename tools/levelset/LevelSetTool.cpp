@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -533,14 +534,37 @@ void LevelToolStores()
         gLevelFileStore = static_cast<uint8_t*>(RShellAlloc(RLEVELFILE_STORE_SIZE, "gLevelFileStore"));
 }
 
-cRToolLevelSet::cRToolLevelSet() : m_Set(std::make_unique<cRLevelSet>()), m_Previous(gLevelSets)
+namespace
+{
+    // Set objects of tool sets that ended, each made anew in place for the next: a process
+    // that runs commands one after another (a fuzz target runs one per input) maps no object
+    // of 8 MB afresh for each.
+    std::vector<std::unique_ptr<cRLevelSet>> gSpareSets;
+
+    std::unique_ptr<cRLevelSet> TakeSet()
+    {
+        if (gSpareSets.empty())
+            return std::make_unique<cRLevelSet>();
+        std::unique_ptr<cRLevelSet> set = std::move(gSpareSets.back());
+        gSpareSets.pop_back();
+        std::destroy_at(set.get());
+        std::construct_at(set.get());
+        return set;
+    }
+}
+
+cRToolLevelSet::cRToolLevelSet() : m_Set(TakeSet()), m_Previous(gLevelSets)
 {
     LevelToolStores();
     m_Set->m_Host = &m_Host;
     gLevelSets = m_Set.get();
 }
 
-cRToolLevelSet::~cRToolLevelSet() { gLevelSets = m_Previous; }
+cRToolLevelSet::~cRToolLevelSet()
+{
+    gLevelSets = m_Previous;
+    gSpareSets.push_back(std::move(m_Set));
+}
 
 void BeginSetImage(cRLevelSet& set, const char* name, int kind)
 {
