@@ -262,6 +262,19 @@ TEST_F(InputLayerTest, NothingIsCreatedBeforeTheStart)
 }
 
 // The system's own input, under the test display with no window of the game.
+namespace
+{
+    // The input started and a keyboard read in the background, acquired.
+    void StartBackgroundKeyboard(cInputDevice** keyboard)
+    {
+        ASSERT_EQ(InputStart(), INPUT_OK);
+        ASSERT_EQ(InputCreateKeyboard(keyboard), INPUT_OK);
+        ASSERT_EQ(InputSetCooperativeLevel(*keyboard, nullptr, INPUT_COOP_NONEXCLUSIVE | INPUT_COOP_BACKGROUND),
+                  INPUT_OK);
+        ASSERT_EQ(InputAcquire(*keyboard), INPUT_OK);
+    }
+}
+
 TEST(InputSystemTest, KeyboardWithoutAWindowHasNoFocus)
 {
     ASSERT_EQ(InputStart(), INPUT_OK);
@@ -284,11 +297,8 @@ TEST(InputSystemTest, KeyboardWithoutAWindowHasNoFocus)
 // as down at the next read, once; a key still held stays down.
 TEST(InputSystemTest, KeyTappedBetweenReadsIsSeenOnce)
 {
-    ASSERT_EQ(InputStart(), INPUT_OK);
     cInputDevice* keyboard = nullptr;
-    ASSERT_EQ(InputCreateKeyboard(&keyboard), INPUT_OK);
-    ASSERT_EQ(InputSetCooperativeLevel(keyboard, nullptr, INPUT_COOP_NONEXCLUSIVE | INPUT_COOP_BACKGROUND), INPUT_OK);
-    ASSERT_EQ(InputAcquire(keyboard), INPUT_OK);
+    ASSERT_NO_FATAL_FAILURE(StartBackgroundKeyboard(&keyboard));
     auto send = [](Uint32 type, SDL_Scancode code, bool repeat) {
         SDL_Event event = {};
         event.type = type;
@@ -324,11 +334,8 @@ TEST(InputSystemTest, KeyTappedBetweenReadsIsSeenOnce)
 // full is lost, and only that.
 TEST(InputSystemTest, TypedTextKeepsPrintableCharactersInOrderWithinItsRoom)
 {
-    ASSERT_EQ(InputStart(), INPUT_OK);
     cInputDevice* keyboard = nullptr;
-    ASSERT_EQ(InputCreateKeyboard(&keyboard), INPUT_OK);
-    ASSERT_EQ(InputSetCooperativeLevel(keyboard, nullptr, INPUT_COOP_NONEXCLUSIVE | INPUT_COOP_BACKGROUND), INPUT_OK);
-    ASSERT_EQ(InputAcquire(keyboard), INPUT_OK);
+    ASSERT_NO_FATAL_FAILURE(StartBackgroundKeyboard(&keyboard));
     auto type = [](const std::string& text) {
         SDL_Event event = {};
         event.type = SDL_TEXTINPUT;
