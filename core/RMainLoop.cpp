@@ -351,12 +351,18 @@ void SoftwareMinimizeWindow()
     gMainLoop.m_MinimisePosted = true;
 }
 
-void FollowWindowFocus(bool foreground)
+void FollowWindowFocus(bool foreground, int focusGains)
 {
     cRMainLoop& loop = gMainLoop;
-    if (loop.m_Minimised)
+    // The player may come back while the game is still minimising itself: the focus it gets
+    // is taken away again by that minimise before a tick looks, and only its count stays.
+    const bool regained = focusGains != loop.m_FocusGainsSeen;
+    loop.m_FocusGainsSeen = focusGains;
+    // A game minimised has had no focus since; one that comes back with the focus has it.
+    if (loop.m_Minimised && !loop.m_MinimisedSeen)
         loop.m_HadFocus = false;
-    if (foreground)
+    loop.m_MinimisedSeen = loop.m_Minimised;
+    if (foreground || (regained && (loop.m_Minimised || loop.m_MinimisePosted)))
     {
         if (gSound.m_DevicePaused)
             gSound.Resume();
@@ -364,8 +370,7 @@ void FollowWindowFocus(bool foreground)
         // first posted is handled: the game then comes back right after it.
         if (loop.m_Minimised || loop.m_MinimisePosted)
             SoftwareMaximizeWindow();
-        else
-            loop.m_HadFocus = true;
+        loop.m_HadFocus = foreground;
         loop.m_MinimisePosted = false;
         return;
     }

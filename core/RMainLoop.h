@@ -88,8 +88,10 @@ public:
     bool m_StopCatchingUp;
     bool m_PresentPending;
     bool m_Minimised;
-    bool m_HadFocus;         // the window had the focus since it was last restored or started
-    bool m_MinimisePosted;   // the game asked to minimise; the message waits for the next pass
+    bool m_HadFocus;         // the window had the focus since it was last minimised or started
+    bool m_MinimisedSeen;    // m_Minimised at the last look at the focus
+    bool m_MinimisePosted;   // the game asked to minimise and has not had the focus since
+    int m_FocusGainsSeen;    // the main window's count of focus gains at the last look
     bool m_Running;
     bool m_FastForward;
     bool m_GameSpeedFlag;
@@ -112,10 +114,10 @@ public:
 
 extern cRMainLoop gMainLoop;
 
-// Once a tick, with whether the main window holds the focus: sound follows the focus, a
-// minimised game that gets it back comes back, and a full-screen game that loses it
-// minimises itself.
-void FollowWindowFocus(bool foreground);
+// Once a tick, with whether the main window holds the focus and how often it has taken it
+// (WinFocusGains): sound follows the focus, a minimised game that gets it back comes back,
+// and a full-screen game that loses it minimises itself.
+void FollowWindowFocus(bool foreground, int focusGains);
 
 // What the game-speed flag slows per-tick motion by: the current player's game speed × 2 + 1
 // while the flag is set, else 1.

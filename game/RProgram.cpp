@@ -167,7 +167,7 @@ public:
         // A played-back run is fed by its recording, whichever window has the focus.
         if (gMainLoop.m_Stepped && !gMainLoop.m_PaceToWallClock)
             return;
-        FollowWindowFocus(WinIsForeground(GDX.m_Window));
+        FollowWindowFocus(WinIsForeground(GDX.m_Window), WinFocusGains(GDX.m_Window));
     }
 
     int32_t Tick() override

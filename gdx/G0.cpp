@@ -410,8 +410,24 @@ void cGDX::HandleMessage(const cWinMessage& message)
             }
             if (!m_MainLoopRunning)
                 return;
-            // Once minimised the window is not minimised again: the message may be the echo
-            // of the game's own minimise, come after the player has already brought it back.
+            // The desktop's word of the game's own minimise (from the window layer, which
+            // then knows the window minimised) can come after the player has brought the game
+            // back: the window is shown again, still full screen, and the game waits for the
+            // focus as after any minimise.
+            const bool echo = m_OwnMinimiseUnseen && WinIsMinimised(m_Window);
+            if (echo)
+                m_OwnMinimiseUnseen = 0;
+            if (echo && !Minimised())
+            {
+                RShellLog("WM_MINIMIZED after the game came back\n");
+                WinRestore(m_Window);
+                WinSetForeground(m_Window);
+                if (m_FullScreen)
+                    gConfig.m_RestoreRequest = 1;
+                SetMinimised(true);
+                return;
+            }
+            // Once minimised the window is not minimised again.
             bool again = Minimised();
             if (again)
                 RShellLog("WM_MINIMIZED failed already thinks minimized\n");
@@ -430,7 +446,11 @@ void cGDX::HandleMessage(const cWinMessage& message)
                 gConfig.m_RestoreRequest = 1;
             }
             if (!again)
+            {
+                // A minimise the desktop made is already known to the window layer.
+                m_OwnMinimiseUnseen = !WinIsMinimised(m_Window);
                 WinMinimise(m_Window);
+            }
             SetMinimised(true);
             if (m_Imports.RestoreDisplayMode)
                 m_Imports.RestoreDisplayMode();
@@ -445,6 +465,10 @@ void cGDX::HandleMessage(const cWinMessage& message)
         // has restored the window.
         if (WinIsMinimised(m_Window))
             WinRestore(m_Window);
+        // The focus is asked for before the reset, which can take seconds on a busy machine:
+        // asked for after it, it would take the focus back from a window the player has
+        // gone on to meanwhile.
+        WinSetForeground(m_Window);
         // The display is reset only for a change: a window comes back where it was.
         if (gConfig.m_RestoreRequest == 1)
         {
@@ -459,7 +483,6 @@ void cGDX::HandleMessage(const cWinMessage& message)
             gConfig.m_FullScreen = 0;
         }
         gConfig.m_RestoreRequest = 0;
-        WinSetForeground(m_Window);
         WinPostMessage(m_Window, WINMSG_ACTIVATE, 1);
         return;
     case WINMSG_CLOSE:

@@ -326,6 +326,7 @@ public:
     cWinRect m_RememberedRect;        // the window before the last switch to full screen
     cWinRect m_UsableArea;            // the desktop as the window was last placed in it
     uint8_t m_Remembered;
+    uint8_t m_OwnMinimiseUnseen;      // the game minimised its window; the desktop has not said so yet
 
 private:
     bool CreateDevice();

@@ -20,6 +20,7 @@ struct cWinWindow
     // Where the window stood before it went full screen, to go back to.
     bool m_HasWindowedRect;
     int m_WindowedX, m_WindowedY, m_WindowedWidth, m_WindowedHeight;
+    int m_FocusGains;
 };
 
 namespace
@@ -139,6 +140,8 @@ namespace
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 m->m_Type = WINMSG_ACTIVATE;
                 m->m_Value = 1;
+                if (m->m_Window)
+                    m->m_Window->m_FocusGains++;
                 if (gWin.m_Clipped)
                     ApplyClip();
                 break;
@@ -190,6 +193,16 @@ bool WinInit()
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    // A display that cannot be reached (a busy X server refusing the connection) leaves SDL
+    // on a driver that shows nothing, with made-up modes: unless asked for by name, that is
+    // no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !asked[0]) && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
     gWin.m_Video = true;
     gWin.m_LastPump = 0;
     gWin.m_CursorCount = 0;
@@ -254,6 +267,7 @@ cWinWindow* WinCreateWindow(const char* title, int x, int y, int clientWidth, in
     slot->m_Sdl = sdl;
     slot->m_Proc = proc;
     slot->m_HasWindowedRect = false;
+    slot->m_FocusGains = 0;
     // The position asked for is the outer corner; the frame is known once the window exists.
     int top, left, bottom, right;
     Borders(slot, &top, &left, &bottom, &right);
@@ -303,6 +317,11 @@ void WinSetForeground(cWinWindow* window)
 bool WinIsForeground(cWinWindow* window)
 {
     return Alive(window) && (SDL_GetWindowFlags(window->m_Sdl) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+int WinFocusGains(cWinWindow* window)
+{
+    return Alive(window) ? window->m_FocusGains : 0;
 }
 
 void WinFlashWindow(cWinWindow* window)

@@ -80,6 +80,9 @@ bool WinIsVisible(cWinWindow* window);
 void WinSetForeground(cWinWindow* window);
 // True while the window holds the keyboard focus: it is the foreground and active window.
 bool WinIsForeground(cWinWindow* window);
+// How often the window has taken the keyboard focus; a focus that came and went between two
+// looks at WinIsForeground still counts.
+int WinFocusGains(cWinWindow* window);
 // Asks the window manager to draw the player's eye to the window.
 void WinFlashWindow(cWinWindow* window);
 void WinMinimise(cWinWindow* window);

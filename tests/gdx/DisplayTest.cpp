@@ -404,6 +404,8 @@ namespace
     {
         FOCUS_LOST,
         FOCUS_BACK,
+        // The window took the focus and lost it again before the tick looked.
+        FOCUS_CAME_AND_WENT,
         WM_MINIMISES,
         WM_RESTORES,
     };
@@ -422,24 +424,35 @@ namespace
             imports.SetMinimised = [](bool minimised) { gMainLoop.m_Minimised = minimised; };
             GDX.SetImports(imports);
             gMainLoop.m_Minimised = false;
-            gMainLoop.m_HadFocus = gMainLoop.m_MinimisePosted = false;
+            gMainLoop.m_HadFocus = gMainLoop.m_MinimisePosted = gMainLoop.m_MinimisedSeen = false;
+            gMainLoop.m_FocusGainsSeen = m_FocusGains = 0;
         }
         void TearDown() override
         {
             gMainLoop.m_Minimised = gMainLoop.m_HadFocus = gMainLoop.m_MinimisePosted = false;
+            gMainLoop.m_MinimisedSeen = false;
+            gMainLoop.m_FocusGainsSeen = 0;
             WindowedGdxTest::TearDown();
+        }
+        // The tick's look at the focus, counting the gains as the window layer does.
+        void Look(bool foreground)
+        {
+            FollowWindowFocus(foreground, m_FocusGains);
         }
         // One event, then the messages it posted, as the next pass of the loop takes them.
         void Happen(eDesktopEvent event)
         {
-            if (event == FOCUS_LOST || event == FOCUS_BACK)
-                FollowWindowFocus(event == FOCUS_BACK);
+            if (event == FOCUS_BACK || event == FOCUS_CAME_AND_WENT)
+                m_FocusGains++;
+            if (event == FOCUS_LOST || event == FOCUS_BACK || event == FOCUS_CAME_AND_WENT)
+                Look(event == FOCUS_BACK);
             else
                 Send(WINMSG_SIZE, event == WM_MINIMISES ? WINSIZE_MINIMISED : WINSIZE_RESTORED);
             cWinMessage m;
             while (WinPeekMessage(&m))
                 WinDispatchMessage(m);
         }
+        int m_FocusGains;
     };
 }
 
@@ -452,15 +465,24 @@ TEST_F(DesktopEventsTest, FullScreenComesBackInEveryOrderAndTheSettingStays)
         const char* m_Name;
         std::vector<eDesktopEvent> m_Events;
         size_t m_GivesWay;
+        size_t m_Minimises;   // times the game minimised its window
     } cases[] = {
-        {"focus before restore", {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 1},
+        {"focus before restore", {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 1, 1},
         // The restored full screen has no focus for a tick or two: it must not give way again.
-        {"restore before focus", {FOCUS_LOST, WM_MINIMISES, WM_RESTORES, FOCUS_LOST, FOCUS_LOST, FOCUS_BACK}, 1},
-        {"minimise without focus loss", {WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 0},
+        {"restore before focus", {FOCUS_LOST, WM_MINIMISES, WM_RESTORES, FOCUS_LOST, FOCUS_LOST, FOCUS_BACK}, 1, 1},
+        {"minimise without focus loss", {WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK}, 0, 1},
+        // The player comes back while the game minimises itself, whose minimise then takes
+        // the focus away again: the focus never stays for a tick to see.
+        {"back during the own minimise", {FOCUS_LOST, FOCUS_CAME_AND_WENT, FOCUS_LOST, FOCUS_LOST}, 1, 1},
+        // Away again before a tick saw the return's full screen with the focus (its reset
+        // took long): the game gives way again.
+        {"away again at once",
+         {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES, FOCUS_BACK},
+         2, 2},
         {"Alt+Tab twice",
          {FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, FOCUS_BACK, FOCUS_LOST, WM_MINIMISES, FOCUS_BACK, WM_RESTORES,
           FOCUS_BACK},
-         2},
+         2, 2},
     };
     ThreeModes();
     Open();
@@ -482,6 +504,7 @@ TEST_F(DesktopEventsTest, FullScreenComesBackInEveryOrderAndTheSettingStays)
         }
         EXPECT_TRUE(minimised);
         EXPECT_EQ(Count(log.Text(), "Software Minimize Window\n"), c.m_GivesWay);
+        EXPECT_EQ(Count(log.Text(), "WM_MINIMIZED\n"), c.m_Minimises);
         EXPECT_FALSE(gMainLoop.m_Minimised);
         EXPECT_EQ(GDX.m_FullScreen, 1);
         EXPECT_EQ(m_Fake->m_Parameters.m_Windowed, 0);
@@ -500,8 +523,9 @@ TEST_F(DesktopEventsTest, FocusBackBeforeTheGamesOwnMinimiseIsHandledBringsFullS
     // Two ticks of one pass on a busy machine: the focus goes and comes back before the
     // next pass handles the minimise the first tick posted.
     LogCapture log;
-    FollowWindowFocus(false);
-    FollowWindowFocus(true);
+    Look(false);
+    m_FocusGains++;
+    Look(true);
     cWinMessage m;
     while (WinPeekMessage(&m))
         WinDispatchMessage(m);

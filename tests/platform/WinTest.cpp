@@ -264,6 +264,61 @@ TEST_F(WinTest, DisplayModesEndAndTheDesktopIsOneOfThem)
     EXPECT_EQ(r.m_Right - r.m_Left, desktop.m_Width);
 }
 
+// Each time the window takes the focus counts, also when it is gone again before anybody
+// looks at WinIsForeground.
+TEST_F(WinTest, FocusGainsAreCountedPerWindow)
+{
+    cWinWindow* a = WinCreateWindow("focus a", 0, 0, 64, 48, false, Record);
+    cWinWindow* b = WinCreateWindow("focus b", 0, 0, 64, 48, false, Record);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    Uint32 idA = 0;
+    for (Uint32 id = 1; id < 1000 && !idA; id++)
+        if (SDL_Window* w = SDL_GetWindowFromID(id); w && strcmp(SDL_GetWindowTitle(w), "focus a") == 0)
+            idA = id;
+    ASSERT_NE(idA, 0u);
+    Pump();
+    const int before = WinFocusGains(a);
+    const int beforeB = WinFocusGains(b);
+    for (Uint8 event : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+                        SDL_WINDOWEVENT_FOCUS_LOST})
+    {
+        SDL_Event e = {};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.windowID = idA;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    Pump();
+    EXPECT_EQ(WinFocusGains(a) - before, 2);
+    EXPECT_EQ(WinFocusGains(b), beforeB);
+    EXPECT_EQ(WinFocusGains(nullptr), 0);
+}
+
+// SDL falls back on a driver that shows nothing when the display refuses the connection
+// (a busy X server does): its made-up modes are no display's.
+TEST_F(WinTest, ADisplayThatCannotBeReachedIsNoDisplay)
+{
+    WinUnInit();
+    const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":4093", 1);
+    const bool started = WinInit();
+    const bool shown = WinHasDisplay();
+    cWinDisplayMode mode;
+    const bool modes = WinGetDesktopMode(&mode);
+    WinUnInit();
+    if (display.empty())
+        unsetenv("DISPLAY");
+    else
+        setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(modes);
+    EXPECT_EQ(WinCreateWindow("nowhere", 0, 0, 64, 48, false, nullptr), nullptr);
+    // The display is there again for the next.
+    EXPECT_TRUE(WinInit());
+}
+
 TEST_F(WinTest, HeadlessMessageBoxAnswersAtOnceAndPrints)
 {
     ::testing::internal::CaptureStderr();

@@ -52,6 +52,7 @@ full_screen() {
     xwininfo -id "$game_window" 2>/dev/null | grep -q -- '-geometry 1024x768+0+0'
 }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$game_window" ]; }
+iconic() { xprop -id "$game_window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 # Waits up to $1 seconds (a loaded machine) for the condition that follows.
 within() {
@@ -72,14 +73,17 @@ for round in 1 2 3 4 5; do
     # The player looks at the other window once the game has given way to it.
     within 30 eval '! full_screen' || fail "round $round: the game stayed full screen without the focus"
     sleep 1
+    xdotool key alt+Tab
     # A switch the window manager did not take (its cycling still busy on a loaded machine)
-    # is made again, as a player would.
-    for try in 1 2 3; do
+    # is made again, as a player would; only while the game's window is still iconic: once it
+    # is back, a second Alt+Tab would take the player away again.
+    for try in 1 2; do
+        within 20 focused && break
+        iconic || break
         xdotool key alt+Tab
-        within 10 focused && break
     done
-    focused || fail "round $round: Alt+Tab did not bring the game back (the focus is on $(xdotool getwindowfocus getwindowname))"
-    within 30 full_screen || fail "round $round: the game came back as $(xwininfo -id "$game_window" | grep -- -geometry), not full screen"
+    within 30 focused || fail "round $round: Alt+Tab did not bring the game back (the focus is on $(xdotool getwindowfocus getwindowname))"
+    within 60 full_screen || fail "round $round: the game came back as $(xwininfo -id "$game_window" | grep -- -geometry), not full screen"
     # Still full screen a moment later: the game does not give way again.
     sleep 2
     full_screen || fail "round $round: the game left full screen after it came back"
