@@ -400,6 +400,7 @@ void cGDX::HandleMessage(const cWinMessage& message)
     switch (message.m_Type)
     {
     case WINMSG_SIZE:
+    {
         if (message.m_Value == WINSIZE_MINIMISED)
         {
             if (m_Imports.LoadingScreenShown && m_Imports.LoadingScreenShown())
@@ -460,15 +461,18 @@ void cGDX::HandleMessage(const cWinMessage& message)
             return;
         if (m_Imports.ResumeSound)
             m_Imports.ResumeSound();
+        // The desktop's word of a restore the game has already made comes late: the focus
+        // is asked for only on the way back, never from a window the player went on to.
+        const bool comingBack = Minimised();
         SetMinimised(false);
         // The focus, or a second start, may bring the game back before the window manager
         // has restored the window.
         if (WinIsMinimised(m_Window))
             WinRestore(m_Window);
-        // The focus is asked for before the reset, which can take seconds on a busy machine:
-        // asked for after it, it would take the focus back from a window the player has
-        // gone on to meanwhile.
-        WinSetForeground(m_Window);
+        // Asked for before the reset, which can take seconds on a busy machine, for the same
+        // reason.
+        if (comingBack)
+            WinSetForeground(m_Window);
         // The display is reset only for a change: a window comes back where it was.
         if (gConfig.m_RestoreRequest == 1)
         {
@@ -485,6 +489,7 @@ void cGDX::HandleMessage(const cWinMessage& message)
         gConfig.m_RestoreRequest = 0;
         WinPostMessage(m_Window, WINMSG_ACTIVATE, 1);
         return;
+    }
     case WINMSG_CLOSE:
         if (m_Imports.Quit)
             m_Imports.Quit();
