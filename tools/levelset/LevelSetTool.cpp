@@ -538,15 +538,21 @@ namespace
 {
     // Set objects of tool sets that ended, each made anew in place for the next: a process
     // that runs commands one after another (a fuzz target runs one per input) maps no object
-    // of 8 MB afresh for each.
-    std::vector<std::unique_ptr<cRLevelSet>> gSpareSets;
+    // of 8 MB afresh for each. Never destroyed, so a tool set that ends after the program's
+    // other statics (one held by a static) still has it.
+    std::vector<std::unique_ptr<cRLevelSet>>& SpareSets()
+    {
+        static auto* spare = new std::vector<std::unique_ptr<cRLevelSet>>;
+        return *spare;
+    }
 
     std::unique_ptr<cRLevelSet> TakeSet()
     {
-        if (gSpareSets.empty())
+        std::vector<std::unique_ptr<cRLevelSet>>& spare = SpareSets();
+        if (spare.empty())
             return std::make_unique<cRLevelSet>();
-        std::unique_ptr<cRLevelSet> set = std::move(gSpareSets.back());
-        gSpareSets.pop_back();
+        std::unique_ptr<cRLevelSet> set = std::move(spare.back());
+        spare.pop_back();
         std::destroy_at(set.get());
         std::construct_at(set.get());
         return set;
@@ -563,7 +569,7 @@ cRToolLevelSet::cRToolLevelSet() : m_Set(TakeSet()), m_Previous(gLevelSets)
 cRToolLevelSet::~cRToolLevelSet()
 {
     gLevelSets = m_Previous;
-    gSpareSets.push_back(std::move(m_Set));
+    SpareSets().push_back(std::move(m_Set));
 }
 
 void BeginSetImage(cRLevelSet& set, const char* name, int kind)
