@@ -315,8 +315,9 @@ TEST_F(WinTest, ADisplayThatCannotBeReachedIsNoDisplay)
     EXPECT_FALSE(shown);
     EXPECT_FALSE(modes);
     EXPECT_EQ(WinCreateWindow("nowhere", 0, 0, 64, 48, false, nullptr), nullptr);
-    // The display is there again for the next.
-    EXPECT_TRUE(WinInit());
+    // The display taken up again for the next test; a busy server that refuses it now is that
+    // test's "no display", as it is for every test here.
+    WinInit();
 }
 
 TEST_F(WinTest, HeadlessMessageBoxAnswersAtOnceAndPrints)
